@@ -1,0 +1,66 @@
+# Compiler settings shared by every target, and helpers that declare the
+# project's libraries, tests and benchmarks in one consistent way.
+
+find_program(VELOTONE_CCACHE ccache)
+if(VELOTONE_CCACHE)
+  set(CMAKE_C_COMPILER_LAUNCHER ${VELOTONE_CCACHE})
+  set(CMAKE_CXX_COMPILER_LAUNCHER ${VELOTONE_CCACHE})
+endif()
+
+if(VELOTONE_ASAN AND VELOTONE_TSAN)
+  message(FATAL_ERROR "VELOTONE_ASAN and VELOTONE_TSAN cannot be combined")
+endif()
+if(VELOTONE_ASAN)
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+if(VELOTONE_TSAN)
+  add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=thread)
+endif()
+
+add_compile_options(-Wall -Wextra)
+
+# Adds every immediate child folder of `parent` that holds a CMakeLists.txt,
+# in name order. Folders named in the remaining arguments are the only ones
+# considered when any are given.
+function(velotone_add_subdirectories parent)
+  if(ARGN)
+    set(children ${ARGN})
+  else()
+    file(GLOB children RELATIVE ${parent} LIST_DIRECTORIES true ${parent}/*)
+    list(SORT children)
+  endif()
+  foreach(child IN LISTS children)
+    if(IS_DIRECTORY ${parent}/${child} AND EXISTS ${parent}/${child}/CMakeLists.txt)
+      add_subdirectory(${parent}/${child})
+    endif()
+  endforeach()
+endfunction()
+
+# velotone_library(<name> SOURCES ... [PUBLIC_LIBS ...] [PRIVATE_LIBS ...])
+# A static library whose headers are included relative to src/.
+function(velotone_library name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;PUBLIC_LIBS;PRIVATE_LIBS" ${ARGN})
+  add_library(${name} STATIC ${ARG_SOURCES})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+  target_link_libraries(${name} PUBLIC ${ARG_PUBLIC_LIBS} PRIVATE ${ARG_PRIVATE_LIBS})
+endfunction()
+
+# velotone_test(<name> SOURCES ... LIBS ... [LABELS ...])
+# A GoogleTest executable whose cases are registered with ctest one by one.
+function(velotone_test name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;LABELS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests ${PROJECT_SOURCE_DIR}/src)
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST PROPERTIES LABELS "${ARG_LABELS}")
+endfunction()
+
+# velotone_benchmark(<name> SOURCES ... LIBS ...)
+function(velotone_benchmark name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/bench ${PROJECT_SOURCE_DIR}/src)
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} benchmark::benchmark)
+endfunction()
