@@ -64,3 +64,24 @@ function(velotone_benchmark name)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/bench ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} benchmark::benchmark)
 endfunction()
+
+# velotone_fuzzer(<name> SOURCES ... LIBS ... [CORPUS dir])
+# A libFuzzer target (LLVMFuzzerTestOneInput). With VELOTONE_FUZZ (clang) it
+# is linked with -fsanitize=fuzzer; otherwise it is linked with a small
+# driver that feeds it every file of its seed corpus, registered as a test,
+# so the corpus is replayed in every build.
+function(velotone_fuzzer name)
+  cmake_parse_arguments(ARG "" "CORPUS" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests)
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS})
+  if(VELOTONE_FUZZ)
+    target_compile_options(${name} PRIVATE -fsanitize=fuzzer)
+    target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+  else()
+    target_sources(${name} PRIVATE ${PROJECT_SOURCE_DIR}/fuzz/replay_main.cpp)
+    if(VELOTONE_TESTS AND ARG_CORPUS)
+      add_test(NAME ${name}.replay COMMAND ${name} ${ARG_CORPUS})
+    endif()
+  endif()
+endfunction()
