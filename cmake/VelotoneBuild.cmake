@@ -55,6 +55,14 @@ function(velotone_test name)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST PROPERTIES LABELS "${ARG_LABELS}")
+  # Tests labelled "tsan" are also run in a ThreadSanitizer build; the
+  # aggregate target builds just those executables.
+  if("tsan" IN_LIST ARG_LABELS)
+    if(NOT TARGET velotone_tsan_tests)
+      add_custom_target(velotone_tsan_tests)
+    endif()
+    add_dependencies(velotone_tsan_tests ${name})
+  endif()
 endfunction()
 
 # velotone_benchmark(<name> SOURCES ... LIBS ...)
