@@ -1,0 +1,121 @@
+#include "platform/preferences_file.h"
+
+#include <exception>
+#include <fstream>
+#include <iterator>
+#include <mutex>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+#include "platform/file_lock.h"
+#include "platform/replace_file.h"
+
+namespace velotone::platform {
+
+namespace {
+
+constexpr int decode_error = 604;
+
+// Serialises every preference operation of the process, whatever holder it
+// runs on; taken before the file lock.
+std::mutex preferences_mutex;
+
+Error ensure_folder(const std::string& folder, bool read_only) {
+    if (access(folder.c_str(), R_OK) == 0) return Error();
+    if (read_only || mkdir(folder.c_str(), 0700) != 0)
+        return Error(605, error_message_format("dir %s could not be created", folder.c_str()));
+    return Error();
+}
+
+off_t file_size(const std::string& path) {
+    struct stat info {};
+    return stat(path.c_str(), &info) == 0 ? info.st_size : 0;
+}
+
+// The frame of every operation: the process mutex, then the file lock, both
+// released on every exit. A writable holder makes the folder first so that
+// the lock file can be created in it; a failure there is reported by
+// read_preferences. Exceptions of the body (a file that does not decode, a
+// stored value that is not an object) become error 604 with their text.
+template <typename Body>
+Expected<nlohmann::json> run_locked(const std::string& path, const std::string& folder, bool read_only, Body body) {
+    std::lock_guard<std::mutex> guard(preferences_mutex);
+    if (!read_only) ensure_folder(folder, false);
+    FileLock lock(path, !read_only);
+    try {
+        return body();
+    } catch (const std::exception& exception) {
+        return unexpected_error(Error(decode_error, exception.what()));
+    } catch (...) {
+        return unexpected_error(Error(decode_error, "unknown"));
+    }
+}
+
+Error error_of(const Expected<nlohmann::json>& result) { return result ? Error() : result.error(); }
+
+}  // namespace
+
+Expected<nlohmann::json> read_preferences(const std::string& path, const std::string& folder, bool read_only) {
+    if (Error error = ensure_folder(folder, read_only)) return unexpected_error(error);
+
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return nlohmann::json();
+    const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    if (bytes.empty()) return nlohmann::json();
+    return nlohmann::json::from_msgpack(bytes, /*strict=*/true, /*allow_exceptions=*/true);
+}
+
+PreferencesFile::PreferencesFile(std::string path, std::string folder, bool read_only)
+    : path_(std::move(path)), folder_(std::move(folder)), read_only_(read_only) {}
+
+Expected<nlohmann::json> PreferencesFile::get_preference(const std::string& key) const {
+    return run_locked(path_, folder_, read_only_, [&]() -> Expected<nlohmann::json> {
+        auto stored = read_preferences(path_, folder_, read_only_);
+        if (!stored || !stored->is_object()) return stored ? nlohmann::json() : stored;
+        const auto member = stored->find(key);
+        return member != stored->end() ? *member : nlohmann::json();
+    });
+}
+
+Error PreferencesFile::set_preference(const nlohmann::json& value, const std::string& key) const {
+    return error_of(run_locked(path_, folder_, read_only_, [&]() -> Expected<nlohmann::json> {
+        auto stored = read_preferences(path_, folder_, read_only_);
+        if (!stored) return stored;
+        (*stored)[key] = value;
+        const std::vector<uint8_t> bytes = nlohmann::json::to_msgpack(*stored);
+        if (read_only_) return nlohmann::json();
+        if (Error error = replace_file(path_, bytes)) return unexpected_error(error);
+        return nlohmann::json();
+    }));
+}
+
+Error PreferencesFile::check_preferences() const {
+    return error_of(run_locked(path_, folder_, read_only_, [&] { return read_preferences(path_, folder_, read_only_); }));
+}
+
+void PreferencesFile::migrate(const std::string& application_folder, const std::string& old_container_name) const {
+    std::lock_guard<std::mutex> guard(preferences_mutex);
+    if (read_only_ || old_container_name.empty() || access(path_.c_str(), R_OK) == 0) return;
+    const std::string old_path = application_folder + "/" + old_container_name + "/preferences.json";
+    if (access(old_path.c_str(), R_OK) != 0) return;
+
+    std::vector<uint8_t> bytes;
+    {
+        FileLock old_lock(old_path, false);
+        try {
+            auto stored = read_preferences(old_path, folder_, false);
+            if (!stored) return;
+            bytes = nlohmann::json::to_msgpack(*stored);
+        } catch (...) {
+            return;
+        }
+    }
+
+    FileLock lock(path_, true);
+    // Another process may have written preferences here since the check above.
+    if (file_size(path_) > 0) return;
+    replace_file(path_, bytes);
+}
+
+}  // namespace velotone::platform

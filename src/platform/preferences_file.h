@@ -1,0 +1,61 @@
+#pragma once
+
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "states/error.h"
+#include "states/expected.h"
+
+namespace velotone::platform {
+
+// The user's preferences: named JSON values kept in one file, whose whole
+// content is the MessagePack encoding of a JSON object (a missing or empty
+// file holds no preferences: null). Nothing is cached: every operation reads
+// the file again and every write replaces it whole.
+//
+// Every operation runs under one process-wide mutex and then an exclusive
+// file lock on the preferences file, so holders in this process and other
+// processes sharing the folder take turns. A writable holder creates the
+// folder (0700) and the file (empty) before locking it; a read-only one never
+// creates or writes anything.
+//
+// Errors: 602 the file cannot be written (replace_file); 604 a file that does
+// not decode (or a stored value that is not an object when setting), with the
+// decoder's text; 605 "dir %s could not be created" for the folder when it is
+// missing and the holder is read-only, or when creating it fails.
+class PreferencesFile {
+public:
+    PreferencesFile(std::string path, std::string folder, bool read_only);
+
+    const std::string& path() const { return path_; }
+
+    // The member `key` of the stored object; null when there is no such
+    // member or the stored value is not an object.
+    Expected<nlohmann::json> get_preference(const std::string& key) const;
+    // Sets the member `key` to `value`, keeping the other members. A
+    // read-only holder reads and checks the file but writes nothing and
+    // reports success.
+    Error set_preference(const nlohmann::json& value, const std::string& key) const;
+    // Success when the file decodes.
+    Error check_preferences() const;
+
+    // Copies the preferences file of the container `old_container_name`
+    // under `application_folder` to this holder's path when this holder has
+    // none yet. Failures copy nothing and are not reported; a read-only
+    // holder copies nothing.
+    void migrate(const std::string& application_folder, const std::string& old_container_name) const;
+
+private:
+    std::string path_;
+    std::string folder_;
+    bool read_only_;
+};
+
+// Reads and decodes the preferences file at `path` (takes no lock). First
+// makes sure `folder` exists: when it is missing, a read-only caller gets
+// 605 and a writable one creates it (one level, mode 0700). A file that
+// cannot be opened or is empty gives null. A file that is not exactly one
+// MessagePack value makes the decoder throw.
+Expected<nlohmann::json> read_preferences(const std::string& path, const std::string& folder, bool read_only);
+
+}  // namespace velotone::platform

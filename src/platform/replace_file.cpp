@@ -1,0 +1,62 @@
+#include "platform/replace_file.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace velotone::platform {
+
+namespace {
+
+bool write_all(int fd, const uint8_t* data, std::size_t size) {
+    while (size > 0) {
+        const ssize_t written = write(fd, data, size);
+        if (written < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        data += written;
+        size -= static_cast<std::size_t>(written);
+    }
+    return true;
+}
+
+Error system_error(const std::string& path, int number) {
+    return Error(602, path + ": " + std::strerror(number));
+}
+
+// Makes the rename itself durable. A folder that cannot be synced (some file
+// systems refuse) does not fail the write: the data is already on the disk.
+void sync_folder(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    fsync(fd);
+    close(fd);
+}
+
+}  // namespace
+
+Error replace_file(const std::string& path, const std::vector<uint8_t>& bytes) {
+    const std::string temporary = path + ".tmp";
+    const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0666);
+    if (fd < 0) return Error(602, error_message_format("file %s could not be opened or found", path.c_str()));
+
+    // Each step runs only when the one before succeeded; errno is read
+    // right after the first step that failed.
+    bool done = write_all(fd, bytes.data(), bytes.size()) && fsync(fd) == 0;
+    int number = done ? 0 : errno;
+    if (close(fd) != 0 && done) done = false, number = errno;
+    if (done && std::rename(temporary.c_str(), path.c_str()) != 0) done = false, number = errno;
+    if (done) {
+        sync_folder(path);
+        return Error();
+    }
+    unlink(temporary.c_str());
+    return system_error(path, number);
+}
+
+}  // namespace velotone::platform

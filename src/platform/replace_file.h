@@ -1,0 +1,26 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "states/error.h"
+
+namespace velotone::platform {
+
+// Replaces the content of the file at `path` with `bytes` so that the path
+// always names either the old file or the complete new one, also across a
+// crash or a full disk: the bytes go into a temporary file beside it, which is
+// written in full, flushed to the disk and then renamed over the path.
+//
+// The temporary file has the fixed name path + ".tmp", so the caller must
+// serialise writers of one path (the preferences lock does). The new file
+// gets mode 0666 less the process umask.
+//
+// Errors: 602 "file %s could not be opened or found" (formatted, with path)
+// when the temporary file cannot be created; 602 with the system's text when
+// writing, flushing or renaming fails. The temporary file is removed then and
+// the old file stays as it was.
+Error replace_file(const std::string& path, const std::vector<uint8_t>& bytes);
+
+}  // namespace velotone::platform

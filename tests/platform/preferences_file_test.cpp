@@ -1,0 +1,162 @@
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <string>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include "platform/preferences_file.h"
+#include "platform/child_process.h"
+#include "support/temp_dir.h"
+
+namespace velotone::platform {
+namespace {
+
+using nlohmann::json;
+using testing::read_file;
+using testing::run_in_child;
+using testing::TempDir;
+
+class PreferencesFileTest : public ::testing::Test {
+protected:
+    PreferencesFile holder(bool read_only = false) const { return PreferencesFile(path, folder, read_only); }
+    std::string write_stored(const json& value) const {
+        const std::vector<uint8_t> bytes = json::to_msgpack(value);
+        return dir.write("container/preferences.json", std::string(bytes.begin(), bytes.end()));
+    }
+    json stored() const {
+        const std::string bytes = read_file(path);
+        return json::from_msgpack(bytes);
+    }
+
+    TempDir dir;
+    std::string folder = dir.file("container");
+    std::string path = folder + "/preferences.json";
+};
+
+TEST_F(PreferencesFileTest, FirstWriteCreatesThePrivateFolderAndAMessagePackObject) {
+    EXPECT_EQ(holder().get_preference("lut").value(), json());
+    struct stat info {};
+    ASSERT_EQ(stat(folder.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0700u);
+
+    EXPECT_FALSE(holder().set_preference("film", "lut"));
+    EXPECT_EQ(holder().get_preference("lut").value(), "film");
+    EXPECT_EQ(read_file(path), std::string("\x81\xa3lut\xa4" "film"));
+    EXPECT_FALSE(holder().check_preferences());
+}
+
+TEST_F(PreferencesFileTest, EmptyFileHoldsNoPreferences) {
+    dir.write("container/preferences.json", "");
+    EXPECT_EQ(holder().get_preference("lut").value(), json());
+    EXPECT_FALSE(holder().check_preferences());
+    EXPECT_FALSE(holder().set_preference(3, "lut"));
+    EXPECT_EQ(stored(), json({{"lut", 3}}));
+}
+
+TEST_F(PreferencesFileTest, SettingAKeyKeepsTheOtherMembers) {
+    write_stored({{"a", 1}, {"b", {{"nested", {1, 2}}}}, {"c", "text"}});
+    const json values[] = {nullptr, true, -7, 2.5, "replaced", json::array({"x"}), {{"deep", {{"er", 1}}}}};
+    for (const json& value : values) {
+        ASSERT_FALSE(holder().set_preference(value, "b")) << value;
+        EXPECT_EQ(holder().get_preference("b").value(), value);
+        EXPECT_EQ(stored(), json({{"a", 1}, {"b", value}, {"c", "text"}})) << value;
+    }
+    EXPECT_EQ(holder().get_preference("B").value(), json()) << "keys compare case-sensitively";
+}
+
+TEST_F(PreferencesFileTest, UndecodableFileFailsEveryOperationAndStaysUntouched) {
+    std::vector<uint8_t> trailing = json::to_msgpack(json({{"a", 1}}));
+    trailing.push_back(0xc0);
+    const std::string cases[] = {std::string(trailing.begin(), trailing.end()), "{\"a\": 1}", "\xc1", "\x82\xa1" "a"};
+    for (const std::string& contents : cases) {
+        dir.write("container/preferences.json", contents);
+        EXPECT_EQ(holder().get_preference("a").error().code(), 604);
+        EXPECT_EQ(holder().check_preferences().code(), 604);
+        const Error error = holder().set_preference(2, "a");
+        EXPECT_EQ(error.code(), 604);
+        EXPECT_FALSE(error.message().empty());
+        EXPECT_EQ(read_file(path), contents);
+    }
+}
+
+TEST_F(PreferencesFileTest, StoredValueThatIsNotAnObject) {
+    const json cases[] = {json::array({1, 2}), 5, "text"};
+    for (const json& value : cases) {
+        const std::string file = read_file(write_stored(value));
+        EXPECT_EQ(holder().get_preference("0").value(), json()) << value;
+        EXPECT_FALSE(holder().check_preferences());
+        EXPECT_EQ(holder().set_preference(1, "0").code(), 604) << value;
+        EXPECT_EQ(read_file(path), file);
+    }
+}
+
+TEST_F(PreferencesFileTest, ReadOnlyHolderNeverCreatesOrWrites) {
+    const Error missing = holder(true).get_preference("a").error();
+    EXPECT_EQ(missing.code(), 605);
+    EXPECT_EQ(missing.message(), "Velotone error: dir " + folder + " could not be created");
+    EXPECT_EQ(holder(true).set_preference(1, "a").code(), 605);
+    EXPECT_FALSE(std::filesystem::exists(folder));
+
+    const std::string contents = read_file(write_stored({{"a", 1}}));
+    EXPECT_FALSE(holder(true).set_preference(2, "a"));
+    EXPECT_EQ(holder(true).get_preference("a").value(), 1);
+    EXPECT_EQ(read_file(path), contents);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), 1) << "no temporary file either";
+}
+
+TEST_F(PreferencesFileTest, FolderThatCannotBeCreated) {
+    const PreferencesFile nowhere(dir.file("missing/container/preferences.json"), dir.file("missing/container"), false);
+    EXPECT_EQ(nowhere.set_preference(1, "a").message(),
+              "Velotone error: dir " + dir.file("missing/container") + " could not be created");
+}
+
+// A writer that dies in the middle of writing the file (here the kernel ends
+// it for exceeding its file size limit), or whose disk is full, leaves the
+// previous preferences in place.
+TEST_F(PreferencesFileTest, InterruptedWriteKeepsThePreviousContent) {
+    struct Case {
+        const char* name;
+        bool survives_the_limit;
+    };
+    for (const Case& c : {Case{"killed", false}, Case{"disk full", true}}) {
+        write_stored({{"kept", "previous"}});
+        const int status = run_in_child([&] {
+            if (c.survives_the_limit) std::signal(SIGXFSZ, SIG_IGN);
+            const rlimit limit{4096, 4096};
+            setrlimit(RLIMIT_FSIZE, &limit);
+            const Error error = holder().set_preference(std::string(1 << 20, 'x'), "large");
+            return error.code() == 602 && !error.message().empty() ? 0 : 1;
+        });
+        if (c.survives_the_limit) {
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << c.name << ": the failure is reported";
+        } else {
+            ASSERT_TRUE(WIFSIGNALED(status)) << c.name;
+            EXPECT_EQ(WTERMSIG(status), SIGXFSZ) << c.name;
+        }
+        EXPECT_EQ(stored(), json({{"kept", "previous"}})) << c.name;
+        EXPECT_FALSE(holder().set_preference(1, "after")) << c.name << ": the next writer goes on";
+        EXPECT_EQ(stored(), json({{"after", 1}, {"kept", "previous"}})) << c.name;
+    }
+}
+
+TEST_F(PreferencesFileTest, MigrationCopiesAnOlderContainersPreferencesOnce) {
+    const std::string old_contents = read_file(dir.write("old/preferences.json", std::string("\x81\xa1" "a\x01")));
+
+    holder(true).migrate(dir.path().string(), "old");
+    EXPECT_FALSE(std::filesystem::exists(folder)) << "a read-only holder copies nothing";
+
+    holder().migrate(dir.path().string(), "");
+    EXPECT_FALSE(std::filesystem::exists(path));
+
+    holder().migrate(dir.path().string(), "old");
+    EXPECT_EQ(read_file(path), old_contents);
+    EXPECT_EQ(read_file(dir.file("old/preferences.json")), old_contents);
+
+    EXPECT_FALSE(holder().set_preference(2, "a"));
+    holder().migrate(dir.path().string(), "old");
+    EXPECT_EQ(stored(), json({{"a", 2}})) << "existing preferences are not replaced";
+}
+
+}  // namespace
+}  // namespace velotone::platform
