@@ -1,0 +1,46 @@
+#include "platform/user.h"
+
+#include "states/log.h"
+#include "states/string_hash.h"
+#include "states/utility.h"
+
+namespace velotone::platform {
+
+namespace {
+
+std::string lut_file(const std::string& folder, const std::string& id, const char* extension) {
+    return folder + "/" + std::to_string(string_hash(id)) + extension;
+}
+
+}  // namespace
+
+User::User(const std::string& container_name, uint32_t flags) : UserHolder(container_name, {}, flags) {
+    if (make_directories(get_container_dir().c_str(), 0700) != 0)
+        log(" **** User Error: container dir %s could not be created", get_container_dir().c_str());
+}
+
+User::~User() = default;
+
+std::string User::lut_dir(const char* kind, bool relative) const {
+    return (relative ? std::string() : get_container_dir()) + "/LUTs/" + kind;
+}
+
+std::string User::get_camera_lut_dir(bool relative) const { return lut_dir("camera", relative); }
+std::string User::get_film_lut_dir(bool relative) const { return lut_dir("film", relative); }
+std::string User::get_print_lut_dir(bool relative) const { return lut_dir("print", relative); }
+
+std::string User::get_camera_cache_dir() const { return get_camera_lut_dir(false) + "/cache"; }
+std::string User::get_film_cache_dir() const { return get_film_lut_dir(false) + "/cache"; }
+std::string User::get_print_cache_dir() const { return get_print_lut_dir(false) + "/cache"; }
+
+std::string User::get_camera_lut_path(const std::string& id, bool relative) const {
+    return lut_file(get_camera_lut_dir(relative), id, ".clut");
+}
+std::string User::get_film_lut_path(const std::string& id, bool relative) const {
+    return lut_file(get_film_lut_dir(relative), id, ".mlut");
+}
+std::string User::get_print_lut_path(const std::string& id, bool relative) const {
+    return lut_file(get_print_lut_dir(relative), id, ".mlut");
+}
+
+}  // namespace velotone::platform
