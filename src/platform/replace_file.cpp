@@ -1,5 +1,6 @@
 #include "platform/replace_file.h"
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -23,6 +24,13 @@ bool write_all(int fd, const uint8_t* data, std::size_t size) {
     return true;
 }
 
+// A name beside path that no other writer uses at the same time: the process
+// id and a count of this process's writes.
+std::string temporary_name(const std::string& path) {
+    static std::atomic<uint64_t> writes{0};
+    return path + ".tmp." + std::to_string(getpid()) + "." + std::to_string(writes++);
+}
+
 Error system_error(const std::string& path, int number) {
     return Error(602, path + ": " + std::strerror(number));
 }
@@ -41,7 +49,7 @@ void sync_folder(const std::string& path) {
 }  // namespace
 
 Error replace_file(const std::string& path, const std::vector<uint8_t>& bytes) {
-    const std::string temporary = path + ".tmp";
+    const std::string temporary = temporary_name(path);
     const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0666);
     if (fd < 0) return Error(602, error_message_format("file %s could not be opened or found", path.c_str()));
 

@@ -13,9 +13,9 @@ namespace velotone::platform {
 // crash or a full disk: the bytes go into a temporary file beside it, which is
 // written in full, flushed to the disk and then renamed over the path.
 //
-// The temporary file has the fixed name path + ".tmp", so the caller must
-// serialise writers of one path (the preferences lock does). The new file
-// gets mode 0666 less the process umask.
+// The temporary file has a name of its own (path + ".tmp." + the process id +
+// "." + a count), so writers of one path may overlap: the last rename wins.
+// The new file gets mode 0666 less the process umask.
 //
 // Errors: 602 "file %s could not be opened or found" (formatted, with path)
 // when the temporary file cannot be created; 602 with the system's text when

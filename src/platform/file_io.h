@@ -1,0 +1,24 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace velotone::platform {
+
+// Size and modification time of a file; a cache keeps the stamp of the file
+// it was made from to tell when that file has changed.
+struct FileStamp {
+    uint64_t size = 0;
+    int64_t modified_ns = 0;
+    bool operator==(const FileStamp&) const = default;
+};
+
+// The stamp of a regular file, or nothing.
+std::optional<FileStamp> file_stamp(const std::string& path);
+
+// The whole content of a regular file (and its stamp), or nothing when it
+// cannot be opened or read in full.
+std::optional<std::string> read_regular_file(const std::string& path, FileStamp* stamp = nullptr);
+
+}  // namespace velotone::platform

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/file_io.h"
+#include "platform/profile_meta.h"
+#include "states/error.h"
+#include "states/expected.h"
+
+namespace velotone::platform {
+
+// The reading steps shared by the film and the camera record. Each fills a
+// record that was made with its kind, path and cache folder, and reports
+// failures in its result; nothing is thrown.
+class ProfileReader {
+public:
+    // From the meta cache when it is usable (and not to be rebuilt), else
+    // from the profile file, which rewrites the cache.
+    static Error load(ProfileMeta& record, const std::vector<uint8_t>& key, bool rebuild_cache);
+    // From packet text; writes the meta cache when the record has a cache
+    // folder. stamp: the profile file the text came from.
+    static Error parse(ProfileMeta& record, const std::string& text, const std::vector<uint8_t>& key,
+                       const std::optional<FileStamp>& stamp);
+
+private:
+    // Fills the record from its meta cache; false, with the record as it
+    // was, when the cache is missing, damaged, stale or holds an empty
+    // payload.
+    static bool restore_from_cache(ProfileMeta& record, const std::vector<uint8_t>& key);
+    // Writes the blobs and then the meta document, each replacing its file
+    // at once. Files that cannot be written are skipped silently; an
+    // exception (an attribute text the JSON writer rejects) is passed on.
+    static void write_cache(const ProfileMeta& record, const std::vector<uint8_t>& key,
+                            const std::optional<FileStamp>& stamp);
+};
+
+// The key the payloads are enciphered with: an empty key stands for eight
+// zero bytes.
+std::vector<uint8_t> cipher_key(const std::vector<uint8_t>& key);
+
+}  // namespace velotone::platform
+
+namespace velotone::platform {
+
+// The result forms of ProfileReader's steps, for the record classes.
+template <typename Record>
+Expected<Record> load_record(Record record, const std::vector<uint8_t>& key, bool rebuild_cache) {
+    if (Error error = ProfileReader::load(record, key, rebuild_cache)) return unexpected_error(std::move(error));
+    return record;
+}
+
+template <typename Record>
+Expected<Record> parse_record(Record record, const std::string& text, const std::vector<uint8_t>& key) {
+    const auto stamp = record.get_path().empty() ? std::nullopt : file_stamp(record.get_path());
+    if (Error error = ProfileReader::parse(record, text, key, stamp)) return unexpected_error(std::move(error));
+    return record;
+}
+
+}  // namespace velotone::platform

@@ -1,0 +1,48 @@
+#include "platform/xmp_toolkit.h"
+
+#include <exiv2/error.hpp>
+#include <exiv2/properties.hpp>
+#include <exiv2/xmp_exiv2.hpp>
+#include <mutex>
+
+#include "states/log.h"
+
+namespace velotone::platform {
+
+namespace {
+
+std::mutex& toolkit_mutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+
+// The library's warnings and errors go to the plug-in's diagnostics sink,
+// never to the console of the host.
+void forward_library_message(int level, const char* message) { log("Exiv2 [%d]: %s", level, message); }
+
+void initialise_toolkit() {
+    Exiv2::LogMsg::setHandler(forward_library_message);
+    if (!Exiv2::XmpParser::initialize()) log("Exiv2: the XMP toolkit did not initialise");
+}
+
+}  // namespace
+
+std::optional<std::vector<XmpDatum>> decode_xmp_packet(const std::string& packet) {
+    const std::lock_guard lock(toolkit_mutex());
+    static std::once_flag initialised;
+    std::call_once(initialised, initialise_toolkit);
+
+    Exiv2::XmpData data;
+    const int status = Exiv2::XmpParser::decode(data, packet);
+    std::optional<std::vector<XmpDatum>> datums;
+    if (status == 0) {
+        datums.emplace();
+        datums->reserve(data.count());
+        for (const auto& datum : data) datums->push_back({datum.key(), XmpValuePtr(datum.getValue().release())});
+    }
+    data.clear();
+    Exiv2::XmpProperties::unregisterNs();
+    return datums;
+}
+
+}  // namespace velotone::platform
