@@ -2,9 +2,12 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 namespace velotone {
+
+class TextureHolder;
 
 // The description of a texture. Every texture the system makes has four
 // channels. Memory flags: 8 device-private scratch storage (kernels only),
@@ -39,7 +42,17 @@ struct TextureDesc {
                mem_flags == other.mem_flags;
     }
     bool operator!=(const TextureDesc& other) const { return !(*this == other); }
+
+    // A texture of this description on `command_queue`, filled from host
+    // pixels when `data` is given (TextureHolder::Make).
+    std::shared_ptr<TextureHolder> make(const void* command_queue, const void* data = nullptr) const;
 };
+
+// The pixel format a texture of each type gets by default.
+constexpr TextureDesc::PixelFormat default_pixel_format(TextureDesc::Type type) {
+    return type == TextureDesc::Type::i3D ? TextureDesc::PixelFormat::rgba16float
+                                          : TextureDesc::PixelFormat::rgba32float;
+}
 
 // Bytes of one channel of a pixel format.
 constexpr std::size_t bytes_per_channel(TextureDesc::PixelFormat format) {

@@ -1,0 +1,36 @@
+// The pass kernel: copies the source texture into the destination.
+#include <vector>
+
+#include "resampling.h"
+
+namespace velotone::kernels {
+namespace {
+
+// dst(x, y, z) = src(x, y, z) when both have the same width and height,
+// converted to the destination's format; otherwise
+// dst(x, y) = bilinear(src, (x + 0.5) / dst.width, (y + 0.5) / dst.height),
+// clamped to the edge. 0 source, 1 destination.
+void pass_rows(const Arguments& a, uint32_t begin, uint32_t end) {
+    const TextureView& src = a.textures[0];
+    const TextureView& dst = a.textures[1];
+    if (!src.data || !dst.data) return;
+    if (src.width != dst.width || src.height != dst.height) return resample_rows(a, src, dst, Filter::bilinear, begin, end);
+    const uint32_t width = columns(a, dst);
+    std::vector<float> scratch;
+    if (src.format != dst.format) scratch.resize(4 * std::size_t(width));
+    for_each_row(a, dst, begin, end, [&](uint32_t y, uint32_t z) {
+        if (src.format == dst.format) {
+            std::memcpy(row_pointer<std::byte>(dst, y, z), row_pointer<std::byte>(src, y, clamp_coordinate(z, src.depth)),
+                        std::size_t(width) * bytes_per_pixel(dst.format));
+        } else {
+            store_row(dst, y, z, float_row(src, y, z, scratch.data(), width), width);
+        }
+    });
+}
+
+}  // namespace
+
+VELOTONE_KERNEL("kernel_velotone_pass", pass_rows, reads_own_pixel_only,
+                texture_argument("source", 0, Access::read), texture_argument("destination", 1, Access::write));
+
+}  // namespace velotone::kernels

@@ -1,0 +1,135 @@
+#pragma once
+
+// Separable resampling shared by the pass and resample kernels. Each axis
+// gets a table of source indices (clamped to the edge) and weights per
+// destination index; a destination row is then the weighted sum of a few
+// source rows (vertical step, contiguous float rows) followed by the
+// weighted gather along the row (horizontal step).
+
+#include <cmath>
+#include <vector>
+
+#include "gpu/cpu/kernel_abi.h"
+
+namespace velotone::kernels {
+
+using namespace velotone::cpu::abi;
+
+// Filter profiles, as functions of the distance t in source pixels.
+enum class Filter { bilinear, bicubic, smooth_bicubic, box };
+
+// Keys' cubic convolution with a = -0.5 (Catmull-Rom): interpolating.
+inline float keys_cubic(float t) {
+    t = std::fabs(t);
+    if (t < 1.0f) return (1.5f * t - 2.5f) * t * t + 1.0f;
+    if (t < 2.0f) return ((-0.5f * t + 2.5f) * t - 4.0f) * t + 2.0f;
+    return 0.0f;
+}
+
+// Cubic B-spline: smoothing, not interpolating.
+inline float cubic_bspline(float t) {
+    t = std::fabs(t);
+    if (t < 1.0f) return (0.5f * t - 1.0f) * t * t + 2.0f / 3.0f;
+    if (t < 2.0f) {
+        const float u = 2.0f - t;
+        return u * u * u / 6.0f;
+    }
+    return 0.0f;
+}
+
+struct AxisTable {
+    int taps = 0;
+    std::vector<int> index;      // taps per destination index
+    std::vector<float> weight;   // same layout, each group sums to 1
+};
+
+// Destination index d covers the source interval [d * s, (d + 1) * s) with
+// s = source / destination; its centre maps to c = (d + 0.5) * s - 0.5 in
+// source pixel coordinates.
+inline AxisTable make_axis(Filter filter, uint32_t source, uint32_t destination) {
+    AxisTable table;
+    const double s = double(source) / double(destination);
+    switch (filter) {
+    case Filter::bilinear: table.taps = 2; break;
+    case Filter::bicubic:
+    case Filter::smooth_bicubic: table.taps = 4; break;
+    case Filter::box: table.taps = int(std::ceil(s)) + 1; break;
+    }
+    table.index.resize(std::size_t(destination) * table.taps);
+    table.weight.resize(table.index.size());
+    for (uint32_t d = 0; d < destination; ++d) {
+        int* index = &table.index[std::size_t(d) * table.taps];
+        float* weight = &table.weight[std::size_t(d) * table.taps];
+        const double c = (d + 0.5) * s - 0.5;
+        double sum = 0.0;
+        if (filter == Filter::box) {
+            // Exact coverage of each source pixel by the destination footprint
+            // (at least one source pixel wide when enlarging).
+            const double width = std::max(s, 1.0);
+            const double lo = (d + 0.5) * s - width * 0.5, hi = lo + width;
+            const int first = int(std::floor(lo));
+            for (int k = 0; k < table.taps; ++k) {
+                const int i = first + k;
+                const double cover = std::max(0.0, std::min<double>(hi, i + 1) - std::max<double>(lo, i));
+                index[k] = int(clamp_coordinate(i, source));
+                weight[k] = float(cover);
+                sum += cover;
+            }
+        } else {
+            const int first = int(std::floor(c)) - (table.taps == 4 ? 1 : 0);
+            for (int k = 0; k < table.taps; ++k) {
+                const int i = first + k;
+                const float t = float(c - i);
+                const float w = filter == Filter::bilinear ? std::max(0.0f, 1.0f - std::fabs(t))
+                                : filter == Filter::bicubic ? keys_cubic(t)
+                                                            : cubic_bspline(t);
+                index[k] = int(clamp_coordinate(i, source));
+                weight[k] = w;
+                sum += w;
+            }
+        }
+        for (int k = 0; k < table.taps; ++k) weight[k] = float(weight[k] / sum);
+    }
+    return table;
+}
+
+// Fills rows [row_begin, row_end) of the grid in `destination` from `source`
+// through the filter. Layers are taken from the nearest source layer.
+inline void resample_rows(const Arguments& a, const TextureView& source, const TextureView& destination,
+                          Filter filter, uint32_t row_begin, uint32_t row_end) {
+    if (!source.data || !destination.data) return;
+    const uint32_t width = columns(a, destination);
+    const AxisTable across = make_axis(filter, source.width, destination.width);
+    const AxisTable down = make_axis(filter, source.height, destination.height);
+    std::vector<float> scratch(4 * std::size_t(source.width));
+    std::vector<float> vertical(4 * std::size_t(source.width));
+    std::vector<float> out(4 * std::size_t(destination.width));
+    for_each_row(a, destination, row_begin, row_end, [&](uint32_t y, uint32_t z) {
+        const uint32_t source_z = uint32_t(std::min<uint64_t>(uint64_t(z) * source.depth / std::max(destination.depth, 1u),
+                                                              source.depth ? source.depth - 1 : 0));
+        std::fill(vertical.begin(), vertical.end(), 0.0f);
+        for (int k = 0; k < down.taps; ++k) {
+            const float w = down.weight[std::size_t(y) * down.taps + k];
+            if (w == 0.0f) continue;
+            const float* row = float_row(source, down.index[std::size_t(y) * down.taps + k], source_z, scratch.data(),
+                                         source.width);
+            for (std::size_t i = 0; i < vertical.size(); ++i) vertical[i] += w * row[i];
+        }
+        for (uint32_t x = 0; x < width; ++x) {
+            float4 sum;
+            const int* index = &across.index[std::size_t(x) * across.taps];
+            const float* weight = &across.weight[std::size_t(x) * across.taps];
+            for (int k = 0; k < across.taps; ++k) {
+                const float* p = &vertical[4 * std::size_t(index[k])];
+                sum.x += weight[k] * p[0];
+                sum.y += weight[k] * p[1];
+                sum.z += weight[k] * p[2];
+                sum.w += weight[k] * p[3];
+            }
+            std::memcpy(&out[4 * std::size_t(x)], &sum, 16);
+        }
+        store_row(destination, y, z, out.data(), width);
+    });
+}
+
+}  // namespace velotone::kernels

@@ -1,0 +1,76 @@
+// Whole-texture kernels of the texture holder: crop, flip, rotate.
+#include <vector>
+
+#include "gpu/cpu/kernel_abi.h"
+
+namespace velotone::kernels {
+namespace {
+
+using namespace velotone::cpu::abi;
+
+// dst(x, y) = src(x + x0, y + y0), source coordinates clamped to the edge.
+// 0 source, 1 destination, 2 int32 x0, 3 int32 y0.
+void crop_rows(const Arguments& a, uint32_t begin, uint32_t end) {
+    const TextureView& src = a.textures[0];
+    const TextureView& dst = a.textures[1];
+    const int32_t x0 = value<int32_t>(a, 2), y0 = value<int32_t>(a, 3);
+    const uint32_t width = columns(a, dst);
+    std::vector<float> row(4 * std::size_t(width));
+    for_each_row(a, dst, begin, end, [&](uint32_t y, uint32_t z) {
+        load_span(src, x0, int64_t(y) + y0, z, row.data(), width);
+        store_row(dst, y, z, row.data(), width);
+    });
+}
+
+// dst(x, y) = src(h ? W - 1 - x : x, v ? H - 1 - y : y): h mirrors
+// left-right, v top-bottom. 0 source, 1 destination, 2 bool h, 3 bool v.
+void flip_rows(const Arguments& a, uint32_t begin, uint32_t end) {
+    const TextureView& src = a.textures[0];
+    const TextureView& dst = a.textures[1];
+    const bool mirror_x = value<uint8_t>(a, 2) != 0, mirror_y = value<uint8_t>(a, 3) != 0;
+    const uint32_t width = columns(a, dst);
+    std::vector<float> row(4 * std::size_t(src.width)), out(4 * std::size_t(width));
+    for_each_row(a, dst, begin, end, [&](uint32_t y, uint32_t z) {
+        load_row(src, mirror_y ? int64_t(src.height) - 1 - y : y, z, row.data(), src.width);
+        for (uint32_t x = 0; x < width; ++x) {
+            const uint32_t from = clamp_coordinate(mirror_x ? int64_t(src.width) - 1 - x : x, src.width);
+            std::memcpy(&out[4 * std::size_t(x)], &row[4 * std::size_t(from)], 16);
+        }
+        store_row(dst, y, z, out.data(), width);
+    });
+}
+
+// A quarter turn of a W x H source into an H x W destination.
+// Mode 1 (and any mode but 0 and 2), clockwise: dst(x, y) = src(y, H - 1 - x).
+// Mode 2, counter-clockwise: dst(x, y) = src(W - 1 - y, x).
+// Mode 0: dst(x, y) = src(x, y). Source coordinates clamped to the edge.
+// 0 source, 1 destination, 2 int32 mode.
+void rotate90_rows(const Arguments& a, uint32_t begin, uint32_t end) {
+    const TextureView& src = a.textures[0];
+    const TextureView& dst = a.textures[1];
+    const int32_t mode = value<int32_t>(a, 2);
+    const uint32_t width = columns(a, dst);
+    std::vector<float> out(4 * std::size_t(width));
+    for_each_row(a, dst, begin, end, [&](uint32_t y, uint32_t z) {
+        for (uint32_t x = 0; x < width; ++x) {
+            const float4 v = mode == 0   ? read_pixel(src, x, y, z)
+                             : mode == 2 ? read_pixel(src, int64_t(src.width) - 1 - y, x, z)
+                                         : read_pixel(src, y, int64_t(src.height) - 1 - x, z);
+            std::memcpy(&out[4 * std::size_t(x)], &v, 16);
+        }
+        store_row(dst, y, z, out.data(), width);
+    });
+}
+
+}  // namespace
+
+VELOTONE_KERNEL("kernel_crop", crop_rows, no_flags, texture_argument("source", 0, Access::read),
+                texture_argument("destination", 1, Access::write), buffer_argument("x0", 2),
+                buffer_argument("y0", 3));
+VELOTONE_KERNEL("kernel_flip", flip_rows, no_flags, texture_argument("source", 0, Access::read),
+                texture_argument("destination", 1, Access::write), buffer_argument("horizontal", 2),
+                buffer_argument("vertical", 3));
+VELOTONE_KERNEL("kernel_rotate90", rotate90_rows, no_flags, texture_argument("source", 0, Access::read),
+                texture_argument("destination", 1, Access::write), buffer_argument("mode", 2));
+
+}  // namespace velotone::kernels

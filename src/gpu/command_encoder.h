@@ -1,0 +1,87 @@
+#pragma once
+
+#include <array>
+#include <armadillo>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+#include "states/math.h"
+
+namespace velotone {
+
+class TextureHolder;
+class MemoryHolder;
+
+// The argument binder handed to a kernel's set-up: binds textures, device
+// buffers and plain values by index (textures and buffers have separate
+// index tables) and turns an extent into a dispatch grid.
+class CommandEncoder {
+public:
+    struct Size {
+        std::size_t width = 0;
+        std::size_t height = 0;
+        std::size_t depth = 0;
+    };
+    // grid: what is dispatched; threads: threads per group; groups: thread
+    // groups of one layer.
+    struct ComputeSize {
+        Size grid;
+        Size threads;
+        std::size_t groups = 0;
+    };
+
+    using uint2 = std::array<uint32_t, 2>;
+    using uint3 = std::array<uint32_t, 3>;
+    using uint4 = std::array<uint32_t, 4>;
+    using int2 = std::array<int32_t, 2>;
+    using int3 = std::array<int32_t, 3>;
+    using int4 = std::array<int32_t, 4>;
+    using uchar2 = std::array<uint8_t, 2>;
+    using uchar3 = std::array<uint8_t, 3>;
+    using uchar4 = std::array<uint8_t, 4>;
+    using float2x2 = arma::fmat::fixed<2, 2>;
+    using float3x3 = arma::fmat::fixed<3, 3>;
+    using float4x4 = arma::fmat::fixed<4, 4>;
+
+    virtual std::size_t get_max_threads_per_threadgroup() const = 0;
+    // Generic rule: groups of (16, m/16), (m/16, 16) or (m/32, 32) threads by
+    // the pipeline's limit m; the grid counts threads, rounded up to whole
+    // groups.
+    virtual ComputeSize ask_compute_size(std::size_t width, std::size_t height, std::size_t depth);
+    virtual ComputeSize ask_compute_size(const Size& size);
+    virtual ComputeSize ask_compute_size(const std::shared_ptr<TextureHolder>& texture);
+
+    virtual void set(const std::shared_ptr<TextureHolder>& texture, int index) = 0;
+    virtual void set(const std::shared_ptr<MemoryHolder>& buffer, int index) = 0;
+    virtual void set(const void* bytes, std::size_t length, int index) = 0;
+
+    virtual void set(bool value, int index);
+    virtual void set(char value, int index);
+    virtual void set(int8_t value, int index);
+    virtual void set(int16_t value, int index);
+    virtual void set(int32_t value, int index);
+    virtual void set(uint8_t value, int index);
+    virtual void set(uint16_t value, int index);
+    virtual void set(uint32_t value, int index);
+    virtual void set(float value, int index);
+    virtual void set(const math::float2& value, int index);
+    virtual void set(const math::float3& value, int index);
+    virtual void set(const math::float4& value, int index);
+    virtual void set(const float2x2& value, int index);
+    virtual void set(const float3x3& value, int index);
+    virtual void set(const float4x4& value, int index);
+    virtual void set(const uint2& value, int index);
+    virtual void set(const uint3& value, int index);
+    virtual void set(const uint4& value, int index);
+    virtual void set(const int2& value, int index);
+    virtual void set(const int3& value, int index);
+    virtual void set(const int4& value, int index);
+    virtual void set(const uchar2& value, int index);
+    virtual void set(const uchar3& value, int index);
+    virtual void set(const uchar4& value, int index);
+
+    virtual ~CommandEncoder() = default;
+};
+
+}  // namespace velotone

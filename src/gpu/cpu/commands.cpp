@@ -1,0 +1,178 @@
+#include "gpu/cpu/commands.h"
+
+#include <algorithm>
+#include <cstring>
+#include <thread>
+
+#include "gpu/cpu/parallel.h"
+
+namespace velotone::cpu {
+
+namespace {
+
+bool valid_index(int index) { return index >= 0 && index < abi::max_bindings; }
+
+// One recorded dispatch: the pipeline, the bindings as they stood, the grid.
+struct Dispatch {
+    std::shared_ptr<ComputePipelineState> pipeline;
+    std::array<std::shared_ptr<Texture>, abi::max_bindings> textures;
+    std::array<ComputeCommandEncoder::BufferBinding, abi::max_bindings> buffers;
+    abi::Grid grid;
+};
+
+bool writes(abi::Access access) { return access == abi::Access::write || access == abi::Access::read_write; }
+
+// When a texture that the kernel reads is also bound where it writes, the
+// read binding gets a copy taken now, unless the kernel reads only the
+// pixel it writes.
+bool snapshot_aliased_reads(const Dispatch& d, abi::Arguments& arguments,
+                            std::vector<std::shared_ptr<Storage>>& snapshots, std::string& error) {
+    if (d.pipeline->entry().flags & abi::reads_own_pixel_only) return true;
+    const auto& reflected = d.pipeline->arguments();
+    for (const ArgumentReflection& read : reflected) {
+        if (read.kind != abi::ArgumentKind::texture || read.access != abi::Access::read) continue;
+        if (!valid_index(int(read.index)) || !d.textures[read.index]) continue;
+        const Texture& source = *d.textures[read.index];
+        const bool aliased = std::any_of(reflected.begin(), reflected.end(), [&](const ArgumentReflection& other) {
+            return other.kind == abi::ArgumentKind::texture && writes(other.access) && valid_index(int(other.index)) &&
+                   d.textures[other.index] && d.textures[other.index]->storage() == source.storage();
+        });
+        if (!aliased) continue;
+        auto copy = Storage::allocate(source.length(), false);
+        if (!copy) {
+            error = "Out of memory for the snapshot of an in-place texture";
+            return false;
+        }
+        parallel_copy(copy->data(), source.bytes(), source.length());
+        arguments.textures[read.index].data = copy->data();
+        snapshots.push_back(std::move(copy));
+    }
+    return true;
+}
+
+void run_dispatch(const Dispatch& d, std::string& error) {
+    abi::Arguments arguments{};
+    for (int i = 0; i < abi::max_bindings; ++i) {
+        if (d.textures[i]) arguments.textures[i] = d.textures[i]->view();
+        const auto& binding = d.buffers[i];
+        if (binding.bytes) {
+            arguments.buffers[i] = {binding.bytes->data(), binding.bytes->size()};
+        } else if (binding.buffer) {
+            const std::size_t offset = std::min(binding.offset, binding.buffer->length());
+            arguments.buffers[i] = {binding.buffer->bytes() + offset, binding.buffer->length() - offset};
+        }
+    }
+    arguments.grid = d.grid;
+    std::vector<std::shared_ptr<Storage>> snapshots;
+    if (!snapshot_aliased_reads(d, arguments, snapshots, error)) return;
+
+    const std::size_t rows = std::size_t(d.grid.height) * d.grid.depth;
+    if (d.grid.width == 0 || rows == 0) return;
+    const abi::KernelEntry& entry = d.pipeline->entry();
+    if (entry.flags & abi::whole_grid || rows > UINT32_MAX) {
+        entry.rows(arguments, 0, uint32_t(std::min<std::size_t>(rows, UINT32_MAX)));
+        return;
+    }
+    static const std::size_t workers = std::max(1u, std::thread::hardware_concurrency());
+    const std::size_t grain = std::max<std::size_t>(1, rows / (workers * 8));
+    parallel_bands(rows, grain, [&](std::size_t begin, std::size_t end) {
+        entry.rows(arguments, uint32_t(begin), uint32_t(end));
+    });
+}
+
+// Bytes a strided region spans from its first byte.
+std::size_t region_span(std::size_t bytes_per_row, std::size_t bytes_per_image, std::size_t row_bytes, Extent size) {
+    if (!size.width || !size.height || !size.depth) return 0;
+    return (size.depth - 1) * bytes_per_image + (size.height - 1) * bytes_per_row + row_bytes;
+}
+
+bool region_inside(const Texture& texture, Origin origin, Extent size) {
+    return std::size_t(origin.x) + size.width <= texture.width() && std::size_t(origin.y) + size.height <= texture.height() &&
+           std::size_t(origin.z) + size.depth <= texture.depth();
+}
+
+}  // namespace
+
+std::shared_ptr<CommandBuffer> CommandQueue::command_buffer() { return std::make_shared<CommandBuffer>(this); }
+
+std::shared_ptr<ComputeCommandEncoder> CommandBuffer::compute_command_encoder() {
+    return std::make_shared<ComputeCommandEncoder>(this);
+}
+
+std::shared_ptr<BlitCommandEncoder> CommandBuffer::blit_command_encoder() {
+    return std::make_shared<BlitCommandEncoder>(this);
+}
+
+void CommandBuffer::commit() {
+    if (status_ != Status::not_committed) return;
+    std::lock_guard lock(queue_->submission_);
+    std::string error;
+    for (auto& command : commands_) {
+        command(error);
+        if (!error.empty()) break;
+    }
+    commands_.clear();
+    error_ = error;
+    status_ = error.empty() ? Status::completed : Status::error;
+}
+
+void ComputeCommandEncoder::set_texture(Texture* texture, int index) {
+    if (!valid_index(index)) return;
+    textures_[index] = texture ? texture->shared_from_this() : nullptr;
+}
+
+void ComputeCommandEncoder::set_buffer(Buffer* buffer, std::size_t offset, int index) {
+    if (!valid_index(index)) return;
+    buffers_[index] = {buffer ? buffer->shared_from_this() : nullptr, offset, nullptr};
+}
+
+void ComputeCommandEncoder::set_bytes(const void* bytes, std::size_t length, int index) {
+    if (!valid_index(index)) return;
+    auto copy = std::make_shared<std::vector<std::byte>>(length);
+    if (length) std::memcpy(copy->data(), bytes, length);
+    buffers_[index] = {nullptr, 0, std::move(copy)};
+}
+
+void ComputeCommandEncoder::dispatch_threadgroups(Extent groups, Extent threads_per_group) {
+    if (!pipeline_) return;
+    Dispatch d{pipeline_, textures_, buffers_, {}};
+    d.grid = {groups.width * threads_per_group.width, groups.height * threads_per_group.height,
+              groups.depth * threads_per_group.depth};
+    buffer_->record([d = std::move(d)](std::string& error) { run_dispatch(d, error); });
+}
+
+void BlitCommandEncoder::copy_buffer_to_texture(Buffer* source, std::size_t offset, std::size_t bytes_per_row,
+                                                std::size_t bytes_per_image, Extent size, Texture* destination,
+                                                Origin origin) {
+    auto from = source ? source->shared_from_this() : nullptr;
+    auto to = destination ? destination->shared_from_this() : nullptr;
+    buffer_->record([=](std::string& error) {
+        if (!from || !to) return;
+        const std::size_t row_bytes = std::size_t(size.width) * abi::bytes_per_pixel(to->format());
+        if (!region_inside(*to, origin, size) ||
+            offset + region_span(bytes_per_row, bytes_per_image, row_bytes, size) > from->length()) {
+            error = "Copy from a buffer into a texture leaves the buffer or the texture";
+            return;
+        }
+        to->replace_region(origin, size, from->bytes() + offset, bytes_per_row, bytes_per_image);
+    });
+}
+
+void BlitCommandEncoder::copy_texture_to_buffer(Texture* source, Origin origin, Extent size, Buffer* destination,
+                                                std::size_t offset, std::size_t bytes_per_row,
+                                                std::size_t bytes_per_image) {
+    auto from = source ? source->shared_from_this() : nullptr;
+    auto to = destination ? destination->shared_from_this() : nullptr;
+    buffer_->record([=](std::string& error) {
+        if (!from || !to) return;
+        const std::size_t row_bytes = std::size_t(size.width) * abi::bytes_per_pixel(from->format());
+        if (!region_inside(*from, origin, size) ||
+            offset + region_span(bytes_per_row, bytes_per_image, row_bytes, size) > to->length()) {
+            error = "Copy from a texture into a buffer leaves the texture or the buffer";
+            return;
+        }
+        from->get_bytes(to->bytes() + offset, bytes_per_row, bytes_per_image, origin, size);
+    });
+}
+
+}  // namespace velotone::cpu

@@ -1,0 +1,75 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "gpu/cpu/kernel_abi.h"
+
+namespace velotone::cpu {
+
+class Function;
+
+// A kernel library file: a shared object exporting the kernel table. The
+// file stays loaded while the Library or any Function or pipeline made from
+// it exists.
+class Library : public std::enable_shared_from_this<Library> {
+public:
+    // Null with a description in `error` when the file cannot be loaded or
+    // is no kernel library.
+    static std::shared_ptr<Library> open(const std::string& path, std::string& error);
+    ~Library();
+    Library(const Library&) = delete;
+    Library& operator=(const Library&) = delete;
+
+    const std::string& path() const { return path_; }
+    // The kernel registered under exactly `name`, or null.
+    std::shared_ptr<Function> new_function(const std::string& name);
+    std::vector<std::string> function_names() const;
+
+private:
+    Library(void* handle, const abi::KernelTable* table, std::string path)
+        : handle_(handle), table_(table), path_(std::move(path)) {}
+
+    void* handle_;
+    const abi::KernelTable* table_;
+    std::string path_;
+};
+
+class Function {
+public:
+    Function(std::shared_ptr<Library> library, const abi::KernelEntry* entry)
+        : library_(std::move(library)), entry_(entry) {}
+
+    const char* name() const { return entry_->name; }
+    const abi::KernelEntry& entry() const { return *entry_; }
+
+private:
+    std::shared_ptr<Library> library_;
+    const abi::KernelEntry* entry_;
+};
+
+// A reflected argument of a pipeline: name, binding index and kind code.
+struct ArgumentReflection {
+    std::string name;
+    uint32_t index = 0;
+    abi::ArgumentKind kind = abi::ArgumentKind::buffer;
+    abi::Access access = abi::Access::read;
+};
+
+class ComputePipelineState {
+public:
+    explicit ComputePipelineState(std::shared_ptr<Function> function);
+
+    std::size_t max_total_threads_per_threadgroup() const { return 1024; }
+    std::size_t thread_execution_width() const { return 32; }
+    const std::vector<ArgumentReflection>& arguments() const { return arguments_; }
+    const abi::KernelEntry& entry() const { return function_->entry(); }
+    const char* name() const { return function_->name(); }
+
+private:
+    std::shared_ptr<Function> function_;
+    std::vector<ArgumentReflection> arguments_;
+};
+
+}  // namespace velotone::cpu

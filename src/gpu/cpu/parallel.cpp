@@ -1,0 +1,75 @@
+#include "gpu/cpu/parallel.h"
+
+#include <oneapi/tbb/blocked_range.h>
+#include <oneapi/tbb/parallel_for.h>
+
+#include <algorithm>
+#include <cstring>
+
+#if defined(__SANITIZE_THREAD__)
+extern "C" void __tsan_acquire(void* address);
+extern "C" void __tsan_release(void* address);
+#define VELOTONE_TSAN_ACQUIRE(address) __tsan_acquire(address)
+#define VELOTONE_TSAN_RELEASE(address) __tsan_release(address)
+#else
+#define VELOTONE_TSAN_ACQUIRE(address) ((void)(address))
+#define VELOTONE_TSAN_RELEASE(address) ((void)(address))
+#endif
+
+namespace velotone::cpu {
+
+namespace {
+
+// Blocks below this size are copied on the calling thread.
+constexpr std::size_t parallel_block_bytes = std::size_t(1) << 20;
+constexpr std::size_t copy_chunk_bytes = std::size_t(1) << 18;
+
+}  // namespace
+
+void parallel_bands(std::size_t count, std::size_t grain, const std::function<void(std::size_t, std::size_t)>& body) {
+    if (count == 0) return;
+    grain = std::max<std::size_t>(grain, 1);
+    if (count <= grain) {
+        body(0, count);
+        return;
+    }
+    char token = 0;
+    VELOTONE_TSAN_RELEASE(&token);
+    tbb::parallel_for(tbb::blocked_range<std::size_t>(0, count, grain), [&](const tbb::blocked_range<std::size_t>& r) {
+        VELOTONE_TSAN_ACQUIRE(&token);
+        body(r.begin(), r.end());
+        VELOTONE_TSAN_RELEASE(&token);
+    });
+    VELOTONE_TSAN_ACQUIRE(&token);
+}
+
+void parallel_copy(void* destination, const void* source, std::size_t bytes) {
+    if (bytes < parallel_block_bytes) {
+        if (bytes) std::memcpy(destination, source, bytes);
+        return;
+    }
+    auto* out = static_cast<char*>(destination);
+    const auto* in = static_cast<const char*>(source);
+    const std::size_t chunks = (bytes + copy_chunk_bytes - 1) / copy_chunk_bytes;
+    parallel_bands(chunks, 1, [&](std::size_t begin, std::size_t end) {
+        const std::size_t from = begin * copy_chunk_bytes;
+        const std::size_t to = std::min(bytes, end * copy_chunk_bytes);
+        std::memcpy(out + from, in + from, to - from);
+    });
+}
+
+void parallel_zero(void* destination, std::size_t bytes) {
+    if (bytes < parallel_block_bytes) {
+        if (bytes) std::memset(destination, 0, bytes);
+        return;
+    }
+    auto* out = static_cast<char*>(destination);
+    const std::size_t chunks = (bytes + copy_chunk_bytes - 1) / copy_chunk_bytes;
+    parallel_bands(chunks, 1, [&](std::size_t begin, std::size_t end) {
+        const std::size_t from = begin * copy_chunk_bytes;
+        const std::size_t to = std::min(bytes, end * copy_chunk_bytes);
+        std::memset(out + from, 0, to - from);
+    });
+}
+
+}  // namespace velotone::cpu

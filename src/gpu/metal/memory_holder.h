@@ -1,0 +1,36 @@
+#pragma once
+
+#include <memory>
+
+#include "gpu/memory_holder.h"
+#include "gpu/metal/context.h"
+
+namespace velotone::cpu {
+class Buffer;
+}
+
+namespace velotone::metal {
+
+class MemoryHolder : public velotone::MemoryHolder, public Context {
+public:
+    // A new buffer of `length` bytes (filled from `data` when given);
+    // device-private with flag 8. Throws std::runtime_error.
+    MemoryHolder(const void* command_queue, const void* data, std::size_t length, uint32_t mem_flags);
+    // Wraps a native buffer without owning it.
+    MemoryHolder(const void* command_queue, const void* native_buffer);
+
+    std::size_t get_length() const override { return length_; }
+    const void* get_memory() const override { return buffer_; }
+    void* get_memory() override { return buffer_; }
+    const void* get_pointer() const override { return buffer_ ? &buffer_ : nullptr; }
+    void* get_pointer() override { return buffer_ ? &buffer_ : nullptr; }
+    Error get_contents(std::vector<uint8_t>& contents) override;
+    Error get_contents(void* buffer, std::size_t length) override;
+
+private:
+    cpu::Buffer* buffer_ = nullptr;
+    std::size_t length_ = 0;
+    std::shared_ptr<cpu::Buffer> owned_;
+};
+
+}  // namespace velotone::metal

@@ -1,0 +1,51 @@
+#include "gpu/device_cache.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "gpu/cpu/device.h"
+
+namespace velotone {
+namespace {
+
+TEST(DeviceCache, LendsSixteenQueuesLowestFreeFirst) {
+    gpu_device_cache cache;
+    const uint64_t id = get_device_id(cache.get_default_device());
+    std::vector<const void*> lent;
+    for (int i = 0; i < 16; ++i) lent.push_back(cache.get_command_queue(id));
+    EXPECT_EQ(std::set<const void*>(lent.begin(), lent.end()).size(), 16u);
+    EXPECT_EQ(std::count(lent.begin(), lent.end(), nullptr), 0);
+    EXPECT_EQ(cache.get_command_queue(id), nullptr);
+
+    cache.return_command_queue(lent[7]);
+    cache.return_command_queue(lent[3]);
+    EXPECT_EQ(cache.get_command_queue(id), lent[3]);
+    EXPECT_EQ(cache.get_default_command_queue(), lent[7]);
+
+    // Returning a queue the cache never lent, or one already back, changes nothing.
+    auto stranger = cpu::Device::system_default().new_command_queue();
+    cache.return_command_queue(stranger.get());
+    cache.return_command_queue(lent[5]);
+    cache.return_command_queue(lent[5]);
+    EXPECT_EQ(cache.get_command_queue(id), lent[5]);
+    EXPECT_EQ(cache.get_command_queue(id), nullptr);
+    for (const void* queue : lent) cache.return_command_queue(queue);
+}
+
+TEST(DeviceCache, KnowsOneDeviceAndAnswersNullForUnknownIds) {
+    gpu_device_cache cache;
+    for (uint32_t filter : {0u, 2u, 6u, 0xffffffffu}) EXPECT_EQ(cache.get_device_list(filter).size(), 1u);
+    const void* device = cache.get_default_device();
+    ASSERT_NE(device, nullptr);
+    EXPECT_EQ(get_device_name(device), "Velotone CPU");
+    EXPECT_EQ(cache.get_device(get_device_id(device)), device);
+    EXPECT_EQ(cache.get_device(12345), nullptr);
+    EXPECT_EQ(cache.get_command_queue(12345), nullptr);
+    EXPECT_EQ(cache.get_device_list().size(), 1u);
+    EXPECT_EQ(get_device_id(nullptr), ~uint64_t(0));
+    EXPECT_EQ(get_device_name(nullptr), "unknown");
+}
+
+}  // namespace
+}  // namespace velotone

@@ -1,0 +1,82 @@
+#include "gpu/cpu/kernel_abi.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace velotone::cpu::abi {
+namespace {
+
+TEST(KernelAbi, HalfConversionsAgreeWithTheHardwareAndRoundTrip) {
+    std::vector<uint16_t> all(65536);
+    for (uint32_t i = 0; i < all.size(); ++i) all[i] = uint16_t(i);
+    std::vector<float> floats(all.size());
+    half_to_float_row(all.data(), floats.data(), all.size());
+    std::vector<uint16_t> back(all.size());
+    float_to_half_row(floats.data(), back.data(), all.size());
+    for (uint32_t i = 0; i < all.size(); ++i) {
+        const bool nan = (i & 0x7c00) == 0x7c00 && (i & 0x3ff);
+        if (nan) continue;
+        ASSERT_EQ(back[i], all[i]) << i;
+        ASSERT_EQ(float_to_half(floats[i]), all[i]) << i;
+        ASSERT_EQ(half_to_float(all[i]), floats[i]) << i;
+    }
+    // Values between halves, through the scalar and the row (hardware) path.
+    std::vector<float> between;
+    for (float v = -70000.0f; v < 70000.0f; v += 13.37f) between.push_back(v);
+    for (float v = -1e-4f; v < 1e-4f; v += 3.3e-7f) between.push_back(v);
+    std::vector<uint16_t> rounded(between.size());
+    float_to_half_row(between.data(), rounded.data(), between.size());
+    for (std::size_t i = 0; i < between.size(); ++i) ASSERT_EQ(float_to_half(between[i]), rounded[i]) << between[i];
+}
+
+TEST(KernelAbi, PixelsOfEveryFormatReadAndWriteAsFloats) {
+    struct Case {
+        PixelFormat format;
+        float4 written, read;
+    } cases[] = {
+        {PixelFormat::rgba32float, {0.1f, -2.0f, 3.5f, 1.0f}, {0.1f, -2.0f, 3.5f, 1.0f}},
+        {PixelFormat::rgba16float, {0.5f, -2.0f, 1.0f / 3.0f, 1.0f}, {0.5f, -2.0f, 0.333251953125f, 1.0f}},
+        {PixelFormat::rgba8unorm, {0.0f, 1.0f, 2.0f, -1.0f}, {0.0f, 1.0f, 1.0f, 0.0f}},
+        {PixelFormat::bgra8unorm, {1.0f, 0.0f, 0.0f, 1.0f}, {1.0f, 0.0f, 0.0f, 1.0f}},
+        {PixelFormat::rgba8uint, {7.0f, 300.0f, -1.0f, 255.0f}, {7.0f, 255.0f, 0.0f, 255.0f}},
+        {PixelFormat::rgba16uint, {70000.0f, 1.4f, 2.6f, 0.0f}, {65535.0f, 1.0f, 3.0f, 0.0f}},
+        {PixelFormat::rgba32uint, {1e6f, 0.0f, 5.0f, 9.0f}, {1e6f, 0.0f, 5.0f, 9.0f}},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::byte> memory(2 * 2 * bytes_per_pixel(c.format));
+        TextureView t{memory.data(), 2, 2, 1, c.format, 2 * bytes_per_pixel(c.format), 4 * bytes_per_pixel(c.format)};
+        write_pixel(t, 1, 1, c.written);
+        write_pixel(t, 5, 0, c.written);   // outside: dropped
+        write_pixel(t, -1, 0, c.written);  // outside: dropped
+        const float4 r = read_pixel(t, 7, 9);  // clamped to (1, 1)
+        for (int i = 0; i < 4; ++i) EXPECT_FLOAT_EQ(r[i], c.read[i]) << int(c.format) << " " << i;
+        EXPECT_EQ(read_pixel(t, 0, 0).x, 0.0f);
+        EXPECT_EQ(read_pixel(t, 1, 0).x, 0.0f);
+    }
+}
+
+TEST(KernelAbi, BilinearSamplingUsesTexelCentresAndClamps) {
+    float pixels[2 * 4] = {0, 0, 0, 0, 1, 2, 3, 4};
+    TextureView t{pixels, 2, 1, 1, PixelFormat::rgba32float, 32, 32};
+    EXPECT_FLOAT_EQ(sample_bilinear(t, 0.25f, 0.5f).x, 0.0f);
+    EXPECT_FLOAT_EQ(sample_bilinear(t, 0.5f, 0.5f).y, 1.0f);
+    EXPECT_FLOAT_EQ(sample_bilinear(t, 0.75f, 0.5f).w, 4.0f);
+    EXPECT_FLOAT_EQ(sample_bilinear(t, 3.0f, -2.0f).z, 3.0f);
+}
+
+TEST(KernelAbi, BoundValuesAreZeroExtended) {
+    Arguments a{};
+    uint8_t one_byte = 0xff;
+    int16_t two_bytes = -1;
+    a.buffers[2] = {&one_byte, 1};
+    a.buffers[3] = {&two_bytes, 2};
+    EXPECT_EQ(value<uint32_t>(a, 2), 0xffu);
+    EXPECT_EQ(value<uint32_t>(a, 3), 0xffffu);
+    EXPECT_EQ(value<int32_t>(a, 4, -7), -7);
+    EXPECT_EQ(value<int32_t>(a, 99, 3), 3);
+    EXPECT_EQ(buffer<float>(a, 3).size, 0u);
+}
+
+}  // namespace
+}  // namespace velotone::cpu::abi

@@ -1,0 +1,189 @@
+#include "gpu/kernel.h"
+
+#include <gtest/gtest.h>
+
+#include "gpu/cpu/kernel_abi.h"
+#include "gpu/memory_holder.h"
+#include "gpu/metal/command_encoder.h"
+#include "support/gpu_fixture.h"
+
+namespace velotone {
+namespace {
+
+using testing::GpuQueue;
+constexpr int bindings = cpu::abi::max_bindings;
+const std::string test_library = VELOTONE_TEST_KERNEL_LIBRARY;
+
+// What the probe kernel saw: texture widths, buffer lengths and values by
+// index, and the grid.
+struct Report {
+    std::vector<uint32_t> raw;
+    uint32_t grid(int axis) const { return raw[axis]; }
+    uint32_t texture_width(int index) const { return raw[3 + index]; }
+    uint32_t buffer_length(int index) const { return raw[3 + bindings + index]; }
+    uint32_t value(int index) const { return raw[3 + 2 * bindings + index]; }
+};
+
+// A kernel over the probe that binds its report at buffer index 0 and lets
+// the test add more.
+class ProbeKernel : public Kernel {
+public:
+    ProbeKernel(const void* queue, const std::shared_ptr<TextureHolder>& source,
+                const std::shared_ptr<TextureHolder>& destination)
+        : Kernel(queue, "kernel_probe", source, destination, true, test_library),
+          report_(MemoryHolder::Make(queue, std::size_t(4 * (3 + 3 * bindings)))) {}
+
+    std::function<void(CommandEncoder&)> extra;
+    std::shared_ptr<TextureHolder> last_destination_seen;
+
+    void setup(CommandEncoder& encoder) override {
+        encoder.set(report_, 0);
+        if (extra) extra(encoder);
+    }
+    void set_destination(const std::shared_ptr<TextureHolder>& destination) override {
+        last_destination_seen = destination;
+        Kernel::set_destination(destination);
+    }
+    CommandEncoder::Size get_encoder_size(CommandEncoder&) override { return {5, 3, 1}; }
+
+    Report report() {
+        Report r;
+        std::vector<uint8_t> bytes;
+        EXPECT_FALSE(report_->get_contents(bytes));
+        r.raw.resize(bytes.size() / 4);
+        std::memcpy(r.raw.data(), bytes.data(), bytes.size());
+        return r;
+    }
+
+private:
+    std::shared_ptr<MemoryHolder> report_;
+};
+
+TEST(Kernel, BindsSourceAndDestinationByIndexAndCoversTheDestination) {
+    GpuQueue queue;
+    auto small = testing::blank(queue, 7, 3), large = testing::blank(queue, 40, 33);
+    struct Case {
+        std::shared_ptr<TextureHolder> source, destination;
+        uint32_t width0, width1, grid_w, grid_h;
+    } cases[] = {
+        {small, large, 7, 40, 64, 64},   // destination's extent, whole 32 x 32 groups
+        {nullptr, large, 40, 0, 64, 64},  // destination alone at index 0
+        {small, nullptr, 7, 0, 32, 32},  // source alone: its extent
+    };
+    for (const Case& c : cases) {
+        ProbeKernel kernel(queue, c.source, c.destination);
+        kernel.process();
+        const Report r = kernel.report();
+        EXPECT_EQ(r.texture_width(0), c.width0);
+        EXPECT_EQ(r.texture_width(1), c.width1);
+        EXPECT_EQ(r.grid(0), c.grid_w);
+        EXPECT_EQ(r.grid(1), c.grid_h);
+        EXPECT_EQ(r.texture_width(2), 0u);
+    }
+}
+
+TEST(Kernel, WithoutTexturesAsksForTheEncoderSize) {
+    GpuQueue queue;
+    ProbeKernel kernel(queue, nullptr, nullptr);
+    kernel.process();
+    EXPECT_EQ(kernel.report().grid(0), 32u);
+    Kernel plain(queue, "kernel_velotone_pass", nullptr, nullptr, false, testing::kernel_library());
+    try {
+        plain.process();
+        ADD_FAILURE() << "no failure";
+    } catch (const std::runtime_error& e) {
+        EXPECT_STREQ(e.what(), "get_encoder_size must be defined for kernel: kernel_velotone_pass");
+    }
+}
+
+TEST(Kernel, TwoTextureProcessGoesThroughTheVirtualSetters) {
+    GpuQueue queue;
+    auto a = testing::blank(queue, 4, 4), b = testing::blank(queue, 8, 8);
+    ProbeKernel kernel(queue, nullptr, nullptr);
+    kernel.process(a, b);
+    EXPECT_EQ(kernel.last_destination_seen, b);
+    EXPECT_EQ(kernel.get_source(), a);
+    EXPECT_EQ(kernel.report().texture_width(1), 8u);
+}
+
+TEST(CommandEncoder, ValueBindersPassTheirBytesAndKernelsReadThemZeroExtended) {
+    GpuQueue queue;
+    ProbeKernel kernel(queue, nullptr, nullptr);
+    math::float4 color{1.0f, 2.0f, 3.0f, 4.0f};
+    CommandEncoder::float4x4 matrix;
+    matrix.fill(0.5f);
+    kernel.extra = [&](CommandEncoder& e) {
+        e.set(true, 2);
+        e.set(int16_t(-2), 3);
+        e.set(int32_t(-2), 4);
+        e.set(1.0f, 5);
+        e.set(color, 6);
+        e.set(matrix, 7);
+        e.set(CommandEncoder::int2{7, 9}, 8);
+        e.set(CommandEncoder::uchar3{1, 2, 3}, 9);
+        e.set(uint8_t(200), 10);
+        e.set(uint8_t(1), 11);
+        e.set(uint32_t(77), 11);  // a second bind replaces the first
+    };
+    kernel.process();
+    const Report r = kernel.report();
+    struct Case {
+        int index;
+        uint32_t length, value;
+    } cases[] = {
+        {2, 1, 1},       {3, 2, 0xfffe},    {4, 4, 0xfffffffe}, {5, 4, 0x3f800000}, {6, 16, 0x3f800000},
+        {7, 64, 0x3f000000}, {8, 8, 7},     {9, 3, 0x030201},   {10, 1, 200},       {11, 4, 77},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(r.buffer_length(c.index), c.length) << c.index;
+        EXPECT_EQ(r.value(c.index), c.value) << c.index;
+    }
+    EXPECT_EQ(r.buffer_length(12), 0u);
+}
+
+TEST(CommandEncoder, TexturesAndBuffersHaveSeparateTables) {
+    GpuQueue queue;
+    auto texture = testing::blank(queue, 6, 2);
+    ProbeKernel kernel(queue, nullptr, nullptr);
+    kernel.extra = [&](CommandEncoder& e) {
+        e.set(texture, 2);
+        e.set(int32_t(5), 2);
+    };
+    kernel.process();
+    EXPECT_EQ(kernel.report().texture_width(2), 6u);
+    EXPECT_EQ(kernel.report().value(2), 5u);
+}
+
+TEST(CommandEncoder, TransientEncoderOnlyAnswersSizes) {
+    GpuQueue queue;
+    const auto pipeline = metal::find_or_build_pipeline(queue, "kernel_velotone_pass", testing::kernel_library());
+    metal::CommandEncoder encoder(nullptr, pipeline.state.get(), nullptr);
+    EXPECT_EQ(encoder.ask_compute_size(64, 64, 1).grid.width, 2u);
+    auto texture = testing::blank(queue, 2, 2);
+    const auto message = [](const std::function<void()>& bind) {
+        try {
+            bind();
+        } catch (const std::runtime_error& e) {
+            return std::string(e.what());
+        }
+        return std::string();
+    };
+    EXPECT_EQ(message([&] { encoder.set(texture, 0); }), "Unable to pass texture to null kernel");
+    EXPECT_EQ(message([&] { encoder.set(MemoryHolder::Make(queue, std::size_t(4)), 0); }),
+              "Unable to pass buffer to null kernel");
+    EXPECT_EQ(message([&] { encoder.set(1.0f, 2); }), "Unable to pass bytes to null kernel");
+}
+
+TEST(Device, InPlaceKernelReadsASnapshotOfItsSource) {
+    GpuQueue queue;
+    const testing::Image image = testing::Image::pattern(9, 4);
+    auto texture = testing::upload(queue, image);
+    Kernel shift(queue, "kernel_shift_right", texture, texture, true, test_library);
+    shift.process();
+    const testing::Image expected =
+        testing::Image::from(9, 4, [&](std::size_t x, std::size_t y, int c) { return image.at(x ? x - 1 : 0, y, c); });
+    EXPECT_TRUE(testing::images_near(expected, testing::download(texture), 0.0f));
+}
+
+}  // namespace
+}  // namespace velotone

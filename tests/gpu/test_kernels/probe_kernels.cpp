@@ -1,0 +1,51 @@
+// Kernels that only tests use: they report what the device handed them.
+#include "gpu/cpu/kernel_abi.h"
+
+namespace velotone::testing {
+namespace {
+
+using namespace velotone::cpu::abi;
+
+// Writes into the uint32 buffer at index 0: the grid (3 values), then per
+// binding index i: the texture width (0 unbound), the buffer length
+// (0 unbound) and the bound value read as uint32 with zero-extension.
+void probe_rows(const Arguments& a, uint32_t, uint32_t) {
+    Span<uint32_t> out = buffer<uint32_t>(a, 0);
+    if (out.size < 3 + 3 * max_bindings) return;
+    out[0] = a.grid.width;
+    out[1] = a.grid.height;
+    out[2] = a.grid.depth;
+    for (int i = 0; i < max_bindings; ++i) {
+        out[3 + i] = a.textures[i].data ? a.textures[i].width : 0;
+        out[3 + max_bindings + i] = a.buffers[i].data ? uint32_t(a.buffers[i].length) : 0;
+        out[3 + 2 * max_bindings + i] = i == 0 ? 0 : value<uint32_t>(a, i);
+    }
+}
+
+// dst(x, y) = 0.25 in every channel. 0 destination.
+void fill_rows(const Arguments& a, uint32_t begin, uint32_t end) {
+    const TextureView& dst = a.textures[0];
+    for_each_row(a, dst, begin, end, [&](uint32_t y, uint32_t z) {
+        for (uint32_t x = 0; x < columns(a, dst); ++x) write_pixel(dst, x, y, z, {0.25f, 0.25f, 0.25f, 0.25f});
+    });
+}
+
+// dst(x, y) = src(x - 1, y), clamped: reads a neighbour, so an in-place run
+// needs the source as it was. 0 source, 1 destination.
+void shift_rows(const Arguments& a, uint32_t begin, uint32_t end) {
+    const TextureView& src = a.textures[0];
+    const TextureView& dst = a.textures[1];
+    for_each_row(a, dst, begin, end, [&](uint32_t y, uint32_t z) {
+        for (uint32_t x = 0; x < columns(a, dst); ++x) write_pixel(dst, x, y, z, read_pixel(src, int64_t(x) - 1, y, z));
+    });
+}
+
+}  // namespace
+
+VELOTONE_KERNEL("kernel_probe", probe_rows, whole_grid, buffer_argument("report", 0, Access::write));
+VELOTONE_KERNEL("GPUPipelines::kernel_prefixed_fill", fill_rows, no_flags,
+                texture_argument("destination", 0, Access::write));
+VELOTONE_KERNEL("kernel_shift_right", shift_rows, no_flags, texture_argument("source", 0, Access::read),
+                texture_argument("destination", 1, Access::write));
+
+}  // namespace velotone::testing
