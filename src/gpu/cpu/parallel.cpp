@@ -6,15 +6,8 @@
 #include <algorithm>
 #include <cstring>
 
-#if defined(__SANITIZE_THREAD__)
-extern "C" void __tsan_acquire(void* address);
-extern "C" void __tsan_release(void* address);
-#define VELOTONE_TSAN_ACQUIRE(address) __tsan_acquire(address)
-#define VELOTONE_TSAN_RELEASE(address) __tsan_release(address)
-#else
-#define VELOTONE_TSAN_ACQUIRE(address) ((void)(address))
-#define VELOTONE_TSAN_RELEASE(address) ((void)(address))
-#endif
+#include <thread>
+#include <vector>
 
 namespace velotone::cpu {
 
@@ -33,14 +26,20 @@ void parallel_bands(std::size_t count, std::size_t grain, const std::function<vo
         body(0, count);
         return;
     }
-    char token = 0;
-    VELOTONE_TSAN_RELEASE(&token);
-    tbb::parallel_for(tbb::blocked_range<std::size_t>(0, count, grain), [&](const tbb::blocked_range<std::size_t>& r) {
-        VELOTONE_TSAN_ACQUIRE(&token);
-        body(r.begin(), r.end());
-        VELOTONE_TSAN_RELEASE(&token);
-    });
-    VELOTONE_TSAN_ACQUIRE(&token);
+#if defined(__SANITIZE_THREAD__)
+    // The thread pool's own synchronisation is invisible to ThreadSanitizer
+    // (the library is not instrumented), so sanitizer builds run the bands
+    // on plain threads, which it sees start and join.
+    const std::size_t bands = std::min<std::size_t>(4, (count + grain - 1) / grain);
+    std::vector<std::thread> threads;
+    for (std::size_t b = 1; b < bands; ++b)
+        threads.emplace_back([&, b] { body(count * b / bands, count * (b + 1) / bands); });
+    body(0, count / bands);
+    for (std::thread& thread : threads) thread.join();
+#else
+    tbb::parallel_for(tbb::blocked_range<std::size_t>(0, count, grain),
+                      [&](const tbb::blocked_range<std::size_t>& r) { body(r.begin(), r.end()); });
+#endif
 }
 
 void parallel_copy(void* destination, const void* source, std::size_t bytes) {

@@ -7,9 +7,7 @@ namespace velotone::cpu {
 
 // Runs body(begin, end) over [0, count) split into bands of at least `grain`
 // items, in parallel with oneTBB; returns when every band is done. All the
-// device's threading goes through here. Under ThreadSanitizer the hand-over
-// to and from the worker threads is announced, since the thread pool itself
-// is not instrumented.
+// device's threading goes through here.
 void parallel_bands(std::size_t count, std::size_t grain, const std::function<void(std::size_t, std::size_t)>& body);
 
 // memcpy and memset(0) of large blocks, split over the worker threads.

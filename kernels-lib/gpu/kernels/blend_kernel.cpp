@@ -1,0 +1,75 @@
+// The blend kernel: mixes an overlay into the picture.
+#include <vector>
+
+#include "gpu/cpu/kernel_abi.h"
+
+namespace velotone::kernels {
+namespace {
+
+using namespace velotone::cpu::abi;
+
+// Per channel c of RGB, with k = opacity * mask_c(u, v):
+//   option_a = 0 (mix):      dst = src + (overlay - src) * k
+//   option_a != 0 (add):     dst = src + overlay * k
+// Alpha follows the same rule when option_b != 0 and keeps the source's
+// alpha when option_b = 0. Overlay and mask are sampled at the pixel's
+// normalised coordinates (bilinear, clamped), so a 1 x 1 mask of ones means
+// no masking; without an overlay the source is copied.
+// 0 source, 1 destination, 2 overlay, 3 bool has mask, 4 float opacity,
+// 5 int32 option_a, 6 int32 option_b, 7 mask.
+void blend_rows(const Arguments& a, uint32_t begin, uint32_t end) {
+    const TextureView& src = a.textures[0];
+    const TextureView& dst = a.textures[1];
+    const TextureView& overlay = a.textures[2];
+    const TextureView& mask = a.textures[7];
+    const bool has_mask = value<uint32_t>(a, 3) != 0 && mask.data;
+    const float opacity = value<float>(a, 4);
+    const bool add = value<int32_t>(a, 5) != 0;
+    const bool blend_alpha = value<int32_t>(a, 6) != 0;
+    const uint32_t width = columns(a, dst);
+    const bool same_size = overlay.width == dst.width && overlay.height == dst.height;
+    const bool constant_mask = !has_mask || (mask.width == 1 && mask.height == 1);
+    const float4 mask_constant = has_mask ? read_pixel(mask, 0, 0) : float4{1, 1, 1, 1};
+    std::vector<float> source_row(4 * std::size_t(width)), overlay_row(4 * std::size_t(width)),
+        out(4 * std::size_t(width));
+    for_each_row(a, dst, begin, end, [&](uint32_t y, uint32_t z) {
+        const float* s = float_row(src, y, z, source_row.data(), width);
+        if (!overlay.data) return store_row(dst, y, z, s, width);
+        const float* o;
+        if (same_size) {
+            o = float_row(overlay, y, z, overlay_row.data(), width);
+        } else {
+            const float v = pixel_centre(y, dst.height);
+            for (uint32_t x = 0; x < width; ++x) {
+                const float4 p = sample_bilinear(overlay, pixel_centre(x, dst.width), v, z);
+                std::memcpy(&overlay_row[4 * std::size_t(x)], &p, 16);
+            }
+            o = overlay_row.data();
+        }
+        // Straight into a float destination (in place too: each value is
+        // read before it is written).
+        const bool direct = dst.format == PixelFormat::rgba32float;
+        float* d = direct ? row_pointer<float>(dst, y, z) : out.data();
+        float k[4] = {opacity * mask_constant.x, opacity * mask_constant.y, opacity * mask_constant.z,
+                      opacity * mask_constant.w};
+        for (uint32_t x = 0; x < width; ++x) {
+            if (!constant_mask) {
+                const float4 m = sample_bilinear(mask, pixel_centre(x, dst.width), pixel_centre(y, dst.height), z);
+                for (int c = 0; c < 4; ++c) k[c] = opacity * m[c];
+            }
+            const std::size_t i = 4 * std::size_t(x);
+            for (int c = 0; c < 3; ++c) d[i + c] = add ? s[i + c] + o[i + c] * k[c] : s[i + c] + (o[i + c] - s[i + c]) * k[c];
+            d[i + 3] = !blend_alpha ? s[i + 3] : add ? s[i + 3] + o[i + 3] * k[3] : s[i + 3] + (o[i + 3] - s[i + 3]) * k[3];
+        }
+        if (!direct) store_row(dst, y, z, d, width);
+    });
+}
+
+}  // namespace
+
+VELOTONE_KERNEL("kernel_blend", blend_rows, reads_own_pixel_only, texture_argument("source", 0, Access::read),
+                texture_argument("destination", 1, Access::write), texture_argument("overlay", 2, Access::read),
+                buffer_argument("has_mask", 3), buffer_argument("opacity", 4), buffer_argument("option_a", 5),
+                buffer_argument("option_b", 6), texture_argument("mask", 7, Access::read));
+
+}  // namespace velotone::kernels

@@ -1,0 +1,30 @@
+#include "gpu/kernels/resample_kernel.h"
+
+#include <array>
+#include <stdexcept>
+
+namespace velotone {
+
+namespace {
+const std::array<std::string, 4> resampling_modes = {"kernel_bilinear", "kernel_bicubic", "kernel_smooth_bicubic",
+                                                     "kernel_box_average"};
+}
+
+const std::string& ResampleKernel::kernel_name(uint32_t mode) {
+    if (mode >= resampling_modes.size())
+        throw std::out_of_range("Resampling mode " + std::to_string(mode) + " names no kernel");
+    return resampling_modes[mode];
+}
+
+ResampleKernel::ResampleKernel(const void* command_queue, const std::shared_ptr<TextureHolder>& source,
+                               const std::shared_ptr<TextureHolder>& destination, uint32_t mode,
+                               bool wait_until_completed, const std::string& library_path)
+    : Kernel(command_queue, kernel_name(mode), source, destination, wait_until_completed, library_path) {}
+
+ResampleKernel::ResampleKernel(const void* command_queue, uint32_t mode, bool wait_until_completed,
+                               const std::string& library_path)
+    : Kernel(command_queue, kernel_name(mode), nullptr, nullptr, wait_until_completed, library_path) {}
+
+ResampleKernel::~ResampleKernel() = default;
+
+}  // namespace velotone
