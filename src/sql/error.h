@@ -1,0 +1,28 @@
+#pragma once
+
+#include <string>
+#include <system_error>
+
+struct sqlite3;
+
+namespace velotone::sql {
+
+// SQLite result codes as standard error codes; message() is SQLite's own
+// description of the code, so a thrown std::system_error reads
+// "<connection message>: <code description>".
+const std::error_category& sqlite_category();
+
+// Errors of the mapping layer itself (name "ORM error").
+const std::error_category& orm_category();
+enum class OrmError { column_not_found = 6 };
+
+// Throws std::system_error with `code` in the SQLite category and the
+// connection's current message.
+[[noreturn]] void throw_sqlite_error(sqlite3* db, int code);
+[[noreturn]] void throw_orm_error(OrmError error);
+
+// True for the failures another connection causes by holding a lock: waiting
+// longer or trying again later can succeed.
+bool is_transient(const std::system_error& error);
+
+}  // namespace velotone::sql

@@ -1,0 +1,172 @@
+#include "sql/schema_sync.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <ranges>
+
+#include "sql/connection.h"
+#include "sql/error.h"
+#include "sql/statement.h"
+#include "sql/transaction.h"
+
+namespace velotone::sql {
+
+namespace {
+
+// A column as the file declares it (PRAGMA table_xinfo).
+struct CurrentColumn {
+    std::string name;
+    bool not_null;
+    bool has_default;
+    int64_t key_position;
+    bool hidden;
+};
+
+bool same_name(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && sqlite3_strnicmp(a.data(), b.data(), int(a.size())) == 0;
+}
+
+bool table_exists(Connection& connection, std::string_view name) {
+    Statement statement(connection, R"(SELECT COUNT(*) FROM "sqlite_master" WHERE (("type" = ?) AND ("name" = ?)))");
+    statement.bind(std::string_view("table"), name);
+    return statement.step() && statement.column<int64_t>(0) > 0;
+}
+
+std::vector<CurrentColumn> current_columns(Connection& connection, std::string_view table) {
+    Statement statement(connection, "PRAGMA table_xinfo(" + quote(table) + ")");
+    std::vector<CurrentColumn> columns;
+    while (statement.step())
+        columns.push_back({statement.column<std::string>(1), statement.column<bool>(3), !statement.is_null(4),
+                           statement.column<int64_t>(5), statement.column<bool>(6)});
+    return columns;
+}
+
+const CurrentColumn* find_current(const std::vector<CurrentColumn>& columns, std::string_view name) {
+    const auto it = std::ranges::find_if(columns, [&](const auto& c) { return same_name(c.name, name); });
+    return it == columns.end() ? nullptr : &*it;
+}
+
+bool agrees(const ColumnSpec& declared, const CurrentColumn& current) {
+    return current.not_null && current.has_default == declared.default_value.has_value() &&
+           current.key_position == (declared.primary_key ? 1 : 0) && !current.hidden;
+}
+
+bool is_declared(const TableSpec& table, std::string_view name) {
+    return std::ranges::any_of(table.columns, [&](const auto& c) { return same_name(c.name, name); });
+}
+
+// Re-creates `table`, keeping the old one as "<name>_backup" and copying the
+// rows over where they fit the new declaration.
+void rebuild_table(Connection& connection, const Schema& schema, const TableSpec& table,
+                   const std::vector<CurrentColumn>& current, const SyncNote& note) {
+    const std::string backup = std::string(table.name) + "_backup";
+    if (table_exists(connection, backup)) {
+        note("table " + backup + " of an earlier layout dropped");
+        connection.execute("DROP TABLE " + quote(backup));
+    }
+    // Declared index names move with the old table; free them for the new one.
+    for (const auto& index : schema.indexes)
+        if (index.table == table.name) connection.execute("DROP INDEX IF EXISTS " + quote(index.name));
+    connection.execute("ALTER TABLE " + quote(table.name) + " RENAME TO " + quote(backup));
+    connection.execute(create_table_text(table, table.name));
+
+    std::string columns;
+    for (const auto& column : table.columns) {
+        if (!find_current(current, column.name)) continue;
+        if (!columns.empty()) columns += ", ";
+        columns += quote(column.name);
+    }
+    note("table " + std::string(table.name) + " re-created; its previous rows are kept in " + backup);
+    if (columns.empty()) return;
+    Transaction copy(connection);
+    try {
+        connection.execute("INSERT INTO " + quote(table.name) + " (" + columns + ") SELECT " + columns + " FROM " +
+                           quote(backup));
+        copy.commit();
+    } catch (const std::system_error& error) {
+        if (is_transient(error)) throw;
+        note("rows of " + backup + " do not fit table " + std::string(table.name) + ": " + error.what());
+    }
+}
+
+void sync_table(Connection& connection, const Schema& schema, const TableSpec& table, const SyncNote& note) {
+    if (!table_exists(connection, table.name)) {
+        connection.execute(create_table_text(table, table.name));
+        return;
+    }
+    const auto current = current_columns(connection, table.name);
+    bool rebuild = false;
+    std::vector<const ColumnSpec*> missing;
+    for (const auto& column : table.columns) {
+        const CurrentColumn* found = find_current(current, column.name);
+        if (found) {
+            rebuild |= !agrees(column, *found);
+        } else {
+            missing.push_back(&column);
+            rebuild |= !column.default_value;
+        }
+    }
+    for (const auto& column : current)
+        if (!is_declared(table, column.name) && !column.hidden && column.not_null && !column.has_default)
+            rebuild = true;  // new rows could never be written
+    if (rebuild) return rebuild_table(connection, schema, table, current, note);
+    for (const ColumnSpec* column : missing)
+        connection.execute("ALTER TABLE " + quote(table.name) + " ADD COLUMN " + column_definition(*column));
+}
+
+void sync_index(Connection& connection, const IndexSpec& index, const SyncNote& note) {
+    Transaction attempt(connection);
+    try {
+        connection.execute(create_index_text(index));
+        attempt.commit();
+    } catch (const std::system_error& error) {
+        if (is_transient(error)) throw;
+        note("index " + std::string(index.name) + " not created: " + error.what());
+    }
+}
+
+}  // namespace
+
+void sync_schema(Connection& connection, const Schema& schema, const SyncNote& note) {
+    Transaction transaction(connection);
+    for (const auto& table : schema.tables | std::views::reverse) sync_table(connection, schema, table, note);
+    for (const auto& index : schema.indexes | std::views::reverse) sync_index(connection, index, note);
+    transaction.commit();
+}
+
+void SchemaSyncRegistry::run_once(const std::string& path, const std::function<void()>& sync) {
+    Entry* entry;
+    {
+        std::lock_guard lock(mutex_);
+        auto& slot = entries_[path];
+        if (!slot) slot = std::make_unique<Entry>();
+        entry = slot.get();
+    }
+    std::lock_guard running(entry->running);
+    if (entry->done) return;
+    sync();
+    entry->done = true;
+}
+
+void sync_schema_once(SchemaSyncRegistry& registry, const std::string& path, const Schema& schema,
+                      const SyncLog& log) {
+    try {
+        registry.run_once(path, [&] {
+            try {
+                if (log.started) log.started(path);
+                Connection connection(path);
+                sync_schema(connection, schema, log.note);
+            } catch (const std::system_error& error) {
+                if (is_transient(error)) throw;
+                log.failed(error.what());
+            } catch (const std::exception& error) {
+                log.failed(error.what());
+            }
+        });
+    } catch (const std::exception& error) {
+        log.failed(error.what());
+    }
+}
+
+}  // namespace velotone::sql
