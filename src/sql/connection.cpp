@@ -2,7 +2,6 @@
 
 #include <sqlite3.h>
 
-#include <memory>
 #include <mutex>
 
 #include "sql/error.h"
@@ -56,7 +55,7 @@ int64_t Connection::last_insert_rowid() const { return sqlite3_last_insert_rowid
 bool Connection::in_transaction() const { return sqlite3_get_autocommit(db_) == 0; }
 
 Connection& Database::connection() {
-    if (!connection_) connection_.emplace(path_);
+    if (!connection_) connection_ = std::make_unique<Connection>(path_);
     return *connection_;
 }
 

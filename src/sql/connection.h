@@ -3,7 +3,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
-#include <optional>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -51,7 +51,7 @@ public:
 
 private:
     std::string path_;
-    std::optional<Connection> connection_;
+    std::unique_ptr<Connection> connection_;
 };
 
 // Receives the text of every statement that starts running on a connection

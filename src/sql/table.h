@@ -123,6 +123,22 @@ void delete_row(Connection& connection, const Table<Row, T...>& table, const Key
     connection.prepare(delete_by_key_text(table.spec())).bind(key).run();
 }
 
+// UPDATE "t" SET "column" = ? WHERE ("t"."key_column" = ?)
+template <typename Value, typename Key>
+void update_column_where(Connection& connection, const TableSpec& table, std::string_view column, const Value& value,
+                         std::string_view key_column, const Key& key) {
+    const std::string condition = where(compare(column_ref(table, key_column), "="));
+    connection.prepare(with_clauses(update_column_text(table, column), {condition})).bind(value, key).run();
+}
+
+// UPDATE "t" SET "column" = ? WHERE "key" = ?  -- one column of the row with that key.
+template <typename Value, typename Key>
+void update_column_by_key(Connection& connection, const TableSpec& table, std::string_view column, const Value& value,
+                          const Key& key) {
+    const std::string text = update_column_text(table, column) + " WHERE " + quote(table.key().name) + " = ?";
+    connection.prepare(text).bind(value, key).run();
+}
+
 // Runs a statement that returns no rows with `values` bound in order.
 template <typename... Values>
 void run(Connection& connection, std::string_view sql, const Values&... values) {
