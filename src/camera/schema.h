@@ -1,0 +1,40 @@
+#pragma once
+
+#include <string>
+
+#include "camera/rows.h"
+#include "sql/connection.h"
+#include "sql/schema.h"
+#include "sql/table.h"
+
+// The camera catalogue database, "camera_profile_1_4.db": four tables and
+// eight indexes.
+namespace velotone::platform::camera {
+
+inline constexpr const char* db_file_name = "camera_profile_1_4.db";
+
+using VendorTable = sql::Table<VendorRow, std::string, std::string, bool, int64_t, sql::Bytes>;
+using ModelTable = sql::Table<ModelRow, std::string, std::string, std::string, bool, int64_t, sql::Bytes>;
+using ProfileTable = sql::Table<ProfileRow, std::string, uint64_t, std::string, bool, bool, bool, int32_t, int64_t,
+                                std::string, std::string, std::string, int32_t, sql::Bytes>;
+
+const VendorTable& vendors_table();
+const ModelTable& models_table();
+const ModelTable& formats_table();
+const ProfileTable& profiles_table();
+
+// The declaration that synchronisation brings a file in line with. Each
+// table's `updated_at` defaults to a clock reading of its own, taken here.
+sql::Schema catalogue_schema();
+
+// What one catalogue operation works on: the database path with a
+// connection opened on first use.
+using Storage = sql::Database;
+
+// A storage for the database at `db_path`. For a writable catalogue the first
+// call for a path in the process synchronises the file's schema (one that
+// failed because another connection held the file is tried again on the next
+// call); a read-only catalogue never touches the schema.
+Storage init_storage(const std::string& db_path, bool read_only);
+
+}  // namespace velotone::platform::camera
