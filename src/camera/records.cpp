@@ -1,5 +1,7 @@
 #include "camera/records.h"
 
+#include <variant>
+
 #include "sql/row_data.h"
 
 namespace velotone::platform::camera {
@@ -8,33 +10,79 @@ namespace {
 
 using nlohmann::json;
 
-// Reads `key` into `member` when the object holds it. Strings, string lists
-// and flags must have their own JSON kind; numbers accept any number or a
-// boolean and must fit the member.
-void read(const json& object, const char* key, std::string& member) {
-    if (object.count(key)) member = object.at(key).get<std::string>();
+// A record member under its JSON key. Strings, string lists and flags must
+// have their own JSON kind; numbers accept any number or a boolean and must
+// fit the member.
+template <typename Record>
+using Member = std::variant<std::string Record::*, std::vector<std::string> Record::*, bool Record::*,
+                            int32_t Record::*, int64_t Record::*, uint64_t Record::*>;
+
+template <typename Record>
+struct Field {
+    const char* key;
+    Member<Record> member;
+};
+
+// Reads each key the object holds, in the order of `fields` (which decides
+// which faulty key is reported first); other keys are ignored.
+template <typename Record, std::size_t N>
+void read_fields(const json& value, Record& record, const Field<Record> (&fields)[N]) {
+    if (!value.is_object()) return;
+    for (const auto& [key, member] : fields) {
+        if (!value.count(key)) continue;
+        const json& element = value.at(key);
+        std::visit(
+            [&](auto pointer) {
+                auto& target = record.*pointer;
+                using Type = std::remove_cvref_t<decltype(target)>;
+                if constexpr (std::is_arithmetic_v<Type> && !std::is_same_v<Type, bool>)
+                    target = sql::json_number<Type>(element, key, true);
+                else
+                    target = element.template get<Type>();
+            },
+            member);
+    }
 }
 
-void read(const json& object, const char* key, std::vector<std::string>& member) {
-    if (object.count(key)) member = object.at(key).get<std::vector<std::string>>();
-}
-
-void read(const json& object, const char* key, bool& member) {
-    if (object.count(key)) member = object.at(key).get<bool>();
-}
-
-template <typename Number>
-    requires std::is_arithmetic_v<Number>
-void read(const json& object, const char* key, Number& member) {
-    if (object.count(key)) member = sql::json_number<Number>(object.at(key), key, true);
-}
-
-// Empties the target, which must be null or an object; writing a member into
-// any other kind throws the JSON library's type error.
-json& emptied(json& value) {
+// Empties the target, which must be null or an object (writing a member into
+// any other kind throws the JSON library's type error), then sets every key.
+template <typename Record, std::size_t N>
+void write_fields(json& value, const Record& record, const Field<Record> (&fields)[N]) {
     value.clear();
-    return value;
+    for (const auto& [key, member] : fields) std::visit([&](auto pointer) { value[key] = record.*pointer; }, member);
 }
+
+const Field<Vendor> vendor_fields[] = {
+    {"id", &Vendor::id}, {"name", &Vendor::name}, {"caption", &Vendor::caption}, {"description", &Vendor::description}};
+
+const Field<Model> model_fields[] = {{"id", &Model::id},
+                                     {"name", &Model::name},
+                                     {"caption", &Model::caption},
+                                     {"description", &Model::description},
+                                     {"formats", &Model::formats},
+                                     {"vendor_id", &Model::vendor_id}};
+
+const Field<Format> format_fields[] = {{"id", &Format::id},           {"revision", &Format::revision},
+                                       {"vendor_id", &Format::vendor_id}, {"types", &Format::types},
+                                       {"name", &Format::name},       {"description", &Format::description}};
+
+const Field<Profile> profile_fields[] = {{"id", &Profile::id},
+                                         {"caption", &Profile::caption},
+                                         {"description", &Profile::description},
+                                         {"url", &Profile::url},
+                                         {"revision", &Profile::revision},
+                                         {"file_size", &Profile::file_size},
+                                         {"updated_at", &Profile::updated_at},
+                                         {"local_path", &Profile::local_path},
+                                         {"is_photo_enabled", &Profile::is_photo_enabled},
+                                         {"is_published", &Profile::is_published},
+                                         {"is_video_enabled", &Profile::is_video_enabled},
+                                         {"vendor_id", &Profile::vendor_id},
+                                         {"model_id", &Profile::model_id},
+                                         {"format_id", &Profile::format_id},
+                                         {"author", &Profile::author},
+                                         {"maintainer", &Profile::maintainer},
+                                         {"tags", &Profile::tags}};
 
 template <typename Record>
 void read_list(const json& object, const char* key, std::vector<Record>& list) {
@@ -57,103 +105,17 @@ json write_list(const std::vector<Record>& list) {
 
 }  // namespace
 
-Vendor::Vendor(const json& value) {
-    if (!value.is_object()) return;
-    read(value, "id", id);
-    read(value, "name", name);
-    read(value, "caption", caption);
-    read(value, "description", description);
-}
+Vendor::Vendor(const json& value) { read_fields(value, *this, vendor_fields); }
+void Vendor::to_json(json& value) const { write_fields(value, *this, vendor_fields); }
 
-void Vendor::to_json(json& value) const {
-    json& object = emptied(value);
-    object["id"] = id;
-    object["name"] = name;
-    object["caption"] = caption;
-    object["description"] = description;
-}
+Model::Model(const json& value) { read_fields(value, *this, model_fields); }
+void Model::to_json(json& value) const { write_fields(value, *this, model_fields); }
 
-Model::Model(const json& value) {
-    if (!value.is_object()) return;
-    read(value, "id", id);
-    read(value, "name", name);
-    read(value, "caption", caption);
-    read(value, "description", description);
-    read(value, "formats", formats);
-    read(value, "vendor_id", vendor_id);
-}
+Format::Format(const json& value) { read_fields(value, *this, format_fields); }
+void Format::to_json(json& value) const { write_fields(value, *this, format_fields); }
 
-void Model::to_json(json& value) const {
-    json& object = emptied(value);
-    object["id"] = id;
-    object["name"] = name;
-    object["caption"] = caption;
-    object["description"] = description;
-    object["formats"] = formats;
-    object["vendor_id"] = vendor_id;
-}
-
-Format::Format(const json& value) {
-    if (!value.is_object()) return;
-    read(value, "id", id);
-    read(value, "revision", revision);
-    read(value, "vendor_id", vendor_id);
-    read(value, "types", types);
-    read(value, "name", name);
-    read(value, "description", description);
-}
-
-void Format::to_json(json& value) const {
-    json& object = emptied(value);
-    object["id"] = id;
-    object["revision"] = revision;
-    object["vendor_id"] = vendor_id;
-    object["types"] = types;
-    object["name"] = name;
-    object["description"] = description;
-}
-
-Profile::Profile(const json& value) {
-    if (!value.is_object()) return;
-    read(value, "id", id);
-    read(value, "caption", caption);
-    read(value, "description", description);
-    read(value, "url", url);
-    read(value, "revision", revision);
-    read(value, "file_size", file_size);
-    read(value, "updated_at", updated_at);
-    read(value, "local_path", local_path);
-    read(value, "is_photo_enabled", is_photo_enabled);
-    read(value, "is_published", is_published);
-    read(value, "is_video_enabled", is_video_enabled);
-    read(value, "vendor_id", vendor_id);
-    read(value, "model_id", model_id);
-    read(value, "format_id", format_id);
-    read(value, "author", author);
-    read(value, "maintainer", maintainer);
-    read(value, "tags", tags);
-}
-
-void Profile::to_json(json& value) const {
-    json& object = emptied(value);
-    object["id"] = id;
-    object["url"] = url;
-    object["file_size"] = file_size;
-    object["revision"] = revision;
-    object["updated_at"] = updated_at;
-    object["local_path"] = local_path;
-    object["caption"] = caption;
-    object["description"] = description;
-    object["author"] = author;
-    object["maintainer"] = maintainer;
-    object["tags"] = tags;
-    object["is_published"] = is_published;
-    object["is_photo_enabled"] = is_photo_enabled;
-    object["is_video_enabled"] = is_video_enabled;
-    object["vendor_id"] = vendor_id;
-    object["model_id"] = model_id;
-    object["format_id"] = format_id;
-}
+Profile::Profile(const json& value) { read_fields(value, *this, profile_fields); }
+void Profile::to_json(json& value) const { write_fields(value, *this, profile_fields); }
 
 Catalogue::Catalogue(const json& value) {
     if (!value.is_object()) return;
@@ -163,10 +125,10 @@ Catalogue::Catalogue(const json& value) {
 }
 
 void Catalogue::to_json(json& value) const {
-    json& object = emptied(value);
-    object["camera_vendors"] = write_list(camera_vendors);
-    object["camera_models"] = write_list(camera_models);
-    object["camera_formats"] = write_list(camera_formats);
+    value.clear();
+    value["camera_vendors"] = write_list(camera_vendors);
+    value["camera_models"] = write_list(camera_models);
+    value["camera_formats"] = write_list(camera_formats);
 }
 
 }  // namespace velotone::platform::camera

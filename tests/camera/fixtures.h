@@ -33,21 +33,17 @@ inline Vendor vendor(const std::string& id, const std::string& name) {
     return v;
 }
 
-inline Model model(const std::string& id, const std::string& vendor_id) {
-    Model m;
-    m.id = id;
-    m.name = "model " + id;
-    m.vendor_id = vendor_id;
-    return m;
+// A model or format of a vendor.
+template <typename Record>
+Record of_vendor(const std::string& id, const std::string& vendor_id) {
+    Record record;
+    record.id = id;
+    record.name = "name " + id;
+    record.vendor_id = vendor_id;
+    return record;
 }
-
-inline Format format(const std::string& id, const std::string& vendor_id) {
-    Format f;
-    f.id = id;
-    f.name = "format " + id;
-    f.vendor_id = vendor_id;
-    return f;
-}
+inline Model model(const std::string& id, const std::string& vendor_id) { return of_vendor<Model>(id, vendor_id); }
+inline Format format(const std::string& id, const std::string& vendor_id) { return of_vendor<Format>(id, vendor_id); }
 
 template <typename Record>
 std::vector<std::string> ids(const std::vector<Record>& records) {

@@ -63,12 +63,18 @@ public:
         for (auto& row : rows) row[2] = without_clock(row[2]);
         return rows;
     }
-    static std::string without_clock(std::string sql) {
-        for (std::size_t at = sql.find("DEFAULT ("); at != std::string::npos; at = sql.find("DEFAULT (", at + 1)) {
-            const std::size_t end = sql.find(')', at);
-            if (end - at - 9 >= 9) sql.replace(at + 9, end - at - 9, "T");
+    static std::string without_clock(const std::string& sql) {
+        const std::string marker = "DEFAULT (";
+        std::string text;
+        std::size_t from = 0;
+        for (std::size_t at; (at = sql.find(marker, from)) != std::string::npos;) {
+            const std::size_t value = at + marker.size();
+            const std::size_t end = sql.find(')', value);
+            text.append(sql, from, value - from);
+            text.append(end - value >= 9 ? std::string_view("T") : std::string_view(sql).substr(value, end - value));
+            from = end;
         }
-        return sql;
+        return text.append(sql, from);
     }
 
 private:
