@@ -17,6 +17,8 @@ std::string lut_file(const std::string& folder, const std::string& id, const cha
 User::User(const std::string& container_name, uint32_t flags) : UserHolder(container_name, {}, flags) {
     if (make_directories(get_container_dir().c_str(), 0700) != 0)
         log(" **** User Error: container dir %s could not be created", get_container_dir().c_str());
+    camera_storage_ = std::make_shared<camera::ProfileStorage>(get_container_dir(),
+                                                               flags & user_flags::read_only_camera_catalogue);
 }
 
 User::~User() = default;

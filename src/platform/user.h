@@ -1,8 +1,10 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
+#include "camera/profile_storage.h"
 #include "platform/user_holder.h"
 
 namespace velotone::platform {
@@ -19,6 +21,10 @@ namespace velotone::platform {
 //   LUT file of an id                   the LUT folder + "/" + decimal string_hash(id)
 //                                       + ".clut" (camera) or ".mlut" (film, print)
 // The folders are only named, never created.
+//
+// The User owns the catalogue storages, made on the container folder in the
+// order camera, film, print and released in the order camera, print, film;
+// the storage pointers stay valid while the User lives.
 class User : public UserHolder {
 public:
     User(const std::string& container_name, uint32_t flags);
@@ -35,8 +41,12 @@ public:
     std::string get_film_lut_path(const std::string& id, bool relative) const;
     std::string get_print_lut_path(const std::string& id, bool relative) const;
 
+    camera::ProfileStorage* camera_profile_storage() const { return camera_storage_.get(); }
+
 private:
     std::string lut_dir(const char* kind, bool relative) const;
+
+    std::shared_ptr<camera::ProfileStorage> camera_storage_;
 };
 
 }  // namespace velotone::platform

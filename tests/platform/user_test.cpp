@@ -129,6 +129,25 @@ TEST_F(UserTest, BuildingTheUserCreatesThePrivateContainerFolder) {
     }
 }
 
+// The storages are made on the container folder, read-only by the flags; a
+// first run's writable storage can set up its database in the folder that
+// building the User created.
+TEST_F(UserTest, StoragesOnTheContainerFolder) {
+    struct Case {
+        uint32_t flags;
+        bool camera_read_only;
+    };
+    for (const Case& c : {Case{12, true}, Case{2, false}, Case{4, false}, Case{8, true}}) {
+        std::filesystem::remove_all(dir.file("share"));
+        const auto user = std::make_shared<User>("velotone.test", c.flags);
+        const camera::ProfileStorage* camera = user->camera_profile_storage();
+        ASSERT_NE(camera, nullptr);
+        EXPECT_EQ(camera->read_only(), c.camera_read_only) << c.flags;
+        EXPECT_EQ(camera->container_dir(), user->get_container_dir());
+        EXPECT_EQ(std::filesystem::exists(container + "/camera_profile_1_4.db"), !c.camera_read_only) << c.flags;
+    }
+}
+
 TEST_F(UserTest, PreferencesThroughTheUser) {
     const auto writable = std::make_shared<User>("velotone.test", 12);
     EXPECT_EQ(writable->get_flags(), 12u);
