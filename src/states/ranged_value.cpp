@@ -2,6 +2,9 @@
 
 #include <cmath>
 
+#include "states/bloom.h"
+#include "states/json_archive.h"
+
 namespace velotone {
 
 namespace {
@@ -38,6 +41,10 @@ float normalize_param_inverted_half(const states::RangedValue& r) { return inver
 
 float normalize_param_inverted_half(const states::RangedTriple& r) { return inverted_half(r.value, r.min, r.max); }
 
+float map_param_range_x12(const states::BloomGlow& glow) { return map_param_range(glow.diffusion_amount) * 12.0f; }
+
+float map_param_range_x36(const states::Bloom& bloom) { return map_param_range(bloom.bloom.diffusion_amount) * 36.0f; }
+
 }  // namespace velotone
 
 namespace velotone::states {
@@ -47,5 +54,27 @@ bool RangedValue::nearly_equal(const RangedValue& left, const RangedValue& right
     return std::fabs(left.value - right.value) < tolerance && std::fabs(left.max - right.max) < tolerance &&
            std::fabs(left.min - right.min) < tolerance;
 }
+
+namespace {
+
+template <class Archive>
+void serialize_slider(Archive& archive, float& value, float& min, float& max) {
+    archive(cereal::make_nvp("value", value), cereal::make_nvp("min", min), cereal::make_nvp("max", max));
+}
+
+}  // namespace
+
+template <class Archive>
+void RangedValue::serialize(Archive& archive) {
+    serialize_slider(archive, value, min, max);
+}
+
+template <class Archive>
+void RangedTriple::serialize(Archive& archive) {
+    serialize_slider(archive, value, min, max);
+}
+
+VELOTONE_JSON_SERIALIZE_HOOK(RangedValue);
+VELOTONE_JSON_SERIALIZE_HOOK(RangedTriple);
 
 }  // namespace velotone::states

@@ -14,6 +14,11 @@ struct RangedValue {
 
     float get() const { return value; }
 
+    // JSON form: {"value", "min", "max"}; low and high are never written or
+    // read, so a loaded value keeps the kernel range its record gave it.
+    template <class Archive>
+    void serialize(Archive& archive);
+
     // Tolerant comparison used by record equality: the tolerance is
     // |high / max * 0.5| of the left operand; value, max and min must each
     // differ by strictly less. NaN anywhere gives false.
@@ -25,7 +30,14 @@ struct RangedTriple {
     float value = 0.0f;
     float min = 0.0f;
     float max = 0.0f;
+
+    // JSON form: {"value", "min", "max"}.
+    template <class Archive>
+    void serialize(Archive& archive);
 };
+
+struct Bloom;
+struct BloomGlow;
 
 }  // namespace velotone::states
 
@@ -41,5 +53,10 @@ float map_param_quadratic(const states::RangedValue& ranged);
 // (1 - (value - min) / (max - min)) * 0.5 + 0.5; 0.5 when the range is empty.
 float normalize_param_inverted_half(const states::RangedValue& ranged);
 float normalize_param_inverted_half(const states::RangedTriple& ranged);
+
+// 12 x map_param_range of the glow's diffusion amount.
+float map_param_range_x12(const states::BloomGlow& glow);
+// 36 x map_param_range of the bloom record's glow diffusion amount.
+float map_param_range_x36(const states::Bloom& bloom);
 
 }  // namespace velotone
