@@ -9,29 +9,15 @@ namespace velotone::states {
 
 using cereal::make_nvp;
 
-FilmDamage::FilmDamage() : damage_types(builtin_damage_types()) {}
+FilmDamage::FilmDamage() { damage_types = builtin_damage_types(); }
 
-FilmDamage::FilmDamage(const FilmDamage& other) { *this = other; }
+FilmDamage::FilmDamage(const FilmDamage& other) : FilmDamageSettings() { *this = other; }
 
 FilmDamage& FilmDamage::operator=(const FilmDamage& other) {
     if (this == &other) return *this;
     std::scoped_lock lock(mutex, other.mutex);
-    copy_members(other);
+    FilmDamageSettings::operator=(other);
     return *this;
-}
-
-void FilmDamage::copy_members(const FilmDamage& other) {
-    present = other.present;
-    enabled = other.enabled;
-    period = other.period;
-    length = other.length;
-    period_jitter = other.period_jitter;
-    amount_jitter = other.amount_jitter;
-    freeze = other.freeze;
-    opacity = other.opacity;
-    chromaticity = other.chromaticity;
-    total_amount = other.total_amount;
-    damage_types = other.damage_types;
 }
 
 std::vector<PatchState> FilmDamage::get_damage_types() const {

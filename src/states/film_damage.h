@@ -12,14 +12,15 @@ namespace velotone::states {
 
 // Film damage: dust, hair and scratches drawn over the frame. The damage
 // types are rewritten every frame by the random time curves while the film
-// damage context edits them, so the record carries a lock of its own.
+// damage context edits them, so the record (FilmDamage, below) carries a
+// lock of its own besides these settings.
 //
 // Copying, assignment, comparison and the damage-type accessors lock;
 // default construction, JSON saving and loading and plain member access do
 // not (their callers serialise them). Two records are always locked together
 // (std::scoped_lock), so copies and comparisons may run in both directions
 // at once.
-struct FilmDamage {
+struct FilmDamageSettings {
     bool present = true;
     bool enabled = false;
     std::int32_t period = 1;  // of each damage type's random time curve
@@ -31,6 +32,9 @@ struct FilmDamage {
     RangedValue chromaticity{100, 0, 100, 0, 1};
     RangedValue total_amount{0, -50, 50, 0.5f, 1.5f};
     std::vector<PatchState> damage_types;  // identified by their id
+};
+
+struct FilmDamage : FilmDamageSettings {
     mutable std::recursive_mutex mutex;
 
     // The defaults, with the built-in damage types (builtin_damage_types()).
@@ -64,9 +68,6 @@ struct FilmDamage {
     void save(Archive& archive, std::uint32_t version) const;
     template <class Archive>
     void load(Archive& archive, std::uint32_t version);
-
-private:
-    void copy_members(const FilmDamage& other);
 };
 
 }  // namespace velotone::states

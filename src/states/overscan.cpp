@@ -16,30 +16,13 @@ bool values_within(const RangedValue& left, const RangedValue& right, float tole
 
 }  // namespace
 
-Overscan::Overscan(const Overscan& other) { *this = other; }
+Overscan::Overscan(const Overscan& other) : OverscanSettings() { *this = other; }
 
 Overscan& Overscan::operator=(const Overscan& other) {
     if (this == &other) return *this;
     std::scoped_lock lock(mutex, other.mutex);
-    copy_members(other);
+    OverscanSettings::operator=(other);
     return *this;
-}
-
-void Overscan::copy_members(const Overscan& other) {
-    present = other.present;
-    enabled = other.enabled;
-    id = other.id;
-    gate_shape_id = other.gate_shape_id;
-    scale = other.scale;
-    gate_defocus = other.gate_defocus;
-    lens_zoom = other.lens_zoom;
-    offset_x = other.offset_x;
-    offset_y = other.offset_y;
-    exposure = other.exposure;
-    static_gate = other.static_gate;
-    perforation_mode = other.perforation_mode;
-    film_orientation = other.film_orientation;
-    flip = other.flip;
 }
 
 bool Overscan::operator==(const Overscan& other) const {

@@ -13,10 +13,10 @@ inline constexpr const char* default_gate_id = "film_gates_academy_super_35mm_13
 
 // Overscan: the frame inside a film gate with perforations. The gate cache
 // compares incoming records with its own copy and rebuilds its textures only
-// when they differ, so the record has a tolerant equality and a lock of its
-// own; copies, assignments and comparisons take both records' locks together
-// (std::scoped_lock).
-struct Overscan {
+// when they differ, so the record (Overscan, below) has a tolerant equality
+// and a lock of its own besides these settings; copies, assignments and
+// comparisons take both records' locks together (std::scoped_lock).
+struct OverscanSettings {
     bool present = true;
     bool enabled = false;
     std::string id = default_gate_id;                     // the gate, a key of the gate repository
@@ -31,6 +31,9 @@ struct Overscan {
     std::int32_t perforation_mode = 0;  // 0 "Negative", 1 "Positive", 2 "OFF"
     std::int32_t film_orientation = 0;  // 0 "Vertical", 1 "Horizontal"
     bool flip = false;
+};
+
+struct Overscan : OverscanSettings {
     mutable std::recursive_mutex mutex;
 
     Overscan() = default;
@@ -51,9 +54,6 @@ struct Overscan {
     // "lens_zoom", "offset_x", "offset_y", "film_orientation".
     template <class Archive>
     void serialize(Archive& archive, std::uint32_t version);
-
-private:
-    void copy_members(const Overscan& other);
 };
 
 }  // namespace velotone::states

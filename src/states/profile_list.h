@@ -83,32 +83,16 @@ using GrainProfileList = detail::ProfileList<GrainProfileItem, GrainProfileName,
 using HalationProfileItem = detail::ProfileItem<Halation>;
 using HalationProfileList = detail::ProfileList<HalationProfileItem, HalationProfileName, HalationProfileGroup>;
 
-// The profile list type of a tool record.
+// The profile list type of a tool record: ProfileListOf<T>::type.
+BloomProfileList profile_list_of(const Bloom*);
+FilmBreathProfileList profile_list_of(const FilmBreath*);
+FilmDamageProfileList profile_list_of(const FilmDamage*);
+GateWeaveProfileList profile_list_of(const GateWeave*);
+GrainProfileList profile_list_of(const Grain*);
+HalationProfileList profile_list_of(const Halation*);
 template <class T>
-struct ProfileListOf;
-template <>
-struct ProfileListOf<Bloom> {
-    using type = BloomProfileList;
-};
-template <>
-struct ProfileListOf<FilmBreath> {
-    using type = FilmBreathProfileList;
-};
-template <>
-struct ProfileListOf<FilmDamage> {
-    using type = FilmDamageProfileList;
-};
-template <>
-struct ProfileListOf<GateWeave> {
-    using type = GateWeaveProfileList;
-};
-template <>
-struct ProfileListOf<Grain> {
-    using type = GrainProfileList;
-};
-template <>
-struct ProfileListOf<Halation> {
-    using type = HalationProfileList;
+struct ProfileListOf {
+    using type = decltype(profile_list_of(static_cast<const T*>(nullptr)));
 };
 
 // Variant id -> the tool's list, for each variant whose file could be opened.
