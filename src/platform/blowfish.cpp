@@ -109,40 +109,43 @@ void Blowfish::encrypt(const std::vector<uint8_t>& plaintext, std::vector<uint8_
     ciphertext.assign(plaintext.begin(), plaintext.end());
     ciphertext.insert(ciphertext.end(), pad, uint8_t(pad));
 
-    if (encryption_chain_.empty()) encryption_chain_.assign(initialisation_vector_.begin(), initialisation_vector_.end());
+    if (!encryption_chain_.seeded) encryption_chain_ = seeded_chain();
     for (std::size_t at = 0; at < ciphertext.size(); at += block_size) {
         uint8_t* block = ciphertext.data() + at;
-        for (std::size_t i = 0; i < block_size; ++i) block[i] ^= encryption_chain_[i];
-        uint32_t left = load_big_endian(block), right = load_big_endian(block + 4);
+        uint32_t left = load_big_endian(block) ^ encryption_chain_.left;
+        uint32_t right = load_big_endian(block + 4) ^ encryption_chain_.right;
         encipher_words(left, right);
         store_big_endian(left, block);
         store_big_endian(right, block + 4);
-        std::copy(block, block + block_size, encryption_chain_.begin());
+        encryption_chain_.left = left;
+        encryption_chain_.right = right;
     }
 }
 
 void Blowfish::decrypt(const std::vector<uint8_t>& ciphertext, std::vector<uint8_t>& plaintext) {
     const std::size_t whole = ciphertext.size() / block_size * block_size;
-    plaintext.clear();
-    plaintext.reserve(whole);
+    plaintext.resize(whole);
+    if (whole == 0) return;
 
-    if (whole > 0 && decryption_chain_.empty())
-        decryption_chain_.assign(initialisation_vector_.begin(), initialisation_vector_.end());
+    if (!decryption_chain_.seeded) decryption_chain_ = seeded_chain();
     for (std::size_t at = 0; at < whole; at += block_size) {
         const uint8_t* block = ciphertext.data() + at;
-        uint32_t left = load_big_endian(block), right = load_big_endian(block + 4);
+        const uint32_t cipher_left = load_big_endian(block), cipher_right = load_big_endian(block + 4);
+        uint32_t left = cipher_left, right = cipher_right;
         decipher_words(left, right);
-        Block clear;
-        store_big_endian(left, clear.data());
-        store_big_endian(right, clear.data() + 4);
-        for (std::size_t i = 0; i < block_size; ++i) plaintext.push_back(clear[i] ^ decryption_chain_[i]);
-        std::copy(block, block + block_size, decryption_chain_.begin());
+        store_big_endian(left ^ decryption_chain_.left, plaintext.data() + at);
+        store_big_endian(right ^ decryption_chain_.right, plaintext.data() + at + 4);
+        decryption_chain_.left = cipher_left;
+        decryption_chain_.right = cipher_right;
     }
 
     // Whole blocks only, so a count of 1 to 8 never exceeds the plaintext.
-    if (plaintext.empty()) return;
-    const std::size_t pad = plaintext.back();
-    if (pad >= 1 && pad <= block_size) plaintext.resize(plaintext.size() - pad);
+    const std::size_t count = plaintext.back();
+    if (count >= 1 && count <= block_size) plaintext.resize(plaintext.size() - count);
+}
+
+Blowfish::Chain Blowfish::seeded_chain() const {
+    return {load_big_endian(initialisation_vector_.data()), load_big_endian(initialisation_vector_.data() + 4), true};
 }
 
 }  // namespace velotone

@@ -34,19 +34,25 @@ public:
     static constexpr std::size_t block_size = 8;
 
 private:
-    using Block = std::array<uint8_t, block_size>;
+    // The last ciphertext block of one direction as two words; unseeded
+    // until the first block in that direction, which starts from the
+    // initialisation vector.
+    struct Chain {
+        uint32_t left = 0;
+        uint32_t right = 0;
+        bool seeded = false;
+    };
 
     uint32_t round_function(uint32_t half) const;
     void schedule_key();
+    Chain seeded_chain() const;
 
     std::vector<uint8_t> key_;
     std::array<uint32_t, rounds + 2> p_array_;
     std::array<std::array<uint32_t, 256>, 4> s_boxes_;
-    Block initialisation_vector_{};
-    // Empty until the first block in that direction; then the last
-    // ciphertext block produced (encryption) or consumed (decryption).
-    std::vector<uint8_t> encryption_chain_;
-    std::vector<uint8_t> decryption_chain_;
+    std::array<uint8_t, block_size> initialisation_vector_{};
+    Chain encryption_chain_;
+    Chain decryption_chain_;
 };
 
 }  // namespace velotone

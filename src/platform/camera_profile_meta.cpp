@@ -40,9 +40,9 @@ std::string CameraProfileMeta::cache_lut_path() const { return cache_payload_pat
 
 const std::vector<std::string>& CameraProfileMeta::get_attribute_names() {
     static const std::vector<std::string> names{
-        "nsrevision", "nsauthor", "nscaption",        "nsdescription",    "nsmaintainer", "nslutSize",
-        "nsfilmType", "nslutType", "nstags",          "serial",           "datetime",     "nsorder",
-        "nsisPhotoEnabled", "nsisVideoEnabled", "nsid", "nsvendor",        "nsmodel",      "nsformat",
+        "nsrevision",       "nsauthor",         "nscaption", "nsdescription", "nsmaintainer", "nslutSize",
+        "nsfilmType",       "nslutType",        "nstags",    "serial",        "datetime",     "nsorder",
+        "nsisPhotoEnabled", "nsisVideoEnabled", "nsid",      "nsvendor",      "nsmodel",      "nsformat",
     };
     return names;
 }

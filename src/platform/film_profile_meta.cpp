@@ -40,10 +40,26 @@ std::string FilmProfileMeta::cache_lut_path(int32_t index) const { return cache_
 
 const std::vector<std::string>& FilmProfileMeta::get_attribute_names() {
     static const std::vector<std::string> names{
-        "nsid",           "nscaption",        "nsdescription",    "nsrevision",       "nscolorType",
-        "nsISOIndex",     "nsexpandBlendingMode", "nsexpandImpact", "nsauthor",       "nsmaintainer",
-        "nslutSize",      "nsfilmType",       "nslutType",        "nsisPrinted",      "nsisPrintMedia",
-        "nsisPhotoEnabled", "nsisVideoEnabled", "nstags",         "serial",           "datetime",
+        "nsid",
+        "nscaption",
+        "nsdescription",
+        "nsrevision",
+        "nscolorType",
+        "nsISOIndex",
+        "nsexpandBlendingMode",
+        "nsexpandImpact",
+        "nsauthor",
+        "nsmaintainer",
+        "nslutSize",
+        "nsfilmType",
+        "nslutType",
+        "nsisPrinted",
+        "nsisPrintMedia",
+        "nsisPhotoEnabled",
+        "nsisVideoEnabled",
+        "nstags",
+        "serial",
+        "datetime",
     };
     return names;
 }

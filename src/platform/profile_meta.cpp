@@ -23,12 +23,17 @@ std::map<std::string, XmpValuePtr> clone_attributes(const std::map<std::string, 
 }  // namespace
 
 ProfileMeta::ProfileMeta(const platform::ProfileFileKind& kind, std::string path, std::string cache_folder)
-    : kind_(&kind), path_(std::move(path)), cache_folder_(std::move(cache_folder)),
+    : kind_(&kind),
+      path_(std::move(path)),
+      cache_folder_(std::move(cache_folder)),
       payloads_(kind.single_payload ? 1 : 0) {}
 
 ProfileMeta::ProfileMeta(const ProfileMeta& other)
-    : kind_(other.kind_), path_(other.path_), cache_folder_(other.cache_folder_),
-      attributes_(clone_attributes(other.attributes_)), payloads_(other.payloads_) {}
+    : kind_(other.kind_),
+      path_(other.path_),
+      cache_folder_(other.cache_folder_),
+      attributes_(clone_attributes(other.attributes_)),
+      payloads_(other.payloads_) {}
 
 ProfileMeta& ProfileMeta::operator=(const ProfileMeta& other) {
     if (this != &other) *this = ProfileMeta(other);
@@ -86,6 +91,13 @@ bool ProfileMeta::flag_attribute(const std::string& name) const {
 time_t ProfileMeta::time_attribute(const std::string& name) const {
     const auto value = get_attribute(name);
     return value ? parse_iso8601_time(value->toString()) : std::time(nullptr);
+}
+
+void ProfileMeta::add_payload(ProfilePayload payload) {
+    if (kind_->single_payload)
+        payloads_.front() = std::move(payload);
+    else
+        payloads_.push_back(std::move(payload));
 }
 
 std::string ProfileMeta::get_file_name() const { return path_strip_extension(path_basename(path_)); }

@@ -80,6 +80,9 @@ protected:
 private:
     friend class platform::ProfileReader;
 
+    // Appends a payload, or replaces the one payload of a single-payload kind.
+    void add_payload(ProfilePayload payload);
+
     const platform::ProfileFileKind* kind_;
     std::string path_;
     std::string cache_folder_;

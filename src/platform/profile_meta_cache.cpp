@@ -62,6 +62,17 @@ std::optional<std::size_t> blob_count(const json& document, const ProfileFileKin
 }  // namespace
 
 bool ProfileReader::restore_from_cache(ProfileMeta& record, const std::vector<uint8_t>& key) {
+    // A cache is only a copy: whatever goes wrong in it (the XMP library
+    // throws on a text value it cannot read, for one) sends the load back to
+    // the profile file.
+    try {
+        return read_cache(record, key);
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+bool ProfileReader::read_cache(ProfileMeta& record, const std::vector<uint8_t>& key) {
     const auto text = read_regular_file(record.cache_meta_path());
     if (!text) return false;
     const json document = json::parse(*text, nullptr, false);
@@ -81,10 +92,7 @@ bool ProfileReader::restore_from_cache(ProfileMeta& record, const std::vector<ui
         ProfilePayload payload;
         Blowfish(blob_key).decrypt(*blob, payload);
         if (payload.empty()) return false;
-        if (kind.single_payload)
-            restored.payloads_.front() = std::move(payload);
-        else
-            restored.payloads_.push_back(std::move(payload));
+        restored.add_payload(std::move(payload));
     }
 
     // Every attribute comes back as plain text holding the text form that
@@ -94,11 +102,12 @@ bool ProfileReader::restore_from_cache(ProfileMeta& record, const std::vector<ui
     for (const json& element : *meta) {
         if (!element.is_object()) return false;
         const auto datum_key = element.find("key");
-        const auto text = element.find("value");
-        if (datum_key == element.end() || !datum_key->is_string() || text == element.end() || !text->is_string())
+        const auto value_text = element.find("value");
+        if (datum_key == element.end() || !datum_key->is_string() || value_text == element.end() ||
+            !value_text->is_string())
             return false;
         auto value = Exiv2::Value::create(Exiv2::xmpText);
-        value->read(text->get<std::string>());
+        value->read(value_text->get<std::string>());
         restored.attributes_.insert_or_assign(datum_key->get<std::string>(), XmpValuePtr(value.release()));
     }
 

@@ -16,14 +16,14 @@ namespace {
 // Both kinds keep their payloads under the ".mlut" spelling of the list.
 constexpr std::string_view payload_list_prefix = "Xmp.Velotone.mlutClutList.undo[1]/rdf:clutList[";
 
-// The list index of a payload datum key, or 0 when the key is none of the
-// kind's payload keys.
-int payload_index(std::string_view key, int payload_indexes) {
-    if (!key.starts_with(payload_list_prefix)) return 0;
+// Whether a datum key is the list prefix + "clutList[" + i + "]" for an i
+// from 1 to payload_indexes.
+bool is_payload_key(std::string_view key, int payload_indexes) {
+    if (!key.starts_with(payload_list_prefix)) return false;
     key.remove_prefix(payload_list_prefix.size());
     for (int index = 1; index <= payload_indexes; ++index)
-        if (key == std::to_string(index) + "]") return index;
-    return 0;
+        if (key == std::to_string(index) + "]") return true;
+    return false;
 }
 
 }  // namespace
@@ -61,7 +61,7 @@ Error ProfileReader::parse(ProfileMeta& record, const std::string& text, const s
         // to the next, in the order the datums arrive.
         Blowfish cipher(cipher_key(key));
         for (auto& datum : *datums) {
-            if (!key.empty() && payload_index(datum.key, kind.payload_indexes) != 0) {
+            if (!key.empty() && is_payload_key(datum.key, kind.payload_indexes)) {
                 std::vector<uint8_t> ciphertext;
                 base64_decode(datum.value ? datum.value->toString() : std::string(), ciphertext);
                 // Only whole blocks can be what a writer enciphered; anything
@@ -71,10 +71,7 @@ Error ProfileReader::parse(ProfileMeta& record, const std::string& text, const s
                     return Error(604, error_message_format(kind.parse_message, record.path_.c_str()));
                 ProfilePayload payload;
                 cipher.decrypt(ciphertext, payload);
-                if (kind.single_payload)
-                    record.payloads_.front() = std::move(payload);
-                else
-                    record.payloads_.push_back(std::move(payload));
+                record.add_payload(std::move(payload));
                 continue;
             }
             record.attributes_.insert_or_assign(std::move(datum.key), std::move(datum.value));

@@ -30,6 +30,8 @@ private:
     // was, when the cache is missing, damaged, stale or holds an empty
     // payload.
     static bool restore_from_cache(ProfileMeta& record, const std::vector<uint8_t>& key);
+    // restore_from_cache's checks and reading; may throw.
+    static bool read_cache(ProfileMeta& record, const std::vector<uint8_t>& key);
     // Writes the blobs and then the meta document, each replacing its file
     // at once. Files that cannot be written are skipped silently; an
     // exception (an attribute text the JSON writer rejects) is passed on.
@@ -40,10 +42,6 @@ private:
 // The key the payloads are enciphered with: an empty key stands for eight
 // zero bytes.
 std::vector<uint8_t> cipher_key(const std::vector<uint8_t>& key);
-
-}  // namespace velotone::platform
-
-namespace velotone::platform {
 
 // The result forms of ProfileReader's steps, for the record classes.
 template <typename Record>

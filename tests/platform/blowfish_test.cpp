@@ -9,7 +9,8 @@ namespace {
 
 std::vector<uint8_t> hex_bytes(const std::string& hex) {
     std::vector<uint8_t> bytes;
-    for (std::size_t i = 0; i + 1 < hex.size(); i += 2) bytes.push_back(uint8_t(std::stoul(hex.substr(i, 2), nullptr, 16)));
+    for (std::size_t i = 0; i + 1 < hex.size(); i += 2)
+        bytes.push_back(uint8_t(std::stoul(hex.substr(i, 2), nullptr, 16)));
     return bytes;
 }
 
@@ -78,7 +79,8 @@ TEST(Blowfish, KeyScheduleTakesKeyBytesCyclicallyOver72Bytes) {
 }
 
 TEST(Blowfish, PadsToWholeBlocksAndRoundTrips) {
-    const std::pair<std::size_t, std::size_t> sizes[] = {{0, 8}, {1, 8}, {7, 8}, {8, 16}, {9, 16}, {15, 16}, {16, 24}, {1000, 1008}};
+    const std::pair<std::size_t, std::size_t> sizes[] = {{0, 8},  {1, 8},   {7, 8},   {8, 16},
+                                                         {9, 16}, {15, 16}, {16, 24}, {1000, 1008}};
     for (const auto& [plain_size, cipher_size] : sizes) {
         std::vector<uint8_t> plaintext(plain_size);
         for (std::size_t i = 0; i < plain_size; ++i) plaintext[i] = uint8_t(i * 31 + 3);
@@ -128,8 +130,10 @@ TEST(Blowfish, ChainsBlocksFromAZeroVectorAcrossCalls) {
     Blowfish fresh(key);
     const auto alone = decrypted(fresh, c2);
     ASSERT_EQ(alone.size(), second.size());
-    EXPECT_NE(std::vector<uint8_t>(alone.begin(), alone.begin() + 8), std::vector<uint8_t>(second.begin(), second.begin() + 8));
-    EXPECT_EQ(std::vector<uint8_t>(alone.begin() + 8, alone.end()), std::vector<uint8_t>(second.begin() + 8, second.end()));
+    EXPECT_NE(std::vector<uint8_t>(alone.begin(), alone.begin() + 8),
+              std::vector<uint8_t>(second.begin(), second.begin() + 8));
+    EXPECT_EQ(std::vector<uint8_t>(alone.begin() + 8, alone.end()),
+              std::vector<uint8_t>(second.begin() + 8, second.end()));
 }
 
 // Enciphers whole blocks without padding, so that the last plaintext byte is

@@ -82,7 +82,8 @@ TEST(CameraProfileMeta, LoadsEveryAttributeAndItsTableAndAnswersAgainFromItsCach
 }
 
 TEST(CameraProfileMeta, AbsentAttributesGiveTheirDefaults) {
-    const auto record = CameraProfileMeta::parse(ProfilePacketWriter(ProfileKind::camera).packet(), key, "/cams/a.clut");
+    const auto record =
+        CameraProfileMeta::parse(ProfilePacketWriter(ProfileKind::camera).packet(), key, "/cams/a.clut");
     ASSERT_TRUE(record);
     EXPECT_EQ(record->get_id(), "--");
     EXPECT_EQ(record->get_revision(), 0);
@@ -108,7 +109,8 @@ TEST(CameraProfileMeta, MissingFileIsNotFound) {
     const auto missing = CameraProfileMeta::load("/nonexistent/x.clut", key, "/nonexistent/cache");
     ASSERT_FALSE(missing);
     EXPECT_EQ(missing.error().code(), 602);
-    EXPECT_EQ(missing.error().message(), "Velotone error: clut xmp file /nonexistent/x.clut could not be opened or found");
+    EXPECT_EQ(missing.error().message(),
+              "Velotone error: clut xmp file /nonexistent/x.clut could not be opened or found");
 }
 
 }  // namespace

@@ -104,9 +104,9 @@ TEST_F(FilmProfileFile, LoadsEveryAttributeAndTableAndAnswersAgainFromItsCache) 
     EXPECT_EQ(meta_text, meta.dump());
     EXPECT_EQ(meta["lut_count"], 3);
     EXPECT_EQ(meta["meta"].size(), first->get_attributes().size());
-    EXPECT_EQ(meta["meta"][0], nlohmann::json({{"key", "Xmp.Velotone.mlutAttributes.undo"},
-                                               {"type_id", 65541},
-                                               {"value", "type=\"Seq\""}}));
+    EXPECT_EQ(
+        meta["meta"][0],
+        nlohmann::json({{"key", "Xmp.Velotone.mlutAttributes.undo"}, {"type_id", 65541}, {"value", "type=\"Seq\""}}));
 
     // Same size and time, other bytes: only a cached load still gives the
     // profile back.
@@ -145,7 +145,8 @@ TEST_F(FilmProfileFile, AChangedFileIsReadAfresh) {
 }
 
 TEST(FilmProfileMeta, AbsentAttributesGiveTheirDefaults) {
-    const auto record = FilmProfileMeta::parse(ProfilePacketWriter(ProfileKind::film).packet(), key, "/films/portrait.night.mlut");
+    const auto record =
+        FilmProfileMeta::parse(ProfilePacketWriter(ProfileKind::film).packet(), key, "/films/portrait.night.mlut");
     ASSERT_TRUE(record);
     EXPECT_EQ(record->get_id(), "portrait.night");
     EXPECT_EQ(record->get_file_name(), "portrait.night");
@@ -223,7 +224,8 @@ TEST_F(FilmProfileFile, OpenReadsAttributesWithoutKeyOrCache) {
     const auto missing = FilmProfileMeta::open(dir.file("gone.mlut"));
     ASSERT_FALSE(missing);
     EXPECT_EQ(missing.error().code(), 602);
-    EXPECT_EQ(missing.error().message(), "Velotone error: mlut xmp file " + dir.file("gone.mlut") + " could not be opened or found");
+    EXPECT_EQ(missing.error().message(),
+              "Velotone error: mlut xmp file " + dir.file("gone.mlut") + " could not be opened or found");
     EXPECT_FALSE(FilmProfileMeta::open(dir.path().string()));
 }
 

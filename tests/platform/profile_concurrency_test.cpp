@@ -62,8 +62,7 @@ TEST(ProfileConcurrency, ThreadsLoadFilmAndCameraProfilesAtOnce) {
             check(film && film->get_id() == "film-" + std::to_string(p) && film->get_luts().size() == 3 &&
                   film->get_luts()[2] == table(p + 2));
             const auto camera = CameraProfileMeta::load(camera_paths[p], key, camera_cache, rebuild);
-            check(camera && camera->get_id() == "camera-" + std::to_string(p) &&
-                  camera->get_lut() == table(5 + p));
+            check(camera && camera->get_id() == "camera-" + std::to_string(p) && camera->get_lut() == table(5 + p));
             const auto opened = FilmProfileMeta::open(film_paths[p]);
             check(opened && opened->get_id() == "film-" + std::to_string(p) && opened->get_luts().empty());
         }

@@ -14,10 +14,17 @@ std::string escaped(const std::string& text) {
     std::string out;
     for (const char c : text) {
         switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        default: out += c;
+        case '&':
+            out += "&amp;";
+            break;
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
+        default:
+            out += c;
         }
     }
     return out;
@@ -33,7 +40,8 @@ std::vector<uint8_t> square_table_png(int level, int variant) {
     for (int y = 0; y < side; ++y)
         for (int x = 0; x < side; ++x) {
             const int red = x % entries, green = y % entries, blue = (y / entries) * level + x / entries;
-            image.at<cv::Vec3w>(y, x) = cv::Vec3w(uint16_t(blue * scale), uint16_t(green * scale), uint16_t(red * scale));
+            image.at<cv::Vec3w>(y, x) =
+                cv::Vec3w(uint16_t(blue * scale), uint16_t(green * scale), uint16_t(red * scale));
         }
     std::vector<uint8_t> encoded;
     cv::imencode(".png", image, encoded);
@@ -55,9 +63,11 @@ std::string base64_text(const std::vector<uint8_t>& bytes) {
     return text;
 }
 
-ProfilePacketWriter::ProfilePacketWriter(ProfileKind kind) : ProfilePacketWriter(kind, platform::profile_payload_key()) {}
+ProfilePacketWriter::ProfilePacketWriter(ProfileKind kind)
+    : ProfilePacketWriter(kind, platform::profile_payload_key()) {}
 
-ProfilePacketWriter::ProfilePacketWriter(ProfileKind kind, const std::vector<uint8_t>& key) : kind_(kind), cipher_(key) {}
+ProfilePacketWriter::ProfilePacketWriter(ProfileKind kind, const std::vector<uint8_t>& key)
+    : kind_(kind), cipher_(key) {}
 
 ProfilePacketWriter& ProfilePacketWriter::attribute(const std::string& name, const std::string& text) {
     for (auto& [known, value] : attributes_)
@@ -94,14 +104,16 @@ std::string ProfilePacketWriter::packet() const {
         "  <rdf:Description rdf:about=\"\" xmlns:Velotone=\"http://ns.velotone.dev/profile/1.0/\">\n";
     if (!attributes_.empty()) {
         xml += "   <Velotone:" + attributes_property + ">\n    <rdf:Seq>\n     <rdf:li rdf:parseType=\"Resource\">\n";
-        for (const auto& [name, text] : attributes_) xml += "      <rdf:" + name + ">" + escaped(text) + "</rdf:" + name + ">\n";
+        for (const auto& [name, text] : attributes_)
+            xml += "      <rdf:" + name + ">" + escaped(text) + "</rdf:" + name + ">\n";
         xml += "     </rdf:li>\n    </rdf:Seq>\n   </Velotone:" + attributes_property + ">\n";
     }
     if (!payload_texts_.empty()) {
         const std::string list = list_property_ + ".undo";
         xml += "   <Velotone:" + list + ">\n    <rdf:Seq>\n     <rdf:li rdf:parseType=\"Resource\">\n";
         xml += "      <rdf:clutList>\n       <rdf:Seq>\n";
-        for (const auto& text : payload_texts_) xml += "        <rdf:li xml:lang=\"x-default\">" + escaped(text) + "</rdf:li>\n";
+        for (const auto& text : payload_texts_)
+            xml += "        <rdf:li xml:lang=\"x-default\">" + escaped(text) + "</rdf:li>\n";
         xml += "       </rdf:Seq>\n      </rdf:clutList>\n";
         xml += "     </rdf:li>\n    </rdf:Seq>\n   </Velotone:" + list + ">\n";
     }

@@ -73,8 +73,10 @@ protected:
 
     // Every cache file of the record with its contents.
     std::vector<std::pair<std::string, std::string>> cache_files(const Record& record) {
-        std::vector<std::pair<std::string, std::string>> files{{record.cache_meta_path(), read_file(record.cache_meta_path())}};
-        for (int i = 0; i < Kind::tables; ++i) files.emplace_back(Kind::blob(record, i), read_file(Kind::blob(record, i)));
+        std::vector<std::pair<std::string, std::string>> files{
+            {record.cache_meta_path(), read_file(record.cache_meta_path())}};
+        for (int i = 0; i < Kind::tables; ++i)
+            files.emplace_back(Kind::blob(record, i), read_file(Kind::blob(record, i)));
         return files;
     }
 
@@ -123,23 +125,39 @@ TYPED_TEST(ProfileMetaCache, SecondLoadComesFromTheCacheEvenWhenTheFileIsGone) {
     this->expect_profile(this->load(this->cache));
 }
 
+TYPED_TEST(ProfileMetaCache, RestoredAttributesKeepTheLastTextOfAKey) {
+    const auto first = this->load(this->cache);
+    std::string revision_key;
+    for (const auto& [datum_key, value] : first.get_attributes())
+        if (datum_key.ends_with("/rdf:nsrevision")) revision_key = datum_key;
+    this->edit_meta(first, [&](json& d) {
+        d["meta"].push_back({{"key", revision_key}, {"type_id", 65541}, {"value", "9"}});
+    });
+    EXPECT_EQ(this->load(this->cache).get_revision(), 9);
+}
+
 TYPED_TEST(ProfileMetaCache, DamagedMetaDocumentIsReadAgainFromTheFile) {
     using Record = typename TypeParam::Record;
     const std::pair<const char*, std::function<void(const Record&)>> damages[] = {
         {"empty", [&](const Record& r) { this->write_over(r.cache_meta_path(), ""); }},
-        {"truncated", [&](const Record& r) {
+        {"truncated",
+         [&](const Record& r) {
              const std::string text = read_file(r.cache_meta_path());
              this->write_over(r.cache_meta_path(), text.substr(0, text.size() / 2));
          }},
         {"not an object", [&](const Record& r) { this->write_over(r.cache_meta_path(), "[1,2,3]"); }},
-        {"attribute without text", [&](const Record& r) { this->edit_meta(r, [](json& d) { d["meta"][2].erase("value"); }); }},
+        {"attribute without text",
+         [&](const Record& r) { this->edit_meta(r, [](json& d) { d["meta"][2].erase("value"); }); }},
+        {"attribute text the library rejects",
+         [&](const Record& r) { this->edit_meta(r, [](json& d) { d["meta"][0]["value"] = "type=\"S,eq\""; }); }},
         {"attribute not an object", [&](const Record& r) { this->edit_meta(r, [](json& d) { d["meta"][0] = 7; }); }},
         {"no attribute list", [&](const Record& r) { this->edit_meta(r, [](json& d) { d.erase("meta"); }); }},
         {"no stamp", [&](const Record& r) { this->edit_meta(r, [](json& d) { d.erase("file_size"); }); }},
         {"other stamp", [&](const Record& r) { this->edit_meta(r, [](json& d) { d["file_modified_ns"] = 1; }); }},
         {"no blob hashes", [&](const Record& r) { this->edit_meta(r, [](json& d) { d.erase("lut_hashes"); }); }},
         {"blob hash text", [&](const Record& r) { this->edit_meta(r, [](json& d) { d["lut_hashes"][0] = "12"; }); }},
-        {"unreadable", [&](const Record& r) {
+        {"unreadable",
+         [&](const Record& r) {
              std::filesystem::remove(r.cache_meta_path());
              std::filesystem::create_directory(r.cache_meta_path());
          }},
@@ -164,16 +182,19 @@ TYPED_TEST(ProfileMetaCache, DamagedBlobIsReadAgainFromTheFile) {
     const std::pair<const char*, std::function<void(const Record&)>> damages[] = {
         {"missing", [&](const Record& r) { std::filesystem::remove(last_blob(r)); }},
         {"empty", [&](const Record& r) { this->write_over(last_blob(r), ""); }},
-        {"cut inside a block", [&](const Record& r) {
+        {"cut inside a block",
+         [&](const Record& r) {
              const std::string bytes = read_file(last_blob(r));
              this->write_over(last_blob(r), bytes.substr(0, bytes.size() - 3));
          }},
-        {"cut at a block", [&](const Record& r) {
+        {"cut at a block",
+         [&](const Record& r) {
              const std::string bytes = read_file(last_blob(r));
              this->write_over(last_blob(r), bytes.substr(0, bytes.size() - 8));
          }},
         {"grown", [&](const Record& r) { this->write_over(last_blob(r), read_file(last_blob(r)) + "12345678"); }},
-        {"another table", [&](const Record& r) {
+        {"another table",
+         [&](const Record& r) {
              std::vector<uint8_t> other;
              Blowfish(key).encrypt(testing::square_table_png(2, 9), other);
              this->write_over(last_blob(r), std::string(other.begin(), other.end()));

@@ -38,9 +38,10 @@ TEST(ProfilePacket, LibraryYieldsEveryNodeFieldAndItemAsItsOwnDatum) {
     ASSERT_TRUE(datums);
     std::vector<std::pair<std::string, std::string>> seen;
     for (const auto& datum : *datums)
-        seen.emplace_back(datum.key, datum.key.find("clutList[") != std::string::npos && datum.key.find('?') == std::string::npos
-                                         ? "<payload>"
-                                         : datum.value->toString());
+        seen.emplace_back(datum.key,
+                          datum.key.find("clutList[") != std::string::npos && datum.key.find('?') == std::string::npos
+                              ? "<payload>"
+                              : datum.value->toString());
     const std::vector<std::pair<std::string, std::string>> expected{
         {"Xmp.Velotone.mlutAttributes.undo", "type=\"Seq\""},
         {"Xmp.Velotone.mlutAttributes.undo[1]", "type=\"Struct\""},
@@ -64,7 +65,8 @@ TEST(ProfilePacket, KeysFollowThePrefixEachPacketDeclares) {
     for (const std::string from : {"xmlns:Velotone=", "<Velotone:", "</Velotone:"}) {
         std::string to = from;
         to.replace(to.find("Velotone"), 8, "Other");
-        for (auto at = foreign.find(from); at != std::string::npos; at = foreign.find(from, at)) foreign.replace(at, from.size(), to);
+        for (auto at = foreign.find(from); at != std::string::npos; at = foreign.find(from, at))
+            foreign.replace(at, from.size(), to);
     }
     const auto other = FilmProfileMeta::parse(foreign);
     ASSERT_TRUE(other);
@@ -85,7 +87,8 @@ TEST(ProfilePacket, FilmTakesPayloadIndexesOneToThreeInArrivalOrder) {
                             .packet();
     const auto record = FilmProfileMeta::parse(packet, key);
     ASSERT_TRUE(record) << record.error().message();
-    EXPECT_EQ(record->get_luts(), (std::vector<ProfilePayload>{bytes_of("slot zero"), bytes_of("slot one"), bytes_of("slot two")}));
+    EXPECT_EQ(record->get_luts(),
+              (std::vector<ProfilePayload>{bytes_of("slot zero"), bytes_of("slot one"), bytes_of("slot two")}));
     const std::string fourth = attribute_text(*record, "Xmp.Velotone.mlutClutList.undo[1]/rdf:clutList[4]");
     std::vector<uint8_t> ciphertext;
     base64_decode(fourth, ciphertext);
@@ -100,7 +103,8 @@ TEST(ProfilePacket, CameraTakesPayloadIndexOneUnderTheFilmListSpelling) {
     EXPECT_NE(attribute_text(*record, "Xmp.Velotone.mlutClutList.undo[1]/rdf:clutList[2]"), "<absent>");
 
     const auto clut_spelling = CameraProfileMeta::parse(
-        ProfilePacketWriter(ProfileKind::camera).list_property("clutClutList").payload(bytes_of("table")).packet(), key);
+        ProfilePacketWriter(ProfileKind::camera).list_property("clutClutList").payload(bytes_of("table")).packet(),
+        key);
     ASSERT_TRUE(clut_spelling);
     EXPECT_TRUE(clut_spelling->get_lut().empty());
     EXPECT_NE(attribute_text(*clut_spelling, "Xmp.Velotone.clutClutList.undo[1]/rdf:clutList[1]"), "<absent>");
@@ -185,7 +189,8 @@ TEST(ProfilePacket, DamagedPayloadTextMakesTheFileUnparsable) {
     };
     for (const auto& text : damaged) {
         const auto record = FilmProfileMeta::parse(
-            ProfilePacketWriter(ProfileKind::film).payload(bytes_of("good")).payload_text(text).packet(), key, "/p/f.mlut");
+            ProfilePacketWriter(ProfileKind::film).payload(bytes_of("good")).payload_text(text).packet(), key,
+            "/p/f.mlut");
         ASSERT_FALSE(record) << text;
         EXPECT_EQ(record.error().code(), 604);
         EXPECT_EQ(record.error().message(), "Velotone error: mlut xmp file /p/f.mlut could not be parsed");
