@@ -21,6 +21,13 @@ endif()
 
 add_compile_options(-Wall -Wextra)
 
+# Clang 16 to 18 compile libstdc++'s <expected> but announce an older
+# __cpp_concepts, which leaves that header empty; the fuzz targets need clang.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang" AND CMAKE_CXX_COMPILER_VERSION VERSION_GREATER_EQUAL 16
+   AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 19)
+  add_compile_options($<$<COMPILE_LANGUAGE:CXX>:-D__cpp_concepts=202002L> $<$<COMPILE_LANGUAGE:CXX>:-Wno-macro-redefined>)
+endif()
+
 # Adds every immediate child folder of `parent` that holds a CMakeLists.txt,
 # in name order. Folders named in the remaining arguments are the only ones
 # considered when any are given.
