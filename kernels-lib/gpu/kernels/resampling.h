@@ -93,6 +93,46 @@ inline AxisTable make_axis(Filter filter, uint32_t source, uint32_t destination)
     return table;
 }
 
+// Buffers for resampled rows of one band.
+struct RowScratch {
+    std::vector<float> source, vertical;
+    explicit RowScratch(uint32_t source_width) : source(4 * std::size_t(source_width)), vertical(source.size()) {}
+};
+
+// Destination row y of layer source_z through the two axis tables, as
+// RGBA floats into `out` (4 * across entries).
+inline void resample_row(const TextureView& source, const AxisTable& across, const AxisTable& down, uint32_t y,
+                         uint32_t source_z, RowScratch& scratch, float* out, uint32_t width) {
+    std::fill(scratch.vertical.begin(), scratch.vertical.end(), 0.0f);
+    for (int k = 0; k < down.taps; ++k) {
+        const float w = down.weight[std::size_t(y) * down.taps + k];
+        if (w == 0.0f) continue;
+        const float* row = float_row(source, down.index[std::size_t(y) * down.taps + k], source_z,
+                                     scratch.source.data(), source.width);
+        float* v = scratch.vertical.data();
+        for (std::size_t i = 0; i < scratch.vertical.size(); ++i) v[i] += w * row[i];
+    }
+    for (uint32_t x = 0; x < width; ++x) {
+        float4 sum;
+        const int* index = &across.index[std::size_t(x) * across.taps];
+        const float* weight = &across.weight[std::size_t(x) * across.taps];
+        for (int k = 0; k < across.taps; ++k) {
+            const float* p = &scratch.vertical[4 * std::size_t(index[k])];
+            sum.x += weight[k] * p[0];
+            sum.y += weight[k] * p[1];
+            sum.z += weight[k] * p[2];
+            sum.w += weight[k] * p[3];
+        }
+        std::memcpy(out + 4 * std::size_t(x), &sum, 16);
+    }
+}
+
+// The nearest source layer of destination layer z.
+inline uint32_t source_layer(uint32_t z, const TextureView& source, uint32_t destination_depth) {
+    if (source.depth == 0) return 0;
+    return uint32_t(std::min<uint64_t>(uint64_t(z) * source.depth / std::max(destination_depth, 1u), source.depth - 1));
+}
+
 // Fills rows [row_begin, row_end) of the grid in `destination` from `source`
 // through the filter. Layers are taken from the nearest source layer.
 inline void resample_rows(const Arguments& a, const TextureView& source, const TextureView& destination,
@@ -101,33 +141,10 @@ inline void resample_rows(const Arguments& a, const TextureView& source, const T
     const uint32_t width = columns(a, destination);
     const AxisTable across = make_axis(filter, source.width, destination.width);
     const AxisTable down = make_axis(filter, source.height, destination.height);
-    std::vector<float> scratch(4 * std::size_t(source.width));
-    std::vector<float> vertical(4 * std::size_t(source.width));
+    RowScratch scratch(source.width);
     std::vector<float> out(4 * std::size_t(destination.width));
     for_each_row(a, destination, row_begin, row_end, [&](uint32_t y, uint32_t z) {
-        const uint32_t source_z = uint32_t(std::min<uint64_t>(uint64_t(z) * source.depth / std::max(destination.depth, 1u),
-                                                              source.depth ? source.depth - 1 : 0));
-        std::fill(vertical.begin(), vertical.end(), 0.0f);
-        for (int k = 0; k < down.taps; ++k) {
-            const float w = down.weight[std::size_t(y) * down.taps + k];
-            if (w == 0.0f) continue;
-            const float* row = float_row(source, down.index[std::size_t(y) * down.taps + k], source_z, scratch.data(),
-                                         source.width);
-            for (std::size_t i = 0; i < vertical.size(); ++i) vertical[i] += w * row[i];
-        }
-        for (uint32_t x = 0; x < width; ++x) {
-            float4 sum;
-            const int* index = &across.index[std::size_t(x) * across.taps];
-            const float* weight = &across.weight[std::size_t(x) * across.taps];
-            for (int k = 0; k < across.taps; ++k) {
-                const float* p = &vertical[4 * std::size_t(index[k])];
-                sum.x += weight[k] * p[0];
-                sum.y += weight[k] * p[1];
-                sum.z += weight[k] * p[2];
-                sum.w += weight[k] * p[3];
-            }
-            std::memcpy(&out[4 * std::size_t(x)], &sum, 16);
-        }
+        resample_row(source, across, down, y, source_layer(z, source, destination.depth), scratch, out.data(), width);
         store_row(destination, y, z, out.data(), width);
     });
 }

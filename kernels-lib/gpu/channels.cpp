@@ -1,0 +1,99 @@
+// Channel planes: one channel of a texture into a float plane and back.
+#include <vector>
+
+#include "kernels/resampling.h"
+
+namespace velotone::kernels {
+namespace {
+
+// The plane value p of a texture value v, and back (ChannelsTransform):
+// direction 0: p = a + b v; direction 1: v = (p - a) / b; 2: unchanged;
+// a non-zero c clamps to [0, 1].
+struct Encoding {
+    float a, b;
+    bool clamp_unit;
+    int32_t direction;
+
+    float operator()(float v) const {
+        if (direction == 0) v = a + b * v;
+        else if (direction == 1 && b != 0.0f) v = (v - a) / b;
+        return clamp_unit ? std::clamp(v, 0.0f, 1.0f) : v;
+    }
+};
+
+// An axis from `from` samples to `to` samples: the area average when it
+// shrinks (or keeps) the size, bilinear when it enlarges.
+AxisTable plane_axis(uint32_t from, uint32_t to) {
+    return make_axis(to <= from ? Filter::box : Filter::bilinear, from, to);
+}
+
+// plane(x, y) = encode(channel i of the texture resampled to the plane size).
+// 0 texture, 1 plane (float buffer), 2 int32 plane width, 3 int32 plane height,
+// 4 int32 channel i, 5 float a, 6 float b, 7 uint32 c (or bool false),
+// 8 int32 direction, 9 int32 type.
+void image_to_one_channel_rows(const Arguments& a, uint32_t begin, uint32_t end) {
+    const TextureView& src = a.textures[0];
+    Span<float> plane = buffer<float>(a, 1);
+    const int32_t pw = value<int32_t>(a, 2), ph = value<int32_t>(a, 3), channel = value<int32_t>(a, 4);
+    if (!src.data || pw <= 0 || ph <= 0 || channel < 0 || channel > 3 || plane.size < std::size_t(pw) * ph) return;
+    const Encoding encode{value<float>(a, 5), value<float>(a, 6, 1.0f), value<uint32_t>(a, 7) != 0, value<int32_t>(a, 8, 2)};
+    const AxisTable across = plane_axis(src.width, uint32_t(pw)), down = plane_axis(src.height, uint32_t(ph));
+    RowScratch scratch(src.width);
+    std::vector<float> rgba(4 * std::size_t(pw));
+    const uint32_t width = std::min<uint32_t>(a.grid.width, uint32_t(pw));
+    for (uint32_t r = begin; r < end; ++r) {
+        const uint32_t y = r % std::max(a.grid.height, 1u);
+        if (r >= a.grid.height || y >= uint32_t(ph)) continue;
+        resample_row(src, across, down, y, 0, scratch, rgba.data(), width);
+        float* out = plane.data + std::size_t(y) * pw;
+        for (uint32_t x = 0; x < width; ++x) out[x] = encode(rgba[4 * std::size_t(x) + channel]);
+    }
+}
+
+// Channel i of dst(x, y) = encode(plane bilinear at the pixel's normalised
+// coordinates); the other channels keep their values.
+// 0 texture (read), 1 texture (written, the same one), 2 plane, 3 int32 plane
+// width, 4 int32 plane height, 5 int32 channel i, 6 float a, 7 float b,
+// 8 uint32 c (or bool false), 9 int32 direction, 10 int32 type.
+void one_channel_to_image_rows(const Arguments& a, uint32_t begin, uint32_t end) {
+    const TextureView& dst = a.textures[1];
+    Span<float> plane = buffer<float>(a, 2);
+    const int32_t pw = value<int32_t>(a, 3), ph = value<int32_t>(a, 4), channel = value<int32_t>(a, 5);
+    if (!dst.data || pw <= 0 || ph <= 0 || channel < 0 || channel > 3 || plane.size < std::size_t(pw) * ph) return;
+    const Encoding encode{value<float>(a, 6), value<float>(a, 7, 1.0f), value<uint32_t>(a, 8) != 0, value<int32_t>(a, 9, 2)};
+    const AxisTable across = make_axis(Filter::bilinear, uint32_t(pw), dst.width);
+    const AxisTable down = make_axis(Filter::bilinear, uint32_t(ph), dst.height);
+    const uint32_t width = columns(a, dst);
+    std::vector<float> row(4 * std::size_t(width)), vertical(pw);
+    for_each_row(a, dst, begin, end, [&](uint32_t y, uint32_t z) {
+        std::fill(vertical.begin(), vertical.end(), 0.0f);
+        for (int k = 0; k < down.taps; ++k) {
+            const float w = down.weight[std::size_t(y) * down.taps + k];
+            const float* p = plane.data + std::size_t(down.index[std::size_t(y) * down.taps + k]) * pw;
+            for (int32_t x = 0; x < pw; ++x) vertical[x] += w * p[x];
+        }
+        load_row(dst, y, z, row.data(), width);
+        for (uint32_t x = 0; x < width; ++x) {
+            float v = 0.0f;
+            for (int k = 0; k < across.taps; ++k)
+                v += across.weight[std::size_t(x) * across.taps + k] * vertical[across.index[std::size_t(x) * across.taps + k]];
+            row[4 * std::size_t(x) + channel] = encode(v);
+        }
+        store_row(dst, y, z, row.data(), width);
+    });
+}
+
+}  // namespace
+
+VELOTONE_KERNEL("image_to_one_channel", image_to_one_channel_rows, no_flags,
+                texture_argument("source", 0, Access::read), buffer_argument("plane", 1, Access::write),
+                buffer_argument("width", 2), buffer_argument("height", 3), buffer_argument("channel", 4),
+                buffer_argument("a", 5), buffer_argument("b", 6), buffer_argument("c", 7),
+                buffer_argument("direction", 8), buffer_argument("type", 9));
+VELOTONE_KERNEL("one_channel_to_image", one_channel_to_image_rows, reads_own_pixel_only,
+                texture_argument("source", 0, Access::read), texture_argument("destination", 1, Access::write),
+                buffer_argument("plane", 2), buffer_argument("width", 3), buffer_argument("height", 4),
+                buffer_argument("channel", 5), buffer_argument("a", 6), buffer_argument("b", 7),
+                buffer_argument("c", 8), buffer_argument("direction", 9), buffer_argument("type", 10));
+
+}  // namespace velotone::kernels

@@ -1,0 +1,86 @@
+// The separable convolutions of the unary kernels, on one-channel float
+// planes. The taps are host-computed 32-bit floats, centre tap at
+// (count - 1) / 2; planes are clamped to the edge (the edge value repeats),
+// so a normalised set of taps keeps flat areas flat up to the borders.
+// Arguments of both: 0 input plane, 1 output plane, 2 int32 width,
+// 3 int32 height, 4 taps, 5 int32 tap count, 6 int32 mode (every mode
+// clamps to the edge), 7 int32 channel (for the record only).
+#include <vector>
+
+#include "gpu/cpu/kernel_abi.h"
+
+namespace velotone::kernels {
+namespace {
+
+using namespace velotone::cpu::abi;
+
+struct Planes {
+    const float* in = nullptr;
+    float* out = nullptr;
+    int32_t width = 0, height = 0;
+    const float* taps = nullptr;
+    int32_t count = 0;
+
+    // False when a plane or the taps are missing or shorter than stated.
+    bool read(const Arguments& a) {
+        const Span<float> input = buffer<float>(a, 0), output = buffer<float>(a, 1), weights = buffer<float>(a, 4);
+        width = value<int32_t>(a, 2);
+        height = value<int32_t>(a, 3);
+        count = value<int32_t>(a, 5);
+        const std::size_t pixels = std::size_t(std::max(width, 0)) * std::size_t(std::max(height, 0));
+        if (width <= 0 || height <= 0 || count <= 0 || input.size < pixels || output.size < pixels ||
+            weights.size < std::size_t(count) || input.data == output.data)
+            return false;
+        in = input.data;
+        out = output.data;
+        taps = weights.data;
+        return true;
+    }
+};
+
+// out(x, y) = sum over k of taps[k] * in(clamp(x + k - c), y), c = (n - 1) / 2.
+void convolve_horizontal_rows(const Arguments& a, uint32_t begin, uint32_t end) {
+    Planes p;
+    if (!p.read(a)) return;
+    const int32_t c = (p.count - 1) / 2;
+    std::vector<float> padded(std::size_t(p.width) + std::size_t(p.count));
+    for (uint32_t y = begin; y < end && y < uint32_t(p.height); ++y) {
+        const float* row = p.in + std::size_t(y) * p.width;
+        for (int32_t i = 0; i < p.width + p.count - 1; ++i) padded[i] = row[std::clamp(i - c, 0, p.width - 1)];
+        float* out = p.out + std::size_t(y) * p.width;
+        std::fill(out, out + p.width, 0.0f);
+        for (int32_t k = 0; k < p.count; ++k) {
+            const float t = p.taps[k];
+            const float* source = padded.data() + k;
+            for (int32_t x = 0; x < p.width; ++x) out[x] += t * source[x];
+        }
+    }
+}
+
+// out(x, y) = sum over k of taps[k] * in(x, clamp(y + k - c)), c = (n - 1) / 2.
+void convolve_vertical_rows(const Arguments& a, uint32_t begin, uint32_t end) {
+    Planes p;
+    if (!p.read(a)) return;
+    const int32_t c = (p.count - 1) / 2;
+    for (uint32_t y = begin; y < end && y < uint32_t(p.height); ++y) {
+        float* out = p.out + std::size_t(y) * p.width;
+        std::fill(out, out + p.width, 0.0f);
+        for (int32_t k = 0; k < p.count; ++k) {
+            const float t = p.taps[k];
+            const float* source = p.in + std::size_t(std::clamp(int32_t(y) + k - c, 0, p.height - 1)) * p.width;
+            for (int32_t x = 0; x < p.width; ++x) out[x] += t * source[x];
+        }
+    }
+}
+
+}  // namespace
+
+#define VELOTONE_CONVOLUTION_KERNEL(NAME, ROWS)                                                              \
+    VELOTONE_KERNEL(NAME, ROWS, no_flags, buffer_argument("input", 0), buffer_argument("output", 1, Access::write), \
+                    buffer_argument("width", 2), buffer_argument("height", 3), buffer_argument("taps", 4),       \
+                    buffer_argument("count", 5), buffer_argument("mode", 6), buffer_argument("channel", 7))
+
+VELOTONE_CONVOLUTION_KERNEL("kernel_convolve_horizontal", convolve_horizontal_rows);
+VELOTONE_CONVOLUTION_KERNEL("kernel_convolve_vertical", convolve_vertical_rows);
+
+}  // namespace velotone::kernels
