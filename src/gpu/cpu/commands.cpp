@@ -138,7 +138,11 @@ void ComputeCommandEncoder::dispatch_threadgroups(Extent groups, Extent threads_
     Dispatch d{pipeline_, textures_, buffers_, {}};
     d.grid = {groups.width * threads_per_group.width, groups.height * threads_per_group.height,
               groups.depth * threads_per_group.depth};
-    buffer_->record([d = std::move(d)](std::string& error) { run_dispatch(d, error); });
+    CommandQueue* queue = buffer_->queue();
+    buffer_->record([d = std::move(d), queue](std::string& error) {
+        run_dispatch(d, error);
+        ++queue->dispatches_;
+    });
 }
 
 void BlitCommandEncoder::copy_buffer_to_texture(Buffer* source, std::size_t offset, std::size_t bytes_per_row,

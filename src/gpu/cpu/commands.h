@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstddef>
 #include <functional>
 #include <memory>
@@ -29,11 +30,15 @@ public:
 
     Device* device() const { return device_; }
     std::shared_ptr<CommandBuffer> command_buffer();
+    // Compute dispatches run on this queue so far.
+    uint64_t dispatch_count() const { return dispatches_.load(); }
 
 private:
     friend class CommandBuffer;
+    friend class ComputeCommandEncoder;
     Device* device_;
     std::mutex submission_;
+    std::atomic<uint64_t> dispatches_{0};
 };
 
 class ComputeCommandEncoder;
