@@ -21,12 +21,6 @@ struct Encoding {
     }
 };
 
-// An axis from `from` samples to `to` samples: the area average when it
-// shrinks (or keeps) the size, bilinear when it enlarges.
-AxisTable plane_axis(uint32_t from, uint32_t to) {
-    return make_axis(to <= from ? Filter::box : Filter::bilinear, from, to);
-}
-
 // plane(x, y) = encode(channel i of the texture resampled to the plane size).
 // 0 texture, 1 plane (float buffer), 2 int32 plane width, 3 int32 plane height,
 // 4 int32 channel i, 5 float a, 6 float b, 7 uint32 c (or bool false),
@@ -37,16 +31,19 @@ void image_to_one_channel_rows(const Arguments& a, uint32_t begin, uint32_t end)
     const int32_t pw = value<int32_t>(a, 2), ph = value<int32_t>(a, 3), channel = value<int32_t>(a, 4);
     if (!src.data || pw <= 0 || ph <= 0 || channel < 0 || channel > 3 || plane.size < std::size_t(pw) * ph) return;
     const Encoding encode{value<float>(a, 5), value<float>(a, 6, 1.0f), value<uint32_t>(a, 7) != 0, value<int32_t>(a, 8, 2)};
-    const AxisTable across = plane_axis(src.width, uint32_t(pw)), down = plane_axis(src.height, uint32_t(ph));
+    const bool same_size = src.width == uint32_t(pw) && src.height == uint32_t(ph);
+    const AxisTable& across = cached_axis(pw <= int32_t(src.width) ? Filter::box : Filter::bilinear, src.width, uint32_t(pw));
+    const AxisTable& down = cached_axis(ph <= int32_t(src.height) ? Filter::box : Filter::bilinear, src.height, uint32_t(ph));
     RowScratch scratch(src.width);
-    std::vector<float> rgba(4 * std::size_t(pw));
+    float* rgba = thread_scratch(5, 4 * std::size_t(pw));
     const uint32_t width = std::min<uint32_t>(a.grid.width, uint32_t(pw));
     for (uint32_t r = begin; r < end; ++r) {
         const uint32_t y = r % std::max(a.grid.height, 1u);
         if (r >= a.grid.height || y >= uint32_t(ph)) continue;
-        resample_row(src, across, down, y, 0, scratch, rgba.data(), width);
+        const float* row = same_size ? float_row(src, y, 0, rgba, width) : rgba;
+        if (!same_size) resample_row(src, across, down, y, 0, scratch, rgba, width);
         float* out = plane.data + std::size_t(y) * pw;
-        for (uint32_t x = 0; x < width; ++x) out[x] = encode(rgba[4 * std::size_t(x) + channel]);
+        for (uint32_t x = 0; x < width; ++x) out[x] = encode(row[4 * std::size_t(x) + channel]);
     }
 }
 
@@ -61,25 +58,40 @@ void one_channel_to_image_rows(const Arguments& a, uint32_t begin, uint32_t end)
     const int32_t pw = value<int32_t>(a, 3), ph = value<int32_t>(a, 4), channel = value<int32_t>(a, 5);
     if (!dst.data || pw <= 0 || ph <= 0 || channel < 0 || channel > 3 || plane.size < std::size_t(pw) * ph) return;
     const Encoding encode{value<float>(a, 6), value<float>(a, 7, 1.0f), value<uint32_t>(a, 8) != 0, value<int32_t>(a, 9, 2)};
-    const AxisTable across = make_axis(Filter::bilinear, uint32_t(pw), dst.width);
-    const AxisTable down = make_axis(Filter::bilinear, uint32_t(ph), dst.height);
+    const bool same_size = dst.width == uint32_t(pw) && dst.height == uint32_t(ph);
+    const AxisTable& across = cached_axis(Filter::bilinear, uint32_t(pw), dst.width);
+    const AxisTable& down = cached_axis(Filter::bilinear, uint32_t(ph), dst.height);
     const uint32_t width = columns(a, dst);
-    std::vector<float> row(4 * std::size_t(width)), vertical(pw);
+    const bool direct = dst.format == PixelFormat::rgba32float;
+    float* scratch_row = thread_scratch(4, 4 * std::size_t(width));
+    float* vertical = thread_scratch(5, std::size_t(pw));
     for_each_row(a, dst, begin, end, [&](uint32_t y, uint32_t z) {
-        std::fill(vertical.begin(), vertical.end(), 0.0f);
-        for (int k = 0; k < down.taps; ++k) {
-            const float w = down.weight[std::size_t(y) * down.taps + k];
-            const float* p = plane.data + std::size_t(down.index[std::size_t(y) * down.taps + k]) * pw;
-            for (int32_t x = 0; x < pw; ++x) vertical[x] += w * p[x];
+        const float* values = plane.data + std::size_t(y) * pw;
+        if (!same_size) {
+            std::fill(vertical, vertical + pw, 0.0f);
+            for (int k = 0; k < down.taps; ++k) {
+                const float w = down.weight[std::size_t(y) * down.taps + k];
+                if (w != 0.0f)
+                    multiply_add(vertical, plane.data + std::size_t(down.index[std::size_t(y) * down.taps + k]) * pw, w,
+                                 std::size_t(pw));
+            }
+            values = vertical;
         }
-        load_row(dst, y, z, row.data(), width);
+        // A float destination is changed in place; other formats go through a row.
+        float* row = direct ? row_pointer<float>(dst, y, z) : scratch_row;
+        if (!direct) load_row(dst, y, z, row, width);
         for (uint32_t x = 0; x < width; ++x) {
-            float v = 0.0f;
-            for (int k = 0; k < across.taps; ++k)
-                v += across.weight[std::size_t(x) * across.taps + k] * vertical[across.index[std::size_t(x) * across.taps + k]];
+            float v;
+            if (same_size) {
+                v = values[x];
+            } else {
+                const int* index = &across.index[std::size_t(x) * across.taps];
+                const float* weight = &across.weight[std::size_t(x) * across.taps];
+                v = weight[0] * values[index[0]] + weight[1] * values[index[1]];
+            }
             row[4 * std::size_t(x) + channel] = encode(v);
         }
-        store_row(dst, y, z, row.data(), width);
+        if (!direct) store_row(dst, y, z, row, width);
     });
 }
 

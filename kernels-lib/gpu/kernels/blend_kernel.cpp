@@ -1,6 +1,4 @@
 // The blend kernel: mixes an overlay into the picture.
-#include <vector>
-
 #include "gpu/cpu/kernel_abi.h"
 
 namespace velotone::kernels {
@@ -30,26 +28,27 @@ void blend_rows(const Arguments& a, uint32_t begin, uint32_t end) {
     const bool same_size = overlay.width == dst.width && overlay.height == dst.height;
     const bool constant_mask = !has_mask || (mask.width == 1 && mask.height == 1);
     const float4 mask_constant = has_mask ? read_pixel(mask, 0, 0) : float4{1, 1, 1, 1};
-    std::vector<float> source_row(4 * std::size_t(width)), overlay_row(4 * std::size_t(width)),
-        out(4 * std::size_t(width));
+    float* source_row = thread_scratch(0, 4 * std::size_t(width));
+    float* overlay_row = thread_scratch(1, 4 * std::size_t(width));
+    float* out = thread_scratch(2, 4 * std::size_t(width));
     for_each_row(a, dst, begin, end, [&](uint32_t y, uint32_t z) {
-        const float* s = float_row(src, y, z, source_row.data(), width);
+        const float* s = float_row(src, y, z, source_row, width);
         if (!overlay.data) return store_row(dst, y, z, s, width);
         const float* o;
         if (same_size) {
-            o = float_row(overlay, y, z, overlay_row.data(), width);
+            o = float_row(overlay, y, z, overlay_row, width);
         } else {
             const float v = pixel_centre(y, dst.height);
             for (uint32_t x = 0; x < width; ++x) {
                 const float4 p = sample_bilinear(overlay, pixel_centre(x, dst.width), v, z);
-                std::memcpy(&overlay_row[4 * std::size_t(x)], &p, 16);
+                std::memcpy(overlay_row + 4 * std::size_t(x), &p, 16);
             }
-            o = overlay_row.data();
+            o = overlay_row;
         }
         // Straight into a float destination (in place too: each value is
         // read before it is written).
         const bool direct = dst.format == PixelFormat::rgba32float;
-        float* d = direct ? row_pointer<float>(dst, y, z) : out.data();
+        float* d = direct ? row_pointer<float>(dst, y, z) : out;
         float k[4] = {opacity * mask_constant.x, opacity * mask_constant.y, opacity * mask_constant.z,
                       opacity * mask_constant.w};
         for (uint32_t x = 0; x < width; ++x) {

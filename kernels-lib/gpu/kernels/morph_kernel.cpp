@@ -1,7 +1,5 @@
 // Morphology along one axis; the host runs a row pass and a column pass,
 // so two passes take the extreme over a (2 size + 1) x (2 size + 1) square.
-#include <vector>
-
 #include "gpu/cpu/kernel_abi.h"
 
 namespace velotone::kernels {
@@ -13,6 +11,12 @@ struct Direction {
     int32_t x = 0, y = 0;
 };
 
+// out[i] = pick(out[i], in[i]).
+template <typename Pick>
+VELOTONE_VECTOR_CLONES void pick_row(float* __restrict out, const float* __restrict in, std::size_t n, Pick pick) {
+    for (std::size_t i = 0; i < n; ++i) out[i] = pick(out[i], in[i]);
+}
+
 template <typename Pick>
 void morph_rows(const Arguments& a, uint32_t begin, uint32_t end, Pick pick) {
     const TextureView& src = a.textures[0];
@@ -21,25 +25,24 @@ void morph_rows(const Arguments& a, uint32_t begin, uint32_t end, Pick pick) {
     const Direction direction = value<Direction>(a, 3);
     const uint32_t width = columns(a, dst);
     const std::size_t n = 4 * std::size_t(width);
-    std::vector<float> out(n), scratch(4 * (std::size_t(width) + 2 * size));
+    float* out = thread_scratch(0, n);
+    float* scratch = thread_scratch(1, 4 * (std::size_t(width) + 2 * size));
     for_each_row(a, dst, begin, end, [&](uint32_t y, uint32_t z) {
         if (direction.x != 0) {
             // Row with `size` edge pixels repeated on each side.
-            load_span(src, -int64_t(size), y, z, scratch.data(), width + 2 * size);
-            std::copy_n(scratch.begin(), n, out.begin());
+            load_span(src, -int64_t(size), y, z, scratch, width + 2 * size);
+            std::copy_n(scratch, n, out);
             for (int32_t k = 1; k <= 2 * size; ++k) {
-                const float* p = scratch.data() + 4 * std::size_t(k);
-                for (std::size_t i = 0; i < n; ++i) out[i] = pick(out[i], p[i]);
+                pick_row(out, scratch + 4 * std::size_t(k), n, pick);
             }
         } else {
-            const float* first = float_row(src, int64_t(y) - size, z, scratch.data(), width);
-            std::copy_n(first, n, out.begin());
+            const float* first = float_row(src, int64_t(y) - size, z, scratch, width);
+            std::copy_n(first, n, out);
             for (int32_t k = -size + 1; k <= size; ++k) {
-                const float* p = float_row(src, int64_t(y) + k, z, scratch.data(), width);
-                for (std::size_t i = 0; i < n; ++i) out[i] = pick(out[i], p[i]);
+                pick_row(out, float_row(src, int64_t(y) + k, z, scratch, width), n, pick);
             }
         }
-        store_row(dst, y, z, out.data(), width);
+        store_row(dst, y, z, out, width);
     });
 }
 

@@ -1,6 +1,4 @@
 // The pass kernel: copies the source texture into the destination.
-#include <vector>
-
 #include "resampling.h"
 
 namespace velotone::kernels {
@@ -16,14 +14,13 @@ void pass_rows(const Arguments& a, uint32_t begin, uint32_t end) {
     if (!src.data || !dst.data) return;
     if (src.width != dst.width || src.height != dst.height) return resample_rows(a, src, dst, Filter::bilinear, begin, end);
     const uint32_t width = columns(a, dst);
-    std::vector<float> scratch;
-    if (src.format != dst.format) scratch.resize(4 * std::size_t(width));
+    float* scratch = src.format != dst.format ? thread_scratch(0, 4 * std::size_t(width)) : nullptr;
     for_each_row(a, dst, begin, end, [&](uint32_t y, uint32_t z) {
         if (src.format == dst.format) {
             std::memcpy(row_pointer<std::byte>(dst, y, z), row_pointer<std::byte>(src, y, clamp_coordinate(z, src.depth)),
                         std::size_t(width) * bytes_per_pixel(dst.format));
         } else {
-            store_row(dst, y, z, float_row(src, y, z, scratch.data(), width), width);
+            store_row(dst, y, z, float_row(src, y, z, scratch, width), width);
         }
     });
 }

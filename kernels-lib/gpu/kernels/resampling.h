@@ -6,6 +6,7 @@
 // source rows (vertical step, contiguous float rows) followed by the
 // weighted gather along the row (horizontal step).
 
+#include <array>
 #include <cmath>
 #include <vector>
 
@@ -93,24 +94,47 @@ inline AxisTable make_axis(Filter filter, uint32_t source, uint32_t destination)
     return table;
 }
 
-// Buffers for resampled rows of one band.
+// The table of an axis, kept per thread for the last eight sizes asked, so
+// that the bands of one dispatch build it once per thread. Entries are
+// replaced in turn, so the tables of up to seven calls in a row stay valid.
+inline const AxisTable& cached_axis(Filter filter, uint32_t source, uint32_t destination) {
+    struct Entry {
+        bool used = false;
+        Filter filter = Filter::bilinear;
+        uint32_t source = 0, destination = 0;
+        AxisTable table;
+    };
+    thread_local std::array<Entry, 8> entries;
+    thread_local std::size_t next = 0;
+    for (const Entry& e : entries)
+        if (e.used && e.filter == filter && e.source == source && e.destination == destination) return e.table;
+    Entry& e = entries[next];
+    next = (next + 1) % entries.size();
+    e = {true, filter, source, destination, make_axis(filter, source, destination)};
+    return e.table;
+}
+
+// Per-thread rows for resampling one source row width (scratch slots 6, 7).
 struct RowScratch {
-    std::vector<float> source, vertical;
-    explicit RowScratch(uint32_t source_width) : source(4 * std::size_t(source_width)), vertical(source.size()) {}
+    float* source;
+    float* vertical;
+    std::size_t floats;
+    explicit RowScratch(uint32_t source_width)
+        : source(thread_scratch(6, 4 * std::size_t(source_width))),
+          vertical(thread_scratch(7, 4 * std::size_t(source_width))), floats(4 * std::size_t(source_width)) {}
 };
 
 // Destination row y of layer source_z through the two axis tables, as
 // RGBA floats into `out` (4 * across entries).
 inline void resample_row(const TextureView& source, const AxisTable& across, const AxisTable& down, uint32_t y,
                          uint32_t source_z, RowScratch& scratch, float* out, uint32_t width) {
-    std::fill(scratch.vertical.begin(), scratch.vertical.end(), 0.0f);
+    std::fill(scratch.vertical, scratch.vertical + scratch.floats, 0.0f);
     for (int k = 0; k < down.taps; ++k) {
         const float w = down.weight[std::size_t(y) * down.taps + k];
         if (w == 0.0f) continue;
-        const float* row = float_row(source, down.index[std::size_t(y) * down.taps + k], source_z,
-                                     scratch.source.data(), source.width);
-        float* v = scratch.vertical.data();
-        for (std::size_t i = 0; i < scratch.vertical.size(); ++i) v[i] += w * row[i];
+        const float* row =
+            float_row(source, down.index[std::size_t(y) * down.taps + k], source_z, scratch.source, source.width);
+        multiply_add(scratch.vertical, row, w, scratch.floats);
     }
     for (uint32_t x = 0; x < width; ++x) {
         float4 sum;
@@ -139,13 +163,13 @@ inline void resample_rows(const Arguments& a, const TextureView& source, const T
                           Filter filter, uint32_t row_begin, uint32_t row_end) {
     if (!source.data || !destination.data) return;
     const uint32_t width = columns(a, destination);
-    const AxisTable across = make_axis(filter, source.width, destination.width);
-    const AxisTable down = make_axis(filter, source.height, destination.height);
+    const AxisTable& across = cached_axis(filter, source.width, destination.width);
+    const AxisTable& down = cached_axis(filter, source.height, destination.height);
     RowScratch scratch(source.width);
-    std::vector<float> out(4 * std::size_t(destination.width));
+    float* out = thread_scratch(5, 4 * std::size_t(destination.width));
     for_each_row(a, destination, row_begin, row_end, [&](uint32_t y, uint32_t z) {
-        resample_row(source, across, down, y, source_layer(z, source, destination.depth), scratch, out.data(), width);
-        store_row(destination, y, z, out.data(), width);
+        resample_row(source, across, down, y, source_layer(z, source, destination.depth), scratch, out, width);
+        store_row(destination, y, z, out, width);
     });
 }
 

@@ -5,8 +5,6 @@
 // Arguments of both: 0 input plane, 1 output plane, 2 int32 width,
 // 3 int32 height, 4 taps, 5 int32 tap count, 6 int32 mode (every mode
 // clamps to the edge), 7 int32 channel (for the record only).
-#include <vector>
-
 #include "gpu/cpu/kernel_abi.h"
 
 namespace velotone::kernels {
@@ -43,17 +41,13 @@ void convolve_horizontal_rows(const Arguments& a, uint32_t begin, uint32_t end) 
     Planes p;
     if (!p.read(a)) return;
     const int32_t c = (p.count - 1) / 2;
-    std::vector<float> padded(std::size_t(p.width) + std::size_t(p.count));
+    float* padded = thread_scratch(0, std::size_t(p.width) + std::size_t(p.count));
     for (uint32_t y = begin; y < end && y < uint32_t(p.height); ++y) {
         const float* row = p.in + std::size_t(y) * p.width;
         for (int32_t i = 0; i < p.width + p.count - 1; ++i) padded[i] = row[std::clamp(i - c, 0, p.width - 1)];
         float* out = p.out + std::size_t(y) * p.width;
         std::fill(out, out + p.width, 0.0f);
-        for (int32_t k = 0; k < p.count; ++k) {
-            const float t = p.taps[k];
-            const float* source = padded.data() + k;
-            for (int32_t x = 0; x < p.width; ++x) out[x] += t * source[x];
-        }
+        for (int32_t k = 0; k < p.count; ++k) multiply_add(out, padded + k, p.taps[k], std::size_t(p.width));
     }
 }
 
@@ -65,11 +59,9 @@ void convolve_vertical_rows(const Arguments& a, uint32_t begin, uint32_t end) {
     for (uint32_t y = begin; y < end && y < uint32_t(p.height); ++y) {
         float* out = p.out + std::size_t(y) * p.width;
         std::fill(out, out + p.width, 0.0f);
-        for (int32_t k = 0; k < p.count; ++k) {
-            const float t = p.taps[k];
-            const float* source = p.in + std::size_t(std::clamp(int32_t(y) + k - c, 0, p.height - 1)) * p.width;
-            for (int32_t x = 0; x < p.width; ++x) out[x] += t * source[x];
-        }
+        for (int32_t k = 0; k < p.count; ++k)
+            multiply_add(out, p.in + std::size_t(std::clamp(int32_t(y) + k - c, 0, p.height - 1)) * p.width, p.taps[k],
+                         std::size_t(p.width));
     }
 }
 

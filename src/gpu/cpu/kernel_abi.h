@@ -58,6 +58,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <vector>
 #if defined(__x86_64__) && defined(__GNUC__)
 #include <immintrin.h>
 #endif
@@ -220,6 +221,33 @@ Span<T> buffer(const Arguments& arguments, int index) {
     const BufferView& view = arguments.buffers[index];
     if (!view.data) return {};
     return {static_cast<T*>(view.data), view.length / sizeof(T)};
+}
+
+// ---------------------------------------------------------------------------
+// Scratch memory and vector code
+
+// `count` floats of per-thread scratch memory in `slot` (0 to 7), kept
+// across bands and dispatches so that bands allocate nothing. One band uses
+// each slot for one purpose at a time.
+inline float* thread_scratch(int slot, std::size_t count) {
+    thread_local std::vector<float> buffers[8];
+    std::vector<float>& buffer = buffers[slot & 7];
+    if (buffer.size() < count) buffer.resize(count);
+    return buffer.data();
+}
+
+// Marks a hot loop function to be compiled twice, for AVX2 with FMA and for
+// the baseline, picked at load time by the processor.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__SANITIZE_THREAD__) && !defined(__SANITIZE_ADDRESS__)
+#define VELOTONE_VECTOR_CLONES __attribute__((target_clones("arch=haswell", "default")))
+#else
+#define VELOTONE_VECTOR_CLONES
+#endif
+
+// out[i] += w * in[i] for n values.
+VELOTONE_VECTOR_CLONES inline void multiply_add(float* __restrict out, const float* __restrict in, float w,
+                                                std::size_t n) {
+    for (std::size_t i = 0; i < n; ++i) out[i] += w * in[i];
 }
 
 // ---------------------------------------------------------------------------
