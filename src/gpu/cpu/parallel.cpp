@@ -15,7 +15,7 @@ namespace {
 
 // Blocks below this size are copied on the calling thread.
 constexpr std::size_t parallel_block_bytes = std::size_t(1) << 20;
-constexpr std::size_t copy_chunk_bytes = std::size_t(1) << 18;
+constexpr std::size_t copy_chunk_bytes = std::size_t(1) << 16;
 
 }  // namespace
 
