@@ -46,6 +46,17 @@ const std::vector<float>& frame() {
 
 std::shared_ptr<TextureHolder> frame_texture() { return TextureHolder::Make(queue(), frame_desc(), frame().data()); }
 
+// Times kernel.process() per frame.
+template <typename K>
+void time_frames(benchmark::State& state, K& kernel, double limit) {
+    RatioTimer timer(state, limit);
+    for (auto _ : state) {
+        timer.start();
+        kernel.process();
+        timer.stop();
+    }
+}
+
 void FrameCopy(benchmark::State& state) {
     std::vector<float> destination(bench::uhd_floats);
     RatioTimer timer(state);
@@ -86,12 +97,7 @@ void PassIntoHalf(benchmark::State& state) {
     auto source = frame_texture();
     auto half = TextureHolder::Make(queue(), frame_desc(PF::rgba16float));
     PassKernel pass(queue(), source, half);
-    RatioTimer timer(state, 2.0);
-    for (auto _ : state) {
-        timer.start();
-        pass.process();
-        timer.stop();
-    }
+    time_frames(state, pass, 2.0);
 }
 BENCHMARK(PassIntoHalf)->Unit(benchmark::kMillisecond);
 
@@ -100,12 +106,7 @@ void PassOutOfHalf(benchmark::State& state) {
     PassKernel(queue(), frame_texture(), half).process();
     auto destination = TextureHolder::Make(queue(), frame_desc());
     PassKernel pass(queue(), half, destination);
-    RatioTimer timer(state, 2.0);
-    for (auto _ : state) {
-        timer.start();
-        pass.process();
-        timer.stop();
-    }
+    time_frames(state, pass, 2.0);
 }
 BENCHMARK(PassOutOfHalf)->Unit(benchmark::kMillisecond);
 
@@ -113,12 +114,7 @@ void Blend(benchmark::State& state) {
     auto source = frame_texture(), overlay = frame_texture();
     auto destination = TextureHolder::Make(queue(), frame_desc());
     BlendKernel blend(queue(), source, destination, overlay, nullptr, 0.5f, 0, 1);
-    RatioTimer timer(state, 1.5);
-    for (auto _ : state) {
-        timer.start();
-        blend.process();
-        timer.stop();
-    }
+    time_frames(state, blend, 1.5);
 }
 BENCHMARK(Blend)->Unit(benchmark::kMillisecond);
 
@@ -128,12 +124,7 @@ void GaussianBlurRadius(benchmark::State& state) {
     auto destination = TextureHolder::Make(queue(), frame_desc());
     GaussianBlur blur(queue(), source, destination, std::array<float, 4>{radius, radius, radius, radius},
                       ChannelsTransform{}, 0, 0.001f);
-    RatioTimer timer(state, radius == 40 ? 25.0 : 0.0);
-    for (auto _ : state) {
-        timer.start();
-        blur.process();
-        timer.stop();
-    }
+    time_frames(state, blur, radius == 40 ? 25.0 : 0.0);
 }
 BENCHMARK(GaussianBlurRadius)->Arg(17)->Arg(40)->Unit(benchmark::kMillisecond);
 
@@ -164,12 +155,7 @@ void BicubicToHalfSize(benchmark::State& state) {
     auto source = frame_texture();
     auto destination = TextureHolder::Make(queue(), frame_desc(PF::rgba32float, bench::uhd_width / 2, bench::uhd_height / 2));
     ResampleKernel resample(queue(), source, destination, 1);
-    RatioTimer timer(state, 2.0);
-    for (auto _ : state) {
-        timer.start();
-        resample.process();
-        timer.stop();
-    }
+    time_frames(state, resample, 2.0);
 }
 BENCHMARK(BicubicToHalfSize)->Unit(benchmark::kMillisecond);
 
@@ -178,12 +164,7 @@ void Morphology(benchmark::State& state) {
     auto source = frame_texture();
     auto destination = TextureHolder::Make(queue(), frame_desc());
     Morph kernel(queue(), source, destination, 5, 1);
-    RatioTimer timer(state, 6.0);
-    for (auto _ : state) {
-        timer.start();
-        kernel.process();
-        timer.stop();
-    }
+    time_frames(state, kernel, 6.0);
 }
 BENCHMARK(Morphology<DilateKernel>)->Name("DilateRadius5")->Unit(benchmark::kMillisecond);
 BENCHMARK(Morphology<ErodeKernel>)->Name("ErodeRadius5")->Unit(benchmark::kMillisecond);

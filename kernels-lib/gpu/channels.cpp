@@ -21,16 +21,35 @@ struct Encoding {
     }
 };
 
+// The plane arguments from index `first` on: plane, width, height, channel,
+// then the encoding (a, b, c, direction; type 0 is the only one).
+struct PlaneArguments {
+    Span<float> plane;
+    int32_t width, height, channel;
+    Encoding encode;
+
+    PlaneArguments(const Arguments& a, int first)
+        : plane(buffer<float>(a, first)), width(value<int32_t>(a, first + 1)), height(value<int32_t>(a, first + 2)),
+          channel(value<int32_t>(a, first + 3)),
+          encode{value<float>(a, first + 4), value<float>(a, first + 5, 1.0f), value<uint32_t>(a, first + 6) != 0,
+                 value<int32_t>(a, first + 7, 2)} {}
+
+    bool valid() const {
+        return width > 0 && height > 0 && channel >= 0 && channel <= 3 && plane.size >= std::size_t(width) * height;
+    }
+};
+
 // plane(x, y) = encode(channel i of the texture resampled to the plane size).
 // 0 texture, 1 plane (float buffer), 2 int32 plane width, 3 int32 plane height,
 // 4 int32 channel i, 5 float a, 6 float b, 7 uint32 c (or bool false),
 // 8 int32 direction, 9 int32 type.
 void image_to_one_channel_rows(const Arguments& a, uint32_t begin, uint32_t end) {
     const TextureView& src = a.textures[0];
-    Span<float> plane = buffer<float>(a, 1);
-    const int32_t pw = value<int32_t>(a, 2), ph = value<int32_t>(a, 3), channel = value<int32_t>(a, 4);
-    if (!src.data || pw <= 0 || ph <= 0 || channel < 0 || channel > 3 || plane.size < std::size_t(pw) * ph) return;
-    const Encoding encode{value<float>(a, 5), value<float>(a, 6, 1.0f), value<uint32_t>(a, 7) != 0, value<int32_t>(a, 8, 2)};
+    const PlaneArguments p(a, 1);
+    if (!src.data || !p.valid()) return;
+    const Span<float>& plane = p.plane;
+    const int32_t pw = p.width, ph = p.height, channel = p.channel;
+    const Encoding& encode = p.encode;
     const bool same_size = src.width == uint32_t(pw) && src.height == uint32_t(ph);
     const AxisTable& across = cached_axis(pw <= int32_t(src.width) ? Filter::box : Filter::bilinear, src.width, uint32_t(pw));
     const AxisTable& down = cached_axis(ph <= int32_t(src.height) ? Filter::box : Filter::bilinear, src.height, uint32_t(ph));
@@ -54,10 +73,11 @@ void image_to_one_channel_rows(const Arguments& a, uint32_t begin, uint32_t end)
 // 8 uint32 c (or bool false), 9 int32 direction, 10 int32 type.
 void one_channel_to_image_rows(const Arguments& a, uint32_t begin, uint32_t end) {
     const TextureView& dst = a.textures[1];
-    Span<float> plane = buffer<float>(a, 2);
-    const int32_t pw = value<int32_t>(a, 3), ph = value<int32_t>(a, 4), channel = value<int32_t>(a, 5);
-    if (!dst.data || pw <= 0 || ph <= 0 || channel < 0 || channel > 3 || plane.size < std::size_t(pw) * ph) return;
-    const Encoding encode{value<float>(a, 6), value<float>(a, 7, 1.0f), value<uint32_t>(a, 8) != 0, value<int32_t>(a, 9, 2)};
+    const PlaneArguments p(a, 2);
+    if (!dst.data || !p.valid()) return;
+    const Span<float>& plane = p.plane;
+    const int32_t pw = p.width, ph = p.height, channel = p.channel;
+    const Encoding& encode = p.encode;
     const bool same_size = dst.width == uint32_t(pw) && dst.height == uint32_t(ph);
     const AxisTable& across = cached_axis(Filter::bilinear, uint32_t(pw), dst.width);
     const AxisTable& down = cached_axis(Filter::bilinear, uint32_t(ph), dst.height);

@@ -72,12 +72,17 @@ std::shared_ptr<ChannelsHolder> ChannelsHolder::Make(const void* command_queue, 
 
 namespace {
 
-// The bound c value: element i, or a one-byte false when not used.
-void bind_c(CommandEncoder& encoder, const ChannelsTransform& t, bool use, uint32_t i, int index) {
-    if (use)
-        encoder.set(t.c[i], index);
+// The transform of channel i from `first` on: a, b, c (or a one-byte false
+// when c is not used), direction, type.
+void bind_transform(CommandEncoder& encoder, const ChannelsTransform& t, bool use_c, uint32_t i, int first) {
+    encoder.set(t.a.at(i), first);
+    encoder.set(t.b.at(i), first + 1);
+    if (use_c)
+        encoder.set(t.c[i], first + 2);
     else
-        encoder.set(false, index);
+        encoder.set(false, first + 2);
+    encoder.set(t.direction, first + 3);
+    encoder.set(int32_t(t.type), first + 4);
 }
 
 }  // namespace
@@ -132,11 +137,7 @@ void ChannelsInput::process() {
             encoder.set(int32_t(width), 2);
             encoder.set(int32_t(height), 3);
             encoder.set(int32_t(i), 4);
-            encoder.set(transform_.a.at(i), 5);
-            encoder.set(transform_.b.at(i), 6);
-            bind_c(encoder, transform_, transform_.use_c_on_split, i, 7);
-            encoder.set(transform_.direction, 8);
-            encoder.set(int32_t(transform_.type), 9);
+            bind_transform(encoder, transform_, transform_.use_c_on_split, i, 5);
             return CommandEncoder::Size{width, height, 1};
         });
     }
@@ -169,11 +170,7 @@ void ChannelsOutput::process() {
             encoder.set(int32_t(holder_->get_width(i)), 3);
             encoder.set(int32_t(holder_->get_height(i)), 4);
             encoder.set(int32_t(i), 5);
-            encoder.set(transform_.a.at(i), 6);
-            encoder.set(transform_.b.at(i), 7);
-            bind_c(encoder, transform_, transform_.use_c_on_merge, i, 8);
-            encoder.set(transform_.direction, 9);
-            encoder.set(int32_t(transform_.type), 10);
+            bind_transform(encoder, transform_, transform_.use_c_on_merge, i, 6);
             return CommandEncoder::Size{destination->get_width(), destination->get_height(), destination->get_depth()};
         });
     }
