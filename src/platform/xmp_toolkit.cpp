@@ -32,15 +32,21 @@ std::optional<std::vector<XmpDatum>> decode_xmp_packet(const std::string& packet
     static std::once_flag initialised;
     std::call_once(initialised, initialise_toolkit);
 
-    Exiv2::XmpData data;
-    const int status = Exiv2::XmpParser::decode(data, packet);
+    // The namespaces the packet registered go again whatever happens: the
+    // library throws, for one, on a text field it reads as a broken array
+    // type ("type=...").
     std::optional<std::vector<XmpDatum>> datums;
-    if (status == 0) {
-        datums.emplace();
-        datums->reserve(data.count());
-        for (const auto& datum : data) datums->push_back({datum.key(), XmpValuePtr(datum.getValue().release())});
+    try {
+        Exiv2::XmpData data;
+        if (Exiv2::XmpParser::decode(data, packet) == 0) {
+            datums.emplace();
+            datums->reserve(data.count());
+            for (const auto& datum : data) datums->push_back({datum.key(), XmpValuePtr(datum.getValue().release())});
+        }
+    } catch (...) {
+        Exiv2::XmpProperties::unregisterNs();
+        throw;
     }
-    data.clear();
     Exiv2::XmpProperties::unregisterNs();
     return datums;
 }

@@ -14,7 +14,8 @@ struct XmpDatum {
 };
 
 // Decodes an XMP packet into its datums, in the XMP library's order, or
-// nothing when the library reports a failure. An empty packet gives no datums.
+// nothing when the library reports a failure; what the library throws is
+// passed on. An empty packet gives no datums.
 //
 // The XMP toolkit is process-wide state: it is initialised once, on first
 // use, and never shut down while the process may still decode; every decode

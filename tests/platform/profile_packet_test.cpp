@@ -60,18 +60,28 @@ TEST(ProfilePacket, LibraryYieldsEveryNodeFieldAndItemAsItsOwnDatum) {
 
 TEST(ProfilePacket, KeysFollowThePrefixEachPacketDeclares) {
     // A packet that binds the namespace to another prefix must not change
-    // the keys of the packets decoded after it.
-    std::string foreign = ProfilePacketWriter(ProfileKind::film).attribute("nsid", "x").packet();
-    for (const std::string from : {"xmlns:Velotone=", "<Velotone:", "</Velotone:"}) {
-        std::string to = from;
-        to.replace(to.find("Velotone"), 8, "Other");
-        for (auto at = foreign.find(from); at != std::string::npos; at = foreign.find(from, at))
-            foreign.replace(at, from.size(), to);
-    }
-    const auto other = FilmProfileMeta::parse(foreign);
+    // the keys of the packets decoded after it, also when its decode throws.
+    const auto rebound = [](ProfilePacketWriter writer) {
+        std::string packet = writer.packet();
+        for (const std::string from : {"xmlns:Velotone=", "<Velotone:", "</Velotone:"}) {
+            std::string to = from;
+            to.replace(to.find("Velotone"), 8, "Other");
+            for (auto at = packet.find(from); at != std::string::npos; at = packet.find(from, at))
+                packet.replace(at, from.size(), to);
+        }
+        return packet;
+    };
+    const auto other = FilmProfileMeta::parse(rebound(ProfilePacketWriter(ProfileKind::film).attribute("nsid", "x")));
     ASSERT_TRUE(other);
     EXPECT_FALSE(other->get_attribute("nsid"));
     EXPECT_EQ(attribute_text(*other, "Xmp.Other.mlutAttributes.undo[1]/rdf:nsid"), "x");
+
+    // The library throws on a text it reads as an array type.
+    const auto rejected = FilmProfileMeta::parse(
+        rebound(ProfilePacketWriter(ProfileKind::film).attribute("nscaption", "type=\"Foo\"")));
+    ASSERT_FALSE(rejected);
+    EXPECT_EQ(rejected.error().code(), 602);
+    EXPECT_EQ(rejected.error().message(), "Invalid XmpText type `Foo'");
 
     const auto own = FilmProfileMeta::parse(ProfilePacketWriter(ProfileKind::film).attribute("nsid", "y").packet());
     ASSERT_TRUE(own);
