@@ -29,7 +29,9 @@ ProfileStorage::ProfileStorage(const std::string& container_dir, bool read_only)
         if (check_file_access(container_dir_, read_access))
             log(" **** camera::ProfileStorage Error: %s %s %s:%i", "storage container dir is not created",
                 container_dir_.c_str(), source_file, __LINE__);
-        if (!read_only_) fill_missing_hashes();
+        // With the file locked by another writer the repair would only wait
+        // once more; it runs at the next construction.
+        if (!read_only_ && sync_schema(db_path_)) fill_missing_hashes();
     } catch (const std::system_error& error) {
         log(" **** camera::ProfileStorage Error: %s %s %s:%i", error.what(), db_path_.c_str(), source_file, __LINE__);
     } catch (const std::exception& error) {

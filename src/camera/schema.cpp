@@ -82,14 +82,17 @@ sql::Schema catalogue_schema() {
             }};
 }
 
+bool sync_schema(const std::string& db_path) {
+    return sql::sync_schema_once(
+        sync_registry(), db_path, catalogue_schema(),
+        {{},
+         [](const std::string& note) { log(" **** camera::ProfileStorage sync schema: %s", note.c_str()); },
+         [](const char* what) { log(" **** camera::ProfileStorage sync schema error: %s", what); }});
+}
+
 Storage init_storage(const std::string& db_path, bool read_only) {
-    Storage storage(db_path);
-    if (read_only) return storage;
-    sql::sync_schema_once(sync_registry(), db_path, catalogue_schema(),
-                          {{},
-                           [](const std::string& note) { log(" **** camera::ProfileStorage sync schema: %s", note.c_str()); },
-                           [](const char* what) { log(" **** camera::ProfileStorage sync schema error: %s", what); }});
-    return storage;
+    if (!read_only) sync_schema(db_path);
+    return Storage(db_path);
 }
 
 }  // namespace velotone::platform::camera

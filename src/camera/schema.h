@@ -31,10 +31,13 @@ sql::Schema catalogue_schema();
 // connection opened on first use.
 using Storage = sql::Database;
 
-// A storage for the database at `db_path`. For a writable catalogue the first
-// call for a path in the process synchronises the file's schema (one that
-// failed because another connection held the file is tried again on the next
-// call); a read-only catalogue never touches the schema.
+// Synchronises the schema of the file at `db_path` the first time in the
+// process. False when another connection held the file locked: the next call
+// tries again.
+bool sync_schema(const std::string& db_path);
+
+// A storage for the database at `db_path`; for a writable catalogue it first
+// runs sync_schema. A read-only catalogue never touches the schema.
 Storage init_storage(const std::string& db_path, bool read_only);
 
 }  // namespace velotone::platform::camera

@@ -149,7 +149,7 @@ void SchemaSyncRegistry::run_once(const std::string& path, const std::function<v
     entry->done = true;
 }
 
-void sync_schema_once(SchemaSyncRegistry& registry, const std::string& path, const Schema& schema,
+bool sync_schema_once(SchemaSyncRegistry& registry, const std::string& path, const Schema& schema,
                       const SyncLog& log) {
     try {
         registry.run_once(path, [&] {
@@ -164,8 +164,10 @@ void sync_schema_once(SchemaSyncRegistry& registry, const std::string& path, con
                 log.failed(error.what());
             }
         });
+        return true;
     } catch (const std::exception& error) {
         log.failed(error.what());
+        return false;
     }
 }
 

@@ -57,8 +57,9 @@ struct SyncLog {
 
 // Opens `path` and synchronises it through `registry`. A failure caused by
 // another connection's lock leaves the path to be tried again on the next
-// call; any other failure is final for this process. Nothing is thrown.
-void sync_schema_once(SchemaSyncRegistry& registry, const std::string& path, const Schema& schema,
+// call and gives false; any other failure is logged and final for this
+// process. Nothing is thrown.
+bool sync_schema_once(SchemaSyncRegistry& registry, const std::string& path, const Schema& schema,
                       const SyncLog& log);
 
 }  // namespace velotone::sql

@@ -6,6 +6,7 @@
 
 #include "fixtures.h"
 #include "sql/connection.h"
+#include "support/lock_holder.h"
 #include "states/error.h"
 
 namespace velotone::platform::camera {
@@ -16,28 +17,7 @@ using namespace std::chrono_literals;
 using testing::SqliteProbe;
 using testing::SqlRows;
 
-// Another writer of the catalogue file (the profile fetcher), holding its
-// lock until released.
-class LockHolder {
-public:
-    LockHolder(const std::string& path, const char* begin) : connection_(path) { connection_.execute(begin); }
-    ~LockHolder() { release(); }
-    void release() {
-        if (connection_.in_transaction()) connection_.execute("COMMIT");
-    }
-    // Releases the lock from another thread after `delay`; `released` is set
-    // just before.
-    std::jthread release_after(std::chrono::milliseconds delay, std::atomic<bool>& released) {
-        return std::jthread([this, delay, &released] {
-            std::this_thread::sleep_for(delay);
-            released = true;
-            release();
-        });
-    }
-
-private:
-    sql::Connection connection_;
-};
+using testing::LockHolder;
 
 class CameraConcurrencyTest : public ::testing::Test {
 protected:
