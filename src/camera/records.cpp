@@ -28,7 +28,8 @@ struct Field {
 template <typename Record, std::size_t N>
 void read_fields(const json& value, Record& record, const Field<Record> (&fields)[N]) {
     if (!value.is_object()) return;
-    for (const auto& [key, member] : fields) {
+    for (const Field<Record>& field : fields) {
+        const char* key = field.key;
         if (!value.count(key)) continue;
         const json& element = value.at(key);
         std::visit(
@@ -40,7 +41,7 @@ void read_fields(const json& value, Record& record, const Field<Record> (&fields
                 else
                     target = element.template get<Type>();
             },
-            member);
+            field.member);
     }
 }
 
@@ -49,7 +50,8 @@ void read_fields(const json& value, Record& record, const Field<Record> (&fields
 template <typename Record, std::size_t N>
 void write_fields(json& value, const Record& record, const Field<Record> (&fields)[N]) {
     value.clear();
-    for (const auto& [key, member] : fields) std::visit([&](auto pointer) { value[key] = record.*pointer; }, member);
+    for (const Field<Record>& field : fields)
+        std::visit([&](auto pointer) { value[field.key] = record.*pointer; }, field.member);
 }
 
 const Field<Vendor> vendor_fields[] = {
