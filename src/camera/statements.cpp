@@ -12,15 +12,10 @@ using sql::compare;
 using sql::conjunction;
 using sql::Order;
 
-template <typename Table>
-std::string equals(const Table& table, std::string_view column) {
-    return compare(table.ref(column), "=");
-}
-
 // ("t"."is_published" = ?) OR ?  -- bound to 1 (or a flag) and the test mode.
 template <typename Table>
 std::string published(const Table& table) {
-    return sql::or_flag(equals(table, "is_published"));
+    return sql::or_flag(table.equals("is_published"));
 }
 
 template <typename Table>
@@ -43,7 +38,7 @@ std::vector<std::string> select_distinct(sql::Connection& connection, std::strin
 std::vector<ProfileRow> select_profiles_without_hash(sql::Connection& connection) {
     const auto& t = profiles_table();
     return sql::select_rows(connection, t,
-                            sql::with_clauses(sql::where(conjunction(equals(t, "hash"), compare(t.ref("db_version"), "<="))),
+                            sql::with_clauses(sql::where(conjunction(t.equals("hash"), compare(t.ref("db_version"), "<="))),
                                               {ascending(t, "caption")}),
                             int32_t(0), profile_db_version);
 }
@@ -56,10 +51,10 @@ std::vector<std::string> select_vendor_ids_to_publish(sql::Connection& connectio
                                                       const std::string& vendor_id) {
     const auto& t = profiles_table();
     if (vendor_id.empty())
-        return select_distinct(connection, "vendor_id", conjunction(published(t), equals(t, "is_video_enabled")), flag,
+        return select_distinct(connection, "vendor_id", conjunction(published(t), t.equals("is_video_enabled")), flag,
                                test_mode, true);
     return select_distinct(connection, "vendor_id",
-                           conjunction(published(t), equals(t, "vendor_id"), equals(t, "is_video_enabled")), flag,
+                           conjunction(published(t), t.equals("vendor_id"), t.equals("is_video_enabled")), flag,
                            test_mode, vendor_id, true);
 }
 
@@ -67,7 +62,7 @@ std::vector<std::string> select_model_ids_to_publish(sql::Connection& connection
                                                      const std::string& model_id) {
     const auto& t = profiles_table();
     if (model_id.empty()) return select_distinct(connection, "model_id", published(t), flag, test_mode);
-    return select_distinct(connection, "model_id", conjunction(published(t), equals(t, "model_id")), flag, test_mode,
+    return select_distinct(connection, "model_id", conjunction(published(t), t.equals("model_id")), flag, test_mode,
                            model_id);
 }
 
@@ -90,17 +85,17 @@ void update_profile_flag(sql::Connection& connection, std::string_view flag_colu
 
 std::vector<VendorRow> select_vendor_rows(sql::Connection& connection, std::string_view key_column, const std::string& key) {
     const auto& t = vendors_table();
-    return sql::select_rows(connection, t, sql::where(equals(t, key_column)), key);
+    return sql::select_rows(connection, t, sql::where(t.equals(key_column)), key);
 }
 
 std::vector<ModelRow> select_model_rows(sql::Connection& connection, std::string_view key_column, const std::string& key) {
     const auto& t = models_table();
-    return sql::select_rows(connection, t, sql::where(equals(t, key_column)), key);
+    return sql::select_rows(connection, t, sql::where(t.equals(key_column)), key);
 }
 
 std::vector<FormatRow> select_format_rows(sql::Connection& connection, std::string_view key_column, const std::string& key) {
     const auto& t = formats_table();
-    return sql::select_rows(connection, t, sql::where(equals(t, key_column)), key);
+    return sql::select_rows(connection, t, sql::where(t.equals(key_column)), key);
 }
 
 std::vector<ProfileRow> select_all_profile_rows(sql::Connection& connection) {
@@ -116,7 +111,7 @@ std::vector<VendorRow> select_listed_vendor_rows(sql::Connection& connection, bo
 std::vector<ModelRow> select_listed_model_rows(sql::Connection& connection, bool test_mode, const std::string& vendor_id) {
     const auto& t = models_table();
     return sql::select_rows(connection, t,
-                            sql::with_clauses(sql::where(conjunction(published(t), equals(t, "vendor_id"))),
+                            sql::with_clauses(sql::where(conjunction(published(t), t.equals("vendor_id"))),
                                               {ascending(t, "name")}),
                             true, test_mode, vendor_id);
 }
@@ -124,7 +119,7 @@ std::vector<ModelRow> select_listed_model_rows(sql::Connection& connection, bool
 std::vector<ProfileRow> select_listed_video_profile_rows(sql::Connection& connection, bool test_mode) {
     const auto& t = profiles_table();
     return sql::select_rows(connection, t,
-                            sql::with_clauses(sql::where(conjunction(published(t), equals(t, "is_video_enabled"))),
+                            sql::with_clauses(sql::where(conjunction(published(t), t.equals("is_video_enabled"))),
                                               {ascending(t, "caption")}),
                             true, test_mode, true);
 }
@@ -133,8 +128,8 @@ std::vector<ProfileRow> select_listed_profile_rows(sql::Connection& connection, 
                                                    const std::string& vendor_id, const std::string& model_id,
                                                    int32_t min_db_version) {
     const auto& t = profiles_table();
-    const std::string condition = conjunction(published(t), equals(t, "vendor_id"), equals(t, "model_id"),
-                                              equals(t, "is_video_enabled"), compare(t.ref("db_version"), ">="));
+    const std::string condition = conjunction(published(t), t.equals("vendor_id"), t.equals("model_id"),
+                                              t.equals("is_video_enabled"), compare(t.ref("db_version"), ">="));
     return sql::select_rows(connection, t, sql::with_clauses(sql::where(condition), {ascending(t, "caption")}), true,
                             test_mode, vendor_id, model_id, true, min_db_version);
 }
@@ -143,7 +138,7 @@ std::vector<ProfileRow> select_profile_rows_by_hash(sql::Connection& connection,
                                                     int32_t min_db_version) {
     const auto& t = profiles_table();
     const std::string condition =
-        conjunction(equals(t, "hash"), published(t), compare(t.ref("db_version"), ">="));
+        conjunction(t.equals("hash"), published(t), compare(t.ref("db_version"), ">="));
     return sql::select_rows(connection, t, sql::where(condition), hash, true, test_mode, min_db_version);
 }
 
@@ -151,7 +146,7 @@ std::vector<ProfileRow> select_profile_rows_by_format(sql::Connection& connectio
                                                       const std::string& format_id, int32_t min_db_version) {
     const auto& t = profiles_table();
     const std::string condition =
-        conjunction(equals(t, "format_id"), published(t), compare(t.ref("db_version"), ">="));
+        conjunction(t.equals("format_id"), published(t), compare(t.ref("db_version"), ">="));
     return sql::select_rows(connection, t, sql::where(condition), format_id, true, test_mode, min_db_version);
 }
 

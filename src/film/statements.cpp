@@ -15,23 +15,18 @@ using sql::conjunction;
 using sql::Order;
 using sql::where;
 
-template <typename Table>
-std::string equals(const Table& table, std::string_view column) {
-    return compare(table.ref(column), "=");
-}
-
 std::string listing_tail(bool video_only) {
     const auto& t = profiles_table();
-    const std::string actual = conjunction(equals(t, "is_actual"), compare(t.ref("db_version"), ">="));
-    const std::string published = sql::or_flag(equals(t, "is_published"));
-    const std::string condition = video_only ? conjunction(actual, equals(t, "is_video_enabled"), published)
+    const std::string actual = conjunction(t.equals("is_actual"), compare(t.ref("db_version"), ">="));
+    const std::string published = sql::or_flag(t.equals("is_published"));
+    const std::string condition = video_only ? conjunction(actual, t.equals("is_video_enabled"), published)
                                              : conjunction(actual, published);
     return sql::with_clauses(where(condition), {sql::order_by(t.ref("id"), Order::ascending)});
 }
 
 std::string actual_of_key() {
     const auto& t = profiles_table();
-    return conjunction(equals(t, "hash"), equals(t, "is_actual"));
+    return conjunction(t.equals("hash"), t.equals("is_actual"));
 }
 
 std::string newest_first(const auto& table) {
@@ -41,19 +36,19 @@ std::string newest_first(const auto& table) {
 // Rows of `table` (instance or time keys) of one instance id.
 template <typename Table>
 auto rows_of_instance(sql::Connection& connection, const Table& table, int32_t instance_id) {
-    return sql::select_rows(connection, table, where(equals(table, "instance_id")), instance_id);
+    return sql::select_rows(connection, table, where(table.equals("instance_id")), instance_id);
 }
 
 template <typename Table>
 auto newest_rows_of_instance(sql::Connection& connection, const Table& table, int32_t instance_id, int32_t limit) {
     return sql::select_rows(connection, table,
-                            sql::with_clauses(where(equals(table, "instance_id")), {newest_first(table)}),
+                            sql::with_clauses(where(table.equals("instance_id")), {newest_first(table)}),
                             instance_id, limit);
 }
 
 template <typename Table>
 void delete_rows_of_instance(sql::Connection& connection, const Table& table, int32_t instance_id) {
-    sql::run(connection, sql::with_clauses(sql::delete_text(table.spec()), {where(equals(table, "instance_id"))}),
+    sql::run(connection, sql::with_clauses(sql::delete_text(table.spec()), {where(table.equals("instance_id"))}),
              instance_id);
 }
 
@@ -92,7 +87,7 @@ std::vector<ProfileRow> select_by_ordered_index(sql::Connection& connection, int
                                                 int32_t min_db_version) {
     const auto& t = profiles_table();
     const std::string condition =
-        conjunction(equals(t, "ordered_index"), equals(t, "is_actual"), compare(t.ref("db_version"), ">="));
+        conjunction(t.equals("ordered_index"), t.equals("is_actual"), compare(t.ref("db_version"), ">="));
     return sql::select_rows(connection, t, where(condition), ordered_index, true, min_db_version);
 }
 
@@ -106,7 +101,7 @@ void set_ordered_index(sql::Connection& connection, int32_t index, int32_t order
 
 void delete_revisions_up_to(sql::Connection& connection, const std::string& id, int32_t revision) {
     const auto& t = profiles_table();
-    const std::string condition = conjunction(equals(t, "id"), compare(t.ref("revision"), "<="));
+    const std::string condition = conjunction(t.equals("id"), compare(t.ref("revision"), "<="));
     sql::run(connection, sql::with_clauses(sql::delete_text(t.spec()), {where(condition)}), id, revision);
 }
 
@@ -148,7 +143,7 @@ std::vector<TimeKeyRow> select_time_key_rows(sql::Connection& connection, int32_
 
 std::vector<TimeKeyRow> select_time_key_rows_at(sql::Connection& connection, int32_t instance_id, uint64_t time) {
     const auto& t = time_keys_table();
-    return sql::select_rows(connection, t, where(conjunction(equals(t, "instance_id"), equals(t, "time"))),
+    return sql::select_rows(connection, t, where(conjunction(t.equals("instance_id"), t.equals("time"))),
                             instance_id, time);
 }
 

@@ -55,6 +55,8 @@ public:
 
     const TableSpec& spec() const { return spec_; }
     std::string ref(std::string_view column) const { return column_ref(spec_, column); }
+    // "t"."column" = ?
+    std::string equals(std::string_view column) const { return compare(ref(column), "="); }
 
     // The current row of `statement`, its columns in declaration order.
     Row read(const Statement& statement) const {
