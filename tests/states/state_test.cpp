@@ -30,6 +30,78 @@ TEST(State, DefaultsOfTheWholeState) {
     EXPECT_EQ(state.input.space.transform_lut.forward.data[3], 0.0f);
 }
 
+// The kernel ranges are fixed by the records and never saved, so the saved
+// form does not show them.
+TEST(State, KernelRangesOfTheDefaultRecords) {
+    const State s;
+    const auto& damage = s.film_damage.damage_types;
+    struct Case {
+        const char* what;
+        const states::RangedValue& ranged;
+        float low, high;
+    };
+    const Case cases[] = {
+        {"wb.temperature", s.input.wb.temperature, -0.8f, 0.8f},
+        {"wb.tint", s.input.wb.tint, -0.8f, 0.8f},
+        {"ca.amount", s.input.ca_reduction.amount, 0, 1},
+        {"ca.details", s.input.ca_reduction.details, 0, 6},
+        {"developer.contrast", s.input.developer.contrast, -1, 1},
+        {"developer.midtone_point", s.input.developer.midtone_point, -0.5f, 0.5f},
+        {"developer.color_contrast", s.input.developer.color_contrast, 0, 1},
+        {"developer.color_boost", s.input.developer.color_boost, -1, 1},
+        {"film.profile_impact", s.film.profile_impact, 0, 1},
+        {"film.compression_impact", s.film.compression_impact, 0, 1},
+        {"compression.impact", s.film_compression.impact, 0, 1},
+        {"compression.range", s.film_compression.range, 0, 0.9f},
+        {"compression.color_density", s.film_compression.color_density, 0, 1},
+        {"print.tonal_contrast", s.print_options.tonal_contrast, -0.5f, 0.5f},
+        {"print.color_density", s.print_options.color_density, -1, 1},
+        {"print.saturation", s.print_options.saturation, 0, 1},
+        {"head.yellow", s.print_options.color_head.yellow, -1, 1},
+        {"head.preserve_exposure", s.print_options.color_head.preserve_exposure, 0, 1},
+        {"head.blending.opacity", s.print_options.color_head.blending.opacity, 0, 1},
+        {"toning.shadows", s.print_options.toning.shadows, -0.8f, 0.8f},
+        {"toning.midtones", s.print_options.toning.midtones, -0.65f, 0.65f},
+        {"toning.highlights", s.print_options.toning.highlights, -0.8f, 0.8f},
+        {"grain.scale", s.grain_options.scale, 1, 2.5f},
+        {"grain.resolution_factor", s.grain_options.resolution_factor, 0.1f, 16},
+        {"bloom.lights_mask_level", s.bloom_options.lights_mask_level, 0, 1},
+        {"bloom.details_radius", s.bloom_options.edges_mask.details_radius, 0, 1},
+        {"bloom.diffusion_amount", s.bloom_options.bloom.diffusion_amount, 0, 1},
+        {"bloom.brightness_amplify", s.bloom_options.bloom.brightness_amplify, 0, 1.1f},
+        {"bloom.falloff", s.bloom_options.falloff, 0, 1},
+        {"halation.threshold", s.halation_options.exposure.threshold, 0, 1},
+        {"halation.low", s.halation_options.exposure.low, 0, 0.95f},
+        {"halation.high", s.halation_options.exposure.high, 0.05f, 1},
+        {"halation.local_diffusion", s.halation_options.local_diffusion, 0, 16},
+        {"halation.power", s.halation_options.power, -0.5f, 2},
+        {"halation.global_diffusion", s.halation_options.global_diffusion, 0, 1.5f},
+        {"vignette.size", s.vignette_options.gradient.size, 0, 1},
+        {"vignette.exposure", s.vignette_options.exposure, 0, 1},
+        {"vignette.ratio", s.vignette_options.ratio, 0, 1},
+        {"breath.exposure", s.film_breath.exposure.impact, 0, 0.2f},
+        {"breath.contrast", s.film_breath.contrast.impact, 0, 4},
+        {"breath.color", s.film_breath.color.impact, 0, 5},
+        {"weave.translate_curve_x", s.gate_weave.translate_curve_x.impact, 0, 0.0025f},
+        {"weave.rotate", s.gate_weave.rotate.impact, 0, 0.01f},
+        {"output.opacity", s.output.opacity, 0, 1},
+        {"blur.r_radius", s.blur.r_radius, 0, 1},
+        {"damage.total_amount", s.film_damage.total_amount, 0.5f, 1.5f},
+        {"dust.amount", damage[0].amount, 0, 128},
+        {"dust.scale", damage[0].scale, 0, 2},
+        {"overscan.scale", s.overscan.scale, 1, 2},
+        {"overscan.gate_defocus", s.overscan.gate_defocus, 0, 25},
+        {"overscan.lens_zoom", s.overscan.lens_zoom, 1, 0.5f},
+        {"overscan.offset_x", s.overscan.offset_x, -0.5f, 0.5f},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.ranged.low, c.low) << c.what;
+        EXPECT_EQ(c.ranged.high, c.high) << c.what;
+    }
+    EXPECT_FLOAT_EQ(map_param_range_x12(s.bloom_options.bloom), 8.4f);
+    EXPECT_FLOAT_EQ(map_param_range_x36(s.bloom_options), 25.2f);
+}
+
 // The presence flags of interest, in one comparable row.
 struct Presence {
     bool input, input_enabled, camera, ca_reduction, film, developer, print, color_head, print_media, false_colors,
