@@ -1,7 +1,6 @@
 #include "platform/camera_profile_meta.h"
 
 #include "platform/profile_file_kind.h"
-#include "platform/profile_reader.h"
 
 namespace velotone {
 
@@ -22,19 +21,7 @@ const platform::ProfileFileKind camera_profile_file{
 CameraProfileMeta::CameraProfileMeta() : CameraProfileMeta(std::string(), std::string()) {}
 
 CameraProfileMeta::CameraProfileMeta(const std::string& path, const std::string& cache_folder)
-    : ProfileMeta(camera_profile_file, path, cache_folder) {}
-
-Expected<CameraProfileMeta> CameraProfileMeta::load(const std::string& path, const std::vector<uint8_t>& key,
-                                                    const std::string& cache_folder, bool rebuild_cache) {
-    return platform::load_record(CameraProfileMeta(path, cache_folder), key, rebuild_cache);
-}
-
-Expected<CameraProfileMeta> CameraProfileMeta::open(const std::string& path) { return load(path, {}); }
-
-Expected<CameraProfileMeta> CameraProfileMeta::parse(const std::string& text, const std::vector<uint8_t>& key,
-                                                     const std::string& path, const std::string& cache_folder) {
-    return platform::parse_record(CameraProfileMeta(path, cache_folder), text, key);
-}
+    : ProfileFile(camera_profile_file, path, cache_folder) {}
 
 std::string CameraProfileMeta::cache_lut_path() const { return cache_payload_path(0); }
 

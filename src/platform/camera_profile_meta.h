@@ -6,22 +6,15 @@
 #include <vector>
 
 #include "platform/profile_meta.h"
-#include "states/expected.h"
 
 namespace velotone {
 
 // The record of a ".clut" camera profile file: its attributes and its one
-// deciphered look-up-table payload.
-class CameraProfileMeta : public ProfileMeta {
+// deciphered look-up-table payload. Made by load, open and parse
+// (ProfileFile), with the messages of ".clut" files.
+class CameraProfileMeta : public ProfileFile<CameraProfileMeta> {
 public:
     CameraProfileMeta();
-
-    // As FilmProfileMeta::load, with the messages of ".clut" files.
-    static Expected<CameraProfileMeta> load(const std::string& path, const std::vector<uint8_t>& key,
-                                            const std::string& cache_folder = {}, bool rebuild_cache = false);
-    static Expected<CameraProfileMeta> open(const std::string& path);
-    static Expected<CameraProfileMeta> parse(const std::string& text, const std::vector<uint8_t>& key = {},
-                                             const std::string& path = {}, const std::string& cache_folder = {});
 
     // The cache blob: the cache base + ".clut".
     std::string cache_lut_path() const;
@@ -47,6 +40,7 @@ public:
     bool is_video_enabled() const;
 
 private:
+    friend class ProfileFile<CameraProfileMeta>;
     CameraProfileMeta(const std::string& path, const std::string& cache_folder);
 };
 

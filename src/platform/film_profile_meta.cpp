@@ -1,7 +1,6 @@
 #include "platform/film_profile_meta.h"
 
 #include "platform/profile_file_kind.h"
-#include "platform/profile_reader.h"
 
 namespace velotone {
 
@@ -22,19 +21,7 @@ const platform::ProfileFileKind film_profile_file{
 FilmProfileMeta::FilmProfileMeta() : FilmProfileMeta(std::string(), std::string()) {}
 
 FilmProfileMeta::FilmProfileMeta(const std::string& path, const std::string& cache_folder)
-    : ProfileMeta(film_profile_file, path, cache_folder) {}
-
-Expected<FilmProfileMeta> FilmProfileMeta::load(const std::string& path, const std::vector<uint8_t>& key,
-                                                const std::string& cache_folder, bool rebuild_cache) {
-    return platform::load_record(FilmProfileMeta(path, cache_folder), key, rebuild_cache);
-}
-
-Expected<FilmProfileMeta> FilmProfileMeta::open(const std::string& path) { return load(path, {}); }
-
-Expected<FilmProfileMeta> FilmProfileMeta::parse(const std::string& text, const std::vector<uint8_t>& key,
-                                                 const std::string& path, const std::string& cache_folder) {
-    return platform::parse_record(FilmProfileMeta(path, cache_folder), text, key);
-}
+    : ProfileFile(film_profile_file, path, cache_folder) {}
 
 std::string FilmProfileMeta::cache_lut_path(int32_t index) const { return cache_payload_path(index); }
 

@@ -6,28 +6,15 @@
 #include <vector>
 
 #include "platform/profile_meta.h"
-#include "states/expected.h"
 
 namespace velotone {
 
 // The record of a ".mlut" film or print profile file: its attributes and up
 // to three deciphered look-up-table payloads, in the order they arrive.
-class FilmProfileMeta : public ProfileMeta {
+// Made by load, open and parse (ProfileFile).
+class FilmProfileMeta : public ProfileFile<FilmProfileMeta> {
 public:
     FilmProfileMeta();
-
-    // Reads the file through its meta cache in cache_folder when one is
-    // given (the folder must be writable for the cache to be used), or
-    // parses it and rewrites the cache. Errors: 602 the file cannot be
-    // opened (or any library exception), 604 the packet does not parse or a
-    // payload is damaged, or the cache could not be written.
-    static Expected<FilmProfileMeta> load(const std::string& path, const std::vector<uint8_t>& key,
-                                          const std::string& cache_folder = {}, bool rebuild_cache = false);
-    // load without a key and without a cache: the payloads stay attributes
-    // holding their base64 text.
-    static Expected<FilmProfileMeta> open(const std::string& path);
-    static Expected<FilmProfileMeta> parse(const std::string& text, const std::vector<uint8_t>& key = {},
-                                           const std::string& path = {}, const std::string& cache_folder = {});
 
     // The cache blob of payload index: the cache base + ".clut" + index.
     std::string cache_lut_path(int32_t index) const;
@@ -57,6 +44,7 @@ public:
     bool is_video_enabled() const;
 
 private:
+    friend class ProfileFile<FilmProfileMeta>;
     FilmProfileMeta(const std::string& path, const std::string& cache_folder);
 };
 

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "states/expected.h"
+
 namespace Exiv2 {
 class Value;
 }
@@ -88,6 +90,28 @@ private:
     std::string cache_folder_;
     std::map<std::string, XmpValuePtr> attributes_;
     std::vector<ProfilePayload> payloads_;
+};
+
+// The reading operations of one record kind, each giving that record or the
+// error; nothing is thrown.
+template <typename Record>
+class ProfileFile : public ProfileMeta {
+public:
+    // Reads the file through its meta cache in cache_folder when one is
+    // given (the folder must be writable for the cache to be used), or
+    // parses it and rewrites the cache. Errors: 602 the file cannot be
+    // opened (or any library exception), 604 the packet does not parse or a
+    // payload is damaged, or the cache could not be written.
+    static Expected<Record> load(const std::string& path, const std::vector<uint8_t>& key,
+                                 const std::string& cache_folder = {}, bool rebuild_cache = false);
+    // load without a key and without a cache: the payloads stay attributes
+    // holding their base64 text.
+    static Expected<Record> open(const std::string& path);
+    static Expected<Record> parse(const std::string& text, const std::vector<uint8_t>& key = {},
+                                  const std::string& path = {}, const std::string& cache_folder = {});
+
+protected:
+    using ProfileMeta::ProfileMeta;
 };
 
 }  // namespace velotone

@@ -8,7 +8,6 @@
 #include "platform/file_io.h"
 #include "platform/profile_meta.h"
 #include "states/error.h"
-#include "states/expected.h"
 
 namespace velotone::platform {
 
@@ -42,19 +41,5 @@ private:
 // The key the payloads are enciphered with: an empty key stands for eight
 // zero bytes.
 std::vector<uint8_t> cipher_key(const std::vector<uint8_t>& key);
-
-// The result forms of ProfileReader's steps, for the record classes.
-template <typename Record>
-Expected<Record> load_record(Record record, const std::vector<uint8_t>& key, bool rebuild_cache) {
-    if (Error error = ProfileReader::load(record, key, rebuild_cache)) return unexpected_error(std::move(error));
-    return record;
-}
-
-template <typename Record>
-Expected<Record> parse_record(Record record, const std::string& text, const std::vector<uint8_t>& key) {
-    const auto stamp = record.get_path().empty() ? std::nullopt : file_stamp(record.get_path());
-    if (Error error = ProfileReader::parse(record, text, key, stamp)) return unexpected_error(std::move(error));
-    return record;
-}
 
 }  // namespace velotone::platform
