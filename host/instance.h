@@ -1,0 +1,76 @@
+#pragma once
+
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "host/effect.h"
+#include "host/image.h"
+#include "host/param_info.h"
+#include "host/param_value.h"
+#include "states/expected.h"
+
+namespace velotone::host {
+
+class Plugin;
+
+enum class ChangeReason { UserEdit, PluginEdit, Time };
+
+// One instance of a plug-in, as a node of a host's graph: its parameters
+// by name, its time, and renders of RGBA float pictures. Parameter changes
+// made here reach the plug-in as instance changes; values the plug-in sets
+// while it handles one are reported back to it as plug-in edits, until it
+// stops setting them. Errors carry the plug-in's status as their code.
+// Destroying the object runs the plug-in's destroy-instance action.
+class Instance {
+public:
+    Instance(Plugin& plugin, std::unique_ptr<Effect> effect, std::string context);
+    ~Instance();
+    Instance(const Instance&) = delete;
+    Instance& operator=(const Instance&) = delete;
+
+    Plugin& plugin() const { return plugin_; }
+    Effect& effect() { return *effect_; }
+    const std::string& context() const { return context_; }
+
+    std::vector<ParamInfo> params() const;
+    Expected<ParamInfo> param(const std::string& name) const;
+    // The value now, or at `time`.
+    Expected<ParamValue> value(const std::string& name, std::optional<double> time = std::nullopt) const;
+    // Sets the value (a key at the current time when the parameter is
+    // animated) and reports the change for `reason`.
+    Error set_value(const std::string& name, const ParamValue& value, ChangeReason reason = ChangeReason::UserEdit);
+    // Sets an animation key and reports the change as a user edit.
+    Error set_key(const std::string& name, double time, const ParamValue& value);
+    // Presses a push button.
+    Error press(const std::string& name);
+
+    double time() const { return effect_->time(); }
+    void set_time(double time) { effect_->set_time(time); }
+
+    Error begin_sequence(double first, double last, double step = 1.0, bool interactive = false);
+    // Renders the frame at `time` into `output`, whose size is the render
+    // window; `source` is what the source clip holds. Fails when the
+    // plug-in returns an error status or posts an error message.
+    Error render(double time, const Image& source, Image& output);
+    Error end_sequence(bool interactive = false);
+
+    // Every message the plug-in posted about this instance.
+    std::vector<Message> messages() const { return effect_->messages(); }
+
+private:
+    Expected<Param*> find(const std::string& name, const ParamValue* value) const;
+    Error report_change(const std::string& name, ChangeReason reason);
+    Error render_locked(double time, const Image& source, Image& output);
+
+    Plugin& plugin_;
+    std::unique_ptr<Effect> effect_;
+    std::string context_;
+    // Host-side changes and sequence actions run one at a time.
+    std::mutex main_mutex_;
+    std::mutex render_mutex_;
+};
+
+}  // namespace velotone::host
