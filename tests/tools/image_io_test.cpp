@@ -1,0 +1,137 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include <opencv2/imgcodecs.hpp>
+
+#include "chart.h"
+#include "image_io.h"
+#include "support/temp_dir.h"
+
+namespace velotone::render {
+namespace {
+
+using testing::TempDir;
+
+// A 6 x 4 picture whose pixels differ in every channel and row.
+host::Image sample() {
+    host::Image image(6, 4);
+    for (int y = 0; y < 4; ++y) {
+        for (int x = 0; x < 6; ++x) {
+            float* p = image.pixel(x, y);
+            p[0] = float(x) / 5.0f;
+            p[1] = float(y) / 3.0f;
+            p[2] = 0.5f;
+            p[3] = 0.25f + 0.25f * float(y % 2);
+        }
+    }
+    return image;
+}
+
+TEST(ImageIo, EachFormatAndDepthRoundTrips) {
+    TempDir dir;
+    const host::Image image = sample();
+    // Integer files round to the nearest code value: at most half a step off.
+    constexpr float k8 = 0.501f / 255;
+    constexpr float k16 = 0.501f / 65535;
+    const struct {
+        std::string name;
+        Depth depth;
+        Depth read_depth;
+        float tolerance;
+    } cases[] = {
+        {"a.png", Depth::UInt8, Depth::UInt8, k8},    {"b.png", Depth::UInt16, Depth::UInt16, k16},
+        {"c.png", Depth::Float, Depth::UInt16, k16},  {"d.tif", Depth::UInt8, Depth::UInt8, k8},
+        {"e.tiff", Depth::UInt16, Depth::UInt16, k16}, {"f.tif", Depth::Float, Depth::Float, 0.0f},
+        {"g.exr", Depth::UInt8, Depth::Float, 0.0f},
+    };
+    for (const auto& each : cases) {
+        const std::string path = dir.file(each.name);
+        ASSERT_FALSE(write_picture(path, image, each.depth, true)) << each.name;
+        const auto read = read_picture(path);
+        ASSERT_TRUE(read) << each.name << ": " << read.error().message();
+        EXPECT_EQ(read->depth, each.read_depth) << each.name;
+        EXPECT_TRUE(read->alpha) << each.name;
+        ASSERT_EQ(read->image.width(), 6);
+        ASSERT_EQ(read->image.height(), 4);
+        for (int i = 0; i < 6 * 4 * 4; ++i) {
+            ASSERT_NEAR(read->image.data()[i], image.data()[i], each.tolerance) << each.name << " value " << i;
+        }
+    }
+}
+
+TEST(ImageIo, TheBottomRowIsTheLastRowOfTheFile) {
+    TempDir dir;
+    host::Image image(2, 2);
+    image.pixel(0, 0)[0] = 1.0f;  // bottom left is red
+    ASSERT_FALSE(write_picture(dir.file("rows.png"), image, Depth::UInt8, false));
+    const cv::Mat stored = cv::imread(dir.file("rows.png"), cv::IMREAD_UNCHANGED);
+    ASSERT_EQ(stored.channels(), 3) << "written without alpha";
+    EXPECT_EQ(stored.at<cv::Vec3b>(1, 0)[2], 255);
+    EXPECT_EQ(stored.at<cv::Vec3b>(0, 0)[2], 0);
+}
+
+TEST(ImageIo, GreyAndColourFilesGainAnOpaqueAlpha) {
+    TempDir dir;
+    cv::imwrite(dir.file("grey.png"), cv::Mat(3, 3, CV_8UC1, cv::Scalar(51)));
+    cv::imwrite(dir.file("colour.exr"), cv::Mat(3, 3, CV_32FC3, cv::Scalar(0.5, 2.0, -1.0)));
+    const auto grey = read_picture(dir.file("grey.png"));
+    const auto colour = read_picture(dir.file("colour.exr"));
+    ASSERT_TRUE(grey && colour);
+    EXPECT_FALSE(grey->alpha);
+    const float* g = grey->image.pixel(1, 1);
+    EXPECT_FLOAT_EQ(g[0], 0.2f);
+    EXPECT_FLOAT_EQ(g[2], 0.2f);
+    EXPECT_FLOAT_EQ(g[3], 1.0f);
+    const float* c = colour->image.pixel(2, 0);
+    EXPECT_FLOAT_EQ(c[0], -1.0f) << "float values pass unclamped, in RGB order";
+    EXPECT_FLOAT_EQ(c[2], 0.5f);
+    EXPECT_FLOAT_EQ(c[3], 1.0f);
+}
+
+TEST(ImageIo, BadFilesAreNamedWithTheReason) {
+    TempDir dir;
+    const std::string garbage = dir.write("garbage.png", "not a png at all");
+    const struct {
+        std::string path;
+        std::string message;
+    } cases[] = {
+        {dir.file("missing.png"), "cannot read '" + dir.file("missing.png") + "': no such file"},
+        {garbage, "cannot read '" + garbage + "': not a picture this program can decode"},
+    };
+    for (const auto& each : cases) {
+        const auto read = read_picture(each.path);
+        ASSERT_FALSE(read);
+        EXPECT_EQ(read.error().message(), each.message);
+    }
+    EXPECT_EQ(check_output_format("out.jpg").message(), "cannot write 'out.jpg': use a .png, .tif, .tiff or .exr file name");
+    EXPECT_FALSE(check_output_format("OUT.EXR"));
+    EXPECT_TRUE(write_picture(dir.file("no/such/dir/out.png"), sample(), Depth::UInt8, false));
+}
+
+TEST(TestChart, HasARampStepsColoursAndSkinTones) {
+    const host::Image chart = make_test_chart();
+    ASSERT_EQ(chart.width(), kChartWidth);
+    ASSERT_EQ(chart.height(), kChartHeight);
+    auto at = [&](int x, int row_from_top) { return chart.pixel(x, kChartHeight - 1 - row_from_top); };
+    EXPECT_FLOAT_EQ(at(0, 10)[0], 0.0f);
+    EXPECT_FLOAT_EQ(at(kChartWidth - 1, 10)[1], 1.0f);
+    EXPECT_NEAR(at(640, 10)[2], 0.5f, 0.001f);
+    EXPECT_FLOAT_EQ(at(58, 216)[0], 0.0f);
+    EXPECT_FLOAT_EQ(at(1221, 216)[0], 1.0f);
+    const float* red = at(100, 350);
+    EXPECT_FLOAT_EQ(red[0], 0.75f);
+    EXPECT_FLOAT_EQ(red[1], 0.0f);
+    const float* yellow = at(1170, 500);
+    EXPECT_FLOAT_EQ(yellow[0], 1.0f);
+    EXPECT_FLOAT_EQ(yellow[1], 1.0f);
+    const float* skin = at(100, 650);
+    EXPECT_GT(skin[0], skin[1]);
+    EXPECT_GT(skin[1], skin[2]);
+    for (int i = 3; i < kChartWidth * kChartHeight * 4; i += 4) {
+        ASSERT_EQ(chart.data()[i], 1.0f);
+    }
+}
+
+}  // namespace
+}  // namespace velotone::render

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <string>
+
+#include "host/image.h"
+#include "states/expected.h"
+
+namespace velotone::render {
+
+enum class Depth { UInt8, UInt16, Float };
+
+// A picture read from a file: its pixels as RGBA float (8 and 16-bit code
+// values scaled to 0..1, float values as they are, missing alpha as 1), its
+// depth and whether it had an alpha channel.
+struct Picture {
+    host::Image image;
+    Depth depth = Depth::UInt8;
+    bool alpha = false;
+};
+
+// Reads a picture through OpenCV: PNG, TIFF and OpenEXR, grey or colour,
+// with or without alpha, 8-bit, 16-bit or float.
+Expected<Picture> read_picture(const std::string& path);
+
+// Whether `path` names a format write_picture writes: .png, .tif, .tiff or
+// .exr; the error says which extensions serve.
+Error check_output_format(const std::string& path);
+
+// Writes the picture in the format of the path's extension, at `depth` where
+// the format holds it (PNG stores float as 16-bit, OpenEXR always float);
+// integer depths clamp to 0..1 first.
+Error write_picture(const std::string& path, const host::Image& image, Depth depth, bool alpha);
+
+}  // namespace velotone::render

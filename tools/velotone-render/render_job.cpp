@@ -1,0 +1,154 @@
+#include "render_job.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+
+#include "chart.h"
+#include "host/bundle.h"
+#include "host/host.h"
+#include "host/instance.h"
+#include "host/plugin.h"
+#include "image_io.h"
+#include "ofx/api/ofx_image_effect.h"
+#include "param_text.h"
+
+namespace velotone::render {
+
+namespace {
+
+Error tool_error(const std::string& text) { return Error(1, text); }
+
+Expected<Picture> source_picture(const Options& options) {
+    if (options.input) {
+        return read_picture(*options.input);
+    }
+    return Picture{make_test_chart(), Depth::UInt8, false};
+}
+
+Error apply_settings(host::Instance& instance, const Options& options) {
+    for (const auto& [name, text] : options.settings) {
+        auto param = instance.param(name);
+        if (!param) {
+            return tool_error("unknown parameter '" + name + "' (see --list-params)");
+        }
+        if (param->type == kOfxParamTypePushButton) {
+            if (Error error = instance.press(name)) {
+                return error;
+            }
+            continue;
+        }
+        auto value = parse_value(*param, text);
+        if (!value) {
+            return value.error();
+        }
+        if (Error error = instance.set_value(name, *value)) {
+            return error;
+        }
+    }
+    return {};
+}
+
+std::string time_text(double time) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", time);
+    return text;
+}
+
+Error render_frames(host::Instance& instance, const Picture& source, const Options& options, std::ostream& out) {
+    const double last = options.time + double(options.frames - 1);
+    if (Error error = instance.begin_sequence(options.time, last)) {
+        return error;
+    }
+    for (int index = 0; index < options.frames; ++index) {
+        const double time = options.time + double(index);
+        instance.set_time(time);
+        host::Image output(source.image.width(), source.image.height());
+        if (Error error = instance.render(time, source.image, output)) {
+            return error;
+        }
+        const std::string path = frame_path(options.output, index, options.frames);
+        if (Error error = write_picture(path, output, source.depth, source.alpha)) {
+            return error;
+        }
+        const std::string written = std::filesystem::absolute(path).lexically_normal().string();
+        if (options.frames > 1) {
+            out << "velotone-render: frame " << index + 1 << "/" << options.frames << " at time " << time_text(time)
+                << ": wrote " << written << "\n";
+        } else {
+            out << "velotone-render: wrote " << written << "\n";
+        }
+        out.flush();
+    }
+    return instance.end_sequence();
+}
+
+}  // namespace
+
+std::string default_bundle_path() {
+    std::error_code ignored;
+    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", ignored);
+    return (program.parent_path() / VELOTONE_RENDER_DEFAULT_BUNDLE).lexically_normal().string();
+}
+
+std::string frame_path(const std::string& output, int index, int count) {
+    if (count == 1) {
+        return output;
+    }
+    const std::filesystem::path path(output);
+    char number[16];
+    std::snprintf(number, sizeof number, ".%04d", index + 1);
+    return (path.parent_path() / (path.stem().string() + number + path.extension().string())).string();
+}
+
+Error run(const Options& options, std::ostream& out) {
+    if (!options.list_params) {
+        if (Error error = check_output_format(options.output)) {
+            return error;
+        }
+    }
+    host::HostOptions host_options;
+    if (options.host_name) {
+        host_options.name = *options.host_name;
+    }
+    host::Host host(host_options);
+    const std::string bundle_path = options.bundle.empty() ? default_bundle_path() : options.bundle;
+    auto bundle = host::Bundle::open(bundle_path);
+    if (!bundle) {
+        return bundle.error();
+    }
+    OfxPlugin* record = (*bundle)->plugin(0);
+    if (!record) {
+        return tool_error("the bundle " + bundle_path + " holds no plug-in");
+    }
+    host::Plugin plugin(host, *record, *bundle);
+    if (Error error = plugin.prepare(kOfxImageEffectContextFilter)) {
+        if (error.code() == kOfxStatErrMissingHostFeature) {
+            return tool_error("the plug-in refused the host '" + host_options.name + "': " + error.message());
+        }
+        return error;
+    }
+    auto instance = plugin.create_instance(kOfxImageEffectContextFilter);
+    if (!instance) {
+        return instance.error();
+    }
+    (*instance)->set_time(options.time);
+    if (options.list_params) {
+        for (const host::ParamInfo& param : (*instance)->params()) {
+            if (is_listed(param)) {
+                out << describe_for_listing(param) << "\n";
+            }
+        }
+        return {};
+    }
+    auto source = source_picture(options);
+    if (!source) {
+        return source.error();
+    }
+    if (Error error = apply_settings(**instance, options)) {
+        return error;
+    }
+    return render_frames(**instance, *source, options, out);
+}
+
+}  // namespace velotone::render
