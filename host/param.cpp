@@ -14,12 +14,19 @@ namespace {
 constexpr double kKeyTolerance = 1e-6;
 
 std::optional<ParamValue> zero_value(const std::string& type) {
-    if (type == kOfxParamTypeDouble) return ParamValue(0.0);
-    if (type == kOfxParamTypeDouble2D) return ParamValue(Double2{0.0, 0.0});
-    if (type == kOfxParamTypeInteger || type == kOfxParamTypeChoice) return ParamValue(0);
-    if (type == kOfxParamTypeBoolean) return ParamValue(false);
-    if (type == kOfxParamTypeString || type == kOfxParamTypeStrChoice) return ParamValue(std::string());
-    return std::nullopt;
+    std::optional<ParamValue> zero;
+    if (type == kOfxParamTypeDouble) {
+        zero.emplace(std::in_place_type<double>, 0.0);
+    } else if (type == kOfxParamTypeDouble2D) {
+        zero.emplace(std::in_place_type<Double2>, Double2{0.0, 0.0});
+    } else if (type == kOfxParamTypeInteger || type == kOfxParamTypeChoice) {
+        zero.emplace(std::in_place_type<int>, 0);
+    } else if (type == kOfxParamTypeBoolean) {
+        zero.emplace(std::in_place_type<bool>, false);
+    } else if (type == kOfxParamTypeString || type == kOfxParamTypeStrChoice) {
+        zero.emplace(std::in_place_type<std::string>);
+    }
+    return zero;
 }
 
 bool blends(const ParamValue& value) {
@@ -36,9 +43,11 @@ bool is_known_unsupported(const std::string& type) {
 }  // namespace
 
 Param::Param(ParamSet& owner, const std::string& name, const std::string& type, bool instance)
-    : owner_(owner), name_(name), type_(type), instance_(instance),
-      value_(zero_value(type).value_or(ParamValue(false))), registration_(this, HandleKind::Param) {
+    : owner_(owner), name_(name), type_(type), instance_(instance), registration_(this, HandleKind::Param) {
     define_param_properties(props_, type, name, instance);
+    if (auto zero = zero_value(type)) {
+        value_ = std::move(*zero);
+    }
 }
 
 bool Param::has_value() const { return zero_value(type_).has_value(); }
