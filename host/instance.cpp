@@ -48,7 +48,7 @@ class GpuImages {
 public:
     GpuImages(GpuRenderer* gpu, const Image& source, Image& output) : gpu_(gpu) {
         if (gpu_) {
-            source_ = gpu_->wrap(const_cast<float*>(source.data()), source.byte_size());
+            source_ = source.empty() ? nullptr : gpu_->wrap(const_cast<float*>(source.data()), source.byte_size());
             output_ = gpu_->wrap(output.data(), output.byte_size());
         }
     }
@@ -59,6 +59,8 @@ public:
             gpu_->release(output_);
         }
     }
+    // False when the device could not take the pictures.
+    bool ready(const Image& source) const { return !gpu_ || (output_ && (source_ || source.empty())); }
     void* source_data(const Image& source) const { return gpu_ ? source_ : const_cast<float*>(source.data()); }
     void* output_data(Image& output) const { return gpu_ ? output_ : output.data(); }
 
@@ -257,6 +259,10 @@ Error Instance::render_locked(double time, const Image& source, Image& output) {
     Clip* source_clip = effect_->find_clip(kOfxImageEffectSimpleSourceClipName);
     GpuRenderer* gpu = render_gpu(plugin_, *effect_);
     GpuImages device(gpu, source, output);
+    if (!device.ready(source)) {
+        return Error(kOfxStatErrMemory, "the GPU device cannot take pictures of " + std::to_string(output.width()) +
+                                            " x " + std::to_string(output.height()));
+    }
     if (source_clip) {
         source_clip->attach(source.empty() ? nullptr : &source, source.empty() ? nullptr : device.source_data(source));
     }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "host/software_gpu.h"
+#include "ofx/api/ofx_gpu_render.h"
 #include "ofx/api/ofx_host_services.h"
 #include "ofx/api/ofx_param.h"
 #include "test_bundle.h"
@@ -147,6 +149,64 @@ TEST(Render, AppliesTheGainAtTheRenderTime) {
     }
     EXPECT_FALSE(instance->end_sequence());
     EXPECT_TRUE(instance->messages().empty());
+}
+
+// The software device, counting what the host asks of it.
+class CountingGpu : public host::GpuRenderer {
+public:
+    void* command_queue() override {
+        ++queues;
+        return device.command_queue();
+    }
+    void* wrap(float* pixels, size_t bytes) override {
+        ++wrapped;
+        return device.wrap(pixels, bytes);
+    }
+    void release(void* buffer) override {
+        ++released;
+        device.release(buffer);
+    }
+    void finish() override { device.finish(); }
+
+    host::SoftwareGpu device;
+    int queues = 0;
+    int wrapped = 0;
+    int released = 0;
+};
+
+TEST(Render, OnTheHostsDeviceThePluginGetsItsQueueAndBuffers) {
+    auto gpu = std::make_shared<CountingGpu>();
+    host::HostOptions options;
+    options.gpu = gpu;
+    TestPlugin gain(kGainPlugin, options);
+    auto instance = gain.instance();
+    ASSERT_TRUE(instance);
+    EXPECT_EQ(gain.host.properties().get_string(kOfxImageEffectPropMetalRenderSupported), "true");
+    ASSERT_FALSE(instance->set_value("gain", 2.0));
+    const Image source = ramp(16, 9);
+    Image output(16, 9);
+    ASSERT_FALSE(instance->render(0.0, source, output));
+    EXPECT_GE(gpu->queues, 1);
+    EXPECT_EQ(gpu->wrapped, 2);
+    EXPECT_EQ(gpu->released, 2);
+    for (int i = 0; i < 16 * 9 * 4; i += 4) {
+        ASSERT_FLOAT_EQ(output.data()[i], source.data()[i] * 2.0f) << i;
+        ASSERT_FLOAT_EQ(output.data()[i + 3], source.data()[i + 3]) << i;
+    }
+}
+
+TEST(Render, PluginsWithoutGpuSupportGetHostMemory) {
+    auto gpu = std::make_shared<CountingGpu>();
+    host::HostOptions options;
+    options.gpu = gpu;
+    TestPlugin controls(kControlsPlugin, options);
+    auto instance = controls.instance();
+    ASSERT_TRUE(instance);
+    const Image source = ramp(5, 5);
+    Image output(5, 5);
+    ASSERT_FALSE(instance->render(0.0, source, output));
+    EXPECT_EQ(gpu->wrapped, 0);
+    EXPECT_EQ(output.data()[4 * 7], source.data()[4 * 7]);
 }
 
 TEST(Render, MismatchedSizesFailWithThePluginsStatusAndMessage) {

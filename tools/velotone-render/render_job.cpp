@@ -9,6 +9,7 @@
 #include "host/host.h"
 #include "host/instance.h"
 #include "host/plugin.h"
+#include "host/software_gpu.h"
 #include "image_io.h"
 #include "ofx/api/ofx_image_effect.h"
 #include "param_text.h"
@@ -108,6 +109,7 @@ Error run(const Options& options, std::ostream& out) {
         }
     }
     host::HostOptions host_options;
+    host_options.gpu = std::make_shared<host::SoftwareGpu>();
     if (options.host_name) {
         host_options.name = *options.host_name;
     }

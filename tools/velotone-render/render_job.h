@@ -8,8 +8,9 @@
 
 namespace velotone::render {
 
-// Runs what the options ask for: lists the first plug-in of the bundle's
-// parameters, or renders the frames through it and writes them. Progress
+// Runs what the options ask for: lists the parameters of the bundle's first
+// plug-in, or renders the frames through it and writes them, with the
+// software compute device as the host's GPU. Progress
 // and the paths written go to `out`; a failure comes back as an error
 // whose message is one line naming what went wrong.
 Error run(const Options& options, std::ostream& out);

@@ -1,18 +1,29 @@
-// A gain on RGB with one double parameter, "gain", rendered on the host's
-// threads through the Support library's image processor.
+// A gain on RGB with one double parameter, "gain", rendered through the
+// Support library's image processor: on the host's threads, or, when the
+// host renders on the software compute device, over its device buffers.
 
 #include "gain_effect.h"
 
 #include <memory>
 #include <string>
 
+#include "gpu/cpu/device.h"
 #include "host_check.h"
 
 namespace velotone::testing {
 
 namespace {
 
-// out.rgb = gain * in.rgb, out.a = in.a, for every pixel of the window.
+// out.rgb = gain * in.rgb, out.a = in.a, for `count` RGBA float pixels.
+void apply_gain(const float* in, float* out, int count, float gain) {
+    for (int i = 0; i < count; ++i, in += 4, out += 4) {
+        out[0] = in[0] * gain;
+        out[1] = in[1] * gain;
+        out[2] = in[2] * gain;
+        out[3] = in[3];
+    }
+}
+
 class GainProcessor : public OFX::ImageProcessor {
 public:
     GainProcessor(OFX::ImageEffect& effect, const OFX::Image& source, double gain)
@@ -20,14 +31,25 @@ public:
 
     void multiThreadProcessImages(OfxRectI window) override {
         for (int y = window.y1; y < window.y2; ++y) {
-            const auto* in = static_cast<const float*>(source_.getPixelAddress(window.x1, y));
-            auto* out = static_cast<float*>(_dstImg->getPixelAddress(window.x1, y));
-            for (int x = window.x1; x < window.x2; ++x, in += 4, out += 4) {
-                out[0] = in[0] * gain_;
-                out[1] = in[1] * gain_;
-                out[2] = in[2] * gain_;
-                out[3] = in[3];
-            }
+            apply_gain(static_cast<const float*>(source_.getPixelAddress(window.x1, y)),
+                       static_cast<float*>(_dstImg->getPixelAddress(window.x1, y)), window.x2 - window.x1, gain_);
+        }
+    }
+
+    // The images' data are the device's buffers; their rows lie as in host
+    // memory.
+    void processImagesMetal() override {
+        if (!_pMetalCmdQ) {
+            OFX::throwSuiteStatusException(kOfxStatFailed);
+        }
+        const auto* in = static_cast<const std::byte*>(cpu::buffer_from_handle(source_.getPixelData())->contents());
+        auto* out = static_cast<std::byte*>(cpu::buffer_from_handle(_dstImg->getPixelData())->contents());
+        const OfxRectI bounds = _dstImg->getBounds();
+        for (int y = _renderWindow.y1; y < _renderWindow.y2; ++y) {
+            const size_t offset = size_t(y - bounds.y1) * size_t(_dstImg->getRowBytes()) +
+                                  size_t(_renderWindow.x1 - bounds.x1) * 4 * sizeof(float);
+            apply_gain(reinterpret_cast<const float*>(in + offset), reinterpret_cast<float*>(out + offset),
+                       _renderWindow.x2 - _renderWindow.x1, gain_);
         }
     }
 
@@ -92,6 +114,7 @@ void GainFactory::describe(OFX::ImageEffectDescriptor& desc) {
     desc.setRenderThreadSafety(OFX::eRenderInstanceSafe);
     desc.setHostFrameThreading(false);
     desc.setSupportsTiles(false);
+    desc.setSupportsMetalRender(true);
 }
 
 void GainFactory::describeInContext(OFX::ImageEffectDescriptor& desc, OFX::ContextEnum) {
