@@ -125,28 +125,27 @@ OfxStatus PropertySet::set_locked(Property& property, int index, PropertyValue&&
     return kOfxStatOK;
 }
 
-OfxStatus PropertySet::suite_set(const char* name, int index, PropertyValue value) {
+PropertySet::Property* PropertySet::find(const char* name) const {
     if (!name) {
-        return kOfxStatErrUnknown;
+        return nullptr;
     }
-    std::unique_lock lock(mutex_);
     const auto found = properties_.find(std::string_view(name));
-    if (found == properties_.end()) {
-        return kOfxStatErrUnknown;
-    }
-    return set_locked(found->second, index, std::move(value));
+    return found == properties_.end() ? nullptr : const_cast<Property*>(&found->second);
+}
+
+OfxStatus PropertySet::suite_set(const char* name, int index, PropertyValue value) {
+    std::unique_lock lock(mutex_);
+    Property* property = find(name);
+    return property ? set_locked(*property, index, std::move(value)) : kOfxStatErrUnknown;
 }
 
 OfxStatus PropertySet::suite_set_n(const char* name, std::vector<PropertyValue> values) {
-    if (!name) {
-        return kOfxStatErrUnknown;
-    }
     std::unique_lock lock(mutex_);
-    const auto found = properties_.find(std::string_view(name));
-    if (found == properties_.end()) {
+    Property* found = find(name);
+    if (!found) {
         return kOfxStatErrUnknown;
     }
-    Property& property = found->second;
+    Property& property = *found;
     for (const PropertyValue& value : values) {
         if (type_of(value) != property.type) {
             return kOfxStatErrValue;
@@ -185,15 +184,12 @@ OfxStatus PropertySet::suite_get_n(const char* name, int count, PropertyType typ
 }
 
 OfxStatus PropertySet::read(const char* name, PropertyType type, int first, int count, void* results) const {
-    if (!name) {
-        return kOfxStatErrUnknown;
-    }
     std::shared_lock lock(mutex_);
-    const auto found = properties_.find(std::string_view(name));
-    if (found == properties_.end()) {
+    const Property* found = find(name);
+    if (!found) {
         return kOfxStatErrUnknown;
     }
-    const Property& property = found->second;
+    const Property& property = *found;
     if (property.type != type || !results) {
         return kOfxStatErrValue;
     }
@@ -209,31 +205,25 @@ OfxStatus PropertySet::read(const char* name, PropertyType type, int first, int 
 }
 
 OfxStatus PropertySet::suite_reset(const char* name) {
-    if (!name) {
-        return kOfxStatErrUnknown;
-    }
     std::unique_lock lock(mutex_);
-    const auto found = properties_.find(std::string_view(name));
-    if (found == properties_.end()) {
+    Property* property = find(name);
+    if (!property) {
         return kOfxStatErrUnknown;
     }
-    found->second.values = found->second.defaults;
+    property->values = property->defaults;
     return kOfxStatOK;
 }
 
 OfxStatus PropertySet::suite_dimension(const char* name, int* count) const {
-    if (!name) {
-        return kOfxStatErrUnknown;
-    }
     std::shared_lock lock(mutex_);
-    const auto found = properties_.find(std::string_view(name));
-    if (found == properties_.end()) {
+    const Property* property = find(name);
+    if (!property) {
         return kOfxStatErrUnknown;
     }
     if (!count) {
         return kOfxStatErrValue;
     }
-    *count = int(found->second.values.size());
+    *count = int(property->values.size());
     return kOfxStatOK;
 }
 

@@ -68,6 +68,8 @@ private:
     };
 
     const Property& property(const std::string& name, PropertyType type) const;
+    // The property of that name, or null; the caller holds the lock.
+    Property* find(const char* name) const;
     OfxStatus set_locked(Property& property, int index, PropertyValue&& value);
     OfxStatus read(const char* name, PropertyType type, int first, int count, void* results) const;
     static void write_result(const PropertyValue& value, void* result);

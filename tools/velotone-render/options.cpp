@@ -1,29 +1,12 @@
 #include "options.h"
 
-#include <charconv>
-#include <cmath>
-#include <cstdlib>
+#include "numbers.h"
 
 namespace velotone::render {
 
 namespace {
 
 Error usage_error(const std::string& text) { return Error(1, text); }
-
-std::optional<double> to_number(const std::string& text) {
-    if (text.empty()) {
-        return std::nullopt;
-    }
-    char* end = nullptr;
-    const double value = std::strtod(text.c_str(), &end);
-    return end == text.c_str() + text.size() && std::isfinite(value) ? std::optional(value) : std::nullopt;
-}
-
-std::optional<int> to_count(const std::string& text) {
-    int value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    return error == std::errc() && end == text.data() + text.size() ? std::optional(value) : std::nullopt;
-}
 
 }  // namespace
 
@@ -68,13 +51,13 @@ Expected<Options> parse_options(const std::vector<std::string>& arguments) {
             }
             options.settings.emplace_back(value.substr(0, equals), value.substr(equals + 1));
         } else if (option == "--time") {
-            const auto time = to_number(value);
+            const auto time = parse_number(value);
             if (!time) {
                 return unexpected_error(usage_error("--time needs a number, not '" + value + "'"));
             }
             options.time = *time;
         } else {
-            const auto frames = to_count(value);
+            const auto frames = parse_whole_number(value);
             if (!frames || *frames < 1) {
                 return unexpected_error(usage_error("--frames needs a whole number of at least 1, not '" + value + "'"));
             }

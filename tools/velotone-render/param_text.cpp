@@ -2,11 +2,9 @@
 
 #include <algorithm>
 #include <cctype>
-#include <charconv>
-#include <cmath>
-#include <cstdlib>
 #include <optional>
 
+#include "numbers.h"
 #include "ofx/api/ofx_param.h"
 
 namespace velotone::render {
@@ -16,21 +14,6 @@ namespace {
 std::string lower(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return char(std::tolower(c)); });
     return text;
-}
-
-std::optional<double> to_double(const std::string& text) {
-    if (text.empty()) {
-        return std::nullopt;
-    }
-    char* end = nullptr;
-    const double value = std::strtod(text.c_str(), &end);
-    return end == text.c_str() + text.size() && std::isfinite(value) ? std::optional(value) : std::nullopt;
-}
-
-std::optional<int> to_int(const std::string& text) {
-    int value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    return error == std::errc() && end == text.data() + text.size() ? std::optional(value) : std::nullopt;
 }
 
 std::optional<bool> to_bool(const std::string& text) {
@@ -90,18 +73,18 @@ std::string default_text(const host::ParamInfo& param) {
 Expected<host::ParamValue> parse_value(const host::ParamInfo& param, const std::string& text) {
     const std::string& type = param.type;
     if (type == kOfxParamTypeDouble) {
-        if (const auto value = to_double(text)) return *value;
+        if (const auto value = parse_number(text)) return *value;
         return unexpected_error(bad_value(param, text, "a number is expected"));
     }
     if (type == kOfxParamTypeDouble2D) {
         const size_t comma = text.find(',');
-        const auto x = comma == std::string::npos ? std::nullopt : to_double(text.substr(0, comma));
-        const auto y = comma == std::string::npos ? std::nullopt : to_double(text.substr(comma + 1));
+        const auto x = comma == std::string::npos ? std::nullopt : parse_number(text.substr(0, comma));
+        const auto y = comma == std::string::npos ? std::nullopt : parse_number(text.substr(comma + 1));
         if (x && y) return host::Double2{*x, *y};
         return unexpected_error(bad_value(param, text, "two numbers x,y are expected"));
     }
     if (type == kOfxParamTypeInteger) {
-        if (const auto value = to_int(text)) return *value;
+        if (const auto value = parse_whole_number(text)) return *value;
         return unexpected_error(bad_value(param, text, "a whole number is expected"));
     }
     if (type == kOfxParamTypeBoolean) {
@@ -110,7 +93,7 @@ Expected<host::ParamValue> parse_value(const host::ParamInfo& param, const std::
     }
     if (type == kOfxParamTypeChoice) {
         if (const auto index = option_index(param.options, text)) return *index;
-        if (const auto index = to_int(text); index && *index >= 0 && *index < int(param.options.size())) return *index;
+        if (const auto index = parse_whole_number(text); index && *index >= 0 && *index < int(param.options.size())) return *index;
         return unexpected_error(bad_value(param, text, "one of " + joined(param.options, ", ") + " is expected"));
     }
     if (type == kOfxParamTypeStrChoice) {

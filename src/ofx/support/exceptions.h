@@ -26,34 +26,33 @@ private:
     OfxStatus status_;
 };
 
-// The host lacks something the plug-in needs, or the plug-in refuses it.
-class HostInadequate : public std::exception {
+// An exception whose text says what went wrong.
+class Described : public std::exception {
 public:
-    explicit HostInadequate(std::string message) : message_(std::move(message)) {}
-    const char* what() const noexcept override { return message_.c_str(); }
+    explicit Described(std::string text) : text_(std::move(text)) {}
+    const char* what() const noexcept override { return text_.c_str(); }
 
 private:
-    std::string message_;
+    std::string text_;
 };
 
-// A property the plug-in reads or writes does not exist on the host's side.
-class PropertyUnknownToHost : public std::exception {
+// The host lacks something the plug-in needs, or the plug-in refuses it.
+class HostInadequate : public Described {
 public:
-    explicit PropertyUnknownToHost(std::string property) : property_(std::move(property)) {}
-    const char* what() const noexcept override { return property_.c_str(); }
+    using Described::Described;
+};
 
-private:
-    std::string property_;
+// A property the plug-in reads or writes does not exist on the host's side;
+// the text is the property's name.
+class PropertyUnknownToHost : public Described {
+public:
+    using Described::Described;
 };
 
 // A parameter was fetched under a kind that is not its kind.
-class TypeRequest : public std::exception {
+class TypeRequest : public Described {
 public:
-    explicit TypeRequest(std::string message) : message_(std::move(message)) {}
-    const char* what() const noexcept override { return message_.c_str(); }
-
-private:
-    std::string message_;
+    using Described::Described;
 };
 
 }  // namespace Exception
