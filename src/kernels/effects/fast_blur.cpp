@@ -158,7 +158,8 @@ void FastBlur::fast_process(const std::shared_ptr<TextureHolder>& source,
     const bool wait = get_wait_completed();
     const std::string& library = get_library_path();
     if (radius_.x == 0.0f && radius_.y == 0.0f && radius_.z == 0.0f && radius_.w == 0.0f) {
-        PassKernel(queue, source, destination, wait, library).process();
+        // A copy; in place there is nothing to copy.
+        if (source != destination) PassKernel(queue, source, destination, wait, library).process();
         return;
     }
 
