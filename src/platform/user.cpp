@@ -19,6 +19,9 @@ User::User(const std::string& container_name, uint32_t flags) : UserHolder(conta
         log(" **** User Error: container dir %s could not be created", get_container_dir().c_str());
     camera_storage_ = std::make_shared<camera::ProfileStorage>(get_container_dir(),
                                                                flags & user_flags::read_only_camera_catalogue);
+    const bool film_read_only = flags & user_flags::read_only_film_catalogues;
+    film_storage_ = std::make_shared<film::ProfileStorage>(get_container_dir(), film_read_only);
+    print_storage_ = std::make_shared<print::ProfileStorage>(get_container_dir(), film_read_only);
 }
 
 User::~User() = default;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "camera/profile_storage.h"
+#include "film/profile_storage.h"
 #include "platform/user_holder.h"
 
 namespace velotone::platform {
@@ -42,10 +43,15 @@ public:
     std::string get_print_lut_path(const std::string& id, bool relative) const;
 
     camera::ProfileStorage* camera_profile_storage() const { return camera_storage_.get(); }
+    film::ProfileStorage* film_profile_storage() const { return film_storage_.get(); }
+    print::ProfileStorage* print_profile_storage() const { return print_storage_.get(); }
 
 private:
     std::string lut_dir(const char* kind, bool relative) const;
 
+    // Declared in this order so that they are released camera, print, film.
+    std::shared_ptr<film::ProfileStorage> film_storage_;
+    std::shared_ptr<print::ProfileStorage> print_storage_;
     std::shared_ptr<camera::ProfileStorage> camera_storage_;
 };
 

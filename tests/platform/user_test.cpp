@@ -136,15 +136,27 @@ TEST_F(UserTest, StoragesOnTheContainerFolder) {
     struct Case {
         uint32_t flags;
         bool camera_read_only;
+        bool film_read_only;
     };
-    for (const Case& c : {Case{12, true}, Case{2, false}, Case{4, false}, Case{8, true}}) {
+    for (const Case& c : {Case{12, true, true}, Case{2, false, false}, Case{4, false, true}, Case{8, true, false}}) {
         std::filesystem::remove_all(dir.file("share"));
         const auto user = std::make_shared<User>("velotone.test", c.flags);
         const camera::ProfileStorage* camera = user->camera_profile_storage();
-        ASSERT_NE(camera, nullptr);
+        const film::ProfileStorage* film = user->film_profile_storage();
+        const print::ProfileStorage* print = user->print_profile_storage();
+        ASSERT_TRUE(camera && film && print);
         EXPECT_EQ(camera->read_only(), c.camera_read_only) << c.flags;
-        EXPECT_EQ(camera->container_dir(), user->get_container_dir());
-        EXPECT_EQ(std::filesystem::exists(container + "/camera_profile_1_4.db"), !c.camera_read_only) << c.flags;
+        EXPECT_EQ(film->read_only(), c.film_read_only) << c.flags;
+        EXPECT_EQ(print->read_only(), c.film_read_only) << c.flags;
+        for (const std::string& folder : {camera->container_dir(), film->container_dir(), print->container_dir()})
+            EXPECT_EQ(folder, user->get_container_dir());
+        const std::pair<std::string, bool> databases[] = {
+            {"camera_profile_1_4.db", !c.camera_read_only},
+            {"film_profiles_1_4.db", !c.film_read_only},
+            {"print_profiles_1_4.db", !c.film_read_only},
+        };
+        for (const auto& [name, made] : databases)
+            EXPECT_EQ(std::filesystem::exists(container + "/" + name), made) << name << " " << c.flags;
     }
 }
 
