@@ -72,10 +72,11 @@ TEST(Function, ReportsLibraryAndKernelFailuresWithTheirTexts) {
     } cases[] = {
         {"kernel_nowhere", test_library,
          "Velotone error: New kernel kernel_nowhere cannot be created from library " + test_library},
-        {"kernel_velotone_pass", dir.file("absent.metallib"),
-         "Velotone error: New library " + dir.file("absent.metallib") + " cannot be created for kernel kernel_velotone_pass: "},
-        {"kernel_velotone_pass", not_a_library,
-         "Velotone error: New library " + not_a_library + " cannot be created for kernel kernel_velotone_pass: "},
+        // Names no Function builds elsewhere, so no cached pipeline hides the library.
+        {"kernel_never_cached", dir.file("absent.metallib"),
+         "Velotone error: New library " + dir.file("absent.metallib") + " cannot be created for kernel kernel_never_cached: "},
+        {"kernel_never_cached", not_a_library,
+         "Velotone error: New library " + not_a_library + " cannot be created for kernel kernel_never_cached: "},
     };
     for (const Case& c : cases) {
         try {

@@ -6,6 +6,24 @@ namespace {
 
 using namespace velotone::cpu::abi;
 
+// d = s + (o - s) * k (mix) or s + o * k (add) per channel over n pixels;
+// alpha as the colours when blend_alpha is set, else the source's.
+template <bool add, bool blend_alpha>
+VELOTONE_VECTOR_CLONES void blend_span(const float* s, const float* o, float* d, const float* k, std::size_t n) {
+    for (std::size_t i = 0; i < 4 * n; ++i) {
+        const int c = int(i & 3);
+        const float mixed = add ? s[i] + o[i] * k[c] : s[i] + (o[i] - s[i]) * k[c];
+        d[i] = blend_alpha || c != 3 ? mixed : s[i];
+    }
+}
+
+void blend_span(bool add, bool blend_alpha, const float* s, const float* o, float* d, const float* k, std::size_t n) {
+    if (add)
+        blend_alpha ? blend_span<true, true>(s, o, d, k, n) : blend_span<true, false>(s, o, d, k, n);
+    else
+        blend_alpha ? blend_span<false, true>(s, o, d, k, n) : blend_span<false, false>(s, o, d, k, n);
+}
+
 // Per channel c of RGB, with k = opacity * mask_c(u, v):
 //   option_a = 0 (mix):      dst = src + (overlay - src) * k
 //   option_a != 0 (add):     dst = src + overlay * k
@@ -51,14 +69,15 @@ void blend_rows(const Arguments& a, uint32_t begin, uint32_t end) {
         float* d = direct ? row_pointer<float>(dst, y, z) : out;
         float k[4] = {opacity * mask_constant.x, opacity * mask_constant.y, opacity * mask_constant.z,
                       opacity * mask_constant.w};
-        for (uint32_t x = 0; x < width; ++x) {
-            if (!constant_mask) {
+        if (constant_mask) {
+            blend_span(add, blend_alpha, s, o, d, k, width);
+        } else {
+            for (uint32_t x = 0; x < width; ++x) {
                 const float4 m = sample_bilinear(mask, pixel_centre(x, dst.width), pixel_centre(y, dst.height), z);
                 for (int c = 0; c < 4; ++c) k[c] = opacity * m[c];
+                const std::size_t i = 4 * std::size_t(x);
+                blend_span(add, blend_alpha, s + i, o + i, d + i, k, 1);
             }
-            const std::size_t i = 4 * std::size_t(x);
-            for (int c = 0; c < 3; ++c) d[i + c] = add ? s[i + c] + o[i + c] * k[c] : s[i + c] + (o[i + c] - s[i + c]) * k[c];
-            d[i + 3] = !blend_alpha ? s[i + 3] : add ? s[i + 3] + o[i + 3] * k[3] : s[i + 3] + (o[i + 3] - s[i + 3]) * k[3];
         }
         if (!direct) store_row(dst, y, z, d, width);
     });
