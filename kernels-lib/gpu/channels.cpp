@@ -1,7 +1,7 @@
 // Channel planes: one channel of a texture into a float plane and back.
 #include <vector>
 
-#include "kernels/resampling.h"
+#include "gpu/kernels/resampling.h"
 
 namespace velotone::kernels {
 namespace {

@@ -1,5 +1,5 @@
 // The pass kernel: copies the source texture into the destination.
-#include "resampling.h"
+#include "gpu/kernels/resampling.h"
 
 namespace velotone::kernels {
 namespace {

@@ -2,7 +2,7 @@
 // 0 source, 1 destination. Separable, source coordinates clamped to the
 // edge, destination pixel d centred at source position (d + 0.5) * s - 0.5
 // with s = source size / destination size; weights normalised to sum 1.
-#include "resampling.h"
+#include "gpu/kernels/resampling.h"
 
 namespace velotone::kernels {
 namespace {
