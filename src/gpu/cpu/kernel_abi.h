@@ -60,6 +60,7 @@
 #include <cstring>
 #include <vector>
 #if defined(__x86_64__) && defined(__GNUC__)
+#include <cpuid.h>
 #include <immintrin.h>
 #endif
 
@@ -314,8 +315,17 @@ __attribute__((target("f16c,avx"))) inline void float_to_half_f16c(const float* 
     }
     for (; i < n; ++i) out[i] = float_to_half(in[i]);
 }
+// F16C and AVX present and AVX state enabled by the system.
 inline bool has_f16c() {
-    static const bool supported = __builtin_cpu_supports("f16c") && __builtin_cpu_supports("avx");
+    static const bool supported = [] {
+        unsigned a = 0, b = 0, c = 0, d = 0;
+        if (!__get_cpuid(1, &a, &b, &c, &d)) return false;
+        const bool f16c = c & (1u << 29), avx = c & (1u << 28), osxsave = c & (1u << 27);
+        if (!(f16c && avx && osxsave)) return false;
+        unsigned low = 0, high = 0;
+        __asm__("xgetbv" : "=a"(low), "=d"(high) : "c"(0));
+        return (low & 6u) == 6u;
+    }();
     return supported;
 }
 #endif
