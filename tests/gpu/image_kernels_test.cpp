@@ -125,7 +125,7 @@ TEST(BlendKernel, WithoutOverlayPassesAndInPlaceWorks) {
     plain.process(texture, destination);
     EXPECT_TRUE(testing::images_near(picture, testing::download(destination), 0.0f));
     ASSERT_TRUE(plain.get_mask());
-    EXPECT_EQ(plain.get_mask()->get_width(), 1u);
+    EXPECT_TRUE(testing::images_near(Image(1, 1, 1.0f), testing::download(plain.get_mask()), 0.0f));
 
     const Image overlay(5, 5, 2.0f);
     BlendKernel in_place(queue, texture, texture, testing::upload(queue, overlay), nullptr, 1.0f, 0, 1, false,
