@@ -46,9 +46,11 @@ void expect_point(const math::float2& point, float x, float y, const char* what)
 // Every layer carries enabled and a new record's value block.
 void expect_value_block(const states::PatchState& s) {
     EXPECT_TRUE(s.enabled);
-    EXPECT_EQ(s.frame_factor, 1.0f);
+    EXPECT_EQ(s.amount_factor, 1.0f);
     EXPECT_EQ(s.reference_width, 3840u);
-    EXPECT_EQ(s.random_scale_y + s.random_scale_x + s.random_perspective + s.random_rotation, 4);
+    const auto& switches = s.placement_switches;
+    EXPECT_TRUE(switches.random_scale_y && switches.random_scale_x && switches.random_perspective &&
+                switches.random_rotation);
     const states::RangedValue* values[] = {&s.amount, &s.negative_balance, &s.size_balance,
                                            &s.opacity, &s.scale,            &s.chromaticity};
     const float expected[][5] = {{4, 0, 128, 0, 128}, {0, 0, 100, 0, 1},  {50, 0, 100, 0, 1},

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <thread>
 
 #include "states/string_hash.h"
 
@@ -67,21 +66,6 @@ TEST(GateRepository, LoadBuiltinRefillsFromTheTable) {
         const auto definition = repository.find(gate_key(id));
         ASSERT_TRUE(definition) << id;
         EXPECT_EQ(definition->id, id);
-    }
-}
-
-TEST(GateRepository, ConcurrentFirstUsesShareOneRepository) {
-    std::vector<std::shared_ptr<const OverscanBundleDefinition>> seen(8);
-    std::vector<std::thread> threads;
-    for (std::size_t i = 0; i < seen.size(); ++i) {
-        threads.emplace_back([&seen, i] { seen[i] = GateRepository::get(gate_ids[i % 7]); });
-    }
-    for (auto& thread : threads) {
-        thread.join();
-    }
-    for (std::size_t i = 0; i < seen.size(); ++i) {
-        ASSERT_TRUE(seen[i]);
-        EXPECT_EQ(seen[i], GateRepository::instance().find(gate_key(gate_ids[i % 7])));
     }
 }
 

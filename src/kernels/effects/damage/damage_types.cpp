@@ -37,8 +37,8 @@ states::PatchState scratch_state() {
     states::PatchState state;
     state.name = "Scratches";
     state.id = "scratches";
-    state.random_perspective = 0;
-    state.random_rotation = 0;
+    state.placement_switches.random_perspective = false;
+    state.placement_switches.random_rotation = false;
     state.amount.value = 2.0f;
     state.size_balance.value = 25.0f;
     state.scale = {20.0f, 0.0f, 100.0f, 0.0f, 1.0f};

@@ -23,8 +23,8 @@ void expect_ranged(const states::RangedValue& actual, Ranged expected, const cha
 struct ExpectedType {
     std::string name;
     std::string id;
-    uint8_t random_perspective;
-    uint8_t random_rotation;
+    bool random_perspective;
+    bool random_rotation;
     float amount;
     float size_balance;
     Ranged scale;
@@ -33,9 +33,9 @@ struct ExpectedType {
 
 TEST(PatchTypeDefinitions, HoldDustHairScratchesWithTheirDefaults) {
     const ExpectedType expected[] = {
-        {"Dust", "dust", 1, 1, 4, 50, {50, 0, 100, 0, 2}, &dust_patch_images()},
-        {"Hair", "hair", 1, 1, 4, 50, {50, 0, 100, 0, 2}, &hair_patch_images()},
-        {"Scratches", "scratches", 0, 0, 2, 25, {20, 0, 100, 0, 1}, &scratch_patch_images()},
+        {"Dust", "dust", true, true, 4, 50, {50, 0, 100, 0, 2}, &dust_patch_images()},
+        {"Hair", "hair", true, true, 4, 50, {50, 0, 100, 0, 2}, &hair_patch_images()},
+        {"Scratches", "scratches", false, false, 2, 25, {20, 0, 100, 0, 1}, &scratch_patch_images()},
     };
     const auto& definitions = patch_type_definitions();
     ASSERT_EQ(definitions.size(), 3u);
@@ -45,12 +45,12 @@ TEST(PatchTypeDefinitions, HoldDustHairScratchesWithTheirDefaults) {
         EXPECT_TRUE(s.enabled);
         EXPECT_EQ(s.name, expected[i].name);
         EXPECT_EQ(s.id, expected[i].id);
-        EXPECT_EQ(s.frame_factor, 1.0f);
+        EXPECT_EQ(s.amount_factor, 1.0f);
         EXPECT_EQ(s.reference_width, 3840u);
-        EXPECT_EQ(s.random_scale_y, 1);
-        EXPECT_EQ(s.random_scale_x, 1);
-        EXPECT_EQ(s.random_perspective, expected[i].random_perspective);
-        EXPECT_EQ(s.random_rotation, expected[i].random_rotation);
+        EXPECT_TRUE(s.placement_switches.random_scale_y);
+        EXPECT_TRUE(s.placement_switches.random_scale_x);
+        EXPECT_EQ(s.placement_switches.random_perspective, expected[i].random_perspective);
+        EXPECT_EQ(s.placement_switches.random_rotation, expected[i].random_rotation);
         expect_ranged(s.amount, {expected[i].amount, 0, 128, 0, 128}, "amount");
         expect_ranged(s.negative_balance, {0, 0, 100, 0, 1}, "negative_balance");
         expect_ranged(s.size_balance, {expected[i].size_balance, 0, 100, 0, 1}, "size_balance");

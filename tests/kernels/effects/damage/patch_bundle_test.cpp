@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <map>
+#include <string>
 
 #include <opencv2/core.hpp>
 #include <opencv2/imgcodecs.hpp>
@@ -31,11 +32,15 @@ states::PatchState state_with_id(const char* id) {
     return state;
 }
 
+using Counts = std::map<std::string, int>;
+
+std::string bytes_of(const std::vector<uint8_t>& data) { return std::string(data.begin(), data.end()); }
+
 // How often each picture (by its bytes) occurs in a group.
-std::map<std::vector<uint8_t>, int> occurrences(const PatchBundle& bundle, uint64_t size_key) {
-    std::map<std::vector<uint8_t>, int> seen;
+Counts occurrences(const PatchBundle& bundle, uint64_t size_key) {
+    Counts seen;
     for (uint64_t i = 0; i < bundle.get_count(size_key); ++i) {
-        ++seen[bundle.get_patch(size_key, i)->data];
+        ++seen[bytes_of(bundle.get_patch(size_key, i)->data)];
     }
     return seen;
 }
@@ -49,9 +54,9 @@ TEST(PatchBundle, GroupsPicturesByPixelCountAndFillsSmallGroupsWithRepeats) {
     // count, so the two 3 x 3 pictures appear twice each.
     EXPECT_EQ(bundle.get_count(16), 4u);
     EXPECT_EQ(bundle.get_count(9), 4u);
-    EXPECT_EQ(occurrences(bundle, 9), (std::map<std::vector<uint8_t>, int>{{set[2], 2}, {set[5], 2}}));
+    EXPECT_EQ(occurrences(bundle, 9), (Counts{{bytes_of(set[2]), 2}, {bytes_of(set[5]), 2}}));
     EXPECT_EQ(occurrences(bundle, 16),
-              (std::map<std::vector<uint8_t>, int>{{set[0], 1}, {set[1], 1}, {set[3], 1}, {set[4], 1}}));
+              (Counts{{bytes_of(set[0]), 1}, {bytes_of(set[1]), 1}, {bytes_of(set[3]), 1}, {bytes_of(set[4]), 1}}));
 
     for (uint64_t i = 0; i < 4; ++i) {
         const auto patch = bundle.get_patch(16, i);
@@ -89,10 +94,10 @@ TEST(PatchBundle, CutsGroupsToTheLimitKeepingTheFirstPicturesOfEachSize) {
     EXPECT_EQ(bundle.get_count(1), 512u);
     const auto large = occurrences(bundle, 4);
     EXPECT_EQ(large.size(), 512u);
-    EXPECT_EQ(large.count(set[512]), 0u) << "the 513th picture of a size is left out";
+    EXPECT_EQ(large.count(bytes_of(set[512])), 0u) << "the 513th picture of a size is left out";
     // 512 = 170 passes over three pictures plus two more in set order.
     EXPECT_EQ(occurrences(bundle, 1),
-              (std::map<std::vector<uint8_t>, int>{{set[513], 171}, {set[514], 171}, {set[515], 170}}));
+              (Counts{{bytes_of(set[513]), 171}, {bytes_of(set[514]), 171}, {bytes_of(set[515]), 170}}));
 }
 
 TEST(PatchBundle, SkipsPicturesThatDoNotDecode) {
@@ -102,7 +107,7 @@ TEST(PatchBundle, SkipsPicturesThatDoNotDecode) {
     const PatchImageSet set{{}, png(3, 3, 1), garbage, truncated, png(3, 3, 2)};
     const PatchBundle bundle(state_with_id("grit"), set, {0, 1}, 512);
     EXPECT_EQ(bundle.get_size_keys(), (std::vector<uint64_t>{9}));
-    EXPECT_EQ(occurrences(bundle, 9), (std::map<std::vector<uint8_t>, int>{{set[1], 1}, {set[4], 1}}));
+    EXPECT_EQ(occurrences(bundle, 9), (Counts{{bytes_of(set[1]), 1}, {bytes_of(set[4]), 1}}));
 }
 
 TEST(PatchBundle, ASetWithoutAnyDecodablePictureGivesNoGroups) {

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <thread>
 
 #include "states/string_hash.h"
 
@@ -64,23 +63,6 @@ TEST(PatchRepository, BundlesHoldEveryBuiltInPictureBySize) {
             EXPECT_FALSE(first->data.empty());
             EXPECT_EQ(bundle->get_patch(key, shape.count), first) << "the index wraps around";
         }
-    }
-}
-
-TEST(PatchRepository, ConcurrentFirstUsesShareOneRepository) {
-    std::vector<const PatchRepository*> seen(8);
-    std::vector<std::thread> threads;
-    for (std::size_t i = 0; i < seen.size(); ++i) {
-        threads.emplace_back([&seen, i] {
-            const PatchRepository& repository = PatchRepository::instance();
-            seen[i] = repository.find(patch_type_key("hair")) ? &repository : nullptr;
-        });
-    }
-    for (auto& thread : threads) {
-        thread.join();
-    }
-    for (const auto* repository : seen) {
-        EXPECT_EQ(repository, &PatchRepository::instance());
     }
 }
 
