@@ -82,14 +82,34 @@ void fill_blob(cv::Mat& canvas, cv::Point2d centre, double radius, double roughn
     }
 }
 
-// A stroke along `path` with the given width and level at each point.
-void draw_stroke(cv::Mat& canvas, const std::vector<cv::Point2d>& path, const std::vector<double>& width,
-                 const std::vector<double>& level) {
+// How a strand's width and brightness vary along its length.
+struct StrandLook {
+    double thickness;     // width in the middle, output pixels
+    double end_width;     // share of the width left at the ends
+    double ramp;          // share of the length over which the ends taper
+    double wobble;        // relative variation of the width
+    double wobble_rate;   // its frequency, per step along the path
+    double level;         // brightness
+    double flicker;       // relative variation of the brightness
+    double flicker_rate;  // its frequency, per step
+};
+
+// 0 at both ends of [0, 1], 1 in the middle, rising over `ramp`.
+double taper(double t, double ramp) { return std::clamp(std::min(t, 1.0 - t) / ramp, 0.0, 1.0); }
+
+// A stroke along `path`, tapered at both ends, with a width and brightness
+// that wander slowly.
+void draw_strand(cv::Mat& canvas, const std::vector<cv::Point2d>& path, const StrandLook& look, Random& random) {
+    const Noise wobble(random.next());
+    const Noise flicker(random.next());
     for (std::size_t i = 1; i < path.size(); ++i) {
-        const int thickness = std::max(1, static_cast<int>(std::lround(width[i] * supersampling)));
-        const cv::Scalar value(level[i]);
-        cv::line(canvas, to_canvas(path[i - 1]), to_canvas(path[i]), value, thickness, cv::LINE_8);
-        cv::circle(canvas, to_canvas(path[i]), thickness / 2, value, cv::FILLED, cv::LINE_8);
+        const double t = double(i) / double(path.size() - 1);
+        const double width = look.thickness * (look.end_width + (1.0 - look.end_width) * taper(t, look.ramp)) *
+                             (1.0 + look.wobble * wobble(i * look.wobble_rate));
+        const double level = look.level * (1.0 - look.flicker + look.flicker * flicker(i * look.flicker_rate));
+        const int thickness = std::max(1, static_cast<int>(std::lround(width * supersampling)));
+        cv::line(canvas, to_canvas(path[i - 1]), to_canvas(path[i]), cv::Scalar(level), thickness, cv::LINE_8);
+        cv::circle(canvas, to_canvas(path[i]), thickness / 2, cv::Scalar(level), cv::FILLED, cv::LINE_8);
     }
 }
 
@@ -121,9 +141,6 @@ std::vector<cv::Point2d> curved_path(int steps, double size, double margin, doub
     return path;
 }
 
-// 0 at both ends of [0, 1], 1 in the middle, rising over `ramp`.
-double taper(double t, double ramp) { return std::clamp(std::min(t, 1.0 - t) / ramp, 0.0, 1.0); }
-
 void paint_speck(cv::Mat& canvas, double size, Random& random) {
     const int lobes = size < 40 ? 1 : random.integer(1, 3);
     const double radius = size * random.uniform(0.14, 0.27);
@@ -153,15 +170,7 @@ void paint_fibre(cv::Mat& canvas, double size, Random& random) {
     const int steps = static_cast<int>(size * random.uniform(0.7, 1.3));
     const auto path = curved_path(std::max(steps, 6), size, size * 0.08, 0.02, 0.12, random);
     const double thickness = std::max(0.8, size * random.uniform(0.015, 0.04));
-    const double level = random.uniform(0.65, 1.0);
-    const Noise variation(random.next());
-    std::vector<double> width, levels;
-    for (std::size_t i = 0; i < path.size(); ++i) {
-        const double t = double(i) / double(path.size() - 1);
-        width.push_back(thickness * (0.55 + 0.45 * taper(t, 0.2)) * (1.0 + 0.25 * variation(i * 0.15)));
-        levels.push_back(level * (0.85 + 0.15 * variation(i * 0.07 + 40.0)));
-    }
-    draw_stroke(canvas, path, width, levels);
+    draw_strand(canvas, path, {thickness, 0.55, 0.2, 0.25, 0.15, random.uniform(0.65, 1.0), 0.15, 0.07}, random);
 }
 
 // A streak at x(y) with a Gaussian cross-section, added to `picture` as the
@@ -227,15 +236,7 @@ cv::Mat paint_hair(int size, Random& random) {
     const int steps = static_cast<int>(size * (curly ? random.uniform(1.6, 2.6) : random.uniform(0.9, 1.5)));
     const auto path = curved_path(steps, size, size * 0.05, curly ? 0.02 : 0.004, curly ? 0.06 : 0.02, random);
     const double thickness = std::max(0.8, size / 256.0 * random.uniform(1.8, 4.0));
-    const double level = random.uniform(0.7, 1.0);
-    const Noise variation(random.next());
-    std::vector<double> width, levels;
-    for (std::size_t i = 0; i < path.size(); ++i) {
-        const double t = double(i) / double(path.size() - 1);
-        width.push_back(thickness * (0.35 + 0.65 * taper(t, 0.25)) * (1.0 + 0.2 * variation(i * 0.03)));
-        levels.push_back(level * (0.8 + 0.2 * variation(i * 0.011 + 100.0)));
-    }
-    draw_stroke(canvas, path, width, levels);
+    draw_strand(canvas, path, {thickness, 0.35, 0.25, 0.2, 0.03, random.uniform(0.7, 1.0), 0.2, 0.011}, random);
     return finish(canvas, 0.45);
 }
 
