@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "states/error.h"
+#include "states/ranged_value.h"
 
 namespace velotone {
 namespace {
@@ -51,28 +52,30 @@ float OverscanBundleDefinition::fit_scale(const TextureDesc& p, const TextureDes
     return off * fit;
 }
 
-float OverscanBundleDefinition::zoom_scale(const states::RangedValue& scale, const TextureDesc& p,
+float OverscanBundleDefinition::zoom_scale(const states::OverscanSettings& overscan, const TextureDesc& p,
                                            const TextureDesc& q) const {
+    const states::RangedValue& scale = overscan.scale;
     const states::RangedValue range{scale.value, scale.min, scale.max, 1.0f, fit_scale(p, q)};
     return map_param_range(range);
 }
 
-float OverscanBundleDefinition::lens_zoom_scale(const states::RangedValue& lens_zoom, const TextureDesc& p,
+float OverscanBundleDefinition::lens_zoom_scale(const states::OverscanSettings& overscan, const TextureDesc& p,
                                                 const TextureDesc& q) const {
+    const states::RangedValue& lens_zoom = overscan.lens_zoom;
     const float r = fit_scale(p, q);
     const float x = r > 0.0f ? std::min(r, 1.0f / r) : 1.0f;
     const states::RangedValue range{lens_zoom.value, lens_zoom.min, lens_zoom.max, 1.0f, x};
     return map_param_range(range, true);
 }
 
-TextureDesc OverscanBundleDefinition::tile_desc(const states::RangedValue& scale, const TextureDesc& target,
+TextureDesc OverscanBundleDefinition::tile_desc(const states::OverscanSettings& overscan, const TextureDesc& target,
                                                 const TextureDesc& image, bool perforation) const {
     TextureDesc desc = image;
     if (perforation) {
         desc.width = to_size(to_float(target.height) / to_float(image.height) * to_float(image.width));
         desc.height = target.height;
     } else {
-        const float zoom = zoom_scale(scale, target, image);
+        const float zoom = zoom_scale(overscan, target, image);
         desc.height = to_size(to_float(target.width) / to_float(image.width) * to_float(image.height) * zoom);
         desc.width = to_size(to_float(target.width) * zoom);
     }

@@ -11,8 +11,8 @@
 
 #include "gpu/texture_desc.h"
 #include "states/math.h"
+#include "states/overscan.h"
 #include "states/patch_state.h"
-#include "states/ranged_value.h"
 
 namespace velotone {
 
@@ -63,17 +63,17 @@ struct OverscanBundleDefinition {
     //   k = P.w / Q.w, fit = max(P.w / (wx k), P.h / (wy k)),
     //   off = max(sqrt|cx - 0.5| + 1, sqrt|cy - 0.5| + 1), result off * fit.
     float fit_scale(const TextureDesc& p, const TextureDesc& q) const;
-    // The scale setting mapped onto [1, fit_scale(p, q)].
-    float zoom_scale(const states::RangedValue& scale, const TextureDesc& p, const TextureDesc& q) const;
+    // The overscan scale setting mapped onto [1, fit_scale(p, q)].
+    float zoom_scale(const states::OverscanSettings& overscan, const TextureDesc& p, const TextureDesc& q) const;
     // The lens zoom setting mapped inverted onto [1, x], x = min(r, 1 / r)
     // for r = fit_scale(p, q) > 0, else 1: 1 at the setting's maximum.
-    float lens_zoom_scale(const states::RangedValue& lens_zoom, const TextureDesc& p, const TextureDesc& q) const;
+    float lens_zoom_scale(const states::OverscanSettings& overscan, const TextureDesc& p, const TextureDesc& q) const;
     // The size to which a decoded scan `image` is resampled for `target`: a
     // copy of `image` with a new width and height. A perforation strip takes
     // the target's height and keeps its aspect; a gate image spans the
-    // target's width times zoom_scale(scale, target, image).
-    TextureDesc tile_desc(const states::RangedValue& scale, const TextureDesc& target, const TextureDesc& image,
-                          bool perforation) const;
+    // target's width times zoom_scale(overscan, target, image).
+    TextureDesc tile_desc(const states::OverscanSettings& overscan, const TextureDesc& target,
+                          const TextureDesc& image, bool perforation) const;
 };
 
 }  // namespace velotone

@@ -62,8 +62,6 @@ constexpr std::array<Shape, shape_count> shapes(float normal, float sharp, float
              {"film_gate_empty", "OFF", off}}};
 }
 
-inline constexpr std::size_t default_format = 4;
-
 inline constexpr std::array<Format, 7> formats{{
     {"film_gates_super_8mm_133", "Super 8mm 1.33:1", 1.33f, 0.0f, 4096, 2254, 780, 3640, 50, 2204,
      shapes(100, 25, 300, 0), "film_perforations_super_8mm_133", "Film Perforations Super 8mm", true, false, 0, 0},

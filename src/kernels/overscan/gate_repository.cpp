@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "kernels/overscan/gate_definitions.h"
-#include "kernels/overscan/gate_formats.h"
+#include "states/overscan.h"
 #include "states/string_hash.h"
 
 namespace velotone {
@@ -20,7 +20,7 @@ std::shared_ptr<const OverscanBundleDefinition> GateRepository::get(const std::s
 }
 
 std::size_t GateRepository::default_id_key() {
-    return gate_key(gate_formats::formats[gate_formats::default_format].id);
+    return gate_key(states::default_gate_id);
 }
 
 GateRepository::GateRepository() : impl_(std::make_shared<impl::gate_repo_impl>()) { load_builtin(); }

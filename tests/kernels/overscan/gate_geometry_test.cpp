@@ -16,6 +16,18 @@ TextureDesc desc(std::size_t width, std::size_t height) {
 
 const OverscanBundleDefinition& row(std::size_t number) { return gate_definitions().at(number - 1); }
 
+states::OverscanSettings with_scale(float value) {
+    states::OverscanSettings overscan;
+    overscan.scale.value = value;
+    return overscan;
+}
+
+states::OverscanSettings with_lens_zoom(float value) {
+    states::OverscanSettings overscan;
+    overscan.lens_zoom.value = value;
+    return overscan;
+}
+
 // Row 2's window moved to the middle of the image, so that only the fit counts.
 OverscanBundleDefinition centred() {
     OverscanBundleDefinition d = row(2);
@@ -47,9 +59,9 @@ TEST(GateGeometry, FitScaleGrowsWithTheWindowsDistanceFromTheCentre) {
 TEST(GateGeometry, ZoomScaleMapsTheScaleSettingOntoOneToFit) {
     const OverscanBundleDefinition d = centred();
     const TextureDesc p = desc(1920, 1080), q = desc(5740, 2154);
-    EXPECT_FLOAT_EQ(d.zoom_scale({0, 0, 100, 1, 2}, p, q), 1.0f);
-    EXPECT_FLOAT_EQ(d.zoom_scale({50, 0, 100, 1, 2}, p, q), 1.5f);
-    EXPECT_FLOAT_EQ(d.zoom_scale({100, 0, 100, 1, 2}, p, q), 2.0f);
+    EXPECT_FLOAT_EQ(d.zoom_scale(with_scale(0), p, q), 1.0f);
+    EXPECT_FLOAT_EQ(d.zoom_scale(with_scale(50), p, q), 1.5f);
+    EXPECT_FLOAT_EQ(d.zoom_scale(with_scale(100), p, q), 2.0f);
 }
 
 TEST(GateGeometry, LensZoomScaleIsOneAtTheMaximumAndTheSmallerRatioAtTheMinimum) {
@@ -58,14 +70,14 @@ TEST(GateGeometry, LensZoomScaleIsOneAtTheMaximumAndTheSmallerRatioAtTheMinimum)
     const TextureDesc r_two = desc(5740, 2154), r_half = desc(1435, 2154);
     ASSERT_FLOAT_EQ(d.fit_scale(p, r_two), 2.0f);
     ASSERT_FLOAT_EQ(d.fit_scale(p, r_half), 0.5f);
-    EXPECT_FLOAT_EQ(d.lens_zoom_scale({0, 0, 100, 1, 0.5f}, p, r_two), 0.5f);
-    EXPECT_FLOAT_EQ(d.lens_zoom_scale({0, 0, 100, 1, 0.5f}, p, r_half), 0.5f);
-    EXPECT_FLOAT_EQ(d.lens_zoom_scale({100, 0, 100, 1, 0.5f}, p, r_two), 1.0f);
-    EXPECT_FLOAT_EQ(d.lens_zoom_scale({50, 0, 100, 1, 0.5f}, p, r_two), 0.75f);
+    EXPECT_FLOAT_EQ(d.lens_zoom_scale(with_lens_zoom(0), p, r_two), 0.5f);
+    EXPECT_FLOAT_EQ(d.lens_zoom_scale(with_lens_zoom(0), p, r_half), 0.5f);
+    EXPECT_FLOAT_EQ(d.lens_zoom_scale(with_lens_zoom(100), p, r_two), 1.0f);
+    EXPECT_FLOAT_EQ(d.lens_zoom_scale(with_lens_zoom(50), p, r_two), 0.75f);
     // r <= 0 (a zero-width Q) and r not a number (zero-sized P) give 1 for every setting.
     for (const float setting : {0.0f, 50.0f, 100.0f}) {
-        EXPECT_FLOAT_EQ(d.lens_zoom_scale({setting, 0, 100, 1, 0.5f}, p, desc(0, 2154)), 1.0f);
-        EXPECT_FLOAT_EQ(d.lens_zoom_scale({setting, 0, 100, 1, 0.5f}, desc(0, 0), r_two), 1.0f);
+        EXPECT_FLOAT_EQ(d.lens_zoom_scale(with_lens_zoom(setting), p, desc(0, 2154)), 1.0f);
+        EXPECT_FLOAT_EQ(d.lens_zoom_scale(with_lens_zoom(setting), desc(0, 0), r_two), 1.0f);
     }
 }
 
@@ -76,27 +88,27 @@ TEST(GateGeometry, TileDescKeepsTheScanAspect) {
     scan.label = "gate scan";
     const TextureDesc target = desc(1920, 1080);
 
-    const TextureDesc strip = row(5).tile_desc({0, 0, 100, 1, 2}, target, scan, true);
+    const TextureDesc strip = row(5).tile_desc(with_scale(0), target, scan, true);
     EXPECT_EQ(strip.width, 1962u);
     EXPECT_EQ(strip.height, 1080u);
     EXPECT_EQ(strip.pixel_format, TextureDesc::PixelFormat::rgba8uint);
     EXPECT_EQ(strip.mem_flags, 8u);
     EXPECT_EQ(strip.label, "gate scan");
 
-    const TextureDesc plain = row(5).tile_desc({0, 0, 100, 1, 2}, target, scan, false);
+    const TextureDesc plain = row(5).tile_desc(with_scale(0), target, scan, false);
     EXPECT_EQ(plain.width, 1920u);
     EXPECT_EQ(plain.height, 1056u);
     EXPECT_EQ(plain.label, "gate scan");
     // At full scale the zoom is fit_scale = 1.4271777 * 1.0413399.
-    const TextureDesc zoomed = row(5).tile_desc({100, 0, 100, 1, 2}, target, scan, false);
+    const TextureDesc zoomed = row(5).tile_desc(with_scale(100), target, scan, false);
     EXPECT_EQ(zoomed.width, 2853u);
     EXPECT_EQ(zoomed.height, 1570u);
 }
 
 TEST(GateGeometry, TileDescOfEmptyDescriptionsIsEmpty) {
     const TextureDesc target = desc(1920, 1080);
-    EXPECT_EQ(row(5).tile_desc({0, 0, 100, 1, 2}, target, desc(4096, 0), true).width, 0u);
-    const TextureDesc empty = row(5).tile_desc({100, 0, 100, 1, 2}, desc(0, 0), desc(0, 0), false);
+    EXPECT_EQ(row(5).tile_desc(with_scale(0), target, desc(4096, 0), true).width, 0u);
+    const TextureDesc empty = row(5).tile_desc(with_scale(100), desc(0, 0), desc(0, 0), false);
     EXPECT_EQ(empty.width, 0u);
     EXPECT_EQ(empty.height, 0u);
 }

@@ -1,6 +1,9 @@
 #include "kernels/effects/damage/damage_types.h"
 
+#include <string_view>
+
 #include "resources/patch_image_packs.h"
+#include "states/damage_types.h"
 
 namespace velotone {
 namespace {
@@ -17,32 +20,26 @@ const PatchImageSet& image_set(Pack pack) {
     return sets[pack];
 }
 
-states::PatchState dust_state() {
-    states::PatchState state;
-    state.name = "Dust";
-    state.id = "dust";
-    return state;
-}
+// The pictures of each built-in damage type, by id.
+struct TypeImages {
+    std::string_view id;
+    const PatchImageSet& (*images)();
+};
+constexpr TypeImages type_images[] = {
+    {"dust", dust_patch_images},
+    {"hair", hair_patch_images},
+    {"scratches", scratch_patch_images},
+};
 
-states::PatchState hair_state() {
-    states::PatchState state;
-    state.name = "Hair";
-    state.id = "hair";
-    return state;
-}
-
-// Scratches run straight down the film: fewer of them, smaller, neither
-// rotated nor tilted.
-states::PatchState scratch_state() {
-    states::PatchState state;
-    state.name = "Scratches";
-    state.id = "scratches";
-    state.placement_switches.random_perspective = false;
-    state.placement_switches.random_rotation = false;
-    state.amount.value = 2.0f;
-    state.size_balance.value = 25.0f;
-    state.scale = {20.0f, 0.0f, 100.0f, 0.0f, 1.0f};
-    return state;
+// A type without pictures of its own gets an empty set, so its bundle draws nothing.
+const PatchImageSet& images_of(const std::string& id) {
+    static const PatchImageSet none;
+    for (const TypeImages& type : type_images) {
+        if (type.id == id) {
+            return type.images();
+        }
+    }
+    return none;
 }
 
 }  // namespace
@@ -52,11 +49,13 @@ const PatchImageSet& hair_patch_images() { return image_set(hair_pack); }
 const PatchImageSet& scratch_patch_images() { return image_set(scratch_pack); }
 
 const std::vector<PatchTypeDefinition>& patch_type_definitions() {
-    static const std::vector<PatchTypeDefinition> definitions{
-        {dust_state(), &dust_patch_images(), {0, 1}},
-        {hair_state(), &hair_patch_images(), {0, 1}},
-        {scratch_state(), &scratch_patch_images(), {0, 1}},
-    };
+    static const std::vector<PatchTypeDefinition> definitions = [] {
+        std::vector<PatchTypeDefinition> all;
+        for (const states::PatchState& state : states::builtin_damage_types()) {
+            all.push_back({state, &images_of(state.id), {0, 1}});
+        }
+        return all;
+    }();
     return definitions;
 }
 

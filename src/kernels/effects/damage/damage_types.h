@@ -20,7 +20,8 @@ struct PatchTypeDefinition {
 };
 
 // Dust, Hair, Scratches, in this order: the order of the damage types in a
-// new State and in the film damage tool. Built on first use, then read-only.
+// new State and in the film damage tool; their settings are the states'
+// built-in damage types. Built on first use, then read-only.
 const std::vector<PatchTypeDefinition>& patch_type_definitions();
 
 // The patch pictures of each type, light marks on black (8-bit RGB, equal
