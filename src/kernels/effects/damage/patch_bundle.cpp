@@ -5,9 +5,7 @@
 #include <random>
 #include <utility>
 
-#include <opencv2/core.hpp>
-#include <opencv2/imgcodecs.hpp>
-
+#include "gpu/texture_input.h"
 #include "kernels/effects/damage/patch_repository.h"
 #include "states/error.h"
 #include "states/expected.h"
@@ -33,20 +31,23 @@ struct PictureSize {
     uint64_t height;
 };
 
-// Decodes one PNG file to learn its size; the pixels are dropped.
+// Decodes one PNG file, as the patch texture cache will, to learn its size;
+// the pixels are dropped.
 Expected<PictureSize> decode_size(const std::vector<uint8_t>& png) {
     if (png.empty()) {
-        return nonstd::make_unexpected(Error(602, error_message_format("empty image data")));
+        return unexpected_error(Error(400, "The image data is empty"));
     }
+    std::vector<uint8_t> pixels;
+    std::size_t width = 0, height = 0, channels = 0;
     try {
-        const cv::Mat picture = cv::imdecode(png, cv::IMREAD_UNCHANGED);
-        if (picture.empty()) {
-            return nonstd::make_unexpected(Error(602, error_message_format("image data does not decode")));
+        if (Error error = TextureInput::decode_image(png, TextureDesc::PixelFormat::rgba8uint, pixels, width, height,
+                                                     channels)) {
+            return unexpected_error(error);
         }
-        return PictureSize{static_cast<uint64_t>(picture.cols), static_cast<uint64_t>(picture.rows)};
-    } catch (const cv::Exception& error) {
-        return nonstd::make_unexpected(Error(602, error_message_format("%s", error.what())));
+    } catch (const std::exception& error) {
+        return unexpected_error(Error(400, error.what()));
     }
+    return PictureSize{width, height};
 }
 
 // Fisher-Yates from the front with an engine seeded by one value of the
