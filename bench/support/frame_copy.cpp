@@ -22,26 +22,26 @@ void parallel_frame_copy(const float* source, float* destination, std::size_t wi
     });
 }
 
-double frame_copy_seconds() {
-    static const double seconds = [] {
-        const std::vector<float> source = uhd_frame();
-        std::vector<float> destination(uhd_floats);
-        double best = 1e9;
-        for (int i = 0; i < 30; ++i) {
-            const auto begin = std::chrono::steady_clock::now();
-            parallel_frame_copy(source.data(), destination.data(), uhd_width, uhd_height);
-            const std::chrono::duration<double> took = std::chrono::steady_clock::now() - begin;
-            best = std::min(best, took.count());
-        }
-        return best;
-    }();
-    return seconds;
+double time_frame_copy() {
+    static const std::vector<float> source = uhd_frame();
+    static std::vector<float> destination(uhd_floats);
+    const auto begin = std::chrono::steady_clock::now();
+    parallel_frame_copy(source.data(), destination.data(), uhd_width, uhd_height);
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+}
+
+void RatioTimer::start() { begin_ = std::chrono::steady_clock::now(); }
+
+void RatioTimer::stop() {
+    best_work_ = std::min(best_work_, std::chrono::duration<double>(std::chrono::steady_clock::now() - begin_).count());
+    state_.PauseTiming();
+    best_copy_ = std::min(best_copy_, time_frame_copy());
+    state_.ResumeTiming();
 }
 
 RatioTimer::~RatioTimer() {
-    if (state_.iterations() == 0) return;
-    const double per_frame = std::chrono::duration<double>(total_).count() / double(state_.iterations());
-    state_.counters["x_copy"] = per_frame / frame_copy_seconds();
+    if (state_.iterations() == 0 || best_copy_ >= 1e9) return;
+    state_.counters["x_copy"] = best_work_ / best_copy_;
     if (limit_ > 0.0) state_.counters["limit"] = limit_;
 }
 

@@ -23,24 +23,26 @@ std::vector<float> uhd_frame();
 // The copy: `height` rows of `width` RGBA float pixels.
 void parallel_frame_copy(const float* source, float* destination, std::size_t width, std::size_t height);
 
-// Seconds of one copy of a UHD frame: the best of several runs, measured
-// once per process.
-double frame_copy_seconds();
+// Seconds of one copy of a UHD frame, timed now.
+double time_frame_copy();
 
-// Times the loop body per iteration; at the end reports "x_copy" (time per
-// frame over the copy's) and "limit" (the allowed ratio, when given).
+// Times the work between start() and stop() and, after each stop, one frame
+// copy, so that both see the same load on the machine. At the end it reports
+// "x_copy", the best time of the work over the best time of the copy, and
+// "limit", the allowed ratio when one is given.
 class RatioTimer {
 public:
     explicit RatioTimer(benchmark::State& state, double limit = 0.0) : state_(state), limit_(limit) {}
     ~RatioTimer();
-    void start() { begin_ = std::chrono::steady_clock::now(); }
-    void stop() { total_ += std::chrono::steady_clock::now() - begin_; }
+    void start();
+    void stop();
 
 private:
     benchmark::State& state_;
     double limit_;
     std::chrono::steady_clock::time_point begin_;
-    std::chrono::steady_clock::duration total_{};
+    double best_work_ = 1e9;
+    double best_copy_ = 1e9;
 };
 
 }  // namespace velotone::bench

@@ -4,7 +4,11 @@
 #include <oneapi/tbb/parallel_for.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
 
 #include <thread>
 #include <vector>
@@ -16,6 +20,42 @@ namespace {
 // Blocks below this size are copied on the calling thread.
 constexpr std::size_t parallel_block_bytes = std::size_t(1) << 20;
 constexpr std::size_t copy_chunk_bytes = std::size_t(1) << 16;
+
+#if defined(__x86_64__) && defined(__GNUC__)
+// Copies with streaming stores: the destination is not read into the cache
+// first, so a large copy moves two bytes of memory traffic per byte, not
+// three, and does not evict the caches.
+__attribute__((target("avx"))) void stream_copy(char* out, const char* in, std::size_t bytes) {
+    std::size_t head = (32 - (reinterpret_cast<std::uintptr_t>(out) & 31)) & 31;
+    head = std::min(head, bytes);
+    std::memcpy(out, in, head);
+    std::size_t i = head;
+    for (; i + 128 <= bytes; i += 128) {
+        const __m256 a = _mm256_loadu_ps(reinterpret_cast<const float*>(in + i));
+        const __m256 b = _mm256_loadu_ps(reinterpret_cast<const float*>(in + i + 32));
+        const __m256 c = _mm256_loadu_ps(reinterpret_cast<const float*>(in + i + 64));
+        const __m256 d = _mm256_loadu_ps(reinterpret_cast<const float*>(in + i + 96));
+        _mm256_stream_ps(reinterpret_cast<float*>(out + i), a);
+        _mm256_stream_ps(reinterpret_cast<float*>(out + i + 32), b);
+        _mm256_stream_ps(reinterpret_cast<float*>(out + i + 64), c);
+        _mm256_stream_ps(reinterpret_cast<float*>(out + i + 96), d);
+    }
+    _mm_sfence();
+    std::memcpy(out + i, in + i, bytes - i);
+}
+
+bool has_avx() {
+    static const bool supported = __builtin_cpu_supports("avx");
+    return supported;
+}
+
+void copy_block(char* out, const char* in, std::size_t bytes) {
+    if (has_avx()) return stream_copy(out, in, bytes);
+    std::memcpy(out, in, bytes);
+}
+#else
+void copy_block(char* out, const char* in, std::size_t bytes) { std::memcpy(out, in, bytes); }
+#endif
 
 }  // namespace
 
@@ -53,7 +93,7 @@ void parallel_copy(void* destination, const void* source, std::size_t bytes) {
     parallel_bands(chunks, 1, [&](std::size_t begin, std::size_t end) {
         const std::size_t from = begin * copy_chunk_bytes;
         const std::size_t to = std::min(bytes, end * copy_chunk_bytes);
-        std::memcpy(out + from, in + from, to - from);
+        copy_block(out + from, in + from, to - from);
     });
 }
 
