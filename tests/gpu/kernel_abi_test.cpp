@@ -65,6 +65,16 @@ TEST(KernelAbi, BilinearSamplingUsesTexelCentresAndClamps) {
     EXPECT_FLOAT_EQ(sample_bilinear(t, 3.0f, -2.0f).z, 3.0f);
 }
 
+TEST(KernelAbi, TrilinearSamplingBlendsLayers) {
+    // 1 x 1 x 2: layer 0 holds 0, layer 1 holds 8.
+    float voxels[2 * 4] = {0, 0, 0, 0, 8, 8, 8, 8};
+    TextureView t{voxels, 1, 1, 2, PixelFormat::rgba32float, 16, 16};
+    EXPECT_FLOAT_EQ(sample_trilinear(t, 0.5f, 0.5f, 0.25f).x, 0.0f);
+    EXPECT_FLOAT_EQ(sample_trilinear(t, 0.5f, 0.5f, 0.5f).x, 4.0f);
+    EXPECT_FLOAT_EQ(sample_trilinear(t, 0.5f, 0.5f, 0.625f).x, 6.0f);
+    EXPECT_FLOAT_EQ(sample_trilinear(t, 0.5f, 0.5f, 2.0f).x, 8.0f);
+}
+
 TEST(KernelAbi, BoundValuesAreZeroExtended) {
     Arguments a{};
     uint8_t one_byte = 0xff;

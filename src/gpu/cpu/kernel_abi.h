@@ -562,6 +562,18 @@ inline float4 sample_bilinear(const TextureView& t, float u, float v, int64_t z 
     return top + (bottom - top) * ay;
 }
 
+// Trilinear sample of a 3D texture at normalised (u, v, w), texel centres at
+// (i + 0.5) / size on each axis, clamped to the edge.
+inline float4 sample_trilinear(const TextureView& t, float u, float v, float w) {
+    if (!t.data) return {};
+    const float fz = w * float(t.depth) - 0.5f;
+    const float z0f = std::floor(fz);
+    const float az = fz - z0f;
+    const float4 near = sample_bilinear(t, u, v, int64_t(z0f));
+    const float4 far = sample_bilinear(t, u, v, int64_t(z0f) + 1);
+    return near + (far - near) * az;
+}
+
 // The normalised coordinate of the centre of pixel i on an axis of `size`.
 inline float pixel_centre(uint32_t i, uint32_t size) { return (float(i) + 0.5f) / float(size); }
 
