@@ -116,6 +116,25 @@ TEST(BlendKernel, MixesOrAddsUnderOpacityAndMask) {
     }
 }
 
+TEST(BlendKernel, FramesLargerThanTheCachesBlendTheSame) {
+    GpuQueue queue;
+    const std::size_t w = 2048, h = 1100;  // 36 MB: written around the caches
+    const Image picture = Image::from(w, h, [](std::size_t x, std::size_t y, int c) { return float((x + y + c) % 7); });
+    const Image overlay = Image::from(w, h, [](std::size_t x, std::size_t, int c) { return float(x % 3) + c; });
+    for (auto [option_a, option_b] : {std::pair{0, 0}, {1, 1}}) {
+        auto destination = testing::blank(queue, w, h);
+        BlendKernel(queue, testing::upload(queue, picture), destination, testing::upload(queue, overlay), nullptr, 0.5f,
+                    option_a, option_b, false, testing::kernel_library())
+            .process();
+        const Image expected = Image::from(w, h, [&](std::size_t x, std::size_t y, int c) {
+            const float s = picture.at(x, y, c), o = overlay.at(x, y, c);
+            if (c == 3 && option_b == 0) return s;
+            return option_a ? s + o * 0.5f : s + (o - s) * 0.5f;
+        });
+        EXPECT_TRUE(testing::images_near(expected, testing::download(destination), 1e-5f)) << option_a << option_b;
+    }
+}
+
 TEST(BlendKernel, WithoutOverlayPassesAndInPlaceWorks) {
     GpuQueue queue;
     const Image picture = Image::pattern(5, 5);

@@ -1,6 +1,10 @@
 // The blend kernel: mixes an overlay into the picture.
 #include "gpu/cpu/kernel_abi.h"
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 namespace velotone::kernels {
 namespace {
 
@@ -16,6 +20,22 @@ VELOTONE_VECTOR_CLONES void blend_span(const float* s, const float* o, float* d,
         d[i] = blend_alpha || c != 3 ? mixed : s[i];
     }
 }
+
+#if defined(__x86_64__)
+// The same with streaming stores into 16-byte aligned float pixels: for
+// frames larger than the caches, whose destination is not worth caching.
+void blend_span_streaming(bool add, bool blend_alpha, const float* s, const float* o, float* d, const float* k,
+                          std::size_t n) {
+    const __m128 gain = _mm_loadu_ps(k);
+    const __m128 keep_alpha = _mm_castsi128_ps(_mm_set_epi32(blend_alpha ? 0 : -1, 0, 0, 0));
+    for (std::size_t x = 0; x < n; ++x) {
+        const __m128 source = _mm_loadu_ps(s + 4 * x), overlay = _mm_loadu_ps(o + 4 * x);
+        const __m128 mixed = add ? _mm_add_ps(source, _mm_mul_ps(overlay, gain))
+                                 : _mm_add_ps(source, _mm_mul_ps(_mm_sub_ps(overlay, source), gain));
+        _mm_stream_ps(d + 4 * x, _mm_or_ps(_mm_and_ps(keep_alpha, source), _mm_andnot_ps(keep_alpha, mixed)));
+    }
+}
+#endif
 
 void blend_span(bool add, bool blend_alpha, const float* s, const float* o, float* d, const float* k, std::size_t n) {
     if (add)
@@ -49,6 +69,12 @@ void blend_rows(const Arguments& a, uint32_t begin, uint32_t end) {
     float* source_row = thread_scratch(0, 4 * std::size_t(width));
     float* overlay_row = thread_scratch(1, 4 * std::size_t(width));
     float* out = thread_scratch(2, 4 * std::size_t(width));
+#if defined(__x86_64__)
+    // Larger than the last-level cache: write around it.
+    const bool streaming = dst.format == PixelFormat::rgba32float && dst.slice_pitch * dst.depth > (std::size_t(32) << 20);
+#else
+    const bool streaming = false;
+#endif
     for_each_row(a, dst, begin, end, [&](uint32_t y, uint32_t z) {
         const float* s = float_row(src, y, z, source_row, width);
         if (!overlay.data) return store_row(dst, y, z, s, width);
@@ -69,7 +95,11 @@ void blend_rows(const Arguments& a, uint32_t begin, uint32_t end) {
         float* d = direct ? row_pointer<float>(dst, y, z) : out;
         float k[4] = {opacity * mask_constant.x, opacity * mask_constant.y, opacity * mask_constant.z,
                       opacity * mask_constant.w};
-        if (constant_mask) {
+        if (constant_mask && streaming) {
+#if defined(__x86_64__)
+            blend_span_streaming(add, blend_alpha, s, o, d, k, width);
+#endif
+        } else if (constant_mask) {
             blend_span(add, blend_alpha, s, o, d, k, width);
         } else {
             for (uint32_t x = 0; x < width; ++x) {
@@ -81,6 +111,9 @@ void blend_rows(const Arguments& a, uint32_t begin, uint32_t end) {
         }
         if (!direct) store_row(dst, y, z, d, width);
     });
+#if defined(__x86_64__)
+    if (streaming) _mm_sfence();
+#endif
 }
 
 }  // namespace

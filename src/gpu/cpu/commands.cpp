@@ -74,7 +74,7 @@ void run_dispatch(const Dispatch& d, std::string& error) {
         return;
     }
     static const std::size_t workers = std::max(1u, std::thread::hardware_concurrency());
-    const std::size_t grain = std::max<std::size_t>(1, rows / (workers * 4));
+    const std::size_t grain = std::max<std::size_t>(1, rows / (workers * 16));
     parallel_bands(rows, grain, [&](std::size_t begin, std::size_t end) {
         entry.rows(arguments, uint32_t(begin), uint32_t(end));
     });
