@@ -1,0 +1,80 @@
+// The false-colour map: every pixel painted with the colour of its exposure
+// zone.
+#include <iterator>
+#include <vector>
+
+#include "gpu/cpu/kernel_abi.h"
+
+namespace velotone::kernels {
+namespace {
+
+using namespace velotone::cpu::abi;
+
+// Lower IRE bounds of zones 2 to 16; zone 1 lies below the first.
+constexpr float zone_floors[] = {0, 4, 10, 18, 28, 38, 45, 52, 60, 70, 80, 90, 95, 100, 105};
+constexpr int zone_count = int(std::size(zone_floors)) + 1;
+
+// The zone of a pixel is read from its Rec. 709 luma on the signal as it
+// arrives (between the monitoring colour-space transforms), on the video
+// scale of the legend: full-range code values read with black at 64 and
+// white at 940 of 1023, so that the legend's 0..1 strip spans -7 to 109 IRE:
+//   Y   = 0.2126 R + 0.7152 G + 0.0722 B
+//   IRE = (1023 Y - 64) / 876 * 100
+// Zones (IRE, lower bound included) and palette entries:
+//    1  below 0     below black         0.28 0.16 0.31  dark violet
+//    2    0 -   4   black               0.16 0.36 0.53  deep blue
+//    3    4 -  10   crushed shadows     0.22 0.48 0.61  blue
+//    4   10 -  18   deep shadows        0.30 0.59 0.65  teal
+//    5   18 -  28   shadows             0.42 0.60 0.63  grey teal
+//    6   28 -  38   low midtones        0.51 0.55 0.48  olive grey
+//    7   38 -  45   middle grey         0.48 0.70 0.35  green (18 % grey, about 41 IRE)
+//    8   45 -  52   upper midtones      0.59 0.64 0.59  grey
+//    9   52 -  60   skin                0.84 0.53 0.50  pink
+//   10   60 -  70   light skin          0.87 0.66 0.64  light pink
+//   11   70 -  80   bright              0.85 0.86 0.78  pale grey
+//   12   80 -  90   highlights          0.95 0.93 0.52  pale yellow
+//   13   90 -  95   bright highlights   1.00 0.97 0.33  yellow
+//   14   95 - 100   near white          0.95 0.65 0.23  orange
+//   15  100 - 105   super-white         0.93 0.27 0.18  red
+//   16  105 and up  clipped             0.80 0.10 0.05  dark red
+// A pixel whose luma is not a number falls in zone 1. Zones beyond the
+// palette take its last colour; without a palette the picture is copied.
+// dst.rgb = palette[zone], dst.a = src.a.
+// 0 source, 1 destination, 2 float palette[3 * size] (red, green, blue per
+// entry, packed), 3 int32 palette size.
+void false_color_rows(const Arguments& a, uint32_t begin, uint32_t end) {
+    const TextureView& src = a.textures[0];
+    const TextureView& dst = a.textures[1];
+    if (!src.data || !dst.data) return;
+    const Span<float> palette = buffer<float>(a, 2);
+    const int32_t entries = std::min<int32_t>(value<int32_t>(a, 3), int32_t(palette.size / 3));
+    const uint32_t width = columns(a, dst);
+    std::vector<float> row(4 * std::size_t(width));
+    for_each_row(a, dst, begin, end, [&](uint32_t y, uint32_t z) {
+        load_row(src, y, z, row.data(), width);
+        if (entries > 0) {
+            for (uint32_t x = 0; x < width; ++x) {
+                float* p = &row[4 * std::size_t(x)];
+                const float luma = 0.2126f * p[0] + 0.7152f * p[1] + 0.0722f * p[2];
+                const float ire = (1023.0f * luma - 64.0f) / 876.0f * 100.0f;
+                int zone = 0;
+                for (const float bound : zone_floors) zone += ire >= bound;
+                const float* colour = &palette[3 * std::size_t(std::min(zone, entries - 1))];
+                p[0] = colour[0];
+                p[1] = colour[1];
+                p[2] = colour[2];
+            }
+        }
+        store_row(dst, y, z, row.data(), width);
+    });
+}
+
+static_assert(zone_count == 16);
+
+}  // namespace
+
+VELOTONE_KERNEL("kernel_falseColor", false_color_rows, reads_own_pixel_only,
+                texture_argument("source", 0, Access::read), texture_argument("destination", 1, Access::write),
+                buffer_argument("palette", 2), buffer_argument("palette_size", 3));
+
+}  // namespace velotone::kernels

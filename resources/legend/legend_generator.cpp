@@ -1,0 +1,170 @@
+// Draws the two pictures of the false-colour legend that the program embeds,
+// both 3840 x 2160 RGBA and transparent outside what is drawn:
+//   gradient: the grey strip that the false-colour pass colours, level 255
+//             at its top row falling linearly to 0 at its bottom row;
+//   scale:    a translucent panel with rounded corners, three tick marks
+//             level with the strip's top, middle and bottom, and the labels
+//             "109", "50" and "0" beside them in a small bitmap font.
+//
+//   velotone-legend-generator gradient|scale <output.png>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <exception>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <opencv2/core.hpp>
+#include <opencv2/imgcodecs.hpp>
+
+namespace {
+
+constexpr int picture_width = 3840;
+constexpr int picture_height = 2160;
+
+// Inclusive pixel rectangles, x from the left, y from the top.
+struct Box {
+    int left, top, right, bottom;
+};
+
+constexpr Box strip{163, 151, 222, 2008};
+constexpr Box panel{0, 105, 162, 2054};
+constexpr int panel_corner_radius = 25;
+constexpr uint8_t panel_grey = 127;
+constexpr uint8_t panel_alpha = 129;
+constexpr int tick_left = 145, tick_right = 162, tick_rows = 10;
+constexpr int label_right = 119, label_rows = 38;
+
+struct Label {
+    std::string_view text;
+    int tick_top;
+    int label_top;
+};
+// The labels at the top and bottom sit inwards of their ticks so that they
+// stay on the panel; "50" is centred on its tick.
+constexpr std::array<Label, 3> labels{{{"109", 151, 148}, {"50", 1096, 1083}, {"0", 1999, 1974}}};
+
+// 5 x 7 glyphs of the digits the labels use, one string per row.
+struct Glyph {
+    char digit;
+    std::array<std::string_view, 7> rows;
+};
+constexpr std::array<Glyph, 4> glyphs{{
+    {'0', {".###.", "#...#", "#..##", "#.#.#", "##..#", "#...#", ".###."}},
+    {'1', {"..#..", ".##..", "..#..", "..#..", "..#..", "..#..", ".###."}},
+    {'5', {"#####", "#....", "####.", "....#", "....#", "#...#", ".###."}},
+    {'9', {".###.", "#...#", "#...#", ".####", "....#", "...#.", ".##.."}},
+}};
+constexpr int glyph_columns = 5, glyph_rows = 7;
+constexpr int cell_width = 5;  // pixels per glyph column
+constexpr int glyph_gap = 6;   // pixels between glyphs
+
+const Glyph& glyph_of(char digit) {
+    for (const Glyph& glyph : glyphs)
+        if (glyph.digit == digit) return glyph;
+    throw std::invalid_argument(std::string("no glyph for '") + digit + "'");
+}
+
+void fill(cv::Mat& picture, const Box& box, const cv::Vec4b& colour) {
+    picture(cv::Rect(box.left, box.top, box.right - box.left + 1, box.bottom - box.top + 1)).setTo(colour);
+}
+
+cv::Mat transparent_picture() { return cv::Mat(picture_height, picture_width, CV_8UC4, cv::Scalar(0, 0, 0, 0)); }
+
+cv::Mat paint_gradient() {
+    cv::Mat picture = transparent_picture();
+    const double span = strip.bottom - strip.top;
+    for (int y = strip.top; y <= strip.bottom; ++y) {
+        const auto level = static_cast<uint8_t>(std::lround(255.0 * (strip.bottom - y) / span));
+        fill(picture, {strip.left, y, strip.right, y}, {level, level, level, 255});
+    }
+    return picture;
+}
+
+// Share of pixel (x, y) inside the panel, its corners rounded: 4 x 4
+// samples per pixel.
+double panel_coverage(int x, int y) {
+    constexpr int samples = 4;
+    const double r = panel_corner_radius;
+    int inside = 0;
+    for (int sy = 0; sy < samples; ++sy)
+        for (int sx = 0; sx < samples; ++sx) {
+            const double px = x + (sx + 0.5) / samples, py = y + (sy + 0.5) / samples;
+            const double cx = std::clamp(px, panel.left + r, panel.right + 1 - r);
+            const double cy = std::clamp(py, panel.top + r, panel.bottom + 1 - r);
+            inside += (px - cx) * (px - cx) + (py - cy) * (py - cy) <= r * r;
+        }
+    return double(inside) / (samples * samples);
+}
+
+void paint_panel(cv::Mat& picture) {
+    fill(picture, panel, {panel_grey, panel_grey, panel_grey, panel_alpha});
+    // Only the corner squares are partly covered.
+    for (int y = panel.top; y <= panel.bottom; ++y)
+        for (int x = panel.left; x <= panel.right; ++x) {
+            const bool corner_row = y < panel.top + panel_corner_radius || y > panel.bottom - panel_corner_radius;
+            const bool corner_column = x < panel.left + panel_corner_radius || x > panel.right - panel_corner_radius;
+            if (!corner_row || !corner_column) continue;
+            picture.at<cv::Vec4b>(y, x)[3] = static_cast<uint8_t>(std::lround(panel_alpha * panel_coverage(x, y)));
+        }
+}
+
+// The text right-aligned at label_right, label_rows high from `top`: glyph
+// row r covers the pixel rows whose index * 7 / 38 is r.
+void paint_label(cv::Mat& picture, std::string_view text, int top) {
+    const cv::Vec4b white{255, 255, 255, 255};
+    const int glyph_width = glyph_columns * cell_width;
+    int left = label_right + 1 - int(text.size()) * glyph_width - (int(text.size()) - 1) * glyph_gap;
+    for (const char digit : text) {
+        const Glyph& glyph = glyph_of(digit);
+        for (int row = 0; row < label_rows; ++row) {
+            const std::string_view bits = glyph.rows[std::size_t(row * glyph_rows / label_rows)];
+            for (int column = 0; column < glyph_columns; ++column)
+                if (bits[std::size_t(column)] == '#')
+                    fill(picture, {left + column * cell_width, top + row, left + (column + 1) * cell_width - 1, top + row},
+                         white);
+        }
+        left += glyph_width + glyph_gap;
+    }
+}
+
+cv::Mat paint_scale() {
+    cv::Mat picture = transparent_picture();
+    paint_panel(picture);
+    for (const Label& label : labels) {
+        fill(picture, {tick_left, label.tick_top, tick_right, label.tick_top + tick_rows - 1}, {255, 255, 255, 255});
+        paint_label(picture, label.text, label.label_top);
+    }
+    return picture;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: %s gradient|scale <output.png>\n", argv[0]);
+        return 2;
+    }
+    try {
+        const std::string_view kind = argv[1];
+        if (kind != "gradient" && kind != "scale") {
+            std::fprintf(stderr, "unknown legend picture: %s\n", argv[1]);
+            return 2;
+        }
+        // Every colour drawn is a grey, so the channel order of the encoder
+        // does not matter.
+        const cv::Mat picture = kind == "gradient" ? paint_gradient() : paint_scale();
+        if (!cv::imwrite(argv[2], picture, {cv::IMWRITE_PNG_COMPRESSION, 9})) {
+            std::fprintf(stderr, "cannot write %s\n", argv[2]);
+            return 1;
+        }
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        return 1;
+    }
+    return 0;
+}

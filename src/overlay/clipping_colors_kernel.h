@@ -1,0 +1,38 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "gpu/kernel.h"
+
+namespace velotone {
+
+// Clipping indication ("kernel_clipping_colors"): marks the channels of each
+// pixel that lie below the low threshold (crushed) or above the high one
+// (clipped) over a dimmed picture.
+class ClippingColorsKernel : public Kernel {
+public:
+    struct Options {
+        float low_threshold = 0.0f;
+        float high_threshold = 1.0f;
+    };
+
+    ClippingColorsKernel(const void* command_queue, const std::shared_ptr<TextureHolder>& source,
+                         const std::shared_ptr<TextureHolder>& destination, bool wait_until_completed = false,
+                         const std::string& library_path = "");
+    ClippingColorsKernel(const void* command_queue, const std::shared_ptr<TextureHolder>& source,
+                         const std::shared_ptr<TextureHolder>& destination, const Options& options,
+                         bool wait_until_completed = false, const std::string& library_path = "");
+    ~ClippingColorsKernel() override;
+
+    // Takes effect at the next run.
+    void set_options(const Options& options) { options_ = options; }
+    const Options& get_options() const { return options_; }
+    // 2 low threshold, 3 high threshold.
+    void setup(CommandEncoder& encoder) override;
+
+private:
+    Options options_;
+};
+
+}  // namespace velotone

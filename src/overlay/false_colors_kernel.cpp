@@ -1,0 +1,96 @@
+#include "overlay/false_colors_kernel.h"
+
+#include "overlay/overlay_images.h"
+#include "states/host_settings.h"
+
+namespace velotone {
+
+namespace {
+
+// The zone pass: "kernel_falseColor" with the palette bound after the
+// textures (2 palette buffer, 3 int32 palette size).
+class ZonePass : public Kernel {
+public:
+    ZonePass(const void* command_queue, const std::shared_ptr<TextureHolder>& texture,
+             std::shared_ptr<MemoryHolder> palette, int32_t palette_size, bool wait_until_completed,
+             const std::string& library_path)
+        : Kernel(command_queue, "kernel_falseColor", texture, texture, wait_until_completed, library_path),
+          palette_(std::move(palette)), palette_size_(palette_size) {}
+
+    void setup(CommandEncoder& encoder) override {
+        encoder.set(palette_, 2);
+        encoder.set(palette_size_, 3);
+    }
+
+private:
+    std::shared_ptr<MemoryHolder> palette_;
+    int32_t palette_size_;
+};
+
+OverlayKernel::Options legend_options() {
+    const int32_t variant = HostSettings::overlay_variant();
+    return {1.0f, variant == 999, variant == 1000};
+}
+
+// The legend pictures are fitted bicubically.
+constexpr int32_t legend_resample_mode = 1;
+
+}  // namespace
+
+const std::vector<math::float3>& false_color_palette() {
+    static const std::vector<math::float3> palette{
+        {0.28f, 0.16f, 0.31f}, {0.16f, 0.36f, 0.53f}, {0.22f, 0.48f, 0.61f}, {0.30f, 0.59f, 0.65f},
+        {0.42f, 0.60f, 0.63f}, {0.51f, 0.55f, 0.48f}, {0.48f, 0.70f, 0.35f}, {0.59f, 0.64f, 0.59f},
+        {0.84f, 0.53f, 0.50f}, {0.87f, 0.66f, 0.64f}, {0.85f, 0.86f, 0.78f}, {0.95f, 0.93f, 0.52f},
+        {1.00f, 0.97f, 0.33f}, {0.95f, 0.65f, 0.23f}, {0.93f, 0.27f, 0.18f}, {0.80f, 0.10f, 0.05f},
+    };
+    return palette;
+}
+
+std::vector<float> flatten_float3_list(const std::vector<math::float3>& list) {
+    std::vector<float> flat;
+    flat.reserve(list.size() * 3);
+    for (const math::float3& v : list) flat.insert(flat.end(), v.begin(), v.end());
+    return flat;
+}
+
+FalseColorsKernel::FalseColorsKernel(const void* command_queue, const Options& options,
+                                     const std::shared_ptr<TextureHolder>& source,
+                                     const std::shared_ptr<TextureHolder>& destination, bool wait_until_completed,
+                                     const std::string& library_path)
+    : OverlayKernel(command_queue, source, destination, nullptr, legend_options(), legend_resample_mode,
+                    wait_until_completed, library_path),
+      options_(options) {
+    static const std::vector<float> flat_palette = flatten_float3_list(false_color_palette());
+    palette_ = MemoryHolder::Make(command_queue, flat_palette.data(), flat_palette.size() * sizeof(float), 1);
+    palette_size_ = int32_t(false_color_palette().size());
+    false_color_kernel_ = std::make_shared<ZonePass>(command_queue, destination, palette_, palette_size_,
+                                                     wait_until_completed, library_path);
+    scale_overlay_ = std::make_shared<OverlayKernel>(command_queue, destination, destination, nullptr,
+                                                     OverlayKernel::get_options(), legend_resample_mode,
+                                                     wait_until_completed, library_path);
+}
+
+FalseColorsKernel::FalseColorsKernel(const void* command_queue, const std::shared_ptr<TextureHolder>& source,
+                                     const std::shared_ptr<TextureHolder>& destination, bool wait_until_completed,
+                                     const std::string& library_path)
+    : FalseColorsKernel(command_queue, Options{}, source, destination, wait_until_completed, library_path) {}
+
+FalseColorsKernel::~FalseColorsKernel() = default;
+
+void FalseColorsKernel::set_destination(const std::shared_ptr<TextureHolder>& destination) {
+    OverlayKernel::set_destination(destination);
+    if (!destination) return;
+    const int32_t size_index = overlay::size_index_for(destination);
+    set_image(overlay::gradient_cache().get_texture(get_command_queue(), size_index));
+    scale_overlay_->set_image(overlay::scale_cache().get_texture(get_command_queue(), size_index));
+}
+
+void FalseColorsKernel::process() {
+    const std::shared_ptr<TextureHolder>& destination = get_destination();
+    if (options_.scale_enabled) Kernel::process();
+    false_color_kernel_->process(options_.scale_enabled ? destination : get_source(), destination);
+    if (options_.scale_enabled) scale_overlay_->process(destination, destination);
+}
+
+}  // namespace velotone

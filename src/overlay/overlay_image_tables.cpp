@@ -1,0 +1,31 @@
+#include "overlay/overlay_images.h"
+
+#include "resources/false_color_legend.h"
+
+namespace velotone::overlay {
+
+namespace {
+
+// The three size classes of one embedded picture, which all carry its bytes.
+std::vector<image_entry> size_classes(std::size_t file, const char* name) {
+    const auto bytes = resources::false_color_legend()[file];
+    std::vector<image_entry> rows;
+    for (const int32_t size_index : {0, 1, 2})
+        rows.push_back({size_index, std::string(name) + (size_index == 0 ? "_1k" : size_index == 1 ? "_4k" : "_8k"),
+                        bytes.data(), uint32_t(bytes.size())});
+    return rows;
+}
+
+}  // namespace
+
+const std::vector<image_entry>& gradient_images() {
+    static const std::vector<image_entry> table = size_classes(0, "falsecolor_gradient");
+    return table;
+}
+
+const std::vector<image_entry>& scale_images() {
+    static const std::vector<image_entry> table = size_classes(1, "falsecolor_scale");
+    return table;
+}
+
+}  // namespace velotone::overlay

@@ -1,0 +1,75 @@
+#include "overlay/overlay_kernel.h"
+
+#include <cmath>
+
+#include "gpu/kernels/resample_kernel.h"
+#include "gpu/texture_holder.h"
+
+namespace velotone {
+
+OverlayKernel::OverlayKernel(const void* command_queue, const std::shared_ptr<TextureHolder>& source,
+                             const std::shared_ptr<TextureHolder>& destination,
+                             const std::shared_ptr<TextureHolder>& image, const Options& options,
+                             int32_t resample_mode, bool wait_until_completed, const std::string& library_path)
+    : Kernel(command_queue, "kernel_overlay_image", source, destination, wait_until_completed, library_path),
+      image_(image), resample_mode_(resample_mode), options_(options), offset_{0.0f, 0.0f} {
+    fit_image();
+}
+
+OverlayKernel::OverlayKernel(const void* command_queue, const std::shared_ptr<TextureHolder>& image,
+                             const Options& options, int32_t resample_mode, bool wait_until_completed,
+                             const std::string& library_path)
+    : OverlayKernel(command_queue, nullptr, nullptr, image, options, resample_mode, wait_until_completed,
+                    library_path) {}
+
+OverlayKernel::OverlayKernel(const void* command_queue, const Options& options, int32_t resample_mode,
+                             bool wait_until_completed, const std::string& library_path)
+    : OverlayKernel(command_queue, nullptr, nullptr, nullptr, options, resample_mode, wait_until_completed,
+                    library_path) {}
+
+OverlayKernel::~OverlayKernel() = default;
+
+void OverlayKernel::set_image(const std::shared_ptr<TextureHolder>& image) {
+    image_ = image;
+    fitted_image_.reset();
+    fit_image();
+}
+
+void OverlayKernel::set_destination(const std::shared_ptr<TextureHolder>& destination) {
+    Kernel::set_destination(destination);
+    fit_image();
+}
+
+void OverlayKernel::fit_image() {
+    const std::shared_ptr<TextureHolder>& destination = get_destination();
+    if (!destination || !image_) return;
+    const float dw = float(destination->get_width()), dh = float(destination->get_height());
+    const float iw = float(image_->get_width()), ih = float(image_->get_height());
+    float s = std::min(dw / iw, dh / ih);
+    if (std::isnan(dw / iw)) s = dh / ih;
+    const float fitted_width = std::floor(s * iw), fitted_height = std::floor(ih * s);
+    // A destination under two pixels a side has no room for an overlay.
+    if (dw < 2.0f || dh < 2.0f || !(fitted_width >= 1.0f && fitted_height >= 1.0f)) {
+        fitted_image_.reset();
+        return;
+    }
+    TextureDesc desc = image_->get_desc();
+    desc.width = std::size_t(fitted_width);
+    desc.height = std::size_t(fitted_height);
+    fitted_image_ = desc.make(get_command_queue());
+    ResampleKernel(get_command_queue(), image_, fitted_image_, uint32_t(resample_mode_), get_wait_completed(),
+                   get_library_path())
+        .process();
+    offset_ = {(dw - fitted_width) * 0.5f, (dh - fitted_height) * 0.5f};
+}
+
+void OverlayKernel::setup(CommandEncoder& encoder) {
+    if (!fitted_image_) return;
+    encoder.set(fitted_image_, 2);
+    encoder.set(options_.opacity, 3);
+    encoder.set(options_.variant_999, 4);
+    encoder.set(options_.variant_1000, 5);
+    encoder.set(offset_, 6);
+}
+
+}  // namespace velotone

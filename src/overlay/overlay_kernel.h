@@ -1,0 +1,64 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "gpu/kernel.h"
+#include "states/math.h"
+
+namespace velotone {
+
+// Places an image over the picture with "kernel_overlay_image": the image is
+// fitted into the destination (aspect kept, centred) by a resample, and the
+// fitted copy is composed over the source with its straight alpha.
+class OverlayKernel : public Kernel {
+public:
+    struct Options {
+        float opacity = 1.0f;
+        bool variant_999 = false;
+        bool variant_1000 = false;
+    };
+
+    // resample_mode picks the ResampleKernel that fits the image: 0 bilinear,
+    // 1 bicubic, 2 smooth bicubic, 3 box average.
+    OverlayKernel(const void* command_queue, const std::shared_ptr<TextureHolder>& source,
+                  const std::shared_ptr<TextureHolder>& destination, const std::shared_ptr<TextureHolder>& image,
+                  const Options& options, int32_t resample_mode, bool wait_until_completed = false,
+                  const std::string& library_path = "");
+    OverlayKernel(const void* command_queue, const std::shared_ptr<TextureHolder>& image, const Options& options,
+                  int32_t resample_mode, bool wait_until_completed = false, const std::string& library_path = "");
+    OverlayKernel(const void* command_queue, const Options& options, int32_t resample_mode,
+                  bool wait_until_completed = false, const std::string& library_path = "");
+    ~OverlayKernel() override;
+
+    // Replaces the image and fits it to the destination.
+    void set_image(const std::shared_ptr<TextureHolder>& image);
+    void set_options(const Options& options) { options_ = options; }
+    void set_resample_mode(int32_t mode) { resample_mode_ = mode; }
+    // Replaces the destination and fits the image to it.
+    void set_destination(const std::shared_ptr<TextureHolder>& destination) override;
+    // Binds the fitted image and its placement; nothing while unfitted.
+    void setup(CommandEncoder& encoder) override;
+
+    const std::shared_ptr<TextureHolder>& get_image() const { return image_; }
+    const std::shared_ptr<TextureHolder>& get_fitted_image() const { return fitted_image_; }
+    const Options& get_options() const { return options_; }
+    // Where the fitted image sits in the destination, in pixels.
+    const math::float2& get_offset() const { return offset_; }
+
+private:
+    // Scales the image by s = min(dw / iw, dh / ih) and centres it. Without a
+    // destination or an image nothing changes; a destination under two
+    // pixels a side (or a fit to no pixels) leaves the kernel unfitted, so
+    // the overlay is skipped.
+    void fit_image();
+
+    std::shared_ptr<TextureHolder> image_;
+    std::shared_ptr<TextureHolder> fitted_image_;
+    int32_t resample_mode_;
+    Options options_;
+    math::float2 offset_;
+};
+
+}  // namespace velotone
