@@ -80,6 +80,12 @@ FalseColorsKernel::~FalseColorsKernel() = default;
 
 void FalseColorsKernel::set_destination(const std::shared_ptr<TextureHolder>& destination) {
     OverlayKernel::set_destination(destination);
+    if (options_.scale_enabled) attach_legend();
+}
+
+void FalseColorsKernel::attach_legend() {
+    const std::shared_ptr<TextureHolder>& destination = get_destination();
+    legend_destination_ = destination;
     if (!destination) return;
     const int32_t size_index = overlay::size_index_for(destination);
     set_image(overlay::gradient_cache().get_texture(get_command_queue(), size_index));
@@ -88,7 +94,11 @@ void FalseColorsKernel::set_destination(const std::shared_ptr<TextureHolder>& de
 
 void FalseColorsKernel::process() {
     const std::shared_ptr<TextureHolder>& destination = get_destination();
-    if (options_.scale_enabled) Kernel::process();
+    if (options_.scale_enabled) {
+        // The legend is fetched for the destination only while it is drawn.
+        if (legend_destination_ != destination) attach_legend();
+        Kernel::process();
+    }
     false_color_kernel_->process(options_.scale_enabled ? destination : get_source(), destination);
     if (options_.scale_enabled) scale_overlay_->process(destination, destination);
 }

@@ -43,8 +43,8 @@ public:
     void set_options(const Options& options) { options_ = options; }
     bool scale_enabled() const { return options_.scale_enabled; }
 
-    // Sets the destination and fetches the legend pictures of its size class
-    // from the process-wide caches, fitted to it.
+    // Sets the destination and, while the scale is on, fetches the legend
+    // pictures of its size class from the process-wide caches, fitted to it.
     void set_destination(const std::shared_ptr<TextureHolder>& destination) override;
     // Strip pass (scale on), false-colour pass, scale pass (scale on).
     void process() override;
@@ -55,11 +55,15 @@ public:
     const OverlayKernel& get_scale_overlay() const { return *scale_overlay_; }
 
 private:
+    void attach_legend();
+
     std::shared_ptr<MemoryHolder> palette_;
     int32_t palette_size_;
     std::shared_ptr<Kernel> false_color_kernel_;
     std::shared_ptr<OverlayKernel> scale_overlay_;
     Options options_;
+    // The destination the legend was last fetched and fitted for.
+    std::shared_ptr<TextureHolder> legend_destination_;
 };
 
 }  // namespace velotone

@@ -1,0 +1,55 @@
+#include <gtest/gtest.h>
+
+#include <thread>
+#include <vector>
+
+#include "overlay/false_colors_kernel.h"
+#include "overlay/overlay_images.h"
+#include "support/gpu_fixture.h"
+
+#if defined(__SANITIZE_THREAD__)
+// Decoding goes through OpenCV, whose first use sets up GDAL's driver
+// registry (GDAL takes its own mutexes in an order ThreadSanitizer reports
+// as a possible deadlock within GDAL alone) and whose colour conversions
+// run on oneTBB's workers. Neither library is built for ThreadSanitizer,
+// which cannot see their synchronisation, so their calls are left out of
+// the analysis.
+extern "C" const char* __tsan_default_suppressions() {
+    return "called_from_lib:libgdal.so\ncalled_from_lib:libtbb.so\n";
+}
+#endif
+
+namespace velotone {
+namespace {
+
+class Cache : public overlay::image_cache {
+public:
+    Cache() : image_cache(2) {}
+    const std::vector<overlay::image_entry>& get_image_table() const override { return overlay::scale_images(); }
+};
+
+// Renders on several host threads at once decode a picture once and share
+// it; the first stages built together share one palette.
+TEST(OverlayImagesConcurrency, ThreadsShareOneDecode) {
+    testing::GpuQueue queue;
+    Cache cache;
+    constexpr int threads = 6;
+    std::vector<std::shared_ptr<TextureHolder>> textures(threads);
+    std::vector<int32_t> palette_sizes(threads);
+    std::vector<std::thread> workers;
+    for (int i = 0; i < threads; ++i)
+        workers.emplace_back([&, i] {
+            textures[std::size_t(i)] = cache.get_texture(queue, 1);
+            palette_sizes[std::size_t(i)] = FalseColorsKernel(queue, nullptr, nullptr).get_palette_size();
+        });
+    for (std::thread& worker : workers) worker.join();
+    ASSERT_TRUE(textures[0]);
+    for (int i = 0; i < threads; ++i) {
+        EXPECT_EQ(textures[std::size_t(i)], textures[0]);
+        EXPECT_EQ(palette_sizes[std::size_t(i)], 16);
+    }
+    EXPECT_EQ(cache.size(), 1u);
+}
+
+}  // namespace
+}  // namespace velotone
