@@ -43,16 +43,6 @@ void time_frames(benchmark::State& state, Run&& run) {
     }
 }
 
-void FrameCopy(benchmark::State& state) {
-    const std::vector<float> source = bench::uhd_frame();
-    std::vector<float> destination(bench::uhd_floats);
-    time_frames(state, [&] {
-        bench::parallel_frame_copy(source.data(), destination.data(), bench::uhd_width, bench::uhd_height);
-        benchmark::DoNotOptimize(destination.data());
-    });
-}
-BENCHMARK(FrameCopy)->Unit(benchmark::kMillisecond);
-
 // As the chain runs it: a new stage per frame; with the legend, the stage
 // fits both legend pictures to the frame.
 void FalseColors(benchmark::State& state) {

@@ -38,18 +38,6 @@ std::shared_ptr<TextureHolder> frame_texture(const float* data = nullptr) {
     return TextureHolder::Make(queue(), desc, data);
 }
 
-void FrameCopy(benchmark::State& state) {
-    std::vector<float> destination(bench::uhd_floats);
-    RatioTimer timer(state);
-    for (auto _ : state) {
-        timer.start();
-        bench::parallel_frame_copy(frame().data(), destination.data(), bench::uhd_width, bench::uhd_height);
-        timer.stop();
-        benchmark::DoNotOptimize(destination.data());
-    }
-}
-BENCHMARK(FrameCopy)->Unit(benchmark::kMillisecond);
-
 // Radius 3: 3 pairs; 24: 17 pairs, the widest at full size; 24.05 and 100:
 // steps 2 and 8 with 9 pairs.
 void FastBlurRadius(benchmark::State& state) {
