@@ -6,7 +6,9 @@
 #include <thread>
 
 #include "gpu/device_cache.h"
+#include "gpu/kernels/blend_kernel.h"
 #include "gpu/kernels/pass_kernel.h"
+#include "gpu/kernels/unary_kernel.h"
 #include "gpu/metal/pipeline.h"
 #include "support/gpu_fixture.h"
 
@@ -16,7 +18,8 @@ namespace {
 using testing::Image;
 
 // Borrows a queue, copies a picture through a half-float texture and back
-// at another size and back, and checks the result; `rounds` times.
+// at another size and back, blurs and blends it in place, and checks the
+// results; `rounds` times.
 void render_on_borrowed_queues(gpu_device_cache& cache, int seed, int rounds, std::atomic<int>& failures) {
     const Image image = Image::from(64, 48, [&](std::size_t x, std::size_t y, int c) {
         return float((x + y * 3 + c + seed) % 11) * 0.125f;
@@ -37,6 +40,9 @@ void render_on_borrowed_queues(gpu_device_cache& cache, int seed, int rounds, st
         pass.process(large, back);
         if (!testing::images_near(image, testing::download(half), 0.0f)) ++failures;
         if (testing::download(back).pixels.size() != image.pixels.size()) ++failures;
+        GaussianBlur(queue, back, back, 3.0f, ChannelsTransform{}, 0, 0.001f, false, "").process();
+        BlendKernel(queue, back, back, source, nullptr, 1.0f, 0, 1, true, "").process();
+        if (!testing::images_near(image, testing::download(back), 1e-6f)) ++failures;
         cache.return_command_queue(queue);
     }
 }
