@@ -17,33 +17,65 @@ VELOTONE_VECTOR_CLONES void pick_row(float* __restrict out, const float* __restr
     for (std::size_t i = 0; i < n; ++i) out[i] = pick(out[i], in[i]);
 }
 
+// Along rows: each row with `size` edge pixels repeated on each side.
+template <typename Pick>
+void morph_along_rows(const Arguments& a, const TextureView& src, const TextureView& dst, int32_t size,
+                      uint32_t begin, uint32_t end, Pick pick) {
+    const uint32_t width = columns(a, dst);
+    const std::size_t n = 4 * std::size_t(width);
+    float* out = thread_scratch(0, n);
+    float* padded = thread_scratch(1, 4 * (std::size_t(width) + 2 * size));
+    for_each_row(a, dst, begin, end, [&](uint32_t y, uint32_t z) {
+        load_span(src, -int64_t(size), y, z, padded, width + 2 * size);
+        std::copy_n(padded, n, out);
+        for (int32_t k = 1; k <= 2 * size; ++k) pick_row(out, padded + 4 * std::size_t(k), n, pick);
+        store_row(dst, y, z, out, width);
+    });
+}
+
+// Along columns: the source rows a run of output rows needs are brought to
+// floats once (rows outside clamped to the edge), then each output row
+// takes the extreme of its 2 size + 1 rows.
+template <typename Pick>
+void morph_along_columns(const Arguments& a, const TextureView& src, const TextureView& dst, int32_t size,
+                         uint32_t begin, uint32_t end, Pick pick) {
+    if (a.grid.height == 0) return;
+    const uint32_t width = columns(a, dst);
+    const std::size_t n = 4 * std::size_t(width);
+    float* out = thread_scratch(0, n);
+    thread_local std::vector<const float*> rows;
+    for (uint32_t r = begin; r < end;) {
+        const uint32_t z = r / a.grid.height, first = r % a.grid.height;
+        const uint32_t run_end = std::min<uint64_t>(end, uint64_t(z + 1) * a.grid.height);
+        const uint32_t last = std::min<uint32_t>(run_end - z * a.grid.height, dst.height);
+        r = run_end;
+        if (z >= std::max(dst.depth, 1u) || first >= last) continue;
+        const std::size_t count = std::size_t(last - first) + 2 * std::size_t(size);
+        float* converted = thread_scratch(1, count * n);
+        rows.resize(count);
+        for (std::size_t i = 0; i < count; ++i)
+            rows[i] = float_row(src, int64_t(first) - size + int64_t(i), z, converted + i * n, width);
+        for (uint32_t y = first; y < last; ++y) {
+            // Straight into a float destination, through `out` otherwise.
+            const bool direct = dst.format == PixelFormat::rgba32float;
+            float* row = direct ? row_pointer<float>(dst, y, z) : out;
+            const std::size_t top = y - first;
+            std::copy_n(rows[top], n, row);
+            for (int32_t k = 1; k <= 2 * size; ++k) pick_row(row, rows[top + k], n, pick);
+            if (!direct) store_row(dst, y, z, out, width);
+        }
+    }
+}
+
 template <typename Pick>
 void morph_rows(const Arguments& a, uint32_t begin, uint32_t end, Pick pick) {
     const TextureView& src = a.textures[0];
     const TextureView& dst = a.textures[1];
     const int32_t size = std::max(0, value<int32_t>(a, 2));
-    const Direction direction = value<Direction>(a, 3);
-    const uint32_t width = columns(a, dst);
-    const std::size_t n = 4 * std::size_t(width);
-    float* out = thread_scratch(0, n);
-    float* scratch = thread_scratch(1, 4 * (std::size_t(width) + 2 * size));
-    for_each_row(a, dst, begin, end, [&](uint32_t y, uint32_t z) {
-        if (direction.x != 0) {
-            // Row with `size` edge pixels repeated on each side.
-            load_span(src, -int64_t(size), y, z, scratch, width + 2 * size);
-            std::copy_n(scratch, n, out);
-            for (int32_t k = 1; k <= 2 * size; ++k) {
-                pick_row(out, scratch + 4 * std::size_t(k), n, pick);
-            }
-        } else {
-            const float* first = float_row(src, int64_t(y) - size, z, scratch, width);
-            std::copy_n(first, n, out);
-            for (int32_t k = -size + 1; k <= size; ++k) {
-                pick_row(out, float_row(src, int64_t(y) + k, z, scratch, width), n, pick);
-            }
-        }
-        store_row(dst, y, z, out, width);
-    });
+    if (value<Direction>(a, 3).x != 0)
+        morph_along_rows(a, src, dst, size, begin, end, pick);
+    else
+        morph_along_columns(a, src, dst, size, begin, end, pick);
 }
 
 // dst(p) = max over k in [-size, size] of src(p + k * direction), per
