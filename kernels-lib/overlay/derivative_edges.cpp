@@ -9,19 +9,13 @@ namespace {
 
 using namespace velotone::cpu::abi;
 
-// Rec. 709 luma of row (y, z) into `out`.
-void luma_row(const TextureView& t, int64_t y, uint32_t z, std::vector<float>& scratch, float* out, uint32_t width) {
-    const float* p = float_row(t, y, z, scratch.data(), width);
-    for (uint32_t x = 0; x < width; ++x)
-        out[x] = 0.2126f * p[4 * x] + 0.7152f * p[4 * x + 1] + 0.0722f * p[4 * x + 2];
-}
-
-// The luma at position s of a line, linear between samples, clamped.
-float line_sample(const float* line, float s, uint32_t length) {
-    const float i = std::floor(s);
-    const float f = s - i;
-    const auto at = [&](float k) { return line[clamp_coordinate(int64_t(k), length)]; };
-    return at(i) + (at(i + 1.0f) - at(i)) * f;
+// Rec. 709 luma of row (y, z), `pad` columns beyond each edge repeating the
+// edge pixel, into `out` (width + 2 pad values).
+void padded_luma_row(const TextureView& t, int64_t y, uint32_t z, std::vector<float>& scratch, float* out,
+                     uint32_t width, uint32_t pad) {
+    load_span(t, -int64_t(pad), y, z, scratch.data(), width + 2 * pad);
+    for (uint32_t x = 0; x < width + 2 * pad; ++x)
+        out[x] = 0.2126f * scratch[4 * x] + 0.7152f * scratch[4 * x + 1] + 0.0722f * scratch[4 * x + 2];
 }
 
 // With L the Rec. 709 luma of the softened picture and d = max(width, 1):
@@ -32,34 +26,47 @@ float line_sample(const float* line, float s, uint32_t length) {
 void derivative_edges_rows(const Arguments& a, uint32_t begin, uint32_t end) {
     const TextureView& src = a.textures[0];
     const TextureView& dst = a.textures[1];
-    if (!src.data || !dst.data) return;
-    const float d = std::max(value<float>(a, 2, 1.0f), 1.0f);
+    if (!src.data || !dst.data || a.grid.height == 0) return;
+    // Distances beyond the picture read its edge whatever their size.
+    const float d = std::min(std::max(value<float>(a, 2, 1.0f), 1.0f), float(std::max(dst.width, dst.height)));
     const float strength = value<float>(a, 3, 1.0f);
     const uint32_t width = columns(a, dst);
-    std::vector<float> scratch(4 * std::size_t(width)), centre(width), near(width), far(width), up(width), down(width),
-        out(4 * std::size_t(width));
-    // The luma line at y + offset, linear between the two rows around it.
-    const auto shifted_line = [&](uint32_t y, uint32_t z, float offset, float* line) {
-        const int64_t r0 = int64_t(std::floor(float(y) + offset));
-        const float f = float(y) + offset - float(r0);
-        luma_row(src, r0, z, scratch, near.data(), width);
-        luma_row(src, r0 + 1, z, scratch, far.data(), width);
-        for (uint32_t x = 0; x < width; ++x) line[x] = near[x] + (far[x] - near[x]) * f;
-    };
-    for_each_row(a, dst, begin, end, [&](uint32_t y, uint32_t z) {
-        luma_row(src, y, z, scratch, centre.data(), width);
-        shifted_line(y, z, -d, up.data());
-        shifted_line(y, z, d, down.data());
-        for (uint32_t x = 0; x < width; ++x) {
-            const float gx = line_sample(centre.data(), float(x) + d, width) -
-                             line_sample(centre.data(), float(x) - d, width);
-            const float gy = down[x] - up[x];
-            const float e = saturate_unit(strength * std::sqrt(gx * gx + gy * gy));
-            out[4 * x] = out[4 * x + 1] = out[4 * x + 2] = e;
-            out[4 * x + 3] = 1.0f;
+    const uint32_t whole = uint32_t(d), pad = whole + 1;
+    const float part = d - float(whole);
+    const std::size_t line = width + 2 * std::size_t(pad);
+    std::vector<float> scratch(4 * line), window, out(4 * std::size_t(width));
+    // The luma at row offset k from row y (k in -pad..pad), padded.
+    const auto luma = [&](uint32_t y_in_run, int64_t k) { return &window[(y_in_run + pad + k) * line]; };
+    // Runs of rows within one layer: the luma of every row a run reads is
+    // taken once.
+    for (uint32_t r = begin; r < end;) {
+        const uint32_t z = r / a.grid.height, y0 = r % a.grid.height;
+        const uint32_t run = std::min(end - r, a.grid.height - y0);
+        r += run;
+        const uint32_t y1 = std::min(y0 + run, dst.height);
+        if (y0 >= y1 || z >= std::max(dst.depth, 1u)) continue;
+        const std::size_t rows = std::size_t(y1 - y0) + 2 * std::size_t(pad);
+        window.resize(rows * line);
+        for (std::size_t i = 0; i < rows; ++i)
+            padded_luma_row(src, int64_t(y0) - pad + int64_t(i), z, scratch, &window[i * line], width, pad);
+        for (uint32_t y = y0; y < y1; ++y) {
+            const uint32_t yr = y - y0;
+            const float* centre = luma(yr, 0) + pad;
+            const float *up0 = luma(yr, -int64_t(whole)) + pad, *up1 = luma(yr, -int64_t(pad)) + pad;
+            const float *down0 = luma(yr, whole) + pad, *down1 = luma(yr, pad) + pad;
+            for (uint32_t x = 0; x < width; ++x) {
+                const float right = centre[x + whole] + (centre[x + pad] - centre[x + whole]) * part;
+                const float left = centre[int64_t(x) - whole] + (centre[int64_t(x) - pad] - centre[int64_t(x) - whole]) * part;
+                const float below = down0[x] + (down1[x] - down0[x]) * part;
+                const float above = up0[x] + (up1[x] - up0[x]) * part;
+                const float gx = right - left, gy = below - above;
+                const float e = saturate_unit(strength * std::sqrt(gx * gx + gy * gy));
+                out[4 * x] = out[4 * x + 1] = out[4 * x + 2] = e;
+                out[4 * x + 3] = 1.0f;
+            }
+            store_row(dst, y, z, out.data(), width);
         }
-        store_row(dst, y, z, out.data(), width);
-    });
+    }
 }
 
 }  // namespace

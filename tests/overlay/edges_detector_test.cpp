@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <stdexcept>
+
+#include "gpu/function.h"
 
 #include "support/gpu_fixture.h"
 
@@ -56,6 +60,42 @@ TEST(EdgesDetector, ResamplesTheMaskIntoTheDestination) {
     EXPECT_EQ(mask.width, 32u);
     EXPECT_GT(mask.at(15, 6, 0) + mask.at(16, 6, 0), 0.9f);
     EXPECT_LT(mask.at(2, 6, 0), 1e-3f);
+}
+
+// The derivative pass alone against its formula, at a fractional distance:
+// gx = L(x + d) - L(x - d), gy likewise, linear between pixels, clamped at
+// the edges; e = clamp(strength * |g|, 0, 1).
+TEST(EdgesDetector, DerivativePassFollowsItsFormula) {
+    GpuQueue queue;
+    const Image soft = Image::from(23, 17, [](std::size_t x, std::size_t y, int c) {
+        return 0.5f + 0.3f * std::sin(0.9f * float(x) + 0.4f * float(c)) * std::cos(0.6f * float(y));
+    });
+    const float d = 2.5f, strength = 3.0f;
+    const auto luma = [&](float x, float y) {
+        const auto at = [&](long xi, long yi) {
+            const std::size_t cx = std::size_t(std::clamp<long>(xi, 0, 22)), cy = std::size_t(std::clamp<long>(yi, 0, 16));
+            return 0.2126f * soft.at(cx, cy, 0) + 0.7152f * soft.at(cx, cy, 1) + 0.0722f * soft.at(cx, cy, 2);
+        };
+        const long x0 = long(std::floor(x)), y0 = long(std::floor(y));
+        const float fx = x - float(x0), fy = y - float(y0);
+        return fx > 0 ? at(x0, y0) + (at(x0 + 1, y0) - at(x0, y0)) * fx : at(x0, y0) + (at(x0, y0 + 1) - at(x0, y0)) * fy;
+    };
+    auto edges = blank(queue, 23, 17, TextureDesc::PixelFormat::rgba16float);
+    Function pass(queue, "kernel_derivative_edges", false, "");
+    pass.execute([&](CommandEncoder& encoder) {
+        encoder.set(upload(queue, soft), 0);
+        encoder.set(edges, 1);
+        encoder.set(d, 2);
+        encoder.set(strength, 3);
+        return CommandEncoder::Size{23, 17, 1};
+    });
+    const Image expected = Image::from(23, 17, [&](std::size_t x, std::size_t y, int c) {
+        if (c == 3) return 1.0f;
+        const float gx = luma(float(x) + d, float(y)) - luma(float(x) - d, float(y));
+        const float gy = luma(float(x), float(y) + d) - luma(float(x), float(y) - d);
+        return std::clamp(strength * std::sqrt(gx * gx + gy * gy), 0.0f, 1.0f);
+    });
+    EXPECT_TRUE(testing::images_near(expected, download(edges), 2e-3f));
 }
 
 TEST(EdgesDetector, RadiiTheBlurRefusesThrow) {
