@@ -26,7 +26,7 @@ void padded_luma_row(const TextureView& t, int64_t y, uint32_t z, std::vector<fl
 void derivative_edges_rows(const Arguments& a, uint32_t begin, uint32_t end) {
     const TextureView& src = a.textures[0];
     const TextureView& dst = a.textures[1];
-    if (!src.data || !dst.data || a.grid.height == 0) return;
+    if (!src.data || !dst.data) return;
     // Distances beyond the picture read its edge whatever their size.
     const float d = std::min(std::max(value<float>(a, 2, 1.0f), 1.0f), float(std::max(dst.width, dst.height)));
     const float strength = value<float>(a, 3, 1.0f);
@@ -37,14 +37,8 @@ void derivative_edges_rows(const Arguments& a, uint32_t begin, uint32_t end) {
     std::vector<float> scratch(4 * line), window, out(4 * std::size_t(width));
     // The luma at row offset k from row y (k in -pad..pad), padded.
     const auto luma = [&](uint32_t y_in_run, int64_t k) { return &window[(y_in_run + pad + k) * line]; };
-    // Runs of rows within one layer: the luma of every row a run reads is
-    // taken once.
-    for (uint32_t r = begin; r < end;) {
-        const uint32_t z = r / a.grid.height, y0 = r % a.grid.height;
-        const uint32_t run = std::min(end - r, a.grid.height - y0);
-        r += run;
-        const uint32_t y1 = std::min(y0 + run, dst.height);
-        if (y0 >= y1 || z >= std::max(dst.depth, 1u)) continue;
+    // The luma of every row a run of rows reads is taken once.
+    for_each_row_run(a, dst, begin, end, [&](uint32_t y0, uint32_t y1, uint32_t z) {
         const std::size_t rows = std::size_t(y1 - y0) + 2 * std::size_t(pad);
         window.resize(rows * line);
         for (std::size_t i = 0; i < rows; ++i)
@@ -56,7 +50,8 @@ void derivative_edges_rows(const Arguments& a, uint32_t begin, uint32_t end) {
             const float *down0 = luma(yr, whole) + pad, *down1 = luma(yr, pad) + pad;
             for (uint32_t x = 0; x < width; ++x) {
                 const float right = centre[x + whole] + (centre[x + pad] - centre[x + whole]) * part;
-                const float left = centre[int64_t(x) - whole] + (centre[int64_t(x) - pad] - centre[int64_t(x) - whole]) * part;
+                const float left =
+                    centre[int64_t(x) - whole] + (centre[int64_t(x) - pad] - centre[int64_t(x) - whole]) * part;
                 const float below = down0[x] + (down1[x] - down0[x]) * part;
                 const float above = up0[x] + (up1[x] - up0[x]) * part;
                 const float gx = right - left, gy = below - above;
@@ -66,7 +61,7 @@ void derivative_edges_rows(const Arguments& a, uint32_t begin, uint32_t end) {
             }
             store_row(dst, y, z, out.data(), width);
         }
-    }
+    });
 }
 
 }  // namespace

@@ -62,15 +62,9 @@ void convolve_columns(const Arguments& a, const TextureView& src, const TextureV
     constexpr uint32_t strip = 256;
     const int64_t reach = int64_t(half.size()) - 1;
     const uint32_t width = columns(a, dst);
-    if (a.grid.height == 0 || width == 0) return;
+    if (width == 0) return;
     std::vector<float> window, out(4 * std::size_t(std::min(strip, width)));
-    // Runs of rows within one layer.
-    for (uint32_t r = begin; r < end;) {
-        const uint32_t z = r / a.grid.height, y0 = r % a.grid.height;
-        const uint32_t run = std::min(end - r, a.grid.height - y0);
-        r += run;
-        const uint32_t y1 = std::min(y0 + run, dst.height);
-        if (y0 >= y1 || z >= std::max(dst.depth, 1u)) continue;
+    for_each_row_run(a, dst, begin, end, [&](uint32_t y0, uint32_t y1, uint32_t z) {
         const int64_t first = int64_t(y0) - reach;
         const std::size_t rows = std::size_t(y1 - y0) + 2 * std::size_t(reach);
         for (uint32_t x0 = 0; x0 < width; x0 += strip) {
@@ -90,7 +84,7 @@ void convolve_columns(const Arguments& a, const TextureView& src, const TextureV
                 store_span(dst, x0, y, z, out.data(), w);
             }
         }
-    }
+    });
 }
 
 // out(p) = sum_j w_j * (in(p + o_j d) + in(p - o_j d)), the samples linear

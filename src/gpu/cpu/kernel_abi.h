@@ -593,4 +593,20 @@ void for_each_row(const Arguments& a, const TextureView& destination, uint32_t r
     }
 }
 
+// Calls f(first, last, z) for each run of the rows [row_begin, row_end) that
+// lie in one layer z, cut to `destination`: its rows first to last - 1.
+// For kernels that read each source row once for a whole run.
+template <typename F>
+void for_each_row_run(const Arguments& a, const TextureView& destination, uint32_t row_begin, uint32_t row_end,
+                      F&& f) {
+    if (a.grid.height == 0) return;
+    for (uint32_t r = row_begin; r < row_end;) {
+        const uint32_t z = r / a.grid.height, first = r % a.grid.height;
+        const uint32_t run = std::min(row_end - r, a.grid.height - first);
+        r += run;
+        const uint32_t last = std::min(first + run, destination.height);
+        if (first < last && z < std::max(destination.depth, 1u)) f(first, last, z);
+    }
+}
+
 }  // namespace velotone::cpu::abi
