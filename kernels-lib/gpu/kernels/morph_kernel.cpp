@@ -11,10 +11,21 @@ struct Direction {
     int32_t x = 0, y = 0;
 };
 
-// out[i] = pick(out[i], in[i]).
+// out[i] = pick over k of in_k[i] for the `count` inputs in_k = inputs[k]
+// + offset * k; in chunks that stay in the first-level cache.
 template <typename Pick>
-VELOTONE_VECTOR_CLONES void pick_row(float* __restrict out, const float* __restrict in, std::size_t n, Pick pick) {
-    for (std::size_t i = 0; i < n; ++i) out[i] = pick(out[i], in[i]);
+VELOTONE_VECTOR_CLONES void pick_rows(float* __restrict out, const float* const* inputs, std::size_t offset,
+                                      std::size_t count, std::size_t n, Pick pick) {
+    constexpr std::size_t chunk = 512;
+    for (std::size_t begin = 0; begin < n; begin += chunk) {
+        const std::size_t end = std::min(n, begin + chunk);
+        const float* first = inputs[0];
+        for (std::size_t i = begin; i < end; ++i) out[i] = first[i];
+        for (std::size_t k = 1; k < count; ++k) {
+            const float* in = inputs[offset ? 0 : k] + offset * k;
+            for (std::size_t i = begin; i < end; ++i) out[i] = pick(out[i], in[i]);
+        }
+    }
 }
 
 // Along rows: each row with `size` edge pixels repeated on each side.
@@ -27,8 +38,8 @@ void morph_along_rows(const Arguments& a, const TextureView& src, const TextureV
     float* padded = thread_scratch(1, 4 * (std::size_t(width) + 2 * size));
     for_each_row(a, dst, begin, end, [&](uint32_t y, uint32_t z) {
         load_span(src, -int64_t(size), y, z, padded, width + 2 * size);
-        std::copy_n(padded, n, out);
-        for (int32_t k = 1; k <= 2 * size; ++k) pick_row(out, padded + 4 * std::size_t(k), n, pick);
+        const float* inputs[1] = {padded};
+        pick_rows(out, inputs, 4, 2 * std::size_t(size) + 1, n, pick);
         store_row(dst, y, z, out, width);
     });
 }
@@ -59,9 +70,7 @@ void morph_along_columns(const Arguments& a, const TextureView& src, const Textu
             // Straight into a float destination, through `out` otherwise.
             const bool direct = dst.format == PixelFormat::rgba32float;
             float* row = direct ? row_pointer<float>(dst, y, z) : out;
-            const std::size_t top = y - first;
-            std::copy_n(rows[top], n, row);
-            for (int32_t k = 1; k <= 2 * size; ++k) pick_row(row, rows[top + k], n, pick);
+            pick_rows(row, rows.data() + (y - first), 0, 2 * std::size_t(size) + 1, n, pick);
             if (!direct) store_row(dst, y, z, out, width);
         }
     }
