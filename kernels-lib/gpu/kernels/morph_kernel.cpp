@@ -50,17 +50,11 @@ void morph_along_rows(const Arguments& a, const TextureView& src, const TextureV
 template <typename Pick>
 void morph_along_columns(const Arguments& a, const TextureView& src, const TextureView& dst, int32_t size,
                          uint32_t begin, uint32_t end, Pick pick) {
-    if (a.grid.height == 0) return;
     const uint32_t width = columns(a, dst);
     const std::size_t n = 4 * std::size_t(width);
     float* out = thread_scratch(0, n);
     thread_local std::vector<const float*> rows;
-    for (uint32_t r = begin; r < end;) {
-        const uint32_t z = r / a.grid.height, first = r % a.grid.height;
-        const uint32_t run_end = std::min<uint64_t>(end, uint64_t(z + 1) * a.grid.height);
-        const uint32_t last = std::min<uint32_t>(run_end - z * a.grid.height, dst.height);
-        r = run_end;
-        if (z >= std::max(dst.depth, 1u) || first >= last) continue;
+    for_each_row_run(a, dst, begin, end, [&](uint32_t first, uint32_t last, uint32_t z) {
         const std::size_t count = std::size_t(last - first) + 2 * std::size_t(size);
         float* converted = thread_scratch(1, count * n);
         rows.resize(count);
@@ -73,7 +67,7 @@ void morph_along_columns(const Arguments& a, const TextureView& src, const Textu
             pick_rows(row, rows.data() + (y - first), 0, 2 * std::size_t(size) + 1, n, pick);
             if (!direct) store_row(dst, y, z, out, width);
         }
-    }
+    });
 }
 
 template <typename Pick>
