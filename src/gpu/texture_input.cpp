@@ -56,6 +56,13 @@ double opaque_value(int depth) {
 // depth first (the colour conversion does not take every depth), then the
 // channel order, then an opaque alpha for images that had none.
 Converted convert_image(const std::vector<uint8_t>& bytes, TextureDesc::PixelFormat format) {
+#if defined(__SANITIZE_THREAD__)
+    // The image library hands large conversions to its thread pool, whose
+    // synchronisation ThreadSanitizer cannot see (it is not instrumented):
+    // sanitizer builds convert on the calling thread.
+    static const bool sequential = (cv::setNumThreads(0), true);
+    (void)sequential;
+#endif
     cv::Mat image = cv::imdecode(bytes, cv::IMREAD_UNCHANGED);
     if (image.empty()) return {Error(400, "The image data could not be decoded"), {}};
     try {
