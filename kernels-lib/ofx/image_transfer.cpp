@@ -1,0 +1,110 @@
+// Transfers between host pictures (RGBA rows in a buffer) and textures.
+// Every kernel takes the buffer's row pitch in bytes at index 2 (packed rows
+// when unbound) and skips a row that the buffer does not hold whole.
+#include "gpu/cpu/kernel_abi.h"
+
+namespace velotone::kernels {
+namespace {
+
+using namespace velotone::cpu::abi;
+
+constexpr std::size_t float_pixel = 16;
+constexpr std::size_t byte_pixel = 4;
+
+// Row y of a buffer of pitch `pitch`, or null when the buffer ends before
+// `row_bytes` bytes of it.
+std::byte* buffer_row(const BufferView& buffer, std::size_t pitch, uint32_t y, std::size_t row_bytes) {
+    const std::size_t offset = std::size_t(y) * pitch;
+    if (!buffer.data || offset + row_bytes > buffer.length) return nullptr;
+    return static_cast<std::byte*>(buffer.data) + offset;
+}
+
+std::size_t pitch_of(const Arguments& a, std::size_t row_bytes) {
+    const uint32_t pitch = value<uint32_t>(a, 2, 0);
+    return pitch ? pitch : row_bytes;
+}
+
+// texture(x, y) = buffer(x, y), float RGBA, converted to the texture's
+// format (half floats rounded to nearest even).
+// 0 buffer (float RGBA rows), 1 texture (written), 2 uint bytes per row.
+void buffer_to_texture_rows(const Arguments& a, uint32_t begin, uint32_t end) {
+    const TextureView& dst = a.textures[1];
+    const uint32_t width = columns(a, dst);
+    const std::size_t row_bytes = std::size_t(width) * float_pixel;
+    const std::size_t pitch = pitch_of(a, std::size_t(dst.width) * float_pixel);
+    for_each_row(a, dst, begin, end, [&](uint32_t y, uint32_t z) {
+        std::byte* row = buffer_row(a.buffers[0], pitch, y, row_bytes);
+        if (!row) return;
+        if (reinterpret_cast<std::uintptr_t>(row) % alignof(float) == 0) {
+            store_row(dst, y, z, reinterpret_cast<const float*>(row), width);
+        } else {
+            float* aligned = thread_scratch(0, 4 * std::size_t(width));
+            std::memcpy(aligned, row, row_bytes);
+            store_row(dst, y, z, aligned, width);
+        }
+    });
+}
+
+// buffer(x, y) = texture(x, y) as float RGBA.
+// 0 texture (read), 1 buffer (float RGBA rows, written), 2 uint bytes per row.
+void texture_to_buffer_rows(const Arguments& a, uint32_t begin, uint32_t end) {
+    const TextureView& src = a.textures[0];
+    const uint32_t width = columns(a, src);
+    const std::size_t row_bytes = std::size_t(width) * float_pixel;
+    const std::size_t pitch = pitch_of(a, std::size_t(src.width) * float_pixel);
+    for_each_row(a, src, begin, end, [&](uint32_t y, uint32_t z) {
+        std::byte* row = buffer_row(a.buffers[1], pitch, y, row_bytes);
+        if (!row) return;
+        const float* pixels = float_row(src, y, z, thread_scratch(0, 4 * std::size_t(width)), width);
+        std::memcpy(row, pixels, row_bytes);
+    });
+}
+
+// texture(x, y) = buffer(x, y) / 255, 8-bit RGBA.
+// 0 buffer (8-bit RGBA rows), 1 texture (written), 2 uint bytes per row.
+void rgba8b_to_texture_rows(const Arguments& a, uint32_t begin, uint32_t end) {
+    const TextureView& dst = a.textures[1];
+    const uint32_t width = columns(a, dst);
+    const std::size_t row_bytes = std::size_t(width) * byte_pixel;
+    const std::size_t pitch = pitch_of(a, std::size_t(dst.width) * byte_pixel);
+    float* pixels = thread_scratch(0, 4 * std::size_t(width));
+    for_each_row(a, dst, begin, end, [&](uint32_t y, uint32_t z) {
+        const std::byte* row = buffer_row(a.buffers[0], pitch, y, row_bytes);
+        if (!row) return;
+        const auto* bytes = reinterpret_cast<const uint8_t*>(row);
+        for (std::size_t i = 0; i < 4 * std::size_t(width); ++i) pixels[i] = float(bytes[i]) * (1.0f / 255.0f);
+        store_row(dst, y, z, pixels, width);
+    });
+}
+
+// buffer(x, y) = round(clamp(texture(x, y), 0, 1) * 255), 8-bit RGBA.
+// 0 texture (read), 1 buffer (8-bit RGBA rows, written), 2 uint bytes per row.
+void texture_to_rgba8b_rows(const Arguments& a, uint32_t begin, uint32_t end) {
+    const TextureView& src = a.textures[0];
+    const uint32_t width = columns(a, src);
+    const std::size_t row_bytes = std::size_t(width) * byte_pixel;
+    const std::size_t pitch = pitch_of(a, std::size_t(src.width) * byte_pixel);
+    for_each_row(a, src, begin, end, [&](uint32_t y, uint32_t z) {
+        std::byte* row = buffer_row(a.buffers[1], pitch, y, row_bytes);
+        if (!row) return;
+        const float* pixels = float_row(src, y, z, thread_scratch(0, 4 * std::size_t(width)), width);
+        auto* bytes = reinterpret_cast<uint8_t*>(row);
+        for (std::size_t i = 0; i < 4 * std::size_t(width); ++i)
+            bytes[i] = uint8_t(std::lround(saturate_unit(pixels[i]) * 255.0f));
+    });
+}
+
+}  // namespace
+
+VELOTONE_KERNEL("kernel_buffer_to_texture", buffer_to_texture_rows, no_flags, buffer_argument("pixels", 0),
+                texture_argument("texture", 1, Access::write), buffer_argument("bytes_per_row", 2));
+VELOTONE_KERNEL("kernel_texture_to_buffer", texture_to_buffer_rows, no_flags,
+                texture_argument("texture", 0, Access::read), buffer_argument("pixels", 1, Access::write),
+                buffer_argument("bytes_per_row", 2));
+VELOTONE_KERNEL("kernel_rgba8b_to_texture", rgba8b_to_texture_rows, no_flags, buffer_argument("pixels", 0),
+                texture_argument("texture", 1, Access::write), buffer_argument("bytes_per_row", 2));
+VELOTONE_KERNEL("kernel_texture_to_rgba8b", texture_to_rgba8b_rows, no_flags,
+                texture_argument("texture", 0, Access::read), buffer_argument("pixels", 1, Access::write),
+                buffer_argument("bytes_per_row", 2));
+
+}  // namespace velotone::kernels

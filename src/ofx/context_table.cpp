@@ -1,0 +1,49 @@
+#include "ofx/context_table.h"
+
+#include "states/tool_mask.h"
+
+namespace velotone::ofx {
+
+namespace {
+
+uint32_t tool_bits_of(Tool tool) {
+    using namespace tool_bits;
+    switch (tool) {
+    case Tool::Input: return input;
+    case Tool::FilmProfile: return film_profile;
+    case Tool::FilmPrint: return print | color_head | film_breath;
+    case Tool::FilmCompression: return film_compression;
+    case Tool::FilmExpand: return film_expand;
+    case Tool::MonitorColors: return monitor_colors;
+    case Tool::Grain: return grain;
+    case Tool::Halation: return halation;
+    case Tool::Bloom: return bloom;
+    case Tool::Vignette: return vignette;
+    case Tool::FilmBreath: return film_breath;
+    case Tool::GateWeave: return gate_weave;
+    case Tool::FilmDamage: return film_damage;
+    case Tool::Overscan: return overscan;
+    case Tool::Output: return output;
+    case Tool::Export: return lut_export;
+    case Tool::Blur: return blur;
+    case Tool::ColorChecker: return color_checker;
+    }
+    return 0;
+}
+
+}  // namespace
+
+bool has_tool(uint32_t tool_mask, Tool tool) { return (tool_mask & tool_bits_of(tool)) != 0; }
+
+ContextCatalog built_contexts() { return {}; }
+
+ContextSlots make_contexts(const ContextCatalog& catalog, const ContextArguments& arguments, const ToolOrder& order) {
+    ContextSlots slots;
+    for (const Tool tool : order) {
+        const ContextMaker& maker = catalog[std::size_t(tool)];
+        if (maker && has_tool(arguments.tool_mask, tool)) slots[std::size_t(tool)] = maker(arguments);
+    }
+    return slots;
+}
+
+}  // namespace velotone::ofx

@@ -1,0 +1,287 @@
+#include "ofx/image_transfer.h"
+
+#include <tbb/parallel_for.h>
+
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <stdexcept>
+
+#include "gpu/memory_holder.h"
+#include "states/error.h"
+
+namespace velotone {
+
+namespace {
+
+constexpr const char* default_upload_kernel = "kernel_buffer_to_texture";
+constexpr const char* default_download_kernel = "kernel_texture_to_buffer";
+
+std::size_t pixel_bytes(OFX::BitDepthEnum depth) {
+    switch (depth) {
+    case OFX::eBitDepthFloat: return 16;
+    case OFX::eBitDepthUByte: return 4;
+    default: return 0;
+    }
+}
+
+std::size_t packed_row_bytes(const HostRows& rows) { return rows.width * pixel_bytes(rows.depth); }
+
+bool is_packed(const HostRows& rows) { return rows.bytes_per_row == std::ptrdiff_t(packed_row_bytes(rows)); }
+
+std::size_t row_pitch(const HostRows& rows) {
+    return rows.bytes_per_row < 0 ? std::size_t(-rows.bytes_per_row) : std::size_t(rows.bytes_per_row);
+}
+
+[[noreturn]] void fail(int code, const std::string& text) {
+    throw std::runtime_error(Error(code, text).message());
+}
+
+void check_rows(const HostRows& rows) {
+    if (!pixel_bytes(rows.depth))
+        fail(300, error_message_format("Images of depth %s are not supported", OFX::mapBitDepthEnumToString(rows.depth)));
+    if (row_pitch(rows) < packed_row_bytes(rows) || row_pitch(rows) > std::numeric_limits<uint32_t>::max())
+        fail(300, error_message_format("Image rows of %td bytes cannot hold %zu pixels", rows.bytes_per_row, rows.width));
+    if (rows.device_buffer && rows.bytes_per_row < 0)
+        fail(300, error_message_format("Device buffer rows of %td bytes: rows must be stored bottom up",
+                                       rows.bytes_per_row));
+}
+
+// The host's device buffer, checked to hold every row.
+std::shared_ptr<MemoryHolder> wrap_device_buffer(const void* queue, const HostRows& rows) {
+    std::shared_ptr<MemoryHolder> buffer = MemoryHolder::Make(queue, rows.data);
+    const std::size_t needed = rows.height ? (rows.height - 1) * row_pitch(rows) + packed_row_bytes(rows) : 0;
+    if (buffer->get_length() < needed)
+        fail(603, error_message_format("Device buffer of %zu bytes is shorter than the image's %zu",
+                                       buffer->get_length(), needed));
+    return buffer;
+}
+
+// A device buffer for packed rows; a buffer that cannot be made is a memory
+// failure.
+std::shared_ptr<MemoryHolder> staging_buffer(const void* queue, std::size_t length) {
+    try {
+        return MemoryHolder::Make(queue, length);
+    } catch (const std::runtime_error& error) {
+        throw texture::memory_exception(error.what());
+    }
+}
+
+// Row y of the host picture.
+std::byte* host_row(const HostRows& rows, std::size_t y) {
+    return static_cast<std::byte*>(rows.data) + std::ptrdiff_t(y) * rows.bytes_per_row;
+}
+
+// Copies every row between the host picture and packed rows, in parallel.
+template <class Copy>
+void for_rows(const HostRows& rows, Copy&& copy) {
+    tbb::parallel_for(tbb::blocked_range<std::size_t>(0, rows.height, 16), [&](const tbb::blocked_range<std::size_t>& r) {
+        for (std::size_t y = r.begin(); y != r.end(); ++y) copy(y);
+    });
+}
+
+void run_kernel(const Function& kernel, const std::shared_ptr<TextureHolder>& texture,
+                const std::shared_ptr<MemoryHolder>& buffer, std::size_t pitch, bool upload) {
+    kernel.execute([&](CommandEncoder& encoder) {
+        encoder.set(buffer, upload ? 0 : 1);
+        encoder.set(texture, upload ? 1 : 0);
+        encoder.set(uint32_t(pitch), 2);
+        return CommandEncoder::Size{texture->get_width(), texture->get_height(), texture->get_depth()};
+    });
+}
+
+TextureDesc texture_desc(std::size_t width, std::size_t height, TextureDesc::PixelFormat format) {
+    TextureDesc desc;
+    desc.width = width;
+    desc.height = height;
+    desc.pixel_format = format;
+    return desc;
+}
+
+// The texture of `rows`: made anew, or `keep` when it has the description.
+// `direct` allows the texture layer's own copy of float rows.
+std::shared_ptr<TextureHolder> upload_rows(const Function& kernel, const HostRows& rows,
+                                           TextureDesc::PixelFormat format, bool direct,
+                                           std::shared_ptr<TextureHolder> keep = nullptr) {
+    check_rows(rows);
+    const void* queue = kernel.get_command_queue();
+    const TextureDesc desc = texture_desc(rows.width, rows.height, format);
+    if (direct && format == TextureDesc::PixelFormat::rgba32float && rows.depth == OFX::eBitDepthFloat &&
+        is_packed(rows)) {
+        if (rows.device_buffer) wrap_device_buffer(queue, rows);
+        return TextureHolder::Make(queue, desc, rows.data, rows.device_buffer);
+    }
+    std::shared_ptr<TextureHolder> texture = keep && keep->get_desc() == desc ? std::move(keep) : desc.make(queue);
+    if (rows.device_buffer) {
+        run_kernel(kernel, texture, wrap_device_buffer(queue, rows), row_pitch(rows), true);
+        return texture;
+    }
+    const std::size_t packed = packed_row_bytes(rows);
+    std::shared_ptr<MemoryHolder> staging = staging_buffer(queue, packed * rows.height);
+    auto* bytes = static_cast<std::byte*>(staging->get_pointer());
+    for_rows(rows, [&](std::size_t y) { std::memcpy(bytes + y * packed, host_row(rows, y), packed); });
+    run_kernel(kernel, texture, staging, packed, true);
+    return texture;
+}
+
+void check_copy(const Error& error) {
+    if (error) fail(error.code(), error.message());
+}
+
+// Writes `texture` into `rows`, which must have its size.
+void download_rows(Function& kernel, const std::shared_ptr<TextureHolder>& texture, const HostRows& rows,
+                   bool direct) {
+    if (!texture) fail(603, error_message_format("No picture to write into the image"));
+    if (!rows.data) fail(603, error_message_format("No image to write the picture into"));
+    check_rows(rows);
+    if (texture->get_width() != rows.width || texture->get_height() != rows.height || texture->get_depth() != 1)
+        fail(603, error_message_format("Image of %zu x %zu pixels does not match the picture of %zu x %zu",
+                                       rows.width, rows.height, texture->get_width(), texture->get_height()));
+    const void* queue = kernel.get_command_queue();
+    const bool copy = direct && texture->get_pixel_format() == TextureDesc::PixelFormat::rgba32float &&
+                      rows.depth == OFX::eBitDepthFloat && is_packed(rows);
+    if (rows.device_buffer) {
+        std::shared_ptr<MemoryHolder> buffer = wrap_device_buffer(queue, rows);
+        if (copy) return check_copy(texture->get_contents(rows.data));
+        return run_kernel(kernel, texture, buffer, row_pitch(rows), false);
+    }
+    const std::size_t packed = packed_row_bytes(rows);
+    if (copy) return check_copy(texture->get_contents(rows.data, packed * rows.height));
+    std::shared_ptr<MemoryHolder> staging = staging_buffer(queue, packed * rows.height);
+    // The host reads the buffer next: the kernel's work must be done.
+    kernel.set_wait_completed(true);
+    run_kernel(kernel, texture, staging, packed, false);
+    const auto* bytes = static_cast<const std::byte*>(staging->get_pointer());
+    for_rows(rows, [&](std::size_t y) { std::memcpy(host_row(rows, y), bytes + y * packed, packed); });
+}
+
+TextureDesc::PixelFormat upload_format(bool half_float) {
+    return half_float ? TextureDesc::PixelFormat::rgba16float : TextureDesc::PixelFormat::rgba32float;
+}
+
+std::string buffer_upload_kernel(OFX::BitDepthEnum depth) {
+    switch (depth) {
+    case OFX::eBitDepthUByte: return "kernel_rgba8b_to_texture";
+    case OFX::eBitDepthFloat: return default_upload_kernel;
+    default: return {};
+    }
+}
+
+std::string buffer_download_kernel(OFX::BitDepthEnum depth) {
+    switch (depth) {
+    case OFX::eBitDepthUByte: return "kernel_texture_to_rgba8b";
+    case OFX::eBitDepthFloat: return default_download_kernel;
+    default: return {};
+    }
+}
+
+HostRows checked_image_rows(const ImageHolder& image, bool device_buffer) {
+    if (image.get_pixel_data() && (image.get_pixel_depth() != OFX::eBitDepthFloat ||
+                                   image.get_pixel_components() != OFX::ePixelComponentRGBA))
+        fail(300, error_message_format("Images of depth %s with components %s are not supported",
+                                       OFX::mapBitDepthEnumToString(image.get_pixel_depth()),
+                                       OFX::mapPixelComponentEnumToString(image.get_pixel_components())));
+    return HostRows::of_image(image, device_buffer);
+}
+
+}  // namespace
+
+HostRows HostRows::packed(void* data, std::size_t width, std::size_t height, bool device_buffer) {
+    return HostRows{data, width, height, std::ptrdiff_t(width * 16), OFX::eBitDepthFloat, device_buffer};
+}
+
+HostRows HostRows::of_image(const ImageHolder& image, bool device_buffer) {
+    return HostRows{image.get_pixel_data(), std::size_t(image.get_width()), std::size_t(image.get_height()),
+                    image.get_row_bytes(),  image.get_pixel_depth(),        device_buffer};
+}
+
+Rgba2Texture::Rgba2Texture(const void* command_queue, const float* data, std::size_t width, std::size_t height,
+                           bool device_buffer, bool half_float, const std::string& kernel_name, bool wait,
+                           const std::string& library_path)
+    : Rgba2Texture(command_queue, kernel_name, wait, library_path) {
+    half_float_ = half_float;
+    set(data, width, height, device_buffer);
+}
+
+Rgba2Texture::Rgba2Texture(const void* command_queue, const std::string& kernel_name, bool wait,
+                           const std::string& library_path)
+    : Function(command_queue, kernel_name, wait, library_path), custom_kernel_(kernel_name != default_upload_kernel) {}
+
+Rgba2Texture::~Rgba2Texture() = default;
+
+void Rgba2Texture::set(const float* data, std::size_t width, std::size_t height, bool device_buffer) {
+    upload(HostRows::packed(const_cast<float*>(data), width, height, device_buffer));
+}
+
+void Rgba2Texture::upload(const HostRows& rows) {
+    if (!rows.data) return;
+    texture_ = upload_rows(*this, rows, upload_format(half_float_), !half_float_ && !custom_kernel_);
+}
+
+Image2Texture::Image2Texture(const void* command_queue, const ImageHolder& source, bool device_buffer,
+                             bool half_float, const std::string& kernel_name, bool wait,
+                             const std::string& library_path)
+    : Rgba2Texture(command_queue, kernel_name, wait, library_path) {
+    half_float_ = half_float;
+    set(source, device_buffer);
+}
+
+Image2Texture::~Image2Texture() = default;
+
+void Image2Texture::set(const ImageHolder& source, bool device_buffer) {
+    upload(checked_image_rows(source, device_buffer));
+}
+
+RgbaFromTexture::RgbaFromTexture(const void* command_queue, float* destination,
+                                 const std::shared_ptr<TextureHolder>& source, bool device_buffer, bool half_float,
+                                 const std::string& kernel_name, bool wait, const std::string& library_path)
+    : RgbaFromTexture(command_queue,
+                      HostRows::packed(destination, source ? source->get_width() : 0,
+                                       source ? source->get_height() : 0, device_buffer),
+                      source, half_float, kernel_name, wait, library_path) {}
+
+RgbaFromTexture::RgbaFromTexture(const void* command_queue, const HostRows& destination,
+                                 const std::shared_ptr<TextureHolder>& source, bool half_float,
+                                 const std::string& kernel_name, bool wait, const std::string& library_path)
+    : Function(command_queue, kernel_name, wait, library_path) {
+    download_rows(*this, source, destination, !half_float && kernel_name == default_download_kernel);
+}
+
+RgbaFromTexture::~RgbaFromTexture() = default;
+
+ImageFromTexture::ImageFromTexture(const void* command_queue, const ImageHolder& destination,
+                                   const std::shared_ptr<TextureHolder>& source, bool device_buffer, bool half_float,
+                                   const std::string& kernel_name, bool wait, const std::string& library_path)
+    : RgbaFromTexture(command_queue, checked_image_rows(destination, device_buffer), source, half_float, kernel_name,
+                      wait, library_path) {}
+
+ImageFromTexture::~ImageFromTexture() = default;
+
+Buffer2Texture::Buffer2Texture(const void* command_queue, const void* data, std::size_t width, std::size_t height,
+                               std::size_t bytes_per_row, OFX::BitDepthEnum depth, bool device_buffer, bool wait,
+                               const std::string& library_path)
+    : Function(command_queue, buffer_upload_kernel(depth), wait, library_path), depth_(depth) {
+    set(data, width, height, bytes_per_row, device_buffer);
+}
+
+Buffer2Texture::~Buffer2Texture() = default;
+
+void Buffer2Texture::set(const void* data, std::size_t width, std::size_t height, std::size_t bytes_per_row,
+                         bool device_buffer) {
+    if (!data) return;
+    const HostRows rows{const_cast<void*>(data), width, height, std::ptrdiff_t(bytes_per_row), depth_, device_buffer};
+    texture_ = upload_rows(*this, rows, TextureDesc::PixelFormat::rgba32float, false, texture_);
+}
+
+BufferFromTexture::BufferFromTexture(const void* command_queue, std::size_t bytes_per_row, OFX::BitDepthEnum depth,
+                                     void* destination, const std::shared_ptr<TextureHolder>& source,
+                                     bool device_buffer, bool wait, const std::string& library_path)
+    : Function(command_queue, buffer_download_kernel(depth), wait, library_path) {
+    const HostRows rows{destination, source ? source->get_width() : 0, source ? source->get_height() : 0,
+                        std::ptrdiff_t(bytes_per_row), depth, device_buffer};
+    download_rows(*this, source, rows, true);
+}
+
+BufferFromTexture::~BufferFromTexture() = default;
+
+}  // namespace velotone

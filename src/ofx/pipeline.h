@@ -1,0 +1,45 @@
+#pragma once
+
+#include <memory>
+#include <ostream>
+
+#include "states/error.h"
+#include "states/state.h"
+
+namespace velotone {
+class Filter;
+}
+
+namespace velotone::platform {
+class User;
+}
+
+// What the plug-in frame takes from the processing pipeline and the State
+// document. Each is one call here, so the frame does not change when the
+// pieces behind them grow.
+namespace velotone::ofx {
+
+// The frame's film chain, built anew for every render from the render
+// State on the render's command queue; the caller sets its source and
+// destination and runs it once. With no stage in it the chain copies the
+// source into the destination on the device.
+std::shared_ptr<Filter> make_film_filter(const void* command_queue, const State& state);
+
+// An instance's random time curves of the animated tools: each render they
+// advance one step and write their values into the render State (never into
+// the parameter State). No tool is animated yet.
+class TimeCurves {
+public:
+    void update(State& render_state);
+};
+
+// Drops every loaded camera and film profile, so that the next renders read
+// them from their files again (after the profile fetcher has run).
+void clear_profile_caches();
+
+// Writes the State document of a preset for the LUT generator (root object
+// "state", class versions, four-space indent), resolving its profile
+// references through the user's catalogues.
+Error write_preset(const State& state, std::ostream& out, const std::shared_ptr<platform::User>& user);
+
+}  // namespace velotone::ofx

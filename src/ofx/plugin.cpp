@@ -1,0 +1,49 @@
+#include "ofx/plugin.h"
+
+#include "ofx/processor.h"
+#include "ofx/support/exceptions.h"
+#include "states/log.h"
+
+namespace velotone::ofx::VelotoneMarrowgateMonitorMetal_arm64_x86_64::v7 {
+
+namespace {
+
+// The output must be RGBA of 32-bit floats.
+bool float_rgba(const OFX::Clip& clip) {
+    return clip.getPixelDepth() == OFX::eBitDepthFloat && clip.getPixelComponents() == OFX::ePixelComponentRGBA;
+}
+
+}  // namespace
+
+Plugin::Plugin(OfxImageEffectHandle handle, std::shared_ptr<platform::User> user, uint32_t tool_mask,
+               uint32_t second_mask, const std::string& label, const ContextCatalog& catalog)
+    : Interaction(handle, std::move(user), tool_mask, second_mask, label, catalog) {
+    log("Plugin::Plugin created");
+}
+
+Plugin::~Plugin() = default;
+
+void Plugin::render(const OFX::RenderArguments& args) {
+    try {
+        OFX::Clip* output = output_clip();
+        if (!output || !float_rgba(*output)) {
+            log(" *** Plugin::render: %p", static_cast<void*>(this));
+            if (output) {
+                log(" *** Plugin::render: depth = %i, component = %i", int(output->getPixelDepth()),
+                    int(output->getPixelComponents()));
+            }
+            OFX::throwSuiteStatusException(kOfxStatErrUnsupported);
+        }
+        update_state(args);
+        Processor processor(*this, source_clip(), output, args);
+        processor.process();
+    } catch (const std::exception& error) {
+        log(" *** Plugin::render error:  %s", error.what());
+        sendMessage(OFX::Message::eMessageError, error.what(), error.what());
+    } catch (...) {
+        log(" *** Plugin::render error:  %s", "unknown");
+        sendMessage(OFX::Message::eMessageError, "", "");
+    }
+}
+
+}  // namespace velotone::ofx::VelotoneMarrowgateMonitorMetal_arm64_x86_64::v7

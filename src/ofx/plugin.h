@@ -1,0 +1,23 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "ofx/interaction.h"
+
+namespace velotone::ofx::VelotoneMarrowgateMonitorMetal_arm64_x86_64::v7 {
+
+// The plug-in instance the factory creates: the interaction object plus the
+// render. A render never fails towards the host: every failure, a wrong
+// output format included, becomes an error message and the render returns.
+class Plugin : public Interaction {
+public:
+    Plugin(OfxImageEffectHandle handle, std::shared_ptr<platform::User> user, uint32_t tool_mask,
+           uint32_t second_mask, const std::string& label, const ContextCatalog& catalog);
+    ~Plugin() override;
+
+    void render(const OFX::RenderArguments& args) override;
+};
+
+}  // namespace velotone::ofx::VelotoneMarrowgateMonitorMetal_arm64_x86_64::v7

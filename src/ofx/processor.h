@@ -1,0 +1,72 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "gpu/texture_holder.h"
+#include "ofx/image_holder.h"
+#include "ofx/image_transfer.h"
+#include "ofx/render_queue.h"
+#include "ofx/support/image_processor.h"
+#include "states/state.h"
+
+namespace velotone::ofx {
+
+class Interaction;
+
+// One render's pixel work: fetches the host's images, finds a command queue
+// (the host's, or one borrowed from the device cache), uploads the source
+// into a texture, runs the film chain built from the render State and
+// writes the result into the destination image. Lives on the stack of one
+// render call; nothing of it is kept for the next.
+//
+// Failures: the constructor never throws; what it could not do is thrown
+// by process(), which skips the transfers then. A GPU memory failure warns
+// the user at most once every six seconds, leaves the destination holding
+// the source picture where it can and is then thrown as the memory status
+// (std::bad_alloc). Any other failure of the chain is sent to the user as
+// an error message and the source picture is written instead.
+class Processor : public OFX::ImageProcessor {
+public:
+    Processor(Interaction& instance, OFX::Clip* source_clip, OFX::Clip* output_clip,
+              const OFX::RenderArguments& args) noexcept;
+    ~Processor() override;
+
+    void preProcess() override;
+    void processImagesOpenCL() override;
+    void processImagesCUDA() override;
+    void processImagesMetal() override;
+    void multiThreadProcessImages(OfxRectI window) override;
+    void postProcess() override;
+    // preProcess, processImagesMetal, postProcess.
+    void process() override;
+
+private:
+    void construct(OFX::Clip* output_clip, const OFX::RenderArguments& args);
+    void download(const std::shared_ptr<TextureHolder>& texture);
+    // The memory failure rule, then the memory status.
+    void memory_failure(const char* where, const std::exception& error);
+    // Leaves the destination holding the source picture: by the device when
+    // the upload exists, else by copying host memory.
+    void copy_source_through() noexcept;
+
+    Interaction& instance_;
+    bool download_wait_ = false;
+    State state_;
+    OFX::Clip* source_clip_;
+    // The host renders on the device: its images are its device buffers.
+    bool device_images_ = false;
+    // The host's queue, or the borrowed one, which outlives the textures.
+    const void* command_queue_ = nullptr;
+    BorrowedQueue borrowed_queue_;
+    ImageHolder source_;
+    ImageHolder destination_;
+    std::unique_ptr<Image2Texture> upload_;
+    std::shared_ptr<TextureHolder> destination_texture_;
+    bool processed_ = false;
+    std::string failure_;
+    const std::string upload_kernel_ = "kernel_buffer_to_texture";
+    const std::string download_kernel_ = "kernel_texture_to_buffer";
+};
+
+}  // namespace velotone::ofx
