@@ -1,0 +1,185 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+
+#include "frame_bundle.h"
+#include "host/software_gpu.h"
+#include "ofx/api/ofx_host_services.h"
+
+namespace velotone::testing {
+namespace {
+
+using host::Image;
+
+// A picture with values below 0, above 1 and many between, different in
+// every channel.
+Image test_picture(int width, int height, size_t row_bytes = 0) {
+    Image image(width, height, row_bytes ? row_bytes : size_t(width) * 16);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            for (int c = 0; c < 4; ++c) image.pixel(x, y)[c] = float((x * 7 + y * 13 + c * 5) % 97) / 37.0f - 0.3f;
+        }
+    }
+    return image;
+}
+
+// The largest difference of two pictures of one size, relative to
+// `relative` times the source value plus `absolute`; <= 1 when within.
+double worst_error(const Image& source, const Image& output, double relative, double absolute) {
+    double worst = 0.0;
+    for (int y = 0; y < source.height(); ++y) {
+        for (int x = 0; x < source.width(); ++x) {
+            for (int c = 0; c < 4; ++c) {
+                const double a = source.pixel(x, y)[c], b = output.pixel(x, y)[c];
+                worst = std::max(worst, std::abs(a - b) / (relative * std::abs(a) + absolute));
+            }
+        }
+    }
+    return worst;
+}
+
+host::HostOptions host_with(bool gpu) {
+    host::HostOptions options;
+    if (gpu) options.gpu = std::make_shared<host::SoftwareGpu>();
+    return options;
+}
+
+std::string last_text(const host::Instance& instance, const char* type = kOfxMessageError) {
+    std::string text;
+    for (const host::Message& message : instance.messages()) {
+        if (message.type == type) text = message.text;
+    }
+    return text;
+}
+
+int count_of(const host::Instance& instance, const char* type) {
+    int count = 0;
+    for (const host::Message& message : instance.messages()) count += message.type == type;
+    return count;
+}
+
+// With every tool disabled the output is the source: exactly in float
+// precision, within half-float rounding (2^-11 relative, 2^-25 for the
+// smallest values) in half precision; with and without the host's device,
+// with packed and padded rows.
+TEST(Render, WithEveryToolDisabledTheOutputIsTheSource) {
+    const struct {
+        bool gpu;
+        std::string precision;
+        size_t row_padding;
+    } cases[] = {
+        {false, "normal", 0}, {false, "half", 0}, {true, "normal", 0}, {true, "half", 0},
+        {false, "normal", 48}, {false, "half", 32}, {true, "normal", 64}, {true, "half", 16},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(std::string(each.gpu ? "host device, " : "host memory, ") + each.precision + ", padding " +
+                     std::to_string(each.row_padding));
+        FramePlugin shipped(kShippedBundle, host_with(each.gpu));
+        auto instance = shipped.instance();
+        ASSERT_TRUE(instance);
+        ASSERT_FALSE(instance->press("allDisableButton"));
+        ASSERT_FALSE(instance->set_value("precisionComputation", each.precision));
+        const int width = 37, height = 23;
+        const size_t row_bytes = size_t(width) * 16 + each.row_padding;
+        const Image source = test_picture(width, height, row_bytes);
+        Image output(width, height, row_bytes);
+        ASSERT_FALSE(instance->render(0.0, source, output)) << last_text(*instance);
+        if (each.precision == "normal") {
+            EXPECT_EQ(worst_error(source, output, 0.0, 1e-30), 0.0);
+        } else {
+            EXPECT_LE(worst_error(source, output, 1.0 / 2048, 1.0 / (1 << 25)), 1.0);
+            EXPECT_GT(worst_error(source, output, 0.0, 1e-30), 0.0) << "half precision rounds";
+        }
+        // The padding between rows is never written.
+        for (int y = 0; y < height; ++y) {
+            for (size_t f = size_t(width) * 4; f < row_bytes / 4; ++f) EXPECT_EQ(output.pixel(0, y)[f], 0.0f);
+        }
+    }
+}
+
+// Pictures the render cannot take end in a message to the user and the
+// render returns; nothing is written.
+TEST(Render, PicturesItCannotTakeGiveMessages) {
+    const struct {
+        std::string what;
+        int source_width;
+        bool connected;
+        const char* output_depth;
+        const char* output_components;
+        const char* source_depth;
+        std::string message;
+    } cases[] = {
+        {"mismatched sizes", 24, true, kOfxBitDepthFloat, kOfxImageComponentRGBA, kOfxBitDepthFloat,
+         "Velotone error: Image of 16 x 8 pixels does not match the picture of 24 x 8"},
+        {"unconnected source", 0, false, kOfxBitDepthFloat, kOfxImageComponentRGBA, kOfxBitDepthFloat,
+         "Velotone error: The source image could not be fetched"},
+        {"half-float output", 16, true, kOfxBitDepthHalf, kOfxImageComponentRGBA, kOfxBitDepthFloat,
+         "kOfxStatErrUnsupported"},
+        {"8-bit output", 16, true, kOfxBitDepthByte, kOfxImageComponentRGBA, kOfxBitDepthFloat,
+         "kOfxStatErrUnsupported"},
+        {"RGB output", 16, true, kOfxBitDepthFloat, kOfxImageComponentRGB, kOfxBitDepthFloat,
+         "kOfxStatErrUnsupported"},
+        {"source of another depth", 16, true, kOfxBitDepthFloat, kOfxImageComponentRGBA, kOfxBitDepthHalf,
+         "kOfxStatErrValue"},
+    };
+    for (const bool gpu : {false, true}) {
+        for (const auto& each : cases) {
+            SCOPED_TRACE(each.what + (gpu ? " on the host device" : " in host memory"));
+            FramePlugin shipped(kShippedBundle, host_with(gpu));
+            auto instance = shipped.instance();
+            ASSERT_TRUE(instance);
+            host::Clip& source_clip = *instance->effect().find_clip(kOfxImageEffectSimpleSourceClipName);
+            host::Clip& output_clip = *instance->effect().find_clip(kOfxImageEffectOutputClipName);
+            source_clip.properties().set(kOfxImageClipPropConnected, each.connected ? 1 : 0);
+            source_clip.properties().set(kOfxImageEffectPropPixelDepth, std::string(each.source_depth));
+            output_clip.properties().set(kOfxImageEffectPropPixelDepth, std::string(each.output_depth));
+            output_clip.properties().set(kOfxImageEffectPropComponents, std::string(each.output_components));
+            const Image source = each.source_width ? test_picture(each.source_width, 8) : Image();
+            Image output(16, 8);
+            const Error error = instance->render(0.0, source, output);
+            EXPECT_NE(error.message().find("reported"), std::string::npos) << "the render returned OK: "
+                                                                            << error.message();
+            EXPECT_EQ(last_text(*instance), each.message);
+            EXPECT_EQ(worst_error(Image(16, 8), output, 0.0, 1e-30), 0.0) << "the output was written";
+        }
+    }
+}
+
+// A picture too large for the device is a memory failure: one warning in
+// six seconds, an error message for every render, and the source picture in
+// the output all the same.
+TEST(Render, AMemoryFailureWarnsAndLeavesTheSourceInTheOutput) {
+    FramePlugin shipped;
+    auto instance = shipped.instance();
+    ASSERT_TRUE(instance);
+    const Image source = test_picture(16385, 1);
+    for (int render = 0; render < 2; ++render) {
+        SCOPED_TRACE("render " + std::to_string(render));
+        Image output(16385, 1);
+        EXPECT_TRUE(instance->render(0.0, source, output));
+        EXPECT_EQ(worst_error(source, output, 0.0, 1e-30), 0.0);
+        EXPECT_EQ(count_of(*instance, kOfxMessageError), render + 1);
+        EXPECT_EQ(last_text(*instance), "std::bad_alloc");
+    }
+    EXPECT_EQ(count_of(*instance, kOfxMessageWarning), 1);
+    EXPECT_NE(last_text(*instance, kOfxMessageWarning).find("image size limit"), std::string::npos);
+}
+
+TEST(Render, TwoInstancesRenderTheirOwnPictures) {
+    FramePlugin shipped;
+    auto first = shipped.instance();
+    auto second = shipped.instance();
+    ASSERT_TRUE(first && second);
+    ASSERT_FALSE(second->set_value("precisionComputation", std::string("normal")));
+    const Image a = test_picture(20, 10), b = test_picture(11, 31);
+    Image out_a(20, 10), out_b(11, 31);
+    ASSERT_FALSE(first->render(0.0, a, out_a));
+    ASSERT_FALSE(second->render(0.0, b, out_b));
+    EXPECT_LE(worst_error(a, out_a, 1.0 / 2048, 1.0 / (1 << 25)), 1.0);
+    EXPECT_EQ(worst_error(b, out_b, 0.0, 1e-30), 0.0);
+}
+
+}  // namespace
+}  // namespace velotone::testing

@@ -1,0 +1,72 @@
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+
+#include "chart.h"
+#include "frame_bundle.h"
+#include "image_io.h"
+#include "render_job.h"
+
+namespace velotone::testing {
+namespace {
+
+using render::Depth;
+
+double largest_difference(const host::Image& a, const host::Image& b) {
+    double largest = 0.0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            for (int c = 0; c < 4; ++c) largest = std::max(largest, double(std::abs(a.pixel(x, y)[c] - b.pixel(x, y)[c])));
+        }
+    }
+    return largest;
+}
+
+// velotone-render through the shipped bundle with every tool disabled: the
+// built-in chart, a PNG and an OpenEXR picture come out as they went in
+// (8-bit code values kept in half precision, floats exact in full).
+TEST(RenderTool, RendersTheChartAPngAndAnExrThroughTheShippedBundle) {
+    container_home();
+    TempDir dir;
+    ASSERT_FALSE(render::write_picture(dir.file("in.png"), render::make_test_chart(96, 54), Depth::UInt8, false));
+    host::Image floats(40, 30);
+    for (int y = 0; y < 30; ++y) {
+        for (int x = 0; x < 40; ++x) {
+            float* p = floats.pixel(x, y);
+            p[0] = float(x) / 7.0f - 1.0f, p[1] = float(y) * 0.37f, p[2] = 0.18f, p[3] = 1.0f;
+        }
+    }
+    ASSERT_FALSE(render::write_picture(dir.file("in.exr"), floats, Depth::Float, false));
+    const struct {
+        std::string input;
+        std::string output;
+        std::string precision;
+        double tolerance;
+    } cases[] = {
+        {"", "chart.png", "half", 1.0 / 255},
+        {"in.png", "out.png", "half", 0.5 / 255},
+        {"in.exr", "out.exr", "normal", 0.0},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.output);
+        render::Options options;
+        options.bundle = kShippedBundle;
+        if (!each.input.empty()) options.input = dir.file(each.input);
+        options.output = dir.file(each.output);
+        options.settings = {{"allDisableButton", ""}, {"precisionComputation", each.precision}};
+        std::ostringstream out;
+        const Error error = render::run(options, out);
+        ASSERT_FALSE(error) << error.message();
+        const auto written = render::read_picture(dir.file(each.output));
+        ASSERT_TRUE(written) << written.error().message();
+        const host::Image expected =
+            each.input.empty() ? render::make_test_chart() : render::read_picture(dir.file(each.input))->image;
+        ASSERT_EQ(written->image.width(), expected.width());
+        ASSERT_EQ(written->image.height(), expected.height());
+        EXPECT_LE(largest_difference(written->image, expected), each.tolerance);
+    }
+}
+
+}  // namespace
+}  // namespace velotone::testing
