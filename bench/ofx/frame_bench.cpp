@@ -1,0 +1,117 @@
+// The frame's own share of a render, at UHD RGBA float, as ratios to a
+// plain parallel copy of the frame ("x_copy"): the transfers between host
+// pictures and textures, and whole renders through the shipped bundle with
+// the film chain that the State builds (no tool has a stage yet).
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+
+#include "gpu/device_cache.h"
+#include "gpu/metal/pipeline.h"
+#include "host/bundle.h"
+#include "host/host.h"
+#include "host/instance.h"
+#include "host/plugin.h"
+#include "host/software_gpu.h"
+#include "ofx/api/ofx_image_effect.h"
+#include "ofx/image_transfer.h"
+#include "support/frame_copy.h"
+
+namespace velotone {
+namespace {
+
+using bench::RatioTimer;
+using bench::uhd_height;
+using bench::uhd_width;
+
+const void* queue() {
+    static const void* q = [] {
+        metal::set_default_library_path(VELOTONE_KERNEL_LIBRARY);
+        static gpu_device_cache cache;
+        return cache.get_default_command_queue();
+    }();
+    return q;
+}
+
+std::vector<float>& frame() {
+    static std::vector<float> f = bench::uhd_frame();
+    return f;
+}
+
+// Host pixels into a texture: full float copies directly, half float runs
+// the conversion kernel.
+void Upload(benchmark::State& state) {
+    const bool half = state.range(0) != 0;
+    RatioTimer timer(state);
+    for (auto _ : state) {
+        timer.start();
+        const Rgba2Texture frame_upload(queue(), frame().data(), uhd_width, uhd_height, false, half,
+                                        "kernel_buffer_to_texture", false, "");
+        timer.stop();
+        benchmark::DoNotOptimize(frame_upload.get_texture());
+    }
+    state.SetLabel(half ? "half" : "float");
+}
+BENCHMARK(Upload)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A texture into host pixels.
+void Download(benchmark::State& state) {
+    const bool half = state.range(0) != 0;
+    const Rgba2Texture source(queue(), frame().data(), uhd_width, uhd_height, false, half, "kernel_buffer_to_texture",
+                              false, "");
+    std::vector<float> destination(frame().size());
+    RatioTimer timer(state);
+    for (auto _ : state) {
+        timer.start();
+        RgbaFromTexture(queue(), destination.data(), source.get_texture(), false, half, "kernel_texture_to_buffer",
+                        false, "");
+        timer.stop();
+        benchmark::DoNotOptimize(destination.data());
+    }
+    state.SetLabel(half ? "half" : "float");
+}
+BENCHMARK(Download)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// One render of the shipped plug-in through the host stand-in: images in
+// host memory or on the host's device, in either precision.
+void ShippedRender(benchmark::State& state) {
+    const bool device = state.range(0) != 0;
+    const bool half = state.range(1) != 0;
+    [[maybe_unused]] static const std::string home = [] {
+        const auto folder = std::filesystem::temp_directory_path() / "velotone-frame-bench";
+        std::filesystem::create_directories(folder);
+        setenv("XDG_DATA_HOME", folder.c_str(), 1);
+        return folder.string();
+    }();
+    host::HostOptions options;
+    if (device) options.gpu = std::make_shared<host::SoftwareGpu>();
+    host::Host host(options);
+    auto bundle = host::Bundle::open(VELOTONE_SHIPPED_BUNDLE);
+    if (!bundle) return state.SkipWithError(bundle.error().message().c_str());
+    host::Plugin plugin(host, *(*bundle)->plugin(0), *bundle);
+    if (plugin.prepare(kOfxImageEffectContextFilter)) return state.SkipWithError("the plug-in did not load");
+    auto instance = plugin.create_instance(kOfxImageEffectContextFilter);
+    if (!instance) return state.SkipWithError(instance.error().message().c_str());
+    (*instance)->set_value("precisionComputation", std::string(half ? "half" : "normal"));
+
+    host::Image source{int(uhd_width), int(uhd_height)}, output{int(uhd_width), int(uhd_height)};
+    std::memcpy(source.data(), frame().data(), source.byte_size());
+    RatioTimer timer(state);
+    for (auto _ : state) {
+        timer.start();
+        const Error error = (*instance)->render(0.0, source, output);
+        timer.stop();
+        if (error) return state.SkipWithError(error.message().c_str());
+    }
+    state.SetLabel(std::string(device ? "host device, " : "host memory, ") + (half ? "half" : "float"));
+    instance->reset();
+}
+BENCHMARK(ShippedRender)->ArgsProduct({{0, 1}, {0, 1}})->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+}  // namespace velotone
+
+BENCHMARK_MAIN();
