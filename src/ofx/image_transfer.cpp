@@ -6,6 +6,7 @@
 #include <cstring>
 #include <limits>
 #include <stdexcept>
+#include <vector>
 
 #include "gpu/memory_holder.h"
 #include "states/error.h"
@@ -38,6 +39,7 @@ std::size_t row_pitch(const HostRows& rows) {
 }
 
 void check_rows(const HostRows& rows) {
+    if (!rows.width || !rows.height) fail(603, error_message_format("The image holds no pixels"));
     if (!pixel_bytes(rows.depth))
         fail(300, error_message_format("Images of depth %s are not supported", OFX::mapBitDepthEnumToString(rows.depth)));
     if (row_pitch(rows) < packed_row_bytes(rows) || row_pitch(rows) > std::numeric_limits<uint32_t>::max())
@@ -57,11 +59,11 @@ std::shared_ptr<MemoryHolder> wrap_device_buffer(const void* queue, const HostRo
     return buffer;
 }
 
-// A device buffer for packed rows; a buffer that cannot be made is a memory
-// failure.
-std::shared_ptr<MemoryHolder> staging_buffer(const void* queue, std::size_t length) {
+// A device buffer of `length` bytes, filled from `data` when given; a
+// buffer that cannot be made is a memory failure.
+std::shared_ptr<MemoryHolder> staging_buffer(const void* queue, std::size_t length, const void* data = nullptr) {
     try {
-        return MemoryHolder::Make(queue, length);
+        return MemoryHolder::Make(queue, data, length, 1);
     } catch (const std::runtime_error& error) {
         throw texture::memory_exception(error.what());
     }
@@ -72,7 +74,7 @@ std::byte* host_row(const HostRows& rows, std::size_t y) {
     return static_cast<std::byte*>(rows.data) + std::ptrdiff_t(y) * rows.bytes_per_row;
 }
 
-// Copies every row between the host picture and packed rows, in parallel.
+// Runs copy(y) for every row of the host picture, in parallel.
 template <class Copy>
 void for_rows(const HostRows& rows, Copy&& copy) {
     tbb::parallel_for(tbb::blocked_range<std::size_t>(0, rows.height, 16), [&](const tbb::blocked_range<std::size_t>& r) {
@@ -117,10 +119,13 @@ std::shared_ptr<TextureHolder> upload_rows(const Function& kernel, const HostRow
         return texture;
     }
     const std::size_t packed = packed_row_bytes(rows);
-    std::shared_ptr<MemoryHolder> staging = staging_buffer(queue, packed * rows.height);
-    auto* bytes = static_cast<std::byte*>(staging->get_pointer());
-    for_rows(rows, [&](std::size_t y) { std::memcpy(bytes + y * packed, host_row(rows, y), packed); });
-    run_kernel(kernel, texture, staging, packed, true);
+    std::vector<std::byte> gathered;
+    if (!is_packed(rows)) {
+        gathered.resize(packed * rows.height);
+        for_rows(rows, [&](std::size_t y) { std::memcpy(gathered.data() + y * packed, host_row(rows, y), packed); });
+    }
+    const void* pixels = gathered.empty() ? rows.data : gathered.data();
+    run_kernel(kernel, texture, staging_buffer(queue, packed * rows.height, pixels), packed, true);
     return texture;
 }
 
@@ -151,8 +156,10 @@ void download_rows(Function& kernel, const std::shared_ptr<TextureHolder>& textu
     // The host reads the buffer next: the kernel's work must be done.
     kernel.set_wait_completed(true);
     run_kernel(kernel, texture, staging, packed, false);
-    const auto* bytes = static_cast<const std::byte*>(staging->get_pointer());
-    for_rows(rows, [&](std::size_t y) { std::memcpy(host_row(rows, y), bytes + y * packed, packed); });
+    if (is_packed(rows)) return check_copy(staging->get_contents(rows.data, packed * rows.height));
+    std::vector<std::byte> gathered(packed * rows.height);
+    check_copy(staging->get_contents(gathered.data(), gathered.size()));
+    for_rows(rows, [&](std::size_t y) { std::memcpy(host_row(rows, y), gathered.data() + y * packed, packed); });
 }
 
 TextureDesc::PixelFormat upload_format(bool half_float) {
