@@ -9,8 +9,6 @@
 #include <filesystem>
 #include <memory>
 
-#include "gpu/device_cache.h"
-#include "gpu/metal/pipeline.h"
 #include "host/bundle.h"
 #include "host/host.h"
 #include "host/instance.h"
@@ -19,6 +17,7 @@
 #include "ofx/api/ofx_image_effect.h"
 #include "ofx/image_transfer.h"
 #include "support/frame_copy.h"
+#include "support/kernel_queue.h"
 
 namespace velotone {
 namespace {
@@ -27,14 +26,7 @@ using bench::RatioTimer;
 using bench::uhd_height;
 using bench::uhd_width;
 
-const void* queue() {
-    static const void* q = [] {
-        metal::set_default_library_path(VELOTONE_KERNEL_LIBRARY);
-        static gpu_device_cache cache;
-        return cache.get_default_command_queue();
-    }();
-    return q;
-}
+const void* queue() { return bench::kernel_queue(); }
 
 std::vector<float>& frame() {
     static std::vector<float> f = bench::uhd_frame();

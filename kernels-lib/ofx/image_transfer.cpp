@@ -8,9 +8,6 @@ namespace {
 
 using namespace velotone::cpu::abi;
 
-constexpr std::size_t float_pixel = 16;
-constexpr std::size_t byte_pixel = 4;
-
 // Row y of a buffer of pitch `pitch`, or null when the buffer ends before
 // `row_bytes` bytes of it.
 std::byte* buffer_row(const BufferView& buffer, std::size_t pitch, uint32_t y, std::size_t row_bytes) {
@@ -19,79 +16,82 @@ std::byte* buffer_row(const BufferView& buffer, std::size_t pitch, uint32_t y, s
     return static_cast<std::byte*>(buffer.data) + offset;
 }
 
-std::size_t pitch_of(const Arguments& a, std::size_t row_bytes) {
+std::size_t pitch_of(const Arguments& a, std::size_t packed_row) {
     const uint32_t pitch = value<uint32_t>(a, 2, 0);
-    return pitch ? pitch : row_bytes;
+    return pitch ? pitch : packed_row;
+}
+
+// texture(x, y) = to_floats(buffer row y) for every row of the texture at
+// index 1, from the buffer at index 0 whose pixels are `PixelBytes` wide.
+template <std::size_t PixelBytes, class ToFloats>
+void buffer_rows_to_texture(const Arguments& a, uint32_t begin, uint32_t end, ToFloats&& to_floats) {
+    const TextureView& dst = a.textures[1];
+    const uint32_t width = columns(a, dst);
+    const std::size_t row_bytes = std::size_t(width) * PixelBytes;
+    const std::size_t pitch = pitch_of(a, std::size_t(dst.width) * PixelBytes);
+    float* pixels = thread_scratch(0, 4 * std::size_t(width));
+    for_each_row(a, dst, begin, end, [&](uint32_t y, uint32_t z) {
+        if (const std::byte* row = buffer_row(a.buffers[0], pitch, y, row_bytes)) {
+            to_floats(row, pixels, 4 * std::size_t(width));
+            store_row(dst, y, z, pixels, width);
+        }
+    });
+}
+
+// buffer row y = from_floats(texture(., y)) for every row of the texture at
+// index 0, into the buffer at index 1 whose pixels are `PixelBytes` wide.
+template <std::size_t PixelBytes, class FromFloats>
+void texture_rows_to_buffer(const Arguments& a, uint32_t begin, uint32_t end, FromFloats&& from_floats) {
+    const TextureView& src = a.textures[0];
+    const uint32_t width = columns(a, src);
+    const std::size_t row_bytes = std::size_t(width) * PixelBytes;
+    const std::size_t pitch = pitch_of(a, std::size_t(src.width) * PixelBytes);
+    float* scratch = thread_scratch(0, 4 * std::size_t(width));
+    for_each_row(a, src, begin, end, [&](uint32_t y, uint32_t z) {
+        if (std::byte* row = buffer_row(a.buffers[1], pitch, y, row_bytes)) {
+            from_floats(float_row(src, y, z, scratch, width), row, 4 * std::size_t(width));
+        }
+    });
+}
+
+void copy_floats_in(const std::byte* row, float* pixels, std::size_t n) { std::memcpy(pixels, row, n * 4); }
+void copy_floats_out(const float* pixels, std::byte* row, std::size_t n) { std::memcpy(row, pixels, n * 4); }
+
+// value / 255.
+void bytes_to_floats(const std::byte* row, float* pixels, std::size_t n) {
+    const auto* bytes = reinterpret_cast<const uint8_t*>(row);
+    for (std::size_t i = 0; i < n; ++i) pixels[i] = float(bytes[i]) * (1.0f / 255.0f);
+}
+
+// round(clamp(value, 0, 1) * 255).
+void floats_to_bytes(const float* pixels, std::byte* row, std::size_t n) {
+    auto* bytes = reinterpret_cast<uint8_t*>(row);
+    for (std::size_t i = 0; i < n; ++i) bytes[i] = uint8_t(std::lround(saturate_unit(pixels[i]) * 255.0f));
 }
 
 // texture(x, y) = buffer(x, y), float RGBA, converted to the texture's
 // format (half floats rounded to nearest even).
 // 0 buffer (float RGBA rows), 1 texture (written), 2 uint bytes per row.
 void buffer_to_texture_rows(const Arguments& a, uint32_t begin, uint32_t end) {
-    const TextureView& dst = a.textures[1];
-    const uint32_t width = columns(a, dst);
-    const std::size_t row_bytes = std::size_t(width) * float_pixel;
-    const std::size_t pitch = pitch_of(a, std::size_t(dst.width) * float_pixel);
-    for_each_row(a, dst, begin, end, [&](uint32_t y, uint32_t z) {
-        std::byte* row = buffer_row(a.buffers[0], pitch, y, row_bytes);
-        if (!row) return;
-        if (reinterpret_cast<std::uintptr_t>(row) % alignof(float) == 0) {
-            store_row(dst, y, z, reinterpret_cast<const float*>(row), width);
-        } else {
-            float* aligned = thread_scratch(0, 4 * std::size_t(width));
-            std::memcpy(aligned, row, row_bytes);
-            store_row(dst, y, z, aligned, width);
-        }
-    });
+    buffer_rows_to_texture<16>(a, begin, end, copy_floats_in);
 }
 
 // buffer(x, y) = texture(x, y) as float RGBA.
 // 0 texture (read), 1 buffer (float RGBA rows, written), 2 uint bytes per row.
 void texture_to_buffer_rows(const Arguments& a, uint32_t begin, uint32_t end) {
-    const TextureView& src = a.textures[0];
-    const uint32_t width = columns(a, src);
-    const std::size_t row_bytes = std::size_t(width) * float_pixel;
-    const std::size_t pitch = pitch_of(a, std::size_t(src.width) * float_pixel);
-    for_each_row(a, src, begin, end, [&](uint32_t y, uint32_t z) {
-        std::byte* row = buffer_row(a.buffers[1], pitch, y, row_bytes);
-        if (!row) return;
-        const float* pixels = float_row(src, y, z, thread_scratch(0, 4 * std::size_t(width)), width);
-        std::memcpy(row, pixels, row_bytes);
-    });
+    texture_rows_to_buffer<16>(a, begin, end, copy_floats_out);
 }
 
 // texture(x, y) = buffer(x, y) / 255, 8-bit RGBA.
 // 0 buffer (8-bit RGBA rows), 1 texture (written), 2 uint bytes per row.
 void rgba8b_to_texture_rows(const Arguments& a, uint32_t begin, uint32_t end) {
-    const TextureView& dst = a.textures[1];
-    const uint32_t width = columns(a, dst);
-    const std::size_t row_bytes = std::size_t(width) * byte_pixel;
-    const std::size_t pitch = pitch_of(a, std::size_t(dst.width) * byte_pixel);
-    float* pixels = thread_scratch(0, 4 * std::size_t(width));
-    for_each_row(a, dst, begin, end, [&](uint32_t y, uint32_t z) {
-        const std::byte* row = buffer_row(a.buffers[0], pitch, y, row_bytes);
-        if (!row) return;
-        const auto* bytes = reinterpret_cast<const uint8_t*>(row);
-        for (std::size_t i = 0; i < 4 * std::size_t(width); ++i) pixels[i] = float(bytes[i]) * (1.0f / 255.0f);
-        store_row(dst, y, z, pixels, width);
-    });
+    buffer_rows_to_texture<4>(a, begin, end, bytes_to_floats);
 }
 
 // buffer(x, y) = round(clamp(texture(x, y), 0, 1) * 255), 8-bit RGBA.
 // 0 texture (read), 1 buffer (8-bit RGBA rows, written), 2 uint bytes per row.
 void texture_to_rgba8b_rows(const Arguments& a, uint32_t begin, uint32_t end) {
-    const TextureView& src = a.textures[0];
-    const uint32_t width = columns(a, src);
-    const std::size_t row_bytes = std::size_t(width) * byte_pixel;
-    const std::size_t pitch = pitch_of(a, std::size_t(src.width) * byte_pixel);
-    for_each_row(a, src, begin, end, [&](uint32_t y, uint32_t z) {
-        std::byte* row = buffer_row(a.buffers[1], pitch, y, row_bytes);
-        if (!row) return;
-        const float* pixels = float_row(src, y, z, thread_scratch(0, 4 * std::size_t(width)), width);
-        auto* bytes = reinterpret_cast<uint8_t*>(row);
-        for (std::size_t i = 0; i < 4 * std::size_t(width); ++i)
-            bytes[i] = uint8_t(std::lround(saturate_unit(pixels[i]) * 255.0f));
-    });
+    texture_rows_to_buffer<4>(a, begin, end, floats_to_bytes);
 }
 
 }  // namespace

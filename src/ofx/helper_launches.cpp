@@ -91,15 +91,26 @@ Error launch(platform::Launcher& launcher) {
     return launcher.launch(true);
 }
 
+// Sets up a launcher for `application` and hands it to `steps`; what goes
+// wrong on the way becomes the helper's report.
+template <class Steps>
+std::string run_helper(const char* who, const std::string& application, Steps&& steps) {
+    try {
+        platform::Launcher launcher;
+        if (Error error = launcher.set_application(application)) return report(who, error.message(), application);
+        return steps(launcher);
+    } catch (const std::exception& error) {
+        return who + std::string(error.what());
+    } catch (...) {
+        return who + std::string("unknown error");
+    }
+}
+
 }  // namespace
 
 std::string run_lut_generator(const HelperSite& site, const State& state, const PresetWriter& write) {
     const std::string application = resource(site, "LookBaker.app");
-    try {
-        platform::Launcher launcher;
-        if (Error error = launcher.set_application(application)) {
-            return report(lut_generator, error.message(), application);
-        }
+    return run_helper(lut_generator, application, [&](platform::Launcher& launcher) -> std::string {
         if (!site.user) return report(lut_generator, "user container error", application);
         const std::string folder = site.user->get_container_dir() + "/tmp/";
         if (Error error = ensure_directory(folder)) return report(lut_generator, error.message(), application);
@@ -118,21 +129,13 @@ std::string run_lut_generator(const HelperSite& site, const State& state, const 
         launcher.set_termination_handler([path](int, int) { std::remove(path.c_str()); });
         if (Error error = launch(launcher)) return report(lut_generator, error.message(), application);
         return {};
-    } catch (const std::exception& error) {
-        return lut_generator + std::string(error.what());
-    } catch (...) {
-        return lut_generator + std::string("unknown error");
-    }
+    });
 }
 
 std::string run_profile_fetcher(const HelperSite& site, const std::string& version_label, uint32_t tool_mask,
                                 const std::function<void()>& on_end) {
     const std::string application = resource(site, "StockLoader.app");
-    try {
-        platform::Launcher launcher;
-        if (Error error = launcher.set_application(application)) {
-            return report(profile_fetcher, error.message(), application);
-        }
+    return run_helper(profile_fetcher, application, [&](platform::Launcher& launcher) -> std::string {
         if (!site.user) return {};
         std::vector<std::string> arguments{"--container", site.user->get_container_name(), "--title", version_label,
                                            "--scale-mode-off"};
@@ -144,11 +147,7 @@ std::string run_profile_fetcher(const HelperSite& site, const std::string& versi
         });
         if (Error error = launch(launcher)) return report(profile_fetcher, error.message(), application);
         return {};
-    } catch (const std::exception& error) {
-        return profile_fetcher + std::string(error.what());
-    } catch (...) {
-        return profile_fetcher + std::string("unknown error");
-    }
+    });
 }
 
 }  // namespace velotone::ofx

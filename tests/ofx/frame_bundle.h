@@ -11,6 +11,7 @@
 #include "host/instance.h"
 #include "host/plugin.h"
 #include "ofx/api/ofx_image_effect.h"
+#include "prepared_instance.h"
 #include "support/temp_dir.h"
 
 namespace velotone::testing {
@@ -47,17 +48,7 @@ struct FramePlugin {
 
     // An instance in `context`, every earlier step run.
     std::unique_ptr<host::Instance> instance(const std::string& context = kOfxImageEffectContextFilter) {
-        if (!plugin) return nullptr;
-        if (Error error = plugin->prepare(context)) {
-            ADD_FAILURE() << error.message();
-            return nullptr;
-        }
-        auto made = plugin->create_instance(context);
-        if (!made) {
-            ADD_FAILURE() << made.error().message();
-            return nullptr;
-        }
-        return std::move(*made);
+        return plugin ? prepared_instance(*plugin, context) : nullptr;
     }
 
     host::Host host;

@@ -22,6 +22,7 @@
 #include "ofx/param_definitions.h"
 #include "ofx/processor.h"
 #include "ofx/support/exceptions.h"
+#include "prepared_instance.h"
 #include "support/temp_dir.h"
 
 namespace velotone::testing {
@@ -165,15 +166,7 @@ const auto* const environment = ::testing::AddGlobalTestEnvironment(new FrameEnv
 struct InProcess {
     InProcess() : plugin(host, *OfxGetPlugin(0)) {}
 
-    std::unique_ptr<host::Instance> instance() {
-        if (Error error = plugin.prepare(kOfxImageEffectContextFilter)) {
-            ADD_FAILURE() << error.message();
-            return nullptr;
-        }
-        auto made = plugin.create_instance(kOfxImageEffectContextFilter);
-        if (!made) ADD_FAILURE() << made.error().message();
-        return made ? std::move(*made) : nullptr;
-    }
+    std::unique_ptr<host::Instance> instance() { return prepared_instance(plugin, kOfxImageEffectContextFilter); }
 
     host::Host host{host::HostOptions{}};
     host::Plugin plugin;

@@ -10,6 +10,7 @@
 #include "host/instance.h"
 #include "host/plugin.h"
 #include "ofx/api/ofx_image_effect.h"
+#include "prepared_instance.h"
 
 namespace velotone::testing {
 
@@ -32,18 +33,7 @@ struct TestPlugin {
     }
 
     // An instance in the filter context, every earlier step run.
-    std::unique_ptr<host::Instance> instance() {
-        if (Error error = plugin->prepare(kOfxImageEffectContextFilter)) {
-            ADD_FAILURE() << error.message();
-            return nullptr;
-        }
-        auto made = plugin->create_instance(kOfxImageEffectContextFilter);
-        if (!made) {
-            ADD_FAILURE() << made.error().message();
-            return nullptr;
-        }
-        return std::move(*made);
-    }
+    std::unique_ptr<host::Instance> instance() { return prepared_instance(*plugin, kOfxImageEffectContextFilter); }
 
     host::Host host;
     std::shared_ptr<host::Bundle> bundle;
