@@ -23,6 +23,7 @@
 #include "ofx/processor.h"
 #include "ofx/support/exceptions.h"
 #include "prepared_instance.h"
+#include "states/host_settings.h"
 #include "support/temp_dir.h"
 
 namespace velotone::testing {
@@ -345,6 +346,36 @@ TEST(Interaction, IsNeverAnIdentityAndRefusesCpuAndOtherGpuPaths) {
     EXPECT_EQ(status_of([&] { processor.processImagesOpenCL(); }), "kOfxStatErrUnsupported");
     EXPECT_EQ(status_of([&] { processor.processImagesCUDA(); }), "kOfxStatErrUnsupported");
     EXPECT_EQ(status_of([&] { processor.multiThreadProcessImages({}); }), "kOfxStatErrUnsupported");
+}
+
+// The load step sets the host settings for the accepted host only (this
+// program's own copy of them is the plug-in's).
+TEST(Factory, LoadSetsTheHostSettingsForTheAcceptedHostOnly) {
+    const auto settings = [] {
+        return std::vector<int>{HostSettings::host_mode(), HostSettings::camera_input_enabled(),
+                                HostSettings::overlay_type(), HostSettings::overlay_variant(),
+                                HostSettings::extended_input_spaces()};
+    };
+    const std::vector<int> initial{0, 1, 0, 0, 0}, loaded{4, 0, 1000, 1000, 1};
+    // What the process starts with, whatever ran before in this program.
+    HostSettings::set_host_mode(0);
+    HostSettings::set_camera_input_enabled(true);
+    HostSettings::set_overlay_type(0);
+    HostSettings::set_overlay_variant(0);
+    HostSettings::set_extended_input_spaces(false);
+    {
+        host::HostOptions other;
+        other.name = "com.other.host";
+        host::Host host(other);
+        host::Plugin plugin(host, *OfxGetPlugin(0));
+        EXPECT_EQ(plugin.load().code(), kOfxStatErrMissingHostFeature);
+        EXPECT_EQ(settings(), initial);
+    }
+    for (int load = 0; load < 2; ++load) {
+        InProcess frame;
+        ASSERT_FALSE(frame.plugin.load());
+        EXPECT_EQ(settings(), loaded);
+    }
 }
 
 TEST(EffectContext, TheBaseDefinesNothingAndKeepsTheState) {
