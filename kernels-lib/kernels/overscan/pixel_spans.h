@@ -1,0 +1,46 @@
+#pragma once
+
+// Row spans of the overscan kernels: the gate layers are 8-bit normalised
+// textures, read and written here without the per-pixel format switch of the
+// generic helpers.
+
+#include "gpu/cpu/kernel_abi.h"
+
+namespace velotone::kernels::overscan {
+
+using namespace velotone::cpu::abi;
+
+// `count` pixels of row y from column x0 as RGBA floats; columns and rows
+// outside the texture read its nearest edge pixel.
+inline void load_clamped_span(const TextureView& t, int64_t x0, int64_t y, int64_t z, float* out, uint32_t count) {
+    if (t.format != PixelFormat::rgba8unorm || !t.data || t.width == 0 || t.height == 0) {
+        return load_span(t, x0, y, z, out, count);
+    }
+    const uint8_t* row = row_pointer<uint8_t>(t, clamp_coordinate(y, t.height), clamp_coordinate(z, t.depth));
+    const int64_t first = std::clamp<int64_t>(x0, 0, t.width);
+    const int64_t last = std::clamp<int64_t>(x0 + int64_t(count), 0, t.width);
+    const auto edge = [&](int64_t x, float* pixel) {
+        const uint8_t* p = row + 4 * std::size_t(clamp_coordinate(x, t.width));
+        for (int c = 0; c < 4; ++c) pixel[c] = float(p[c]) * (1.0f / 255.0f);
+    };
+    for (int64_t x = x0; x < std::min<int64_t>(first, x0 + count); ++x) edge(x, out + 4 * std::size_t(x - x0));
+    if (last > first) {
+        const uint8_t* in = row + 4 * std::size_t(first);
+        float* inside = out + 4 * std::size_t(first - x0);
+        const std::size_t n = 4 * std::size_t(last - first);
+        for (std::size_t i = 0; i < n; ++i) inside[i] = float(in[i]) * (1.0f / 255.0f);
+    }
+    for (int64_t x = std::max<int64_t>(last, x0); x < x0 + int64_t(count); ++x) edge(x, out + 4 * std::size_t(x - x0));
+}
+
+// Writes `count` RGBA float pixels into row y from column 0, clipped to the
+// texture; 8-bit values are saturated and rounded to nearest.
+inline void store_clipped_row(const TextureView& t, int64_t y, int64_t z, const float* in, uint32_t count) {
+    if (t.format != PixelFormat::rgba8unorm) return store_row(t, y, z, in, count);
+    if (!t.data || y < 0 || z < 0 || y >= t.height || z >= t.depth) return;
+    uint8_t* out = row_pointer<uint8_t>(t, uint32_t(y), uint32_t(z));
+    const std::size_t n = 4 * std::size_t(std::min(count, t.width));
+    for (std::size_t i = 0; i < n; ++i) out[i] = uint8_t(std::clamp(in[i], 0.0f, 1.0f) * 255.0f + 0.5f);
+}
+
+}  // namespace velotone::kernels::overscan
