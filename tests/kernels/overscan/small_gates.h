@@ -39,24 +39,27 @@ struct SmallGateShape {
     int height = 44;
     int left = 12, right = 68, top = 2, bottom = 42;  // the clear window
     int perforation_width = 16;
+    uint8_t gate_grey = 0;    // the gate's colour
+    uint8_t hole_grey = 250;  // the perforation holes' colour
 };
 
-// Opaque black outside the window, clear inside; variant v marks pixel
+// Opaque (black) outside the window, clear inside; variant v marks pixel
 // (v, 0) grey so that the variants differ.
 inline std::vector<uint8_t> gate_png(const SmallGateShape& s, int variant) {
     return png_of(s.width, s.height, [&](int x, int y) {
         const bool inside = x >= s.left && x < s.right && y >= s.top && y < s.bottom;
         if (inside) return cv::Vec4b(0, 0, 0, 0);
         if (y == 0 && x == variant) return cv::Vec4b(128, 128, 128, 255);
-        return cv::Vec4b(0, 0, 0, 255);
+        return cv::Vec4b(s.gate_grey, s.gate_grey, s.gate_grey, 255);
     });
 }
 
-// Clear but for one bright hole in the middle third of the rows.
-inline std::vector<uint8_t> perforation_png(int width, int height) {
+// Clear but for one bright hole in the middle half of the columns and the
+// middle third of the rows.
+inline std::vector<uint8_t> perforation_png(int width, int height, uint8_t grey = 250) {
     return png_of(width, height, [&](int x, int y) {
         const bool hole = x >= width / 4 && x < width - width / 4 && y >= height / 3 && y < height - height / 3;
-        return hole ? cv::Vec4b(250, 250, 250, 255) : cv::Vec4b(0, 0, 0, 0);
+        return hole ? cv::Vec4b(grey, grey, grey, 255) : cv::Vec4b(0, 0, 0, 0);
     });
 }
 
@@ -71,8 +74,8 @@ struct SmallGate {
     explicit SmallGate(std::string id = "small_gate", int variants = 10, SmallGateShape s = {}) : shape(s) {
         for (int v = 0; v < variants; ++v) {
             for (int layer = 0; layer < 3; ++layer) sets[std::size_t(layer)].push_back(gate_png(shape, v));
-            sets[4].push_back(perforation_png(shape.perforation_width, shape.height));
-            sets[5].push_back(perforation_png(shape.perforation_width + 4, shape.height));
+            sets[4].push_back(perforation_png(shape.perforation_width, shape.height, shape.hole_grey));
+            sets[5].push_back(perforation_png(shape.perforation_width + 4, shape.height, shape.hole_grey));
         }
         sets[3].push_back(png_of(shape.width, shape.height, [](int, int) { return cv::Vec4b(255, 255, 255, 0); }));
         OverscanBundleDefinition& d = *definition;
