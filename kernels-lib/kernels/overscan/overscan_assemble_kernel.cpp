@@ -34,6 +34,7 @@ void lay_perforations(float* g, const float* p, float weight, std::size_t n) {
         float* gp = g + 4 * i;
         const float* pp = p + 4 * i;
         const float ap = pp[3] * weight;
+        if (!(ap > 0.0f)) continue;  // a clear pixel of the strip changes nothing
         const float under = gp[3] * (1.0f - ap);
         const float a = ap + under;
         if (a > 0.0f) {
@@ -104,9 +105,8 @@ void assemble_rows(const Arguments& a, uint32_t begin, uint32_t end) {
     const float gain = std::exp2(w[exposure] / 2.2f);
 
     float* gate = thread_scratch(0, 4 * std::size_t(width));
-    float* source_row = thread_scratch(1, 4 * std::size_t(width));
-    float* perforation = thread_scratch(2, 4 * std::size_t(width));
-    float* coverage = thread_scratch(3, 4 * std::size_t(width));
+    float* perforation = thread_scratch(1, 4 * std::size_t(width));
+    float* coverage = thread_scratch(2, 4 * std::size_t(width));
 
     // Pixels [x0, x1) of gate row y from strip s, whose column 0 lies at
     // column `origin` of G and whose row 0 at row `row0`.
@@ -131,13 +131,11 @@ void assemble_rows(const Arguments& a, uint32_t begin, uint32_t end) {
             inside_end = std::clamp<int64_t>(edge_x + edge->width, inside_begin, right_begin);
             place(*edge, inside_begin, inside_end, edge_x, y, edge_y, z);
         }
-        if (inside_begin > left_end || right_begin > inside_end) {
-            const float* s = float_row(src, y, z, source_row, width);
-            std::memcpy(gate + 4 * std::size_t(left_end), s + 4 * std::size_t(left_end),
-                        16 * std::size_t(inside_begin - left_end));
-            std::memcpy(gate + 4 * std::size_t(inside_end), s + 4 * std::size_t(inside_end),
-                        16 * std::size_t(right_begin - inside_end));
-        }
+        const auto show_source = [&](int64_t x0, int64_t x1) {
+            if (x1 > x0) load_clamped_span(src, x0, y, z, gate + 4 * x0, uint32_t(x1 - x0));
+        };
+        show_source(left_end, inside_begin);
+        show_source(inside_end, right_begin);
         if (left_perforation_end > 0) {
             load_clamped_span(*left_perforation.texture, 0, y, z, perforation, left_perforation_end);
             lay_perforations(gate, perforation, w[left_perforation_weight], left_perforation_end);

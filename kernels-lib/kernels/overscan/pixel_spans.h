@@ -10,6 +10,22 @@ namespace velotone::kernels::overscan {
 
 using namespace velotone::cpu::abi;
 
+// out[i] = in[i] / 255 for n values.
+VELOTONE_VECTOR_CLONES inline void unorm8_to_float(const uint8_t* __restrict in, float* __restrict out, std::size_t n) {
+    for (std::size_t i = 0; i < n; ++i) out[i] = float(in[i]) * (1.0f / 255.0f);
+}
+
+// out[i] = round(clamp(in[i], 0, 1) * 255) for n values.
+VELOTONE_VECTOR_CLONES inline void float_to_unorm8(const float* __restrict in, uint8_t* __restrict out, std::size_t n) {
+    for (std::size_t i = 0; i < n; ++i) {
+        // Written as selects, which vectorise (NaN gives 0).
+        float v = in[i] * 255.0f + 0.5f;
+        v = v > 0.0f ? v : 0.0f;
+        v = v < 255.0f ? v : 255.0f;
+        out[i] = uint8_t(int32_t(v));
+    }
+}
+
 // `count` pixels of row y from column x0 as RGBA floats; columns and rows
 // outside the texture read its nearest edge pixel.
 inline void load_clamped_span(const TextureView& t, int64_t x0, int64_t y, int64_t z, float* out, uint32_t count) {
@@ -25,10 +41,7 @@ inline void load_clamped_span(const TextureView& t, int64_t x0, int64_t y, int64
     };
     for (int64_t x = x0; x < std::min<int64_t>(first, x0 + count); ++x) edge(x, out + 4 * std::size_t(x - x0));
     if (last > first) {
-        const uint8_t* in = row + 4 * std::size_t(first);
-        float* inside = out + 4 * std::size_t(first - x0);
-        const std::size_t n = 4 * std::size_t(last - first);
-        for (std::size_t i = 0; i < n; ++i) inside[i] = float(in[i]) * (1.0f / 255.0f);
+        unorm8_to_float(row + 4 * std::size_t(first), out + 4 * std::size_t(first - x0), 4 * std::size_t(last - first));
     }
     for (int64_t x = std::max<int64_t>(last, x0); x < x0 + int64_t(count); ++x) edge(x, out + 4 * std::size_t(x - x0));
 }
@@ -38,9 +51,7 @@ inline void load_clamped_span(const TextureView& t, int64_t x0, int64_t y, int64
 inline void store_clipped_row(const TextureView& t, int64_t y, int64_t z, const float* in, uint32_t count) {
     if (t.format != PixelFormat::rgba8unorm) return store_row(t, y, z, in, count);
     if (!t.data || y < 0 || z < 0 || y >= t.height || z >= t.depth) return;
-    uint8_t* out = row_pointer<uint8_t>(t, uint32_t(y), uint32_t(z));
-    const std::size_t n = 4 * std::size_t(std::min(count, t.width));
-    for (std::size_t i = 0; i < n; ++i) out[i] = uint8_t(std::clamp(in[i], 0.0f, 1.0f) * 255.0f + 0.5f);
+    float_to_unorm8(in, row_pointer<uint8_t>(t, uint32_t(y), uint32_t(z)), 4 * std::size_t(std::min(count, t.width)));
 }
 
 }  // namespace velotone::kernels::overscan
