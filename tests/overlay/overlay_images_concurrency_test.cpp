@@ -7,18 +7,6 @@
 #include "overlay/overlay_images.h"
 #include "support/gpu_fixture.h"
 
-#if defined(__SANITIZE_THREAD__)
-// Decoding goes through OpenCV, whose first use sets up GDAL's driver
-// registry (GDAL takes its own mutexes in an order ThreadSanitizer reports
-// as a possible deadlock within GDAL alone) and whose colour conversions
-// run on oneTBB's workers. Neither library is built for ThreadSanitizer,
-// which cannot see their synchronisation, so their calls are left out of
-// the analysis.
-extern "C" const char* __tsan_default_suppressions() {
-    return "called_from_lib:libgdal.so\ncalled_from_lib:libtbb.so\n";
-}
-#endif
-
 namespace velotone {
 namespace {
 
