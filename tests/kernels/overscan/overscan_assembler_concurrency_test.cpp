@@ -7,15 +7,6 @@
 #include "kernels/overscan/overscan_assembler.h"
 #include "small_gates.h"
 
-#if defined(__SANITIZE_THREAD__)
-// Decoding the gate scans goes through OpenCV, whose first use sets up its
-// codecs and, through them, GDAL's driver registry; GDAL takes its own
-// mutexes in an order that ThreadSanitizer reports as a possible deadlock,
-// within GDAL alone. GDAL is not built for ThreadSanitizer, so its calls are
-// left out of the analysis.
-extern "C" const char* __tsan_default_suppressions() { return "called_from_lib:libgdal.so\n"; }
-#endif
-
 namespace velotone {
 namespace {
 
