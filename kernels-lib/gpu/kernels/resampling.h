@@ -96,7 +96,8 @@ inline AxisTable make_axis(Filter filter, uint32_t source, uint32_t destination)
 
 // The table of an axis, kept per thread for the last eight sizes asked, so
 // that the bands of one dispatch build it once per thread. Entries are
-// replaced in turn, so the tables of up to seven calls in a row stay valid.
+// replaced in turn, never the one the previous call returned, so the tables
+// of two calls in a row (the two axes of one dispatch) stay valid.
 inline const AxisTable& cached_axis(Filter filter, uint32_t source, uint32_t destination) {
     struct Entry {
         bool used = false;
@@ -106,10 +107,18 @@ inline const AxisTable& cached_axis(Filter filter, uint32_t source, uint32_t des
     };
     thread_local std::array<Entry, 8> entries;
     thread_local std::size_t next = 0;
-    for (const Entry& e : entries)
-        if (e.used && e.filter == filter && e.source == source && e.destination == destination) return e.table;
-    Entry& e = entries[next];
+    thread_local std::size_t last = entries.size();
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const Entry& e = entries[i];
+        if (e.used && e.filter == filter && e.source == source && e.destination == destination) {
+            last = i;
+            return e.table;
+        }
+    }
+    if (next == last) next = (next + 1) % entries.size();
+    last = next;
     next = (next + 1) % entries.size();
+    Entry& e = entries[last];
     e = {true, filter, source, destination, make_axis(filter, source, destination)};
     return e.table;
 }
