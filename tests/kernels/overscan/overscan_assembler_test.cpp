@@ -91,6 +91,35 @@ TEST(OverscanAssembler, MakesTheGateFrameAndItsMaskAtTheFittedScanSize) {
     }
 }
 
+// Every built-in format in turn: its gate around a clear window, and bright
+// perforation holes on the sides its table row names.
+TEST(OverscanAssembler, AssemblesEveryBuiltInFormat) {
+    testing::GpuQueue queue;
+    const auto picture = testing::blank(queue, 320, 180);
+    const bool left[] = {true, true, true, false, true, true, true};
+    const bool right[] = {false, true, false, true, true, true, true};
+    const std::vector<std::size_t> keys = GateRepository::instance().find_ids({});
+    for (std::size_t row = 0; row < keys.size(); ++row) {
+        const auto definition = GateRepository::instance().find(keys[row]);
+        const auto layer = OverscanAssembler(picture, definition, settings_of(*definition)).assemble();
+        ASSERT_NE(layer, nullptr) << definition->id;
+        EXPECT_EQ(layer->frame->get_width(), 320u) << definition->id;
+        const testing::Image frame = testing::read_back(layer->frame);
+        const testing::Image mask = testing::read_back(layer->mask);
+        const std::size_t w = frame.width, h = frame.height;
+        EXPECT_NEAR(mask.at(w / 2, h / 2, 0), 1.0f, 1e-6f) << definition->id;
+        EXPECT_NEAR(mask.at(0, 0, 0), 0.0f, 1e-6f) << definition->id;
+        float brightest_left = 0.0f, brightest_right = 0.0f;
+        for (std::size_t y = 0; y < h; ++y)
+            for (std::size_t x = 0; x < w / 10; ++x) {
+                brightest_left = std::max(brightest_left, frame.at(x, y, 0));
+                brightest_right = std::max(brightest_right, frame.at(w - 1 - x, y, 0));
+            }
+        EXPECT_EQ(brightest_left > 0.5f, left[row]) << definition->id;
+        EXPECT_EQ(brightest_right > 0.5f, right[row]) << definition->id;
+    }
+}
+
 TEST(OverscanAssembler, GivesNoLayerWithoutAGateSplitOrAPerforationStrip) {
     testing::GpuQueue queue;
     const auto picture = testing::blank(queue, 64, 36);
