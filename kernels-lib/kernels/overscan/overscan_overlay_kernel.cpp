@@ -31,6 +31,13 @@ VELOTONE_VECTOR_CLONES void lay_over(const float* s, const float* o, float* d, f
     }
 }
 
+// Whether every alpha of n pixels is 1.
+VELOTONE_VECTOR_CLONES bool all_opaque(const float* o, std::size_t n) {
+    bool opaque = true;
+    for (std::size_t i = 0; i < n; ++i) opaque &= o[4 * i + 3] == 1.0f;
+    return opaque;
+}
+
 // The overlay O is placed with its top-left corner at the offset, each
 // component rounded down to a whole pixel (negative when O is the larger, so
 // that it is centred and cut on both sides); pixels beyond O read its
@@ -57,12 +64,15 @@ void overlay_rows(const Arguments& a, uint32_t begin, uint32_t end) {
     float* out = thread_scratch(2, 4 * std::size_t(width));
     const bool direct = dst.format == PixelFormat::rgba32float;
     for_each_row(a, dst, begin, end, [&](uint32_t y, uint32_t z) {
-        const float* s = float_row(src, y, z, source_row, width);
         if (!overlay.data) {
+            const float* s = float_row(src, y, z, source_row, width);
             if (s != row_pointer<float>(dst, y, z) || !direct) store_row(dst, y, z, s, width);
             return;
         }
         load_clamped_span(overlay, -left, int64_t(y) - top, z, overlay_row, width);
+        // An opaque row (a mask layer's) hides the source entirely.
+        if (level == 1.0f && all_opaque(overlay_row, width)) return store_row(dst, y, z, overlay_row, width);
+        const float* s = float_row(src, y, z, source_row, width);
         float* d = direct ? row_pointer<float>(dst, y, z) : out;
         lay_over(s, overlay_row, d, level, width);
         if (!direct) store_clipped_row(dst, y, z, d, width);
