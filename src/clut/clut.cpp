@@ -1,0 +1,12 @@
+#include "clut/clut.h"
+
+#include "gpu/texture_holder.h"
+
+namespace velotone {
+
+std::size_t CLut::get_channels() const {
+    const auto& texture = get_texture();
+    return texture ? texture->get_channels() : 0;
+}
+
+}  // namespace velotone

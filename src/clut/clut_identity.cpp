@@ -1,0 +1,83 @@
+#include "clut/clut_identity.h"
+
+#include <cmath>
+#include <optional>
+
+#include "gpu/texture_holder.h"
+#include "states/math.h"
+
+namespace velotone {
+
+namespace {
+
+TextureDesc table_desc(std::size_t width, std::size_t height, std::size_t depth, TextureDesc::PixelFormat format,
+                       TextureDesc::Type type) {
+    TextureDesc desc;
+    desc.width = width;
+    desc.height = height;
+    desc.depth = depth;
+    desc.channels = 4;
+    desc.pixel_format = format;
+    desc.type = type;
+    desc.mem_flags = 1;
+    return desc;
+}
+
+// Runs the identity kernel once over the whole texture: texture at 0, the
+// value transform (scale 1, offset 0) at 1, the 2D level at 2.
+void write_identity(const Function& function, const std::shared_ptr<TextureHolder>& texture,
+                    std::optional<uint32_t> level = std::nullopt) {
+    function.execute([&](CommandEncoder& encoder) {
+        if (!texture) return CommandEncoder::Size{};
+        encoder.set(texture, 0);
+        encoder.set(math::float2{1.0f, 0.0f}, 1);
+        if (level) encoder.set(*level, 2);
+        return CommandEncoder::Size{texture->get_width(), texture->get_height(), texture->get_depth()};
+    });
+}
+
+}  // namespace
+
+CLut1DIdentity::CLut1DIdentity(const void* command_queue, uint64_t lut_size, bool wait_until_completed,
+                               const std::string& library_path)
+    : Function(command_queue, "kernel_make1DLut", wait_until_completed, library_path),
+      texture_(make_texture(lut_size, lut_size, lut_size)), lut_size_(lut_size) {
+    write_identity(*this, texture_);
+}
+
+CLut1DIdentity::~CLut1DIdentity() = default;
+
+CLut2DIdentity::CLut2DIdentity(const void* command_queue, const Options& options, bool wait_until_completed,
+                               const std::string& library_path)
+    : Function(command_queue, "kernel_make2DLut", wait_until_completed, library_path),
+      level_(uint64_t(std::sqrt(float(options.lut_size)))), lut_size_(options.lut_size) {
+    const std::size_t side = level_ * level_ * level_;
+    texture_ = table_desc(side, side, 1, options.pixel_format, TextureDesc::Type::i2D).make(command_queue);
+    write_identity(*this, texture_, uint32_t(level_));
+}
+
+CLut2DIdentity::CLut2DIdentity(const void* command_queue, uint64_t lut_size, bool wait_until_completed,
+                               const std::string& library_path)
+    : CLut2DIdentity(command_queue, Options{lut_size, TextureDesc::PixelFormat::rgba32float}, wait_until_completed,
+                     library_path) {}
+
+CLut2DIdentity::~CLut2DIdentity() = default;
+
+CLut3DIdentity::CLut3DIdentity(const void* command_queue, const Options& options, bool wait_until_completed,
+                               const std::string& library_path)
+    : Function(command_queue, "kernel_make3DLut", wait_until_completed, library_path),
+      texture_(table_desc(options.lut_size, options.lut_size, options.lut_size, options.pixel_format,
+                          TextureDesc::Type::i3D)
+                   .make(command_queue)),
+      lut_size_(options.lut_size) {
+    write_identity(*this, texture_);
+}
+
+CLut3DIdentity::CLut3DIdentity(const void* command_queue, uint64_t lut_size, bool wait_until_completed,
+                               const std::string& library_path)
+    : CLut3DIdentity(command_queue, Options{lut_size, TextureDesc::PixelFormat::rgba16float}, wait_until_completed,
+                     library_path) {}
+
+CLut3DIdentity::~CLut3DIdentity() = default;
+
+}  // namespace velotone

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "clut/clut.h"
+#include "gpu/texture_input.h"
+
+namespace velotone {
+
+// A square 2D table loaded from an encoded image or raw pixels into an
+// rgba32float texture. After a successful load its size is r^2, r the cube
+// root of the width to the nearest integer (512 pixels: 64 entries per axis).
+class CLutSquareInput : public CLut, public TextureInput {
+public:
+    explicit CLutSquareInput(const void* command_queue);
+
+    const std::shared_ptr<TextureHolder>& get_texture() const override { return TextureInput::get_texture(); }
+    std::shared_ptr<TextureHolder>& get_texture() override { return TextureInput::get_texture(); }
+    uint64_t get_lut_size() const override { return lut_size_; }
+    Type get_lut_type() const override { return Type::lut_2d; }
+
+    using TextureInput::load_from_data;
+    using TextureInput::load_from_image;
+    Error load_from_data(const void* pixels, std::size_t width, std::size_t height, std::size_t depth) override;
+    Error load_from_data(const std::vector<float>& pixels, std::size_t width, std::size_t height,
+                         std::size_t depth) override;
+    Error load_from_data(const std::vector<float>& pixels, std::size_t width, std::size_t height) override;
+    Error load_from_image(const std::vector<uint8_t>& bytes) override;
+    Error load_from_image(const void* bytes, std::size_t length) override;
+
+private:
+    // Keeps the load's result; on success sets the size from the width.
+    Error sized(Error error);
+
+    uint64_t lut_size_ = 0;
+};
+
+// A 3D table given as size^3 RGBA float entries, red fastest, then green,
+// then blue, in an rgba32float texture (the Cube reader's rows, the
+// compiled-in colour tables).
+class CLutCubeInput : public CLut, public TextureInput {
+public:
+    explicit CLutCubeInput(const void* command_queue);
+
+    const std::shared_ptr<TextureHolder>& get_texture() const override { return TextureInput::get_texture(); }
+    std::shared_ptr<TextureHolder>& get_texture() override { return TextureInput::get_texture(); }
+    uint64_t get_lut_size() const override { return lut_size_; }
+    Type get_lut_type() const override { return Type::lut_3d; }
+
+    using TextureInput::load_from_data;
+    // The size is taken first, whatever the load gives. Fewer than size^3 * 4
+    // floats give Error 603 and no texture change.
+    Error load_from_data(const std::vector<float>& pixels, std::size_t size) override;
+    // `pixels` must hold size^3 * 4 floats.
+    Error load_from_data(const void* pixels, std::size_t size) override;
+
+private:
+    uint64_t lut_size_ = 0;
+};
+
+}  // namespace velotone
