@@ -46,8 +46,9 @@ FilmProfile::FilmProfile(const void* command_queue, const StreamSpace& space, in
 
 FilmProfile::~FilmProfile() = default;
 
-Error FilmProfile::load(const FilmProfileMeta& record) {
-    const auto& payloads = record.get_luts();
+Error FilmProfile::load(const FilmProfileMeta& record) { return load(record.get_luts()); }
+
+Error FilmProfile::load(const std::vector<std::vector<uint8_t>>& payloads) {
     for (std::size_t i = 0; i < payloads.size() && i < cluts_.size(); ++i) {
         auto table = convert_payload(get_command_queue(), payloads[i], lut_type_, space_, direction_);
         if (!table) return table.error();

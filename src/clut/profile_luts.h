@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "clut/clut.h"
 #include "clut/clut_transform.h"
@@ -54,6 +55,9 @@ public:
     // The first payload that fails to decode ends the load with its Error:
     // the slots before it stay filled, the later ones keep what they held.
     Error load(const FilmProfileMeta& record);
+    // The same from the payloads themselves (encoded images of square
+    // tables, in slot order).
+    Error load(const std::vector<std::vector<uint8_t>>& payloads);
     // The table of a slot; empty for an unfilled slot or an index outside
     // 0 to 3.
     const std::shared_ptr<CLutTransform>& get_clut(int index) const;
