@@ -1,0 +1,169 @@
+// The stream transform: converts a picture into or out of a colour space.
+#include <bit>
+#include <cstdint>
+#include <cstring>
+
+#include "clut/lut_sampling.h"
+#include "gpu/cpu/kernel_abi.h"
+
+namespace velotone::kernels {
+namespace {
+
+using namespace velotone::cpu::abi;
+
+// The space's transfer curve (bytes of its first parameter block): a flag
+// (is the curve used), then exponent e, input offset a, input gain b, output
+// offset c, output gain g and one unused value.
+struct TransferParams {
+    uint8_t flag;
+    uint8_t padding[3];
+    float exponent, input_offset, input_gain, output_offset, output_gain, unused;
+};
+static_assert(sizeof(TransferParams) == 28);
+
+// The second parameter block: its flag switches the 4 x 4 matrices on.
+struct MatrixParams {
+    uint8_t flag;
+    uint8_t padding[3];
+    float values[10];
+};
+static_assert(sizeof(MatrixParams) == 44);
+
+// log2(x) for finite x > 0 (relative error below 1e-8): the exponent plus
+// 2 atanh(s) / ln 2 with s = (m - 1) / (m + 1) and the mantissa m brought
+// into [sqrt(1/2), sqrt(2)).
+inline float fast_log2(float x) {
+    const uint32_t bits = std::bit_cast<uint32_t>(x);
+    float exponent = float(int32_t(bits >> 23) - 127);
+    float m = std::bit_cast<float>((bits & 0x007fffffu) | 0x3f800000u);
+    const bool high = m > 1.41421356f;
+    m = high ? m * 0.5f : m;
+    exponent = high ? exponent + 1.0f : exponent;
+    const float s = (m - 1.0f) / (m + 1.0f), s2 = s * s;
+    const float series = 1.0f + s2 * (1.0f / 3.0f + s2 * (1.0f / 5.0f + s2 * (1.0f / 7.0f + s2 * (1.0f / 9.0f))));
+    return exponent + 2.0f * s * series * 1.44269504f;
+}
+
+// 2^y for y in [-126, 127] (clamped): 2^n * e^(f ln 2) with n the nearest
+// integer and |f| <= 0.5, the exponential as its Taylor series to u^7.
+inline float fast_exp2(float y) {
+    y = y < -126.0f ? -126.0f : (y > 127.0f ? 127.0f : y);
+    const int32_t n = int32_t(y + 128.5f) - 128;
+    const float u = (y - float(n)) * 0.693147181f;
+    const float e =
+        1.0f + u * (1.0f + u * (0.5f + u * (1.0f / 6.0f + u * (1.0f / 24.0f + u * (1.0f / 120.0f + u * (1.0f / 720.0f +
+                                                                                                     u / 5040.0f))))));
+    return e * std::bit_cast<float>(uint32_t(n + 127) << 23);
+}
+
+// sign(v) |v|^e; values below 1e-30 in magnitude give 0.
+inline float signed_power(float v, float e) {
+    const float magnitude = v < 0.0f ? -v : v;
+    const float p = magnitude > 1e-30f ? fast_exp2(e * fast_log2(magnitude)) : 0.0f;
+    return v < 0.0f ? -p : p;
+}
+
+// Into the space (direction 1): y = g * spow(b * x + a, e) + c; back
+// (direction 0) the inverse x = (spow((y - c) / g, 1 / e) - a) / b. Applied
+// to red, green and blue of n pixels; alpha is kept.
+VELOTONE_VECTOR_CLONES void apply_transfer(float* __restrict v, std::size_t n, TransferParams p, bool inverse) {
+    const float e = inverse ? 1.0f / p.exponent : p.exponent;
+    for (std::size_t i = 0; i < 4 * n; ++i) {
+        const float x = v[i];
+        const float y = inverse ? (signed_power((x - p.output_offset) / p.output_gain, e) - p.input_offset) / p.input_gain
+                                : p.output_gain * signed_power(p.input_gain * x + p.input_offset, e) + p.output_offset;
+        v[i] = (i & 3) == 3 ? x : y;
+    }
+}
+
+// rgb = M (r, g, b, 1), M 4 x 4 in column order. Alpha is kept.
+VELOTONE_VECTOR_CLONES void apply_matrix(float* __restrict v, std::size_t n, const float* __restrict m) {
+    for (std::size_t i = 0; i < n; ++i) {
+        float* p = v + 4 * i;
+        const float r = p[0], g = p[1], b = p[2];
+        p[0] = m[0] * r + m[4] * g + m[8] * b + m[12];
+        p[1] = m[1] * r + m[5] * g + m[9] * b + m[13];
+        p[2] = m[2] * r + m[6] * g + m[10] * b + m[14];
+    }
+}
+
+// rgb = the table at rgb, tetrahedral interpolation (lut_sampling.h). Alpha
+// is kept.
+template <typename Table>
+void apply_table(float* v, std::size_t n, const Table& table) {
+    for (std::size_t i = 0; i < n; ++i) {
+        float* p = v + 4 * i;
+        const float4 c = lut::sample_tetrahedral(table, p[0], p[1], p[2]);
+        p[0] = c.x;
+        p[1] = c.y;
+        p[2] = c.z;
+    }
+}
+
+// out = src + (t - src) * amount for red, green and blue; alpha from src.
+VELOTONE_VECTOR_CLONES void mix(float* __restrict out, const float* __restrict src, std::size_t n, float amount) {
+    for (std::size_t i = 0; i < 4 * n; ++i) out[i] = (i & 3) == 3 ? src[i] : src[i] + (out[i] - src[i]) * amount;
+}
+
+// The stream transform of a colour space, t(src):
+//   direction 1 (into the chain's working encoding): the transfer curve,
+//     then matrix_a, then the table;
+//   direction 0 (back): the table, then matrix_b, then the inverse curve;
+//   any other direction: the table alone.
+// Each part runs only when switched on: the curve by the flag of its
+// parameter block and the function flag, the matrices by the second block's
+// flag and the function flag, the table by the table flag. Then
+// dst = src + (t(src) - src) * amount on red, green and blue; alpha is kept.
+// 0 source, 1 destination, 2 3D table (tetrahedral), 3 transfer parameters
+// (28 bytes), 4 matrix parameters (44 bytes), 5 matrix_a and 6 matrix_b
+// (16 floats, column order), 7 int32 direction, 8 bool table in use,
+// 9 bool function in use, 10 bool the space is ACEScct (its table covers
+// the whole code range, so no case of its own), 11 float amount.
+void stream_transform_rows(const Arguments& a, uint32_t begin, uint32_t end) {
+    const TextureView& src = a.textures[0];
+    const TextureView& dst = a.textures[1];
+    const TextureView& table = a.textures[2];
+    const auto transfer = value<TransferParams>(a, 3);
+    const auto matrices = value<MatrixParams>(a, 4);
+    float matrix_a[16], matrix_b[16];
+    for (int i = 0; i < 16; ++i) matrix_a[i] = matrix_b[i] = (i % 5 == 0) ? 1.0f : 0.0f;
+    if (const auto m = buffer<const float>(a, 5); m.size >= 16) std::memcpy(matrix_a, m.data, sizeof matrix_a);
+    if (const auto m = buffer<const float>(a, 6); m.size >= 16) std::memcpy(matrix_b, m.data, sizeof matrix_b);
+    const int32_t direction = value<int32_t>(a, 7);
+    const bool use_table = value<uint32_t>(a, 8) != 0 && table.data;
+    const bool use_function = value<uint32_t>(a, 9) != 0;
+    const float amount = value<float>(a, 11, 1.0f);
+    const bool into = direction == 1, back = direction == 0;
+    const bool curve = use_function && transfer.flag && (into || back) && transfer.exponent != 0.0f &&
+                       transfer.input_gain != 0.0f && transfer.output_gain != 0.0f;
+    const bool matrix = use_function && matrices.flag && (into || back);
+
+    const uint32_t width = columns(a, dst);
+    float* source_row = thread_scratch(0, 4 * std::size_t(width));
+    float* out = thread_scratch(1, 4 * std::size_t(width));
+    lut::with_cube(table, [&](const auto& cube) {
+        for_each_row(a, dst, begin, end, [&](uint32_t y, uint32_t z) {
+            const float* s = float_row(src, y, z, source_row, width);
+            std::memcpy(out, s, 16 * std::size_t(width));
+            if (into && curve) apply_transfer(out, width, transfer, false);
+            if (into && matrix) apply_matrix(out, width, matrix_a);
+            if (use_table) apply_table(out, width, cube);
+            if (back && matrix) apply_matrix(out, width, matrix_b);
+            if (back && curve) apply_transfer(out, width, transfer, true);
+            if (amount != 1.0f) mix(out, s, width, amount);
+            store_row(dst, y, z, out, width);
+        });
+    });
+}
+
+}  // namespace
+
+VELOTONE_KERNEL("kernel_stream_transform_ext", stream_transform_rows, reads_own_pixel_only,
+                texture_argument("source", 0, Access::read), texture_argument("destination", 1, Access::write),
+                texture_argument("table", 2, Access::read), buffer_argument("params_a", 3),
+                buffer_argument("params_b", 4), buffer_argument("matrix_a", 5), buffer_argument("matrix_b", 6),
+                buffer_argument("direction", 7), buffer_argument("table_in_use", 8),
+                buffer_argument("function_in_use", 9), buffer_argument("is_aces_cct", 10),
+                buffer_argument("amount", 11));
+
+}  // namespace velotone::kernels

@@ -1,0 +1,90 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <unordered_map>
+
+#include "gpu/kernel.h"
+#include "states/stream_space.h"
+
+namespace velotone {
+
+class CLutCubeInput;
+
+// The process-wide cache of colour-space tables on the GPU: one 3D cube
+// input per command queue and table data, made on first use and kept for
+// the life of the process (or until clear). Entries are keyed on exactly
+// what they are built from: the queue, the table's data pointer, its size
+// and channel count; table data must stay valid for as long as it is cached
+// (compiled-in tables are).
+class StreamLutCache {
+public:
+    static StreamLutCache& instance();
+
+    // The cube input of the table on the queue, made on a miss; empty when
+    // the table cannot be loaded (nothing is cached then). Runs under the
+    // cache's lock, the upload of a miss included.
+    std::shared_ptr<CLutCubeInput> find_or_load(const void* command_queue, const StreamSpace::TableDescriptor& table);
+    void clear();
+    std::size_t size() const;
+
+private:
+    struct Key {
+        const void* command_queue;
+        const float* data;
+        int32_t size;
+        int32_t channels;
+        bool operator==(const Key&) const = default;
+    };
+    struct KeyHash {
+        std::size_t operator()(const Key& key) const;
+    };
+
+    StreamLutCache();
+
+    mutable std::mutex mutex_;
+    std::unordered_map<Key, std::shared_ptr<CLutCubeInput>, KeyHash> entries_;
+};
+
+// Converts a picture into a colour space's working encoding (direction 1)
+// or back (direction 0) with "kernel_stream_transform_ext": the space's
+// transfer curve and matrices, and its 3D table for that direction when it
+// has one; other directions apply neither. `amount` mixes the result with
+// the source (1: the transform alone).
+class StreamTransform : public Kernel {
+public:
+    StreamTransform(const void* command_queue, const std::shared_ptr<TextureHolder>& source,
+                    const std::shared_ptr<TextureHolder>& destination, const StreamSpace& space, int32_t direction,
+                    float amount, bool wait_until_completed = false, const std::string& library_path = "");
+    ~StreamTransform() override;
+
+    void set_space(const StreamSpace& space) { space_ = space; }
+    const StreamSpace& get_space() const { return space_; }
+    void set_direction(int32_t direction) { direction_ = direction; }
+    int32_t get_direction() const { return direction_; }
+    void set_amount(float amount) { amount_ = amount; }
+    float get_amount() const { return amount_; }
+
+    // Binds arguments 2 to 11. The table is bound and marked in use only
+    // when the space has one enabled for this direction and it loaded.
+    void setup(CommandEncoder& encoder) override;
+
+    // The table for the space and direction from the cache: the forward
+    // table for direction 0, the inverse for 1 when enabled, otherwise a
+    // single zero entry. Empty when the table cannot be loaded.
+    static std::shared_ptr<CLutCubeInput> get_cached_lut(const void* command_queue, const StreamSpace& space,
+                                                         int32_t direction);
+    // The descriptor of the space's table for a direction, when it has one
+    // enabled: forward for 0, inverse for 1; null otherwise.
+    static const StreamSpace::TableDescriptor* table_for(const StreamSpace& space, int32_t direction);
+
+private:
+    StreamSpace space_;
+    int32_t direction_;
+    float amount_;
+};
+
+}  // namespace velotone
