@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 #include "gpu/cpu/kernel_abi.h"
 
@@ -132,6 +133,94 @@ template <typename Table>
 float4 sample_curves(const Table& table, float red, float green, float blue) {
     return {sample_tetrahedral(table, red, red, red).x, sample_tetrahedral(table, green, green, green).y,
             sample_tetrahedral(table, blue, blue, blue).z, 1.0f};
+}
+
+// Applying a 3D float table to rows of pixels, with the arithmetic of
+// sample_tetrahedral split in two vector-friendly passes: first each pixel's
+// cell, the offsets of its tetrahedron's corners and their weights, without
+// branches; then the weighted sum of the four corners.
+
+struct TetrahedronBlock {
+    static constexpr std::size_t pixels = 256;
+    int32_t base[pixels];    // the cell's first entry, in floats
+    int32_t second[pixels];  // offset of the corner one step along the largest fraction
+    int32_t third[pixels];   // offset of the corner one more step, along the middle fraction
+    float weights[4 * pixels];
+};
+
+// The corners are c000, then one step along the axis of the largest
+// fraction, then one more along the middle one, then c111; their weights
+// 1 - f_max, f_max - f_mid, f_mid - f_min and f_min (the same tetrahedron
+// and weights as sample_tetrahedral).
+VELOTONE_VECTOR_CLONES inline void tetrahedron_weights(const float* __restrict rgba, std::size_t n,
+                                                       const FloatCube& table, TetrahedronBlock& block) {
+    const float top_r = float(table.size_r - 1), top_g = float(table.size_g - 1), top_b = float(table.size_b - 1);
+    const int32_t last_r = int32_t(table.size_r) - 2, last_g = int32_t(table.size_g) - 2,
+                  last_b = int32_t(table.size_b) - 2;
+    // One step along an axis of a single entry stays put.
+    const int32_t step_r = table.size_r > 1 ? 4 : 0, step_g = table.size_g > 1 ? int32_t(table.row) : 0,
+                  step_b = table.size_b > 1 ? int32_t(table.slice) : 0;
+    const int32_t all = step_r + step_g + step_b;
+    for (std::size_t i = 0; i < n; ++i) {
+        float r = rgba[4 * i], g = rgba[4 * i + 1], b = rgba[4 * i + 2];
+        r = r > 0.0f ? (r < 1.0f ? r * top_r : top_r) : 0.0f;
+        g = g > 0.0f ? (g < 1.0f ? g * top_g : top_g) : 0.0f;
+        b = b > 0.0f ? (b < 1.0f ? b * top_b : top_b) : 0.0f;
+        int32_t ir = int32_t(r), ig = int32_t(g), ib = int32_t(b);
+        ir = ir < last_r ? ir : last_r;
+        ig = ig < last_g ? ig : last_g;
+        ib = ib < last_b ? ib : last_b;
+        ir = ir > 0 ? ir : 0;
+        ig = ig > 0 ? ig : 0;
+        ib = ib > 0 ? ib : 0;
+        const float fr = r - float(ir), fg = g - float(ig), fb = b - float(ib);
+        block.base[i] = ir * 4 + ig * int32_t(table.row) + ib * int32_t(table.slice);
+        const bool r_max = fr >= fg && fr >= fb;
+        const bool g_max = !r_max && fg >= fb;
+        const float f_max = r_max ? fr : (g_max ? fg : fb);
+        const int32_t step_max = r_max ? step_r : (g_max ? step_g : step_b);
+        // The other two axes, and the smaller of them.
+        const float f_one = r_max ? fg : fr, f_two = r_max || g_max ? fb : fg;
+        const int32_t step_one = r_max ? step_g : step_r, step_two = r_max || g_max ? step_b : step_g;
+        const bool one_smaller = f_one < f_two;
+        const float f_min = one_smaller ? f_one : f_two, f_mid = one_smaller ? f_two : f_one;
+        block.second[i] = step_max;
+        block.third[i] = all - (one_smaller ? step_one : step_two);
+        block.weights[4 * i] = 1.0f - f_max;
+        block.weights[4 * i + 1] = f_max - f_mid;
+        block.weights[4 * i + 2] = f_mid - f_min;
+        block.weights[4 * i + 3] = f_min;
+    }
+}
+
+VELOTONE_VECTOR_CLONES inline void tetrahedron_sums(const float* in, float* out, std::size_t n,
+                                                    const float* __restrict entries, int32_t all,
+                                                    const TetrahedronBlock& block) {
+    for (std::size_t i = 0; i < n; ++i) {
+        const float* c0 = entries + block.base[i];
+        const float* c1 = c0 + block.second[i];
+        const float* c2 = c0 + block.third[i];
+        const float* c3 = c0 + all;
+        const float* w = block.weights + 4 * i;
+        // All four channels at once; alpha is then the input's.
+        float sum[4];
+        for (int k = 0; k < 4; ++k) sum[k] = w[0] * c0[k] + w[1] * c1[k] + w[2] * c2[k] + w[3] * c3[k];
+        sum[3] = in[4 * i + 3];
+        std::memcpy(out + 4 * i, sum, sizeof sum);
+    }
+}
+
+// out rgb = the table at in rgb (tetrahedral), out alpha = in alpha, for n
+// RGBA pixels; in and out may be the same row.
+inline void apply_tetrahedral(const FloatCube& table, const float* in, float* out, std::size_t n) {
+    thread_local TetrahedronBlock block;
+    const int32_t all = (table.size_r > 1 ? 4 : 0) + (table.size_g > 1 ? int32_t(table.row) : 0) +
+                        (table.size_b > 1 ? int32_t(table.slice) : 0);
+    for (std::size_t first = 0; first < n; first += TetrahedronBlock::pixels) {
+        const std::size_t count = std::min(TetrahedronBlock::pixels, n - first);
+        tetrahedron_weights(in + 4 * first, count, table, block);
+        tetrahedron_sums(in + 4 * first, out + 4 * first, count, table.base, all, block);
+    }
 }
 
 // Calls f with the fastest reader of a bound 3D table.

@@ -118,7 +118,9 @@ TEST_F(ProfileLutsTest, FilmProfileFillsASlotPerPayloadUpToFour) {
         EXPECT_EQ(profile.load(c.payloads).code(), c.code);
         for (int slot = 0; slot < 4; ++slot) {
             EXPECT_EQ(bool(profile.get_clut(slot)), c.filled[slot]) << "slot " << slot;
-            if (c.filled[slot]) EXPECT_TRUE(holds_payload(profile.get_clut(slot), 4, slot));
+            if (c.filled[slot]) {
+                EXPECT_TRUE(holds_payload(profile.get_clut(slot), 4, slot));
+            }
         }
         EXPECT_FALSE(profile.get_clut(-1));
         EXPECT_FALSE(profile.get_clut(4));

@@ -1,5 +1,4 @@
 // The stream transform: converts a picture into or out of a colour space.
-#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -29,74 +28,78 @@ struct MatrixParams {
 };
 static_assert(sizeof(MatrixParams) == 44);
 
-// log2(x) for finite x > 0 (relative error below 1e-8): the exponent plus
-// 2 atanh(s) / ln 2 with s = (m - 1) / (m + 1) and the mantissa m brought
-// into [sqrt(1/2), sqrt(2)).
-inline float fast_log2(float x) {
-    const uint32_t bits = std::bit_cast<uint32_t>(x);
-    float exponent = float(int32_t(bits >> 23) - 127);
-    float m = std::bit_cast<float>((bits & 0x007fffffu) | 0x3f800000u);
-    const bool high = m > 1.41421356f;
-    m = high ? m * 0.5f : m;
-    exponent = high ? exponent + 1.0f : exponent;
+// The curve helpers are branch-free so that the row loops vectorise, and
+// call no library function, so that they inline into the vector clones.
+
+// log2(x) for finite x > 0 (absolute error below 1e-7): x = 2^k m with the
+// mantissa m in [sqrt(1/2), sqrt(2)) (found by offsetting the bits by those
+// of sqrt(1/2)), then log2 m = 2 atanh(s) / ln 2 with s = (m - 1) / (m + 1)
+// as its series to s^7 (|s| < 0.172).
+[[gnu::always_inline]] inline float fast_log2(float x) {
+    const int32_t shifted = __builtin_bit_cast(int32_t, x) - 0x3f3504f3;
+    const float exponent = float(shifted >> 23);
+    const float m = __builtin_bit_cast(float, (shifted & 0x007fffff) + 0x3f3504f3);
     const float s = (m - 1.0f) / (m + 1.0f), s2 = s * s;
-    const float series = 1.0f + s2 * (1.0f / 3.0f + s2 * (1.0f / 5.0f + s2 * (1.0f / 7.0f + s2 * (1.0f / 9.0f))));
+    const float series = 1.0f + s2 * (1.0f / 3.0f + s2 * (1.0f / 5.0f + s2 * (1.0f / 7.0f)));
     return exponent + 2.0f * s * series * 1.44269504f;
 }
 
-// 2^y for y in [-126, 127] (clamped): 2^n * e^(f ln 2) with n the nearest
+// 2^y for y in [-125, 127] (clamped, so that no result is subnormal): 2^n * e^(f ln 2) with n the nearest
 // integer and |f| <= 0.5, the exponential as its Taylor series to u^7.
-inline float fast_exp2(float y) {
-    y = y < -126.0f ? -126.0f : (y > 127.0f ? 127.0f : y);
+[[gnu::always_inline]] inline float fast_exp2(float y) {
+    y = y < -125.0f ? -125.0f : (y > 127.0f ? 127.0f : y);
     const int32_t n = int32_t(y + 128.5f) - 128;
     const float u = (y - float(n)) * 0.693147181f;
     const float e =
         1.0f + u * (1.0f + u * (0.5f + u * (1.0f / 6.0f + u * (1.0f / 24.0f + u * (1.0f / 120.0f + u * (1.0f / 720.0f +
                                                                                                      u / 5040.0f))))));
-    return e * std::bit_cast<float>(uint32_t(n + 127) << 23);
+    return e * __builtin_bit_cast(float, uint32_t(n + 127) << 23);
 }
 
 // sign(v) |v|^e; values below 1e-30 in magnitude give 0.
-inline float signed_power(float v, float e) {
-    const float magnitude = v < 0.0f ? -v : v;
-    const float p = magnitude > 1e-30f ? fast_exp2(e * fast_log2(magnitude)) : 0.0f;
-    return v < 0.0f ? -p : p;
+[[gnu::always_inline]] inline float signed_power(float v, float e) {
+    const float magnitude = __builtin_fabsf(v);
+    const float p = fast_exp2(e * fast_log2(magnitude > 1e-30f ? magnitude : 1e-30f));
+    return __builtin_copysignf(magnitude > 1e-30f ? p : 0.0f, v);
 }
 
 // Into the space (direction 1): y = g * spow(b * x + a, e) + c; back
 // (direction 0) the inverse x = (spow((y - c) / g, 1 / e) - a) / b. Applied
 // to red, green and blue of n pixels; alpha is kept.
-VELOTONE_VECTOR_CLONES void apply_transfer(float* __restrict v, std::size_t n, TransferParams p, bool inverse) {
-    const float e = inverse ? 1.0f / p.exponent : p.exponent;
+template <bool Inverse>
+VELOTONE_VECTOR_CLONES void apply_transfer(const float* in, float* out, std::size_t n, TransferParams p) {
+    const float e = Inverse ? 1.0f / p.exponent : p.exponent;
     for (std::size_t i = 0; i < 4 * n; ++i) {
-        const float x = v[i];
-        const float y = inverse ? (signed_power((x - p.output_offset) / p.output_gain, e) - p.input_offset) / p.input_gain
+        const float x = in[i];
+        const float y = Inverse ? (signed_power((x - p.output_offset) / p.output_gain, e) - p.input_offset) / p.input_gain
                                 : p.output_gain * signed_power(p.input_gain * x + p.input_offset, e) + p.output_offset;
-        v[i] = (i & 3) == 3 ? x : y;
+        out[i] = (i & 3) == 3 ? x : y;
     }
 }
 
 // rgb = M (r, g, b, 1), M 4 x 4 in column order. Alpha is kept.
-VELOTONE_VECTOR_CLONES void apply_matrix(float* __restrict v, std::size_t n, const float* __restrict m) {
+VELOTONE_VECTOR_CLONES void apply_matrix(const float* in, float* out, std::size_t n, const float* __restrict m) {
     for (std::size_t i = 0; i < n; ++i) {
-        float* p = v + 4 * i;
-        const float r = p[0], g = p[1], b = p[2];
-        p[0] = m[0] * r + m[4] * g + m[8] * b + m[12];
-        p[1] = m[1] * r + m[5] * g + m[9] * b + m[13];
-        p[2] = m[2] * r + m[6] * g + m[10] * b + m[14];
+        const float r = in[4 * i], g = in[4 * i + 1], b = in[4 * i + 2], alpha = in[4 * i + 3];
+        out[4 * i] = m[0] * r + m[4] * g + m[8] * b + m[12];
+        out[4 * i + 1] = m[1] * r + m[5] * g + m[9] * b + m[13];
+        out[4 * i + 2] = m[2] * r + m[6] * g + m[10] * b + m[14];
+        out[4 * i + 3] = alpha;
     }
 }
 
-// rgb = the table at rgb, tetrahedral interpolation (lut_sampling.h). Alpha
+// rgb = the table at rgb, tetrahedral interpolation (lut_sampling.h); alpha
 // is kept.
-template <typename Table>
-void apply_table(float* v, std::size_t n, const Table& table) {
+void apply_table(const TextureView& table, const float* in, float* out, std::size_t n) {
+    if (table.format == PixelFormat::rgba32float) return lut::apply_tetrahedral(lut::FloatCube(table), in, out, n);
+    const lut::AnyCube cube(table);
     for (std::size_t i = 0; i < n; ++i) {
-        float* p = v + 4 * i;
-        const float4 c = lut::sample_tetrahedral(table, p[0], p[1], p[2]);
-        p[0] = c.x;
-        p[1] = c.y;
-        p[2] = c.z;
+        const float4 c = lut::sample_tetrahedral(cube, in[4 * i], in[4 * i + 1], in[4 * i + 2]);
+        const float alpha = in[4 * i + 3];
+        out[4 * i] = c.x;
+        out[4 * i + 1] = c.y;
+        out[4 * i + 2] = c.z;
+        out[4 * i + 3] = alpha;
     }
 }
 
@@ -140,19 +143,38 @@ void stream_transform_rows(const Arguments& a, uint32_t begin, uint32_t end) {
 
     const uint32_t width = columns(a, dst);
     float* source_row = thread_scratch(0, 4 * std::size_t(width));
-    float* out = thread_scratch(1, 4 * std::size_t(width));
-    lut::with_cube(table, [&](const auto& cube) {
-        for_each_row(a, dst, begin, end, [&](uint32_t y, uint32_t z) {
-            const float* s = float_row(src, y, z, source_row, width);
-            std::memcpy(out, s, 16 * std::size_t(width));
-            if (into && curve) apply_transfer(out, width, transfer, false);
-            if (into && matrix) apply_matrix(out, width, matrix_a);
-            if (use_table) apply_table(out, width, cube);
-            if (back && matrix) apply_matrix(out, width, matrix_b);
-            if (back && curve) apply_transfer(out, width, transfer, true);
-            if (amount != 1.0f) mix(out, s, width, amount);
-            store_row(dst, y, z, out, width);
-        });
+    float* scratch = thread_scratch(1, 4 * std::size_t(width));
+    // Float destinations are written in place, unless the source is the
+    // destination and the mix still needs it.
+    const bool direct = dst.format == PixelFormat::rgba32float && (amount == 1.0f || dst.data != src.data);
+    for_each_row(a, dst, begin, end, [&](uint32_t y, uint32_t z) {
+        const float* s = float_row(src, y, z, source_row, width);
+        float* out = direct ? row_pointer<float>(dst, y, z) : scratch;
+        // Each part reads the previous one's result: the source first.
+        const float* in = s;
+        if (into && curve) {
+            apply_transfer<false>(in, out, width, transfer);
+            in = out;
+        }
+        if (into && matrix) {
+            apply_matrix(in, out, width, matrix_a);
+            in = out;
+        }
+        if (use_table) {
+            apply_table(table, in, out, width);
+            in = out;
+        }
+        if (back && matrix) {
+            apply_matrix(in, out, width, matrix_b);
+            in = out;
+        }
+        if (back && curve) {
+            apply_transfer<true>(in, out, width, transfer);
+            in = out;
+        }
+        if (in != out) std::memmove(out, in, 16 * std::size_t(width));
+        if (amount != 1.0f) mix(out, s, width, amount);
+        if (!direct) store_row(dst, y, z, out, width);
     });
 }
 

@@ -238,9 +238,10 @@ inline float* thread_scratch(int slot, std::size_t count) {
 }
 
 // Marks a hot loop function to be compiled twice, for AVX2 with FMA and for
-// the baseline, picked at load time by the processor.
+// the baseline, picked at load time by the processor's features (the x86-64-v3
+// level; "arch=haswell" would pick by processor model, so never on others).
 #if defined(__x86_64__) && defined(__GNUC__) && !defined(__SANITIZE_THREAD__) && !defined(__SANITIZE_ADDRESS__)
-#define VELOTONE_VECTOR_CLONES __attribute__((target_clones("arch=haswell", "default")))
+#define VELOTONE_VECTOR_CLONES __attribute__((target_clones("arch=x86-64-v3", "default")))
 #else
 #define VELOTONE_VECTOR_CLONES
 #endif
