@@ -38,4 +38,18 @@ public:
     virtual ~CLut() = default;
 };
 
+// A table that holds its texture and its size itself.
+class CLutTable : public CLut {
+public:
+    const std::shared_ptr<TextureHolder>& get_texture() const override { return texture_; }
+    std::shared_ptr<TextureHolder>& get_texture() override { return texture_; }
+    uint64_t get_lut_size() const override { return lut_size_; }
+
+protected:
+    explicit CLutTable(uint64_t lut_size) : lut_size_(lut_size) {}
+
+    std::shared_ptr<TextureHolder> texture_;
+    uint64_t lut_size_;
+};
+
 }  // namespace velotone

@@ -40,8 +40,8 @@ void write_identity(const Function& function, const std::shared_ptr<TextureHolde
 
 CLut1DIdentity::CLut1DIdentity(const void* command_queue, uint64_t lut_size, bool wait_until_completed,
                                const std::string& library_path)
-    : Function(command_queue, "kernel_make1DLut", wait_until_completed, library_path),
-      texture_(make_texture(lut_size, lut_size, lut_size)), lut_size_(lut_size) {
+    : Function(command_queue, "kernel_make1DLut", wait_until_completed, library_path), CLutTable(lut_size) {
+    texture_ = make_texture(lut_size, lut_size, lut_size);
     write_identity(*this, texture_);
 }
 
@@ -49,8 +49,8 @@ CLut1DIdentity::~CLut1DIdentity() = default;
 
 CLut2DIdentity::CLut2DIdentity(const void* command_queue, const Options& options, bool wait_until_completed,
                                const std::string& library_path)
-    : Function(command_queue, "kernel_make2DLut", wait_until_completed, library_path),
-      level_(uint64_t(std::sqrt(float(options.lut_size)))), lut_size_(options.lut_size) {
+    : Function(command_queue, "kernel_make2DLut", wait_until_completed, library_path), CLutTable(options.lut_size),
+      level_(uint64_t(std::sqrt(float(options.lut_size)))) {
     const std::size_t side = level_ * level_ * level_;
     texture_ = table_desc(side, side, 1, options.pixel_format, TextureDesc::Type::i2D).make(command_queue);
     write_identity(*this, texture_, uint32_t(level_));
@@ -65,11 +65,9 @@ CLut2DIdentity::~CLut2DIdentity() = default;
 
 CLut3DIdentity::CLut3DIdentity(const void* command_queue, const Options& options, bool wait_until_completed,
                                const std::string& library_path)
-    : Function(command_queue, "kernel_make3DLut", wait_until_completed, library_path),
-      texture_(table_desc(options.lut_size, options.lut_size, options.lut_size, options.pixel_format,
-                          TextureDesc::Type::i3D)
-                   .make(command_queue)),
-      lut_size_(options.lut_size) {
+    : Function(command_queue, "kernel_make3DLut", wait_until_completed, library_path), CLutTable(options.lut_size) {
+    const std::size_t n = options.lut_size;
+    texture_ = table_desc(n, n, n, options.pixel_format, TextureDesc::Type::i3D).make(command_queue);
     write_identity(*this, texture_);
 }
 

@@ -14,26 +14,19 @@ namespace velotone {
 // Per-channel identity curves of `size` entries, held as a size^3 cube
 // ("kernel_make1DLut"): rgba16float for sizes above 1, a single rgba32float
 // texel for size 1. Reports lut_3d, the layout of its texture.
-class CLut1DIdentity : public Function, public CLut {
+class CLut1DIdentity : public Function, public CLutTable {
 public:
     CLut1DIdentity(const void* command_queue, uint64_t lut_size, bool wait_until_completed = false,
                    const std::string& library_path = "");
     ~CLut1DIdentity() override;
 
-    const std::shared_ptr<TextureHolder>& get_texture() const override { return texture_; }
-    std::shared_ptr<TextureHolder>& get_texture() override { return texture_; }
-    uint64_t get_lut_size() const override { return lut_size_; }
     Type get_lut_type() const override { return Type::lut_3d; }
-
-private:
-    std::shared_ptr<TextureHolder> texture_;
-    uint64_t lut_size_;
 };
 
 // A square 2D identity ("kernel_make2DLut"): level = the truncated square
 // root of the size, a level^3 x level^3 texture (so it holds level^2 entries
 // per axis: size 64 gives 512 x 512, size 33 gives 125 x 125).
-class CLut2DIdentity : public Function, public CLut {
+class CLut2DIdentity : public Function, public CLutTable {
 public:
     CLut2DIdentity(const void* command_queue, const Options& options, bool wait_until_completed = false,
                    const std::string& library_path = "");
@@ -42,20 +35,15 @@ public:
                    const std::string& library_path = "");
     ~CLut2DIdentity() override;
 
-    const std::shared_ptr<TextureHolder>& get_texture() const override { return texture_; }
-    std::shared_ptr<TextureHolder>& get_texture() override { return texture_; }
-    uint64_t get_lut_size() const override { return lut_size_; }
     Type get_lut_type() const override { return Type::lut_2d; }
     uint64_t get_level() const { return level_; }
 
 private:
-    std::shared_ptr<TextureHolder> texture_;
     uint64_t level_;
-    uint64_t lut_size_;
 };
 
 // A size^3 3D identity ("kernel_make3DLut").
-class CLut3DIdentity : public Function, public CLut {
+class CLut3DIdentity : public Function, public CLutTable {
 public:
     CLut3DIdentity(const void* command_queue, const Options& options, bool wait_until_completed = false,
                    const std::string& library_path = "");
@@ -64,14 +52,7 @@ public:
                    const std::string& library_path = "");
     ~CLut3DIdentity() override;
 
-    const std::shared_ptr<TextureHolder>& get_texture() const override { return texture_; }
-    std::shared_ptr<TextureHolder>& get_texture() override { return texture_; }
-    uint64_t get_lut_size() const override { return lut_size_; }
     Type get_lut_type() const override { return Type::lut_3d; }
-
-private:
-    std::shared_ptr<TextureHolder> texture_;
-    uint64_t lut_size_;
 };
 
 }  // namespace velotone

@@ -6,8 +6,10 @@
 
 namespace velotone {
 
-CLutSquareInput::CLutSquareInput(const void* command_queue)
+CLutTextureInput::CLutTextureInput(const void* command_queue)
     : TextureInput(command_queue, TextureDesc::PixelFormat::rgba32float) {}
+
+CLutSquareInput::CLutSquareInput(const void* command_queue) : CLutTextureInput(command_queue) {}
 
 Error CLutSquareInput::sized(Error error) {
     if (error) return error;
@@ -42,8 +44,7 @@ Error CLutSquareInput::load_from_image(const void* bytes, std::size_t length) {
     return sized(TextureInput::load_from_image(bytes, length));
 }
 
-CLutCubeInput::CLutCubeInput(const void* command_queue)
-    : TextureInput(command_queue, TextureDesc::PixelFormat::rgba32float) {}
+CLutCubeInput::CLutCubeInput(const void* command_queue) : CLutTextureInput(command_queue) {}
 
 Error CLutCubeInput::load_from_data(const std::vector<float>& pixels, std::size_t size) {
     lut_size_ = size;

@@ -9,16 +9,26 @@
 
 namespace velotone {
 
-// A square 2D table loaded from an encoded image or raw pixels into an
-// rgba32float texture. After a successful load its size is r^2, r the cube
-// root of the width to the nearest integer (512 pixels: 64 entries per axis).
-class CLutSquareInput : public CLut, public TextureInput {
+// A table in the texture of a TextureInput (rgba32float), sized by its loads.
+class CLutTextureInput : public CLut, public TextureInput {
 public:
-    explicit CLutSquareInput(const void* command_queue);
-
     const std::shared_ptr<TextureHolder>& get_texture() const override { return TextureInput::get_texture(); }
     std::shared_ptr<TextureHolder>& get_texture() override { return TextureInput::get_texture(); }
     uint64_t get_lut_size() const override { return lut_size_; }
+
+protected:
+    explicit CLutTextureInput(const void* command_queue);
+
+    uint64_t lut_size_ = 0;
+};
+
+// A square 2D table loaded from an encoded image or raw pixels into an
+// rgba32float texture. After a successful load its size is r^2, r the cube
+// root of the width to the nearest integer (512 pixels: 64 entries per axis).
+class CLutSquareInput : public CLutTextureInput {
+public:
+    explicit CLutSquareInput(const void* command_queue);
+
     Type get_lut_type() const override { return Type::lut_2d; }
 
     using TextureInput::load_from_data;
@@ -33,20 +43,15 @@ public:
 private:
     // Keeps the load's result; on success sets the size from the width.
     Error sized(Error error);
-
-    uint64_t lut_size_ = 0;
 };
 
 // A 3D table given as size^3 RGBA float entries, red fastest, then green,
 // then blue, in an rgba32float texture (the Cube reader's rows, the
 // compiled-in colour tables).
-class CLutCubeInput : public CLut, public TextureInput {
+class CLutCubeInput : public CLutTextureInput {
 public:
     explicit CLutCubeInput(const void* command_queue);
 
-    const std::shared_ptr<TextureHolder>& get_texture() const override { return TextureInput::get_texture(); }
-    std::shared_ptr<TextureHolder>& get_texture() override { return TextureInput::get_texture(); }
-    uint64_t get_lut_size() const override { return lut_size_; }
     Type get_lut_type() const override { return Type::lut_3d; }
 
     using TextureInput::load_from_data;
@@ -55,9 +60,6 @@ public:
     Error load_from_data(const std::vector<float>& pixels, std::size_t size) override;
     // `pixels` must hold size^3 * 4 floats.
     Error load_from_data(const void* pixels, std::size_t size) override;
-
-private:
-    uint64_t lut_size_ = 0;
 };
 
 }  // namespace velotone

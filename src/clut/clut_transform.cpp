@@ -63,7 +63,7 @@ CLutTransformFunction::CLutTransformFunction(const void* command_queue, const st
 CLutTransformFunction::~CLutTransformFunction() = default;
 
 CLutHaldTo3DTransform::CLutHaldTo3DTransform(const void* command_queue, const CLut& hald)
-    : lut_size_(hald.get_lut_size()) {
+    : CLutTable(hald.get_lut_size()) {
     const auto& source = hald.get_texture();
     const uint64_t n = lut_size_;
     const bool fits = source && source->get_pixel_format() == TextureDesc::PixelFormat::rgba32float && n > 0 &&

@@ -25,18 +25,11 @@ public:
 // fastest, then green, then blue. The Hald texture must be rgba32float and
 // hold at least size^3 pixels (size = the Hald table's size); otherwise the
 // constructor throws Error 603.
-class CLutHaldTo3DTransform : public CLut {
+class CLutHaldTo3DTransform : public CLutTable {
 public:
     CLutHaldTo3DTransform(const void* command_queue, const CLut& hald);
 
-    const std::shared_ptr<TextureHolder>& get_texture() const override { return texture_; }
-    std::shared_ptr<TextureHolder>& get_texture() override { return texture_; }
-    uint64_t get_lut_size() const override { return lut_size_; }
     Type get_lut_type() const override { return Type::lut_3d; }
-
-private:
-    std::shared_ptr<TextureHolder> texture_;
-    uint64_t lut_size_;
 };
 
 // Converts any table into a table of layout `to` and `lut_size` entries per

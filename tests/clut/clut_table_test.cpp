@@ -271,10 +271,10 @@ TEST_F(CLutConversionTest, SquareOf512BecomesA64CubeThatKeepsTheTable) {
 
 // A Hald table of level 2: an 8 x 8 image whose pixels in raster order are
 // the 4^3 entries.
-class HaldTable : public CLut {
+class HaldTable : public CLutTable {
 public:
     HaldTable(const void* queue, const std::vector<float>& pixels, std::size_t side, uint64_t size, Format format)
-        : size_(size) {
+        : CLutTable(size) {
         TextureDesc desc;
         desc.width = desc.height = side;
         desc.pixel_format = format;
@@ -283,14 +283,7 @@ public:
         texture_ = desc.make(queue, format == Format::rgba16float ? static_cast<const void*>(halves.data())
                                                                   : static_cast<const void*>(pixels.data()));
     }
-    const std::shared_ptr<TextureHolder>& get_texture() const override { return texture_; }
-    std::shared_ptr<TextureHolder>& get_texture() override { return texture_; }
-    uint64_t get_lut_size() const override { return size_; }
     Type get_lut_type() const override { return Type::hald; }
-
-private:
-    std::shared_ptr<TextureHolder> texture_;
-    uint64_t size_;
 };
 
 TEST_F(CLutTableTest, HaldTablesBecome3DTablesWhenWholeAndFloat) {
