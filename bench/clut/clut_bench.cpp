@@ -10,25 +10,17 @@
 #include <string>
 
 #include "clut/cube_reader.h"
-#include "gpu/device_cache.h"
 #include "gpu/kernels/stream_transform.h"
-#include "gpu/metal/pipeline.h"
 #include "gpu/texture_holder.h"
 #include "support/frame_copy.h"
+#include "support/kernel_queue.h"
 
 namespace velotone {
 namespace {
 
 using bench::RatioTimer;
 
-const void* queue() {
-    static const void* q = [] {
-        metal::set_default_library_path(VELOTONE_KERNEL_LIBRARY);
-        static gpu_device_cache cache;
-        return cache.get_default_command_queue();
-    }();
-    return q;
-}
+const void* queue() { return bench::kernel_queue(); }
 
 std::shared_ptr<TextureHolder> frame_texture() {
     static const std::vector<float> frame = bench::uhd_frame();
