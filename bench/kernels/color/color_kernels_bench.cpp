@@ -1,0 +1,111 @@
+// Each per-pixel colour kernel over one UHD RGBA float frame, with settings
+// that take its full path, as a ratio to the parallel frame copy.
+#include <benchmark/benchmark.h>
+
+#include <functional>
+
+#include "gpu/device_cache.h"
+#include "gpu/metal/pipeline.h"
+#include "gpu/texture_holder.h"
+#include "kernels/color/color_head.h"
+#include "kernels/color/film_compression.h"
+#include "kernels/color/film_expand.h"
+#include "kernels/color/film_normalize.h"
+#include "kernels/color/film_saturation.h"
+#include "kernels/color/output_blend.h"
+#include "kernels/color/source_boost.h"
+#include "kernels/color/white_balance.h"
+#include "support/frame_copy.h"
+
+namespace velotone {
+namespace {
+
+constexpr double per_pixel_limit = 1.5;
+
+const void* queue() {
+    static const void* q = [] {
+        metal::set_default_library_path(VELOTONE_KERNEL_LIBRARY);
+        static gpu_device_cache cache;
+        return cache.get_default_command_queue();
+    }();
+    return q;
+}
+
+std::shared_ptr<TextureHolder> frame_texture(const float* data = nullptr) {
+    TextureDesc desc;
+    desc.width = bench::uhd_width;
+    desc.height = bench::uhd_height;
+    return TextureHolder::Make(queue(), desc, data);
+}
+
+// A State with every colour tool away from its neutral settings.
+State graded() {
+    State s;
+    s.input.wb.temperature.value = 30;
+    s.input.wb.tint.value = -20;
+    s.input.camera.exposure.compensation = 0.5f;
+    s.input.developer.enabled = true;
+    s.input.developer.contrast.value = 20;
+    s.input.developer.midtone_point.value = 10;
+    s.input.developer.color_contrast.value = 90;
+    s.input.developer.color_boost.value = 30;
+    s.film_compression.impact.value = 80;
+    s.expand.blacks.value = 3;
+    s.expand.whites.value = 97;
+    s.print_options.saturation.value = 80;
+    auto& head = s.print_options.color_head;
+    head.yellow.value = 10;
+    head.magenta.value = -5;
+    head.preserve_density = true;
+    s.print_options.toning.enabled = true;
+    s.print_options.toning.shadows.value = 20;
+    s.print_options.toning.highlights.value = -20;
+    s.output.opacity.value = 70;
+    return s;
+}
+
+void run_kernel(benchmark::State& state, const std::function<std::shared_ptr<Kernel>(const void*)>& make) {
+    static const std::vector<float> frame = bench::uhd_frame();
+    auto source = frame_texture(frame.data());
+    auto destination = frame_texture();
+    auto kernel = make(queue());
+    kernel->set_source(source);
+    kernel->set_destination(destination);
+    bench::RatioTimer timer(state, per_pixel_limit);
+    for (auto _ : state) {
+        timer.start();
+        kernel->process();
+        timer.stop();
+    }
+}
+
+template <typename K>
+void Stage(benchmark::State& state) {
+    run_kernel(state, [](const void* q) { return std::make_shared<K>(q, graded(), nullptr, nullptr); });
+}
+
+void FilmNormalize(benchmark::State& state) {
+    run_kernel(state, [](const void* q) { return std::make_shared<FilmNormalizeKernel>(q, nullptr, nullptr, false); });
+}
+
+void OutputBlend(benchmark::State& state) {
+    static const std::vector<float> frame = bench::uhd_frame();
+    auto unprocessed = frame_texture(frame.data());
+    run_kernel(state, [&](const void* q) {
+        return std::make_shared<OutputBlendKernel>(q, graded(), unprocessed, nullptr, nullptr);
+    });
+}
+
+BENCHMARK(Stage<WBKernel>)->Name("WhiteBalance")->Unit(benchmark::kMillisecond);
+BENCHMARK(Stage<SourceBoost>)->Name("SourceBoost")->Unit(benchmark::kMillisecond);
+BENCHMARK(Stage<FilmCompression>)->Name("FilmCompression")->Unit(benchmark::kMillisecond);
+BENCHMARK(Stage<FilmExpandKernel>)->Name("FilmExpand")->Unit(benchmark::kMillisecond);
+BENCHMARK(Stage<ColorHeadKernel>)->Name("ColorHead")->Unit(benchmark::kMillisecond);
+BENCHMARK(Stage<FilmSaturationKernel>)->Name("FilmSaturation")->Unit(benchmark::kMillisecond);
+BENCHMARK(FilmNormalize)->Unit(benchmark::kMillisecond);
+BENCHMARK(OutputBlend)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace velotone
+
+BENCHMARK_MAIN();

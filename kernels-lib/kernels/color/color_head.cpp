@@ -1,0 +1,120 @@
+// The colour head kernel: subtractive filtration and split toning.
+#include "kernels/color/color_math.h"
+
+namespace velotone::kernels::color {
+namespace {
+
+// Density (log10) of a full-scale filtration or toning setting: one stop.
+constexpr float density_per_unit = 0.30103f;
+constexpr int preserve_density_mode = 2;
+
+struct Head {
+    float cyan, magenta, yellow;  // filtration of red, green and blue
+    float preserve_exposure;
+    float shadows, midtones, highlights;  // warm (+) or cool (-) toning
+    float opacity;
+    bool preserve_density;
+};
+
+// The picture mask's value at a row's pixels (its red channel; 1 inside the
+// picture), into `out`; all ones without a mask.
+void mask_row(const TextureView& mask, uint32_t y, uint32_t height, uint32_t width, float* out) {
+    if (!mask.data || (mask.width == 1 && mask.height == 1)) {
+        const float m = mask.data ? read_pixel(mask, 0, 0).x : 1.0f;
+        std::fill(out, out + width, m);
+        return;
+    }
+    const float v = pixel_centre(y, height);
+    for (uint32_t x = 0; x < width; ++x) out[x] = sample_bilinear(mask, pixel_centre(x, width), v).x;
+}
+
+VELOTONE_COLOR_INLINE void filter(const Planes& p, const float* __restrict mask, const Head& h) {
+    float* __restrict r = p.r;
+    float* __restrict g = p.g;
+    float* __restrict b = p.b;
+    const float to_encoded = -log2_10 / encoding_gamma;
+    for (uint32_t i = 0; i < p.count; ++i) {
+        const float y = luminance(r[i], g[i], b[i]);
+        const float l = y > 0.0f ? (y < 1.0f ? y : 1.0f) : 0.0f;
+        const float tone = (1.0f - l) * (1.0f - l) * h.shadows + 2.0f * l * (1.0f - l) * h.midtones + l * l * h.highlights;
+        const float dr = h.cyan - 0.5f * tone, dg = h.magenta, db = h.yellow + 0.5f * tone;
+        const float neutral = luminance(dr, dg, db) * h.preserve_exposure;
+        const float weight = (h.preserve_density ? 4.0f * l * (1.0f - l) : 1.0f) * to_encoded;
+        const float k = h.opacity * mask[i];
+        r[i] += k * (r[i] * fast_exp2((dr - neutral) * weight) - r[i]);
+        g[i] += k * (g[i] * fast_exp2((dg - neutral) * weight) - g[i]);
+        b[i] += k * (b[i] * fast_exp2((db - neutral) * weight) - b[i]);
+    }
+}
+
+// Without toning or density preservation the filtration is one scale per
+// channel.
+VELOTONE_COLOR_INLINE void scale(const Planes& p, const float* __restrict mask, const Head& h) {
+    const float to_encoded = -log2_10 / encoding_gamma;
+    const float neutral = luminance(h.cyan, h.magenta, h.yellow) * h.preserve_exposure;
+    const float fr = std::exp2((h.cyan - neutral) * to_encoded) - 1.0f;
+    const float fg = std::exp2((h.magenta - neutral) * to_encoded) - 1.0f;
+    const float fb = std::exp2((h.yellow - neutral) * to_encoded) - 1.0f;
+    float* __restrict r = p.r;
+    float* __restrict g = p.g;
+    float* __restrict b = p.b;
+    for (uint32_t i = 0; i < p.count; ++i) {
+        const float k = h.opacity * mask[i];
+        r[i] += k * fr * r[i];
+        g[i] += k * fg * g[i];
+        b[i] += k * fb * b[i];
+    }
+}
+
+// In density D = -log10 L of linear light, per channel (red, green, blue),
+// with l the luma of the encoded picture clamped to [0, 1]:
+//   filtration  d = 0.30103 g (cyan, magenta, yellow)   (g: index 6)
+//   toning      t = (1-l)^2 S + 2 l (1-l) M + l^2 H;   d_red -= t/2,
+//               d_blue += t/2 (positive t warms, negative cools)
+//   exposure    d -= p Y(d)       (p: preserve exposure, Y the Rec.709
+//               weights: the neutral part of the filtration)
+//   density     d *= 4 l (1-l) in mode 2, so black and white stay neutral
+//   L' = L 10^-d, i.e. v' = v 10^(-d / 2.2) on the encoded values
+//   v_out = v + opacity mask (v' - v)
+// mask: the picture mask's red channel at the pixel (1 inside the picture);
+// without a mask the whole frame. Zero settings are the identity. Alpha
+// unchanged.
+// 0 source, 1 destination, 2 mask, 3 float yellow, 4 float magenta,
+// 5 float cyan (-1 to 1), 6 float filtration gain, 7 float preserve
+// exposure (0 to 1), 8 float shadows, 9 float midtones, 10 float
+// highlights toning, 11 float opacity, 12 int32 mode (2: preserve density).
+void color_head_rows(const Arguments& a, uint32_t begin, uint32_t end) {
+    const float gain = value<float>(a, 6) * density_per_unit;
+    const Head h{value<float>(a, 5) * gain,
+                 value<float>(a, 4) * gain,
+                 value<float>(a, 3) * gain,
+                 value<float>(a, 7),
+                 value<float>(a, 8) * density_per_unit,
+                 value<float>(a, 9) * density_per_unit,
+                 value<float>(a, 10) * density_per_unit,
+                 value<float>(a, 11),
+                 value<int32_t>(a, 12) == preserve_density_mode};
+    const bool constant = !h.preserve_density && h.shadows == 0.0f && h.midtones == 0.0f && h.highlights == 0.0f;
+    const TextureView& mask = a.textures[2];
+    const TextureView& dst = a.textures[1];
+    float* mask_values = thread_scratch(2, columns(a, dst));
+    transform_rows(a, begin, end, [&](const Planes& p, uint32_t y, uint32_t) VELOTONE_INLINE_LAMBDA {
+        mask_row(mask, y, dst.height, p.count, mask_values);
+        if (constant)
+            scale(p, mask_values, h);
+        else
+            filter(p, mask_values, h);
+    });
+}
+
+}  // namespace
+
+VELOTONE_KERNEL("kernel_color_head", color_head_rows, reads_own_pixel_only,
+                texture_argument("source", 0, Access::read), texture_argument("destination", 1, Access::write),
+                texture_argument("mask", 2, Access::read), buffer_argument("yellow", 3),
+                buffer_argument("magenta", 4), buffer_argument("cyan", 5), buffer_argument("gain", 6),
+                buffer_argument("preserve_exposure", 7), buffer_argument("shadows", 8),
+                buffer_argument("midtones", 9), buffer_argument("highlights", 10), buffer_argument("opacity", 11),
+                buffer_argument("mode", 12));
+
+}  // namespace velotone::kernels::color

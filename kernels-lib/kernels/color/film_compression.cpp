@@ -1,0 +1,74 @@
+// The film compression kernel: a smooth highlight roll-off.
+#include "kernels/color/color_math.h"
+
+namespace velotone::kernels::color {
+namespace {
+
+struct Knee {
+    float start;       // t
+    float span;        // w - t, at least 1e-6 (a range of 0 clips at w)
+    float steepness;   // log2(e) / (w - t)
+};
+
+// f(x) = x below the knee t, t + (w - t)(1 - e^(-(x - t) / (w - t)))
+// above: slope 1 at t, approaching w and never reaching it.
+VELOTONE_COLOR_INLINE float roll_off(float x, const Knee& k) {
+    const float over = x - k.start;
+    const float rolled = k.start + k.span * (1.0f - fast_exp2(-over * k.steepness));
+    return over > 0.0f ? rolled : x;
+}
+
+VELOTONE_COLOR_INLINE void compress(const Planes& p, const Knee& knee, float density, float impact) {
+    float* __restrict r = p.r;
+    float* __restrict g = p.g;
+    float* __restrict b = p.b;
+    for (uint32_t i = 0; i < p.count; ++i) {
+        const float peak = std::fmax(r[i], std::fmax(g[i], b[i]));
+        const float rolled_peak = roll_off(peak, knee) / (peak > 0.0f ? peak : 1.0f);
+        const float ratio = peak > knee.start && peak > 0.0f ? rolled_peak : 1.0f;
+        const auto channel = [&](float v) VELOTONE_INLINE_LAMBDA {
+            const float separate = roll_off(v, knee);
+            const float compressed = separate + density * (v * ratio - separate);
+            return v + impact * (compressed - v);
+        };
+        r[i] = channel(r[i]);
+        g[i] = channel(g[i]);
+        b[i] = channel(b[i]);
+    }
+}
+
+// The largest colour value of a row: a row below the knee stays as it is.
+VELOTONE_COLOR_INLINE float row_peak(const Planes& p) {
+    float peak = -INFINITY;
+    for (const float* __restrict c : {p.r, p.g, p.b})
+        for (uint32_t i = 0; i < p.count; ++i) peak = c[i] > peak ? c[i] : peak;
+    return peak;
+}
+
+// On the encoded values, with w the white point, r the range and the knee
+// t = w (1 - r), f the roll-off above:
+//   per channel  s_c = f(v_c)                  (highlights lose colour)
+//   together     h_c = v_c f(max) / max        (hue and saturation kept)
+//   v'_c = v_c + k ((s_c + d (h_c - s_c)) - v_c)
+// with d the colour density and k the impact; impact 0 is the identity.
+// Alpha unchanged.
+// 0 source, 1 destination, 2 float impact, 3 float range (0 to 0.9),
+// 4 float white point (1 = display white), 5 float colour density (0 to 1).
+void compression_rows(const Arguments& a, uint32_t begin, uint32_t end) {
+    const float impact = value<float>(a, 2), range = value<float>(a, 3);
+    const float white = value<float>(a, 4), density = value<float>(a, 5);
+    const float span = std::fmax(white * range, 1e-6f);
+    const Knee knee{white * (1.0f - range), span, 1.44269504f / span};
+    transform_rows(a, begin, end, [&](const Planes& p, uint32_t, uint32_t) VELOTONE_INLINE_LAMBDA {
+        if (row_peak(p) > knee.start) compress(p, knee, density, impact);
+    });
+}
+
+}  // namespace
+
+VELOTONE_KERNEL("kernel_velotone_film_compression", compression_rows, reads_own_pixel_only,
+                texture_argument("source", 0, Access::read), texture_argument("destination", 1, Access::write),
+                buffer_argument("impact", 2), buffer_argument("range", 3), buffer_argument("white_point", 4),
+                buffer_argument("color_density", 5));
+
+}  // namespace velotone::kernels::color

@@ -1,0 +1,49 @@
+// The film expand kernel: black and white points of the print.
+#include "kernels/color/color_math.h"
+
+namespace velotone::kernels::color {
+namespace {
+
+// Luma mode stretches the luma alone; adding the same offset to the three
+// channels keeps their differences.
+VELOTONE_COLOR_INLINE void expand_luma(const Planes& p, float black, float gain, float impact) {
+    float* __restrict r = p.r;
+    float* __restrict g = p.g;
+    float* __restrict b = p.b;
+    for (uint32_t i = 0; i < p.count; ++i) {
+        const float y = luminance(r[i], g[i], b[i]);
+        const float offset = ((y - black) * gain - y) * impact;
+        r[i] += offset;
+        g[i] += offset;
+        b[i] += offset;
+    }
+}
+
+// On the encoded values, with b the black point, w the white point and k
+// the impact:
+//   mode 0 (normal): v' = v + k ((v - b) / (w - b) - v)   per channel
+//   mode 1 (luma):   v' = v + k ((Y - b) / (w - b) - Y)   Y = luma of v
+// so b goes to 0 and w to 1; (0, 1) is the identity. A white point closer
+// to the black point than 1e-4 is held at that distance. Alpha unchanged.
+// 0 source, 1 destination, 2 float black point, 3 float white point,
+// 4 float impact, 5 int32 mode.
+void expand_rows(const Arguments& a, uint32_t begin, uint32_t end) {
+    const float black = value<float>(a, 2), white = value<float>(a, 3);
+    const float impact = value<float>(a, 4);
+    const bool luma = value<int32_t>(a, 5) == 1;
+    float span = white - black;
+    if (std::fabs(span) < 1e-4f) span = span < 0.0f ? -1e-4f : 1e-4f;
+    const float gain = 1.0f / span;
+    transform_rows(a, begin, end, [&](const Planes& p, uint32_t, uint32_t) VELOTONE_INLINE_LAMBDA {
+        if (luma) return expand_luma(p, black, gain, impact);
+        each_colour(p, [&](float v) VELOTONE_INLINE_LAMBDA { return v + ((v - black) * gain - v) * impact; });
+    });
+}
+
+}  // namespace
+
+VELOTONE_KERNEL("kernel_film_expand", expand_rows, reads_own_pixel_only, texture_argument("source", 0, Access::read),
+                texture_argument("destination", 1, Access::write), buffer_argument("blacks", 2),
+                buffer_argument("whites", 3), buffer_argument("impact", 4), buffer_argument("mode", 5));
+
+}  // namespace velotone::kernels::color

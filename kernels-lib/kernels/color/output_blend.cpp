@@ -1,0 +1,39 @@
+// The output blend kernel: the processed picture over the unprocessed one.
+#include "kernels/color/color_math.h"
+
+namespace velotone::kernels::color {
+namespace {
+
+// out = u + (p - u) opacity on all four channels, p the processed picture
+// (source), u the unprocessed one sampled at the pixel (bilinear when the
+// sizes differ); without an unprocessed picture the source is copied.
+// 0 source, 1 destination, 2 unprocessed picture, 3 float opacity (0 to 1).
+void output_blend_rows(const Arguments& a, uint32_t begin, uint32_t end) {
+    const TextureView& dst = a.textures[1];
+    const TextureView& unprocessed = a.textures[2];
+    const float opacity = value<float>(a, 3);
+    const bool same_size = unprocessed.width == dst.width && unprocessed.height == dst.height;
+    float* original = thread_scratch(2, 4 * std::size_t(columns(a, dst)));
+    rgba_rows(a, begin, end, [&](float* __restrict p, uint32_t count, uint32_t y, uint32_t z) VELOTONE_INLINE_LAMBDA {
+        if (!unprocessed.data) return;
+        if (same_size) {
+            load_row(unprocessed, y, z, original, count);
+        } else {
+            const float v = pixel_centre(y, dst.height);
+            for (uint32_t x = 0; x < count; ++x) {
+                const float4 s = sample_bilinear(unprocessed, pixel_centre(x, dst.width), v, z);
+                std::memcpy(original + 4 * std::size_t(x), &s, 16);
+            }
+        }
+        const float* __restrict u = original;
+        for (uint32_t i = 0; i < 4 * count; ++i) p[i] = u[i] + (p[i] - u[i]) * opacity;
+    });
+}
+
+}  // namespace
+
+VELOTONE_KERNEL("kernel_velotone_output_blend", output_blend_rows, reads_own_pixel_only,
+                texture_argument("source", 0, Access::read), texture_argument("destination", 1, Access::write),
+                texture_argument("unprocessed", 2, Access::read), buffer_argument("opacity", 3));
+
+}  // namespace velotone::kernels::color

@@ -1,0 +1,75 @@
+// The source boost kernel: camera exposure compensation and the developer.
+#include "kernels/color/color_math.h"
+
+namespace velotone::kernels::color {
+namespace {
+
+// Y + s (L - Y), s = contrast (1 + boost 2^-(log2(Y / g) / 3)^2): the boost
+// is strongest on middle grey and fades over the shadows and highlights.
+VELOTONE_COLOR_INLINE void chroma(const Planes& p, float contrast, float boost) {
+    float* __restrict r = p.r;
+    float* __restrict g = p.g;
+    float* __restrict b = p.b;
+    for (uint32_t i = 0; i < p.count; ++i) {
+        const float y = luminance(r[i], g[i], b[i]);
+        const float stops = fast_log2((y > 1e-6f ? y : 1e-6f) * (1.0f / middle_grey)) * (1.0f / 3.0f);
+        const float s = contrast * (1.0f + boost * fast_exp2(-stops * stops));
+        r[i] = y + s * (r[i] - y);
+        g[i] = y + s * (g[i] - y);
+        b[i] = y + s * (b[i] - y);
+    }
+}
+
+// On linear light L per channel, with g = 0.18:
+//   exposure   L1 = 2^E L
+//   developer (when index 7 is set):
+//     contrast about middle grey, slope k = 2^c in log exposure:
+//                L2 = g (L1 / g)^k
+//     midtone point, middle grey moved by 2m stops with 0 and 1 fixed:
+//                L3 = L2^m', m' = 1 + 2m / log2(g)
+//     colour contrast q and colour boost b around the luminance Y of L3:
+//                L4 = Y + q (1 + b 2^-(log2(Y / g) / 3)^2) (L3 - Y)
+// The tone steps are one power of the encoded value, v3 = A sign(v)|v|^(k m')
+// with A = (g^((1 - k) m') 2^(E k m'))^(1/2.2); without the developer only
+// the exposure applies, as the scale 2^(E / 2.2). Alpha unchanged.
+// 0 source, 1 destination, 2 float exposure E in stops, 3 float contrast c
+// (-1 to 1), 4 float midtone point m (-0.5 to 0.5), 5 float colour
+// contrast q (0 to 1, 1 neutral), 6 float colour boost b (-1 to 1),
+// 7 bool developer enabled.
+void source_boost_rows(const Arguments& a, uint32_t begin, uint32_t end) {
+    const float exposure = value<float>(a, 2);
+    if (!value<uint32_t>(a, 7)) {
+        const float scale = std::exp2(exposure / encoding_gamma);
+        return transform_rows(a, begin, end, [&](const Planes& p, uint32_t, uint32_t) VELOTONE_INLINE_LAMBDA {
+            each_colour(p, [&](float v) VELOTONE_INLINE_LAMBDA { return v * scale; });
+        });
+    }
+    const float k = std::exp2(value<float>(a, 3));
+    const float m = 1.0f + 2.0f * value<float>(a, 4) / std::log2(middle_grey);
+    const float q = value<float>(a, 5), b = value<float>(a, 6);
+    const float exponent = k * m;
+    const float linear_scale = std::pow(middle_grey, (1.0f - k) * m) * std::exp2(exposure * exponent);
+    if (q == 1.0f && b == 0.0f) {
+        const float scale = std::pow(linear_scale, 1.0f / encoding_gamma);
+        return transform_rows(a, begin, end, [&](const Planes& p, uint32_t, uint32_t) VELOTONE_INLINE_LAMBDA {
+            each_colour(p, [&](float v) VELOTONE_INLINE_LAMBDA { return scale * signed_power(v, exponent); });
+        });
+    }
+    // With the colour steps: straight to light L3, then back.
+    const float light_exponent = exponent * encoding_gamma;
+    transform_rows(a, begin, end, [&](const Planes& p, uint32_t, uint32_t) VELOTONE_INLINE_LAMBDA {
+        each_colour(p, [&](float v) VELOTONE_INLINE_LAMBDA { return linear_scale * signed_power(v, light_exponent); });
+        chroma(p, q, b);
+        encode_planes(p);
+    });
+}
+
+}  // namespace
+
+VELOTONE_KERNEL("kernel_velotone_source_boost", source_boost_rows, reads_own_pixel_only,
+                texture_argument("source", 0, Access::read), texture_argument("destination", 1, Access::write),
+                buffer_argument("exposure", 2), buffer_argument("contrast", 3), buffer_argument("midtone_point", 4),
+                buffer_argument("color_contrast", 5), buffer_argument("color_boost", 6),
+                buffer_argument("developer_enabled", 7));
+
+}  // namespace velotone::kernels::color

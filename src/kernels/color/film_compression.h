@@ -1,0 +1,26 @@
+#pragma once
+
+#include "gpu/kernel.h"
+#include "states/state.h"
+
+namespace velotone {
+
+// The film compression tool's highlight roll-off
+// ("kernel_velotone_film_compression"). Keeps a copy of the State's
+// film_compression block only; binds the mapped impact at 2, the mapped
+// range at 3, white_point / 100 at 4 and the mapped colour density at 5.
+class FilmCompression : public Kernel {
+public:
+    FilmCompression(const void* command_queue, const State& state, const std::shared_ptr<TextureHolder>& source,
+                    const std::shared_ptr<TextureHolder>& destination, bool wait_until_completed = false,
+                    const std::string& library_path = "");
+    ~FilmCompression() override;
+
+    void set_state(const State& state) { settings_ = state.film_compression; }
+    void setup(CommandEncoder& encoder) override;
+
+private:
+    states::FilmCompression settings_;
+};
+
+}  // namespace velotone
