@@ -1,0 +1,44 @@
+#include "processor/film.h"
+
+#include "processor/base.h"
+#include "processor/post.h"
+
+namespace velotone::processor {
+
+Film::Film(const void* queue) : Film(queue, State{}) {}
+
+Film::Film(const void* queue, const State& state, const std::shared_ptr<TextureHolder>& source,
+           const std::shared_ptr<TextureHolder>& destination, bool wait, const std::string& library)
+    : Film(queue, state, source, destination, nullptr, wait, library) {}
+
+Film::Film(const void* queue, const State& state, const std::shared_ptr<TextureHolder>& source,
+           const std::shared_ptr<TextureHolder>& destination, const std::shared_ptr<TextureHolder>& aux_texture,
+           bool wait, const std::string& library)
+    : Filter(queue, source, destination, wait, library),
+      base_(std::make_shared<Base>(queue, state, source, destination, wait, library)),
+      post_(std::make_shared<Post>(queue, state, source, source, destination, wait, library)) {
+    name = "Film Filter";
+    add(base_, true, true);
+    add(post_, true, true);
+    base_->set_aux_texture(aux_texture);
+    update(state);
+}
+
+Film::~Film() {
+    post_.reset();
+    base_.reset();
+}
+
+void Film::set_source(const std::shared_ptr<TextureHolder>& source) {
+    Filter::set_source(source);
+    post_->set_unprocessed(source);
+}
+
+void Film::update(const State& state) {
+    base_->update(state);
+    post_->update(state);
+}
+
+void Film::set_aux_texture(const std::shared_ptr<TextureHolder>& texture) { base_->set_aux_texture(texture); }
+
+}  // namespace velotone::processor

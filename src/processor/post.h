@@ -1,0 +1,36 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "gpu/filter.h"
+#include "states/state.h"
+
+namespace velotone {
+
+class OutputBlendKernel;
+
+namespace processor {
+
+// What follows the film emulation ("Post Filter"): the output blend against
+// the untouched source picture, then the monitoring stages. A stage is
+// built only for a present tool; update() switches them from the tools'
+// enabled flags.
+class Post : public Filter {
+public:
+    Post(const void* command_queue, const State& state, const std::shared_ptr<TextureHolder>& source,
+         const std::shared_ptr<TextureHolder>& unprocessed, const std::shared_ptr<TextureHolder>& destination,
+         bool wait_until_completed = false, const std::string& library_path = "");
+    ~Post() override;
+
+    void update(const State& state);
+    // The picture the output blend mixes with; ignored without the output
+    // tool.
+    void set_unprocessed(const std::shared_ptr<TextureHolder>& texture);
+
+private:
+    std::shared_ptr<OutputBlendKernel> output_blend_;
+};
+
+}  // namespace processor
+}  // namespace velotone
