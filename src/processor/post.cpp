@@ -1,6 +1,8 @@
 #include "processor/post.h"
 
 #include "kernels/color/output_blend.h"
+#include "overlay/clipping_colors_kernel.h"
+#include "overlay/false_colors_kernel.h"
 
 namespace velotone::processor {
 
@@ -9,17 +11,35 @@ Post::Post(const void* queue, const State& state, const std::shared_ptr<TextureH
            bool wait, const std::string& library)
     : Filter(queue, source, destination, wait, library) {
     name = "Post Filter";
-    if (state.output.present) {
+    const states::Output& output = state.output;
+    if (output.present) {
         output_blend_ = std::make_shared<OutputBlendKernel>(queue, state, unprocessed, nullptr, nullptr, wait, library);
         add(output_blend_);
+    }
+    if (output.false_colors.present) {
+        false_colors_ = std::make_shared<FalseColorsKernel>(queue, source, nullptr, wait, library);
+        add(false_colors_);
+    }
+    if (output.clipping_colors.present) {
+        clipping_ = std::make_shared<ClippingColorsKernel>(queue, source, nullptr, wait, library);
+        add(clipping_);
     }
 }
 
 Post::~Post() = default;
 
 void Post::update(const State& state) {
+    const states::Output& output = state.output;
     // While the output tool is present its blend always runs.
     if (output_blend_) output_blend_->set_state(state);
+    if (false_colors_) {
+        false_colors_->set_options(FalseColorsKernel::Options{output.false_colors.scale_enabled});
+        set_enabled(false_colors_, output.false_colors.enabled);
+    }
+    if (clipping_) {
+        clipping_->set_options({output.clipping_colors.options[0], output.clipping_colors.options[1]});
+        set_enabled(clipping_, output.clipping_colors.enabled);
+    }
 }
 
 void Post::set_unprocessed(const std::shared_ptr<TextureHolder>& texture) {

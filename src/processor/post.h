@@ -9,13 +9,15 @@
 namespace velotone {
 
 class OutputBlendKernel;
+class FalseColorsKernel;
+class ClippingColorsKernel;
 
 namespace processor {
 
 // What follows the film emulation ("Post Filter"): the output blend against
-// the untouched source picture, then the monitoring stages. A stage is
-// built only for a present tool; update() switches them from the tools'
-// enabled flags.
+// the untouched source picture, then the exposure-monitoring stages (false
+// colours, clipping indication). A stage is built only for a present tool;
+// update() switches them from the tools' enabled flags.
 class Post : public Filter {
 public:
     Post(const void* command_queue, const State& state, const std::shared_ptr<TextureHolder>& source,
@@ -29,6 +31,8 @@ public:
     void set_unprocessed(const std::shared_ptr<TextureHolder>& texture);
 
 private:
+    std::shared_ptr<FalseColorsKernel> false_colors_;
+    std::shared_ptr<ClippingColorsKernel> clipping_;
     std::shared_ptr<OutputBlendKernel> output_blend_;
 };
 

@@ -138,6 +138,44 @@ TEST(BaseChain, UpdateSwitchesStagesFromTheEnabledFlags) {
     }
 }
 
+TEST(PostChain, HoldsTheOutputBlendThenTheMonitoringStages) {
+    velotone::testing::GpuQueue queue;
+    // The false-colour stage is its own overlay kernel for the legend strip.
+    const Item blend{"kernel_velotone_output_blend", true};
+    const Item false_colors_off{"kernel_overlay_image", false}, clipping_off{"kernel_clipping_colors", false};
+    struct Case {
+        const char* what;
+        std::function<void(State&)> settings;
+        std::vector<Item> expected;
+    };
+    const Case cases[] = {
+        {"nothing", [](State&) {}, {}},
+        {"output alone", [](State& s) { s.output.present = true; }, {blend}},
+        {"false colours off", [](State& s) { s.output.false_colors.present = true; }, {false_colors_off}},
+        {"false colours on",
+         [](State& s) { s.output.false_colors.present = s.output.false_colors.enabled = true; },
+         {{"kernel_overlay_image", true}}},
+        {"both monitors, clipping on",
+         [](State& s) {
+             s.output.false_colors.present = s.output.clipping_colors.present = true;
+             s.output.clipping_colors.enabled = true;
+         },
+         {false_colors_off, {"kernel_clipping_colors", true}}},
+        {"output and both monitors", [](State& s) {
+             s.output.present = s.output.false_colors.present = s.output.clipping_colors.present = true;
+         },
+         {blend, false_colors_off, clipping_off}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        State state = nothing_present();
+        c.settings(state);
+        Post chain(queue, state, nullptr, nullptr, nullptr);
+        chain.update(state);
+        EXPECT_EQ(items(chain), c.expected);
+    }
+}
+
 TEST(FilmFilter, IsTheBaseThenThePostChain) {
     velotone::testing::GpuQueue queue;
     Film film(queue, nothing_present());

@@ -5,15 +5,16 @@
 
 namespace velotone {
 
-// Lays the overlay texture into the picture, centred and covering
-// factors.x of its width and factors.y of its height
-// ("kernel_velotone_viewport_overlay"): binds the overlay at 2 and the two
-// factors at 3. The overscan stage runs one per frame.
+// Lays the overlay texture into the picture, unscaled, with its top-left
+// corner at `origin` (pixels); the rest of the picture is the source
+// ("kernel_velotone_viewport_overlay"): binds the overlay at 2 and the
+// origin at 3. The overscan stage uses it to put a viewport picture back
+// into a frame and to copy a cut-out.
 class ViewportOverlayKernel : public Kernel {
 public:
     ViewportOverlayKernel(const void* command_queue, const std::shared_ptr<TextureHolder>& source,
                           const std::shared_ptr<TextureHolder>& destination,
-                          const std::shared_ptr<TextureHolder>& overlay, const math::float2& factors,
+                          const std::shared_ptr<TextureHolder>& overlay, const math::float2& origin,
                           bool wait_until_completed = false, const std::string& library_path = "");
     ~ViewportOverlayKernel() override;
 
@@ -21,7 +22,7 @@ public:
 
 private:
     std::shared_ptr<TextureHolder> overlay_;
-    math::float2 factors_;
+    math::float2 origin_;
 };
 
 }  // namespace velotone

@@ -347,16 +347,24 @@ TEST_F(ColorKernels, OutputBlendMixesWithTheUnprocessedPicture) {
     EXPECT_TRUE(velotone::testing::images_near(processed, run(alone, processed), 0.0f));
 }
 
-TEST_F(ColorKernels, ViewportOverlayLaysThePictureCentredByItsFactors) {
-    const Image base(8, 8, 0.1f), overlay = Image::pattern(4, 4);
-    ViewportOverlayKernel kernel(queue, nullptr, nullptr, velotone::testing::upload(queue, overlay), math::float2{0.5f, 0.5f});
-    const Image out = run(kernel, base);
-    for (std::size_t y = 0; y < 8; ++y)
-        for (std::size_t x = 0; x < 8; ++x) {
-            const bool inside = x >= 2 && x < 6 && y >= 2 && y < 6;
-            for (int c = 0; c < 4; ++c)
-                EXPECT_NEAR(out.at(x, y, c), inside ? overlay.at(x - 2, y - 2, c) : 0.1f, 1e-6f) << x << ", " << y;
-        }
+TEST_F(ColorKernels, ViewportOverlayPlacesThePictureAtItsOrigin) {
+    const Image base(8, 6, 0.1f), overlay = Image::pattern(4, 3);
+    struct Case {
+        float x, y;
+    };
+    for (const Case origin : {Case{2, 1}, Case{0, 0}, Case{6, 4}, Case{-1, -2}}) {
+        SCOPED_TRACE(::testing::Message() << origin.x << ", " << origin.y);
+        ViewportOverlayKernel kernel(queue, nullptr, nullptr, velotone::testing::upload(queue, overlay),
+                                     math::float2{origin.x, origin.y});
+        const Image out = run(kernel, base);
+        for (std::size_t y = 0; y < 6; ++y)
+            for (std::size_t x = 0; x < 8; ++x) {
+                const int ox = int(x) - int(origin.x), oy = int(y) - int(origin.y);
+                const bool inside = ox >= 0 && ox < 4 && oy >= 0 && oy < 3;
+                for (int c = 0; c < 4; ++c)
+                    EXPECT_NEAR(out.at(x, y, c), inside ? overlay.at(ox, oy, c) : 0.1f, 1e-6f) << x << ", " << y;
+            }
+    }
 }
 
 }  // namespace
