@@ -48,9 +48,14 @@ function(velotone_ofx_bundle target)
   foreach(resource IN LISTS ARG_RESOURCES)
     get_filename_component(resource_path ${resource} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
     if(TARGET ${resource})
-      add_dependencies(${target} ${resource})
-      add_custom_command(TARGET ${target} POST_BUILD
-        COMMAND ${CMAKE_COMMAND} -E copy_if_different $<TARGET_FILE:${resource}> ${resources_dir}/)
+      # A step of its own that runs in every build, so a rebuilt resource
+      # (the kernel library) reaches the bundle even when the plug-in itself
+      # is not linked again.
+      add_custom_target(${target}_resource_${resource} ALL
+        COMMAND ${CMAKE_COMMAND} -E make_directory ${resources_dir}
+        COMMAND ${CMAKE_COMMAND} -E copy_if_different $<TARGET_FILE:${resource}> ${resources_dir}/
+        DEPENDS ${resource} VERBATIM)
+      add_dependencies(${target} ${target}_resource_${resource})
     elseif(IS_DIRECTORY ${resource_path})
       get_filename_component(folder ${resource_path} NAME)
       add_custom_command(TARGET ${target} POST_BUILD

@@ -1,14 +1,15 @@
 #include "ofx/pipeline.h"
 
 #include "gpu/filter.h"
+#include "processor/film.h"
 
 namespace velotone::ofx {
 
-std::shared_ptr<Filter> make_film_filter(const void* command_queue, const State&) {
-    return std::make_shared<Filter>(command_queue, nullptr, nullptr);
+std::shared_ptr<Filter> make_film_filter(const void* command_queue, const State& state) {
+    return std::make_shared<processor::Film>(command_queue, state);
 }
 
-void TimeCurves::update(State&) {}
+void TimeCurves::update(State& render_state) { holder_.update(render_state); }
 
 void clear_profile_caches() {}
 

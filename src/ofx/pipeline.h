@@ -3,6 +3,7 @@
 #include <memory>
 #include <ostream>
 
+#include "processor/time_curve_holder.h"
 #include "states/error.h"
 #include "states/state.h"
 
@@ -27,10 +28,13 @@ std::shared_ptr<Filter> make_film_filter(const void* command_queue, const State&
 
 // An instance's random time curves of the animated tools: each render they
 // advance one step and write their values into the render State (never into
-// the parameter State). No tool is animated yet.
+// the parameter State).
 class TimeCurves {
 public:
     void update(State& render_state);
+
+private:
+    TimeCurveHolder holder_;
 };
 
 // Drops every loaded camera and film profile, so that the next renders read

@@ -4,7 +4,7 @@
 namespace velotone::kernels::color {
 namespace {
 
-// out = u + (p - u) opacity on all four channels, p the processed picture
+// out = p opacity + u (1 - opacity) on all four channels, p the processed picture
 // (source), u the unprocessed one sampled at the pixel (bilinear when the
 // sizes differ); without an unprocessed picture the source is copied.
 // 0 source, 1 destination, 2 unprocessed picture, 3 float opacity (0 to 1).
@@ -26,7 +26,8 @@ void output_blend_rows(const Arguments& a, uint32_t begin, uint32_t end) {
             }
         }
         const float* __restrict u = original;
-        for (uint32_t i = 0; i < 4 * count; ++i) p[i] = u[i] + (p[i] - u[i]) * opacity;
+        const float rest = 1.0f - opacity;
+        for (uint32_t i = 0; i < 4 * count; ++i) p[i] = p[i] * opacity + u[i] * rest;
     });
 }
 

@@ -6,26 +6,35 @@
 namespace velotone::kernels::color {
 namespace {
 
-using Matrix = std::array<float, 9>;  // row-major 3 x 3
+using Matrix = std::array<float, 9>;   // row-major 3 x 3, as the rows use it
+using Exact = std::array<double, 9>;   // the same, for building it
 
-constexpr Matrix rec709_to_xyz{0.4124564f, 0.3575761f, 0.1804375f, 0.2126729f, 0.7151522f,
-                               0.0721750f, 0.0193339f, 0.1191920f, 0.9503041f};
-constexpr Matrix xyz_to_rec709{3.2404542f, -1.5371385f, -0.4985314f, -0.9692660f, 1.8760108f,
-                               0.0415560f, 0.0556434f,  -0.2040259f, 1.0572252f};
-// Bradford cone responses from XYZ, and back.
-constexpr Matrix xyz_to_cone{0.8951f, 0.2664f, -0.1614f, -0.7502f, 1.7135f, 0.0367f, 0.0389f, -0.0685f, 1.0296f};
-constexpr Matrix cone_to_xyz{0.9869929f, -0.1470543f, 0.1599627f, 0.4323053f, 0.5183603f,
-                             0.0492912f, -0.0085287f, 0.0400428f, 0.9684867f};
+constexpr Exact rec709_to_xyz{0.4124564, 0.3575761, 0.1804375, 0.2126729, 0.7151522,
+                              0.0721750, 0.0193339, 0.1191920, 0.9503041};
+// Bradford cone responses from XYZ.
+constexpr Exact xyz_to_cone{0.8951, 0.2664, -0.1614, -0.7502, 1.7135, 0.0367, 0.0389, -0.0685, 1.0296};
 
-Matrix multiply(const Matrix& a, const Matrix& b) {
-    Matrix m{};
+Exact multiply(const Exact& a, const Exact& b) {
+    Exact m{};
     for (int r = 0; r < 3; ++r)
         for (int c = 0; c < 3; ++c)
             for (int k = 0; k < 3; ++k) m[3 * r + c] += a[3 * r + k] * b[3 * k + c];
     return m;
 }
 
-std::array<float, 3> apply(const Matrix& m, std::array<float, 3> v) {
+// The inverses are computed, not taken from rounded tables, so that equal
+// whites give the identity to double precision.
+Exact inverse(const Exact& m) {
+    const Exact adjugate{m[4] * m[8] - m[5] * m[7], m[2] * m[7] - m[1] * m[8], m[1] * m[5] - m[2] * m[4],
+                         m[5] * m[6] - m[3] * m[8], m[0] * m[8] - m[2] * m[6], m[2] * m[3] - m[0] * m[5],
+                         m[3] * m[7] - m[4] * m[6], m[1] * m[6] - m[0] * m[7], m[0] * m[4] - m[1] * m[3]};
+    const double det = m[0] * adjugate[0] + m[1] * adjugate[3] + m[2] * adjugate[6];
+    Exact result{};
+    for (int i = 0; i < 9; ++i) result[i] = adjugate[i] / det;
+    return result;
+}
+
+std::array<double, 3> apply(const Exact& m, std::array<double, 3> v) {
     return {m[0] * v[0] + m[1] * v[1] + m[2] * v[2], m[3] * v[0] + m[4] * v[1] + m[5] * v[2],
             m[6] * v[0] + m[7] * v[1] + m[8] * v[2]};
 }
@@ -43,7 +52,7 @@ std::array<double, 2> daylight_uv(double mired) {
 
 // XYZ (Y = 1) of the daylight white `mired`, moved off the locus by `duv`
 // along its normal toward green (positive) or magenta (negative).
-std::array<float, 3> white_xyz(double mired, double duv) {
+std::array<double, 3> white_xyz(double mired, double duv) {
     const auto p = daylight_uv(mired);
     const auto q = daylight_uv(mired + 1.0);
     double nu = -(q[1] - p[1]), nv = q[0] - p[0];
@@ -52,7 +61,7 @@ std::array<float, 3> white_xyz(double mired, double duv) {
     const double u = p[0] + duv * nu / length, v = p[1] + duv * nv / length;
     const double d = 2.0 * u - 8.0 * v + 4.0;
     const double x = 3.0 * u / d, y = 2.0 * v / d;
-    return {float(x / y), 1.0f, float((1.0 - x - y) / y)};
+    return {x / y, 1.0, (1.0 - x - y) / y};
 }
 
 // D65 is the daylight white of 6504 K.
@@ -72,13 +81,14 @@ constexpr double duv_per_unit = 0.02;
 Matrix adaptation(float temperature, float tint) {
     const auto source = apply(xyz_to_cone, white_xyz(d65_mired - mired_per_unit * temperature, duv_per_unit * tint));
     const auto target = apply(xyz_to_cone, white_xyz(d65_mired, 0.0));
-    Matrix gains{};
+    Exact gains{};
     for (int i = 0; i < 3; ++i) gains[4 * i] = target[i] / source[i];
-    const Matrix a = multiply(xyz_to_rec709, multiply(cone_to_xyz, multiply(gains, multiply(xyz_to_cone, rec709_to_xyz))));
-    const auto white = apply(a, {1.0f, 1.0f, 1.0f});
-    const float y = luminance(white[0], white[1], white[2]);
-    Matrix m = a;
-    for (float& e : m) e /= y;
+    const Exact a = multiply(inverse(rec709_to_xyz),
+                             multiply(inverse(xyz_to_cone), multiply(gains, multiply(xyz_to_cone, rec709_to_xyz))));
+    const auto white = apply(a, {1.0, 1.0, 1.0});
+    const double y = luma_r * white[0] + luma_g * white[1] + luma_b * white[2];
+    Matrix m{};
+    for (int i = 0; i < 9; ++i) m[i] = float(a[i] / y);
     return m;
 }
 
@@ -95,12 +105,15 @@ VELOTONE_COLOR_INLINE void adapt(const Planes& p, const Matrix& m) {
 }
 
 // rgb_out = encode(M decode(rgb_in)) with the adaptation matrix M above;
-// alpha unchanged.
+// alpha unchanged. At (0, 0) the picture is copied as it is.
 // 0 source, 1 destination, 2 float temperature (-0.8 to 0.8, 0 neutral),
 // 3 float tint (-0.8 to 0.8, 0 neutral).
 void white_balance_rows(const Arguments& a, uint32_t begin, uint32_t end) {
-    const Matrix m = adaptation(value<float>(a, 2), value<float>(a, 3));
+    const float temperature = value<float>(a, 2), tint = value<float>(a, 3);
+    const bool neutral = temperature == 0.0f && tint == 0.0f;
+    const Matrix m = adaptation(temperature, tint);
     transform_rows(a, begin, end, [&](const Planes& p, uint32_t, uint32_t) VELOTONE_INLINE_LAMBDA {
+        if (neutral) return;
         decode_planes(p);
         adapt(p, m);
         encode_planes(p);

@@ -137,6 +137,28 @@ TEST_F(ColorKernels, WhiteBalanceAdaptsTheWhiteAndKeepsTheLuminanceOfNeutrals) {
     }
 }
 
+// Just off neutral the adaptation is just off the identity: in light, each
+// channel moves by a small part of the pixel's brightest channel (near
+// black that part is what the encoding shows most).
+TEST_F(ColorKernels, WhiteBalanceNearNeutralStaysNearTheIdentity) {
+    State state;
+    state.input.wb.temperature.value = 0.5f;
+    state.input.wb.tint.value = -0.5f;
+    WBKernel kernel(queue, state, nullptr, nullptr);
+    const Image picture = Image::from(37, 3, [](std::size_t x, std::size_t y, int c) {
+        return float((x * 7 + y * 13 + c * 5) % 97) / 37.0f - 0.3f;
+    });
+    const Image out = run(kernel, picture);
+    for (std::size_t y = 0; y < 3; ++y)
+        for (std::size_t x = 0; x < 37; ++x) {
+            double brightest = 0.0;
+            for (int c = 0; c < 3; ++c) brightest = std::max(brightest, std::fabs(decode(picture.at(x, y, c))));
+            for (int c = 0; c < 3; ++c)
+                EXPECT_NEAR(decode(out.at(x, y, c)), decode(picture.at(x, y, c)), 1e-2 * brightest + 1e-7)
+                    << x << ", " << y << ", " << c;
+        }
+}
+
 TEST_F(ColorKernels, SourceBoostExposesInStopsAndPivotsOnMiddleGrey) {
     const float grey = float(encode(0.18));
     const Image picture = row_of({{grey, grey, grey}, {0.1f, 0.1f, 0.1f}, {0.8f, 0.8f, 0.8f}, {0.7f, 0.3f, 0.2f}});
