@@ -1,0 +1,98 @@
+// Transform and warp: the picture redrawn in a new place.
+#include <array>
+
+#include "geometric_sampling.h"
+
+namespace velotone::kernels {
+namespace {
+
+// A destination pixel p (pixels, frame centre C) shows the source at
+//   q = C + R(rotation) * (p - C + offset * size) / scale,
+// per axis: the picture is drawn at `scale` times its size about the centre,
+// moved by -offset (fractions of the frame) and turned by `rotation` radians.
+// A zero or non-finite scale draws nothing (transparent black). Catmull-Rom
+// cubic filtering; transparent black beyond the picture's edge.
+// 0 source, 1 destination, 2 float scale x, 3 float scale y, 4 float offset x,
+// 5 float offset y, 6 float rotation.
+void transformation_rows(const Arguments& a, uint32_t begin, uint32_t end) {
+    const TextureView& src = a.textures[0];
+    const TextureView& dst = a.textures[1];
+    const float scale_x = value<float>(a, 2, 1.0f), scale_y = value<float>(a, 3, 1.0f);
+    const bool drawable = std::isfinite(1.0f / scale_x) && std::isfinite(1.0f / scale_y);
+    const float rotation = value<float>(a, 6);
+    AffineMap map = similarity_map(src, dst, drawable ? 1.0f / scale_x : 0.0f, drawable ? 1.0f / scale_y : 0.0f,
+                                   rotation, 0.0f, 0.0f);
+    // The offset, in destination pixels, goes through the same linear part.
+    const float ox = value<float>(a, 4) * float(dst.width), oy = value<float>(a, 5) * float(dst.height);
+    map.origin_x += map.step_x_x * ox + map.step_y_x * oy;
+    map.origin_y += map.step_x_y * ox + map.step_y_y * oy;
+    affine_rows(a, drawable ? src : TextureView{}, dst, map, begin, end);
+}
+
+using Matrix3 = std::array<float, 9>;  // column by column: element (r, c) at 3 c + r
+
+float at(const Matrix3& m, int r, int c) { return m[std::size_t(3 * c + r)]; }
+
+// The inverse of m in the same layout; false when m is singular.
+bool invert(const Matrix3& m, Matrix3& inverse) {
+    const double a = at(m, 0, 0), b = at(m, 0, 1), c = at(m, 0, 2);
+    const double d = at(m, 1, 0), e = at(m, 1, 1), f = at(m, 1, 2);
+    const double g = at(m, 2, 0), h = at(m, 2, 1), i = at(m, 2, 2);
+    const double det = a * (e * i - f * h) - b * (d * i - f * g) + c * (d * h - e * g);
+    if (!std::isfinite(det) || std::fabs(det) < 1e-12) return false;
+    const double rows[3][3] = {{e * i - f * h, c * h - b * i, b * f - c * e},
+                               {f * g - d * i, a * i - c * g, c * d - a * f},
+                               {d * h - e * g, b * g - a * h, a * e - b * d}};
+    for (int r = 0; r < 3; ++r)
+        for (int col = 0; col < 3; ++col) inverse[std::size_t(3 * col + r)] = float(rows[r][col] / det);
+    return true;
+}
+
+// The perspective map M (nine floats, column by column) takes the picture's
+// unit square, in normalised coordinates with (0, 0) the top-left corner and
+// (1, 1) the bottom-right, to its new place: a destination point u (its
+// normalised pixel centre) shows the source at
+//   (x, y, w) = M^-1 * (u_x, u_y, 1),   q = (x / w, y / w),
+// filtered with the Catmull-Rom cubic at q scaled to source pixels.
+// Points with w <= 0 (behind the projection), points beyond the picture and
+// a singular M give transparent black.
+// 0 source, 1 destination, 2 buffer of nine floats M.
+void warp_rows(const Arguments& a, uint32_t begin, uint32_t end) {
+    const TextureView& src = a.textures[0];
+    const TextureView& dst = a.textures[1];
+    const Span<float> buffer_values = buffer<float>(a, 2);
+    Matrix3 m{}, inverse{};
+    const bool valid = src.data && buffer_values.size >= 9;
+    if (valid) std::copy_n(buffer_values.data, 9, m.begin());
+    const bool drawable = valid && invert(m, inverse);
+    const uint32_t width = columns(a, dst);
+    float* out = thread_scratch(0, 4 * std::size_t(width));
+    for_each_row(a, dst, begin, end, [&](uint32_t y, uint32_t z) {
+        const uint32_t source_z = std::min(z, src.depth > 0 ? src.depth - 1 : 0u);
+        const float v = pixel_centre(y, dst.height);
+        for (uint32_t x = 0; x < width; ++x) {
+            float4 sample{};
+            if (drawable) {
+                const float u = pixel_centre(x, dst.width);
+                const float qx = at(inverse, 0, 0) * u + at(inverse, 0, 1) * v + at(inverse, 0, 2);
+                const float qy = at(inverse, 1, 0) * u + at(inverse, 1, 1) * v + at(inverse, 1, 2);
+                const float qw = at(inverse, 2, 0) * u + at(inverse, 2, 1) * v + at(inverse, 2, 2);
+                if (qw > 0.0f)
+                    sample = sample_cubic(src, qx / qw * float(src.width), qy / qw * float(src.height), source_z);
+            }
+            std::memcpy(out + 4 * std::size_t(x), &sample, 16);
+        }
+        store_row(dst, y, z, out, width);
+    });
+}
+
+}  // namespace
+
+VELOTONE_KERNEL("kernel_transformation", transformation_rows, no_flags, texture_argument("source", 0, Access::read),
+                texture_argument("destination", 1, Access::write), buffer_argument("scale_x", 2),
+                buffer_argument("scale_y", 3), buffer_argument("offset_x", 4), buffer_argument("offset_y", 5),
+                buffer_argument("rotation", 6));
+VELOTONE_KERNEL("kernel_warp", warp_rows, no_flags, texture_argument("source", 0, Access::read),
+                texture_argument("destination", 1, Access::write), buffer_argument("matrix", 2));
+
+}  // namespace velotone::kernels

@@ -1,0 +1,70 @@
+// Vignette: an exposure fall-off around a movable centre.
+#include "gpu/cpu/kernel_abi.h"
+#include "tone.h"
+
+namespace velotone::kernels {
+namespace {
+
+using namespace velotone::cpu::abi;
+
+// With (u, v) the pixel's normalised position inside the viewport [v0, v1]
+// and a = source width / height, the distance from the centre c is
+//   d = |((u - c_x) a 2^ratio, (v - c_y) 2^-ratio)| / (0.5 sqrt(a^2 + 1)),
+// round in pixels for ratio 0 and 1 at the corners of a centred frame; ratio
+// -1 widens the shape, 1 makes it taller. The exposure changes by
+//   stops = exposure * smoothstep(inner, outer, d)
+// and the colour is mixed with its exposed value by the opacity:
+//   rgb' = rgb * (1 + (2^stops - 1) * opacity); alpha unchanged.
+// 0 source, 1 destination, 2 float2 centre, 3 float inner radius,
+// 4 float outer radius, 5 float exposure (stops), 6 float ratio (-1..1),
+// 7 float opacity, 8-11 int32 (bound as 0, unused), 12 int32 source width,
+// 13 float2 first viewport corner, 14 float2 second viewport corner.
+void vignette_rows(const Arguments& a, uint32_t begin, uint32_t end) {
+    struct Pair {
+        float x = 0, y = 0;
+    };
+    const TextureView& src = a.textures[0];
+    const TextureView& dst = a.textures[1];
+    const Pair centre = value<Pair>(a, 2);
+    const float inner = value<float>(a, 3), outer = value<float>(a, 4);
+    const float exposure = value<float>(a, 5), ratio = value<float>(a, 6), opacity = value<float>(a, 7);
+    const int32_t source_width = value<int32_t>(a, 12, int32_t(dst.width));
+    const Pair first = value<Pair>(a, 13, Pair{0, 0}), second = value<Pair>(a, 14, Pair{1, 1});
+    const float span_x = second.x - first.x > 0.0f ? second.x - first.x : 1.0f;
+    const float span_y = second.y - first.y > 0.0f ? second.y - first.y : 1.0f;
+    const float aspect = float(std::max(source_width, 1)) / float(std::max(dst.height, 1u)) * span_x / span_y;
+    const float scale_x = std::exp2(ratio) * aspect, scale_y = std::exp2(-ratio);
+    const float normal = 1.0f / (0.5f * std::sqrt(aspect * aspect + 1.0f));
+    const uint32_t width = columns(a, dst);
+    float* dx2 = thread_scratch(1, width);
+    for (uint32_t x = 0; x < width; ++x) {
+        const float dx = ((pixel_centre(x, dst.width) - first.x) / span_x - centre.x) * scale_x;
+        dx2[x] = dx * dx;
+    }
+    float* row = thread_scratch(0, 4 * std::size_t(width));
+    float* gain = thread_scratch(2, width);
+    for_each_row(a, dst, begin, end, [&](uint32_t y, uint32_t z) {
+        const float dy = ((pixel_centre(y, dst.height) - first.y) / span_y - centre.y) * scale_y;
+        const float dy2 = dy * dy;
+        for (uint32_t x = 0; x < width; ++x) {
+            const float d = std::sqrt(dx2[x] + dy2) * normal;
+            gain[x] = 1.0f + (fast_exp2(exposure * smoothstep(inner, outer, d)) - 1.0f) * opacity;
+        }
+        load_row(src, y, z, row, width);
+        for (uint32_t x = 0; x < width; ++x)
+            for (int c = 0; c < 3; ++c) row[4 * std::size_t(x) + c] *= gain[x];
+        store_row(dst, y, z, row, width);
+    });
+}
+
+}  // namespace
+
+VELOTONE_KERNEL("kernel_vignette", vignette_rows, reads_own_pixel_only, texture_argument("source", 0, Access::read),
+                texture_argument("destination", 1, Access::write), buffer_argument("centre", 2),
+                buffer_argument("inner_radius", 3), buffer_argument("outer_radius", 4), buffer_argument("exposure", 5),
+                buffer_argument("ratio", 6), buffer_argument("opacity", 7), buffer_argument("option_a", 8),
+                buffer_argument("option_b", 9), buffer_argument("option_c", 10), buffer_argument("option_d", 11),
+                buffer_argument("source_width", 12), buffer_argument("viewport_first", 13),
+                buffer_argument("viewport_second", 14));
+
+}  // namespace velotone::kernels
