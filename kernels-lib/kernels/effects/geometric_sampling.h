@@ -17,13 +17,16 @@
 
 #include "gpu/cpu/kernel_abi.h"
 
+// The sampler is inlined into the vector clones of the loops that call it.
+#define VELOTONE_CUBIC_INLINE __attribute__((always_inline)) inline
+
 namespace velotone::kernels {
 
 using namespace velotone::cpu::abi;
 
 // Catmull-Rom weights of the four pixels around a position whose fraction
 // past the second pixel's centre is t in [0, 1).
-inline void cubic_weights(float t, float w[4]) {
+VELOTONE_CUBIC_INLINE void cubic_weights(float t, float w[4]) {
     const float t2 = t * t, t3 = t2 * t;
     w[0] = -0.5f * t3 + t2 - 0.5f * t;
     w[1] = 1.5f * t3 - 2.5f * t2 + 1.0f;
@@ -31,39 +34,65 @@ inline void cubic_weights(float t, float w[4]) {
     w[3] = 0.5f * t3 - 0.5f * t2;
 }
 
-inline float edge_coverage(float position, uint32_t size) {
+VELOTONE_CUBIC_INLINE float edge_coverage(float position, uint32_t size) {
     const float d = std::min(position, float(size) - position);
     return std::clamp(0.5f + d, 0.0f, 1.0f);
 }
 
+// Four floats in one vector register (GCC and Clang vector extension).
+using Lanes = float __attribute__((vector_size(16)));
+
+VELOTONE_CUBIC_INLINE Lanes load_lanes(const float* p) {
+    Lanes v;
+    std::memcpy(&v, p, sizeof(v));
+    return v;
+}
+
+// Two pixels' worth of lanes.
+using WideLanes = float __attribute__((vector_size(32)));
+
+VELOTONE_CUBIC_INLINE WideLanes load_wide(const float* p) {
+    WideLanes v;
+    std::memcpy(&v, p, sizeof(v));
+    return v;
+}
+
 // The filtered, edge-faded value at source position (px, py) of layer z.
-inline float4 sample_cubic(const TextureView& t, float px, float py, uint32_t z) {
+VELOTONE_CUBIC_INLINE Lanes sample_cubic_lanes(const TextureView& t, float px, float py, uint32_t z) {
     const float coverage = edge_coverage(px, t.width) * edge_coverage(py, t.height);
-    if (!(coverage > 0.0f)) return {};
+    if (!(coverage > 0.0f)) return Lanes{0, 0, 0, 0};
     const float fx = px - 0.5f, fy = py - 0.5f;
     const float x0 = std::floor(fx), y0 = std::floor(fy);
     float wx[4], wy[4];
     cubic_weights(fx - x0, wx);
     cubic_weights(fy - y0, wy);
     const int64_t ix = int64_t(x0) - 1, iy = int64_t(y0) - 1;
-    float sum[4] = {0, 0, 0, 0};
-    const bool inside = t.format == PixelFormat::rgba32float && ix >= 0 && iy >= 0 && ix + 3 < int64_t(t.width) &&
-                        iy + 3 < int64_t(t.height);
-    for (int j = 0; j < 4; ++j) {
-        float row[4] = {0, 0, 0, 0};
-        if (inside) {
-            const float* p = row_pointer<float>(t, uint32_t(iy + j), z) + 4 * ix;
-            for (int i = 0; i < 4; ++i)
-                for (int c = 0; c < 4; ++c) row[c] += wx[i] * p[4 * i + c];
-        } else {
-            for (int i = 0; i < 4; ++i) {
-                const float4 p = read_pixel(t, ix + i, iy + j, z);
-                for (int c = 0; c < 4; ++c) row[c] += wx[i] * p[c];
-            }
+    Lanes sum{0, 0, 0, 0};
+    if (t.format == PixelFormat::rgba32float && ix >= 0 && iy >= 0 && ix + 3 < int64_t(t.width) &&
+        iy + 3 < int64_t(t.height)) {
+        const std::size_t stride = t.row_pitch / sizeof(float);
+        const float* p = row_pointer<float>(t, uint32_t(iy), z) + 4 * ix;
+        for (int j = 0; j < 4; ++j, p += stride) {
+            const Lanes row = load_lanes(p) * wx[0] + load_lanes(p + 4) * wx[1] + load_lanes(p + 8) * wx[2] +
+                              load_lanes(p + 12) * wx[3];
+            sum += row * wy[j];
         }
-        for (int c = 0; c < 4; ++c) sum[c] += wy[j] * row[c];
+    } else {
+        for (int j = 0; j < 4; ++j) {
+            Lanes row{0, 0, 0, 0};
+            for (int i = 0; i < 4; ++i) {
+                const float4 v = read_pixel(t, ix + i, iy + j, z);
+                row += Lanes{v.x, v.y, v.z, v.w} * wx[i];
+            }
+            sum += row * wy[j];
+        }
     }
-    return {sum[0] * coverage, sum[1] * coverage, sum[2] * coverage, sum[3] * coverage};
+    return sum * coverage;
+}
+
+inline float4 sample_cubic(const TextureView& t, float px, float py, uint32_t z) {
+    const Lanes v = sample_cubic_lanes(t, px, py, z);
+    return {v[0], v[1], v[2], v[3]};
 }
 
 // An affine map from destination pixel centres to source positions:
@@ -75,24 +104,104 @@ struct AffineMap {
     float step_y_x = 0, step_y_y = 1;  // change of q per destination row
 };
 
+// Filter taps of a run of positions, worked out for many pixels at once
+// (the loops vectorise) before the pixels are gathered.
+struct CubicTaps {
+    static constexpr uint32_t run = 64;
+    int32_t ix[run], iy[run];          // top-left pixel of each 4 x 4 footprint
+    float wx[4][run], wy[4][run];      // Catmull-Rom weights per column and row
+    float coverage[run];
+};
+
+VELOTONE_VECTOR_CLONES inline void cubic_taps(float start_x, float start_y, float step_x, float step_y,
+                                              uint32_t first, uint32_t count, uint32_t width, uint32_t height,
+                                              CubicTaps& taps) {
+    for (uint32_t k = 0; k < count; ++k) {
+        const float px = start_x + float(first + k) * step_x, py = start_y + float(first + k) * step_y;
+        taps.coverage[k] = edge_coverage(px, width) * edge_coverage(py, height);
+        // Positions far outside are cut to a range that floors exactly.
+        const float fx = std::min(std::max(px - 0.5f, -4.0f), float(width) + 4.0f);
+        const float fy = std::min(std::max(py - 0.5f, -4.0f), float(height) + 4.0f);
+        const float x0 = std::floor(fx), y0 = std::floor(fy);
+        taps.ix[k] = int32_t(x0) - 1;
+        taps.iy[k] = int32_t(y0) - 1;
+        float w[4];
+        cubic_weights(fx - x0, w);
+        for (int i = 0; i < 4; ++i) taps.wx[i][k] = w[i];
+        cubic_weights(fy - y0, w);
+        for (int i = 0; i < 4; ++i) taps.wy[i][k] = w[i];
+    }
+}
+
+// One destination row of `width` pixels from the source along the mapped
+// line q(x) = (start_x, start_y) + x * (step_x, step_y).
+VELOTONE_VECTOR_CLONES inline void affine_row(const TextureView& src, float start_x, float start_y, float step_x,
+                                              float step_y, uint32_t source_z, float* out, uint32_t width) {
+    CubicTaps taps;
+    const bool float_texels = src.format == PixelFormat::rgba32float;
+    const std::size_t stride = src.row_pitch / sizeof(float);
+    const float* layer = float_texels ? row_pointer<float>(src, 0, source_z) : nullptr;
+    for (uint32_t first = 0; first < width; first += CubicTaps::run) {
+        const uint32_t count = std::min(CubicTaps::run, width - first);
+        cubic_taps(start_x, start_y, step_x, step_y, first, count, src.width, src.height, taps);
+        for (uint32_t k = 0; k < count; ++k) {
+            Lanes sum{0, 0, 0, 0};
+            const int32_t ix = taps.ix[k], iy = taps.iy[k];
+            if (!(taps.coverage[k] > 0.0f)) {
+            } else if (float_texels && ix >= 0 && iy >= 0 && ix + 3 < int32_t(src.width) &&
+                       iy + 3 < int32_t(src.height)) {
+                // Columns first, two pixels per eight-lane load: (ix, ix + 1)
+                // and (ix + 2, ix + 3) of each row, then the row weights.
+                const float* p = layer + std::size_t(iy) * stride + 4 * std::size_t(ix);
+                WideLanes near = load_wide(p) * taps.wy[0][k], far = load_wide(p + 8) * taps.wy[0][k];
+                for (int j = 1; j < 4; ++j) {
+                    p += stride;
+                    near += load_wide(p) * taps.wy[j][k];
+                    far += load_wide(p + 8) * taps.wy[j][k];
+                }
+                const float c = taps.coverage[k];
+                const float w0 = taps.wx[0][k] * c, w1 = taps.wx[1][k] * c;
+                const float w2 = taps.wx[2][k] * c, w3 = taps.wx[3][k] * c;
+                const WideLanes both = near * WideLanes{w0, w0, w0, w0, w1, w1, w1, w1} +
+                                       far * WideLanes{w2, w2, w2, w2, w3, w3, w3, w3};
+                Lanes low, high;
+                std::memcpy(&low, &both, sizeof(low));
+                std::memcpy(&high, reinterpret_cast<const char*>(&both) + sizeof(low), sizeof(high));
+                sum = low + high;
+            } else {
+                for (int j = 0; j < 4; ++j) {
+                    Lanes row{0, 0, 0, 0};
+                    for (int i = 0; i < 4; ++i) {
+                        const float4 v = read_pixel(src, ix + i, iy + j, source_z);
+                        row += Lanes{v.x, v.y, v.z, v.w} * taps.wx[i][k];
+                    }
+                    sum += row * taps.wy[j][k];
+                }
+                sum *= taps.coverage[k];
+            }
+            std::memcpy(out + 4 * std::size_t(first + k), &sum, 16);
+        }
+    }
+}
+
 // Rows [begin, end) of the grid: every destination pixel filtered from the
-// source at its mapped position.
+// source at its mapped position (transparent black without a source).
 inline void affine_rows(const Arguments& a, const TextureView& src, const TextureView& dst, const AffineMap& map,
                         uint32_t begin, uint32_t end) {
     if (!dst.data) return;
     const uint32_t width = columns(a, dst);
-    float* out = thread_scratch(0, 4 * std::size_t(width));
+    float* scratch = thread_scratch(0, 4 * std::size_t(width));
+    const bool direct = dst.format == PixelFormat::rgba32float;
     for_each_row(a, dst, begin, end, [&](uint32_t y, uint32_t z) {
-        const uint32_t source_z = std::min(z, src.depth > 0 ? src.depth - 1 : 0u);
-        const float row_x = map.origin_x + float(y) * map.step_y_x;
-        const float row_y = map.origin_y + float(y) * map.step_y_y;
-        for (uint32_t x = 0; x < width; ++x) {
-            const float4 v = src.data ? sample_cubic(src, row_x + float(x) * map.step_x_x,
-                                                     row_y + float(x) * map.step_x_y, source_z)
-                                      : float4{};
-            std::memcpy(out + 4 * std::size_t(x), &v, 16);
+        float* out = direct ? row_pointer<float>(dst, y, z) : scratch;
+        if (!src.data) {
+            std::fill(out, out + 4 * std::size_t(width), 0.0f);
+        } else {
+            const uint32_t source_z = std::min(z, src.depth > 0 ? src.depth - 1 : 0u);
+            affine_row(src, map.origin_x + float(y) * map.step_y_x, map.origin_y + float(y) * map.step_y_y,
+                       map.step_x_x, map.step_x_y, source_z, out, width);
         }
-        store_row(dst, y, z, out, width);
+        if (!direct) store_row(dst, y, z, out, width);
     });
 }
 

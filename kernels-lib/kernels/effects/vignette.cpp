@@ -7,6 +7,30 @@ namespace {
 
 using namespace velotone::cpu::abi;
 
+// The fall-off gain of n pixels of one row: g = 1 + (2^stops - 1) * opacity,
+// stops = exposure * smoothstep(inner, outer, d), d = sqrt(dx2 + dy2) * normal.
+VELOTONE_VECTOR_CLONES void fall_off_gains(const float* __restrict dx2, float dy2, float normal, float inner,
+                                           float inverse_width, float exposure, float opacity, float* __restrict gain,
+                                           std::size_t n) {
+    for (std::size_t x = 0; x < n; ++x) {
+        const float d = std::sqrt(dx2[x] + dy2) * normal;
+        const float t = std::min(std::max((d - inner) * inverse_width, 0.0f), 1.0f);
+        gain[x] = 1.0f + (fast_exp2(exposure * t * t * (3.0f - 2.0f * t)) - 1.0f) * opacity;
+    }
+}
+
+// out = in * gain per pixel, alpha unchanged.
+VELOTONE_VECTOR_CLONES void apply_gains(const float* in, const float* __restrict gain, float* out,
+                                        std::size_t n) {
+    for (std::size_t x = 0; x < n; ++x) {
+        const float g = gain[x];
+        out[4 * x] = in[4 * x] * g;
+        out[4 * x + 1] = in[4 * x + 1] * g;
+        out[4 * x + 2] = in[4 * x + 2] * g;
+        out[4 * x + 3] = in[4 * x + 3];
+    }
+}
+
 // With (u, v) the pixel's normalised position inside the viewport [v0, v1]
 // and a = source width / height, the distance from the centre c is
 //   d = |((u - c_x) a 2^ratio, (v - c_y) 2^-ratio)| / (0.5 sqrt(a^2 + 1)),
@@ -35,25 +59,25 @@ void vignette_rows(const Arguments& a, uint32_t begin, uint32_t end) {
     const float aspect = float(std::max(source_width, 1)) / float(std::max(dst.height, 1u)) * span_x / span_y;
     const float scale_x = std::exp2(ratio) * aspect, scale_y = std::exp2(-ratio);
     const float normal = 1.0f / (0.5f * std::sqrt(aspect * aspect + 1.0f));
+    // A transition of no width is a step at the inner radius.
+    const float inverse_width = outer > inner ? 1.0f / (outer - inner) : 1e30f;
     const uint32_t width = columns(a, dst);
     float* dx2 = thread_scratch(1, width);
     for (uint32_t x = 0; x < width; ++x) {
         const float dx = ((pixel_centre(x, dst.width) - first.x) / span_x - centre.x) * scale_x;
         dx2[x] = dx * dx;
     }
-    float* row = thread_scratch(0, 4 * std::size_t(width));
+    float* source_row = thread_scratch(0, 4 * std::size_t(width));
+    float* out_row = thread_scratch(3, 4 * std::size_t(width));
     float* gain = thread_scratch(2, width);
+    const bool direct = dst.format == PixelFormat::rgba32float;
     for_each_row(a, dst, begin, end, [&](uint32_t y, uint32_t z) {
         const float dy = ((pixel_centre(y, dst.height) - first.y) / span_y - centre.y) * scale_y;
-        const float dy2 = dy * dy;
-        for (uint32_t x = 0; x < width; ++x) {
-            const float d = std::sqrt(dx2[x] + dy2) * normal;
-            gain[x] = 1.0f + (fast_exp2(exposure * smoothstep(inner, outer, d)) - 1.0f) * opacity;
-        }
-        load_row(src, y, z, row, width);
-        for (uint32_t x = 0; x < width; ++x)
-            for (int c = 0; c < 3; ++c) row[4 * std::size_t(x) + c] *= gain[x];
-        store_row(dst, y, z, row, width);
+        fall_off_gains(dx2, dy * dy, normal, inner, inverse_width, exposure, opacity, gain, width);
+        const float* in = float_row(src, y, z, source_row, width);
+        float* out = direct ? row_pointer<float>(dst, y, z) : out_row;
+        apply_gains(in, gain, out, width);
+        if (!direct) store_row(dst, y, z, out, width);
     });
 }
 

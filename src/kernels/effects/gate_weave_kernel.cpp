@@ -24,8 +24,12 @@ void GateWeaveKernel::process() {
     const auto& source = get_source();
     const auto& destination = get_destination();
     if (!source || !destination) return;
-    const auto copy = destination->get_desc().make(get_command_queue());
-    PassKernel(get_command_queue(), source, copy, get_wait_completed(), "").process();
+    // The weave reads a copy when it runs in place.
+    std::shared_ptr<TextureHolder> copy = source;
+    if (source == destination) {
+        copy = destination->get_desc().make(get_command_queue());
+        PassKernel(get_command_queue(), source, copy, get_wait_completed(), "").process();
+    }
     const states::GateWeave& weave = state_.gate_weave;
     execute([&](CommandEncoder& encoder) {
         encoder.set(copy, 0);
@@ -34,7 +38,7 @@ void GateWeaveKernel::process() {
         encoder.set(weave.translate_x, 3);
         encoder.set(weave.translate_y, 4);
         encoder.set(weave.angle, 5);
-        return CommandEncoder::Size{copy->get_width(), copy->get_height(), copy->get_depth()};
+        return CommandEncoder::Size{destination->get_width(), destination->get_height(), destination->get_depth()};
     });
 }
 

@@ -12,8 +12,8 @@ namespace velotone {
 // moved by the gate-weave record's "translate_x" and "translate_y"
 // (fractions of the frame), turned by "angle" radians and zoomed by
 // 1 / "scale", the values the time curves wrote into the State for this
-// frame. The source is first copied into a temporary, so source and
-// destination may be one texture.
+// frame. Run in place, it first copies the source into a temporary and
+// weaves from that.
 class GateWeaveKernel : public Kernel {
 public:
     GateWeaveKernel(const void* command_queue, const State& state, const std::shared_ptr<TextureHolder>& source,

@@ -1,0 +1,80 @@
+// The optical effects on a UHD RGBA float frame, as ratios to a plain
+// parallel copy of the frame ("x_copy"); "limit" is the ratio each stage
+// must stay within.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+#include "gpu/device_cache.h"
+#include "gpu/metal/pipeline.h"
+#include "gpu/texture_holder.h"
+#include "kernels/effects/gate_weave_kernel.h"
+#include "kernels/effects/vignette_kernel.h"
+#include "support/frame_copy.h"
+
+namespace velotone {
+namespace {
+
+using bench::RatioTimer;
+
+const void* queue() {
+    static const void* q = [] {
+        metal::set_default_library_path(VELOTONE_KERNEL_LIBRARY);
+        static gpu_device_cache cache;
+        return cache.get_default_command_queue();
+    }();
+    return q;
+}
+
+std::shared_ptr<TextureHolder> frame_texture(bool filled) {
+    static const std::vector<float> frame = bench::uhd_frame();
+    TextureDesc desc;
+    desc.width = bench::uhd_width;
+    desc.height = bench::uhd_height;
+    return TextureHolder::Make(queue(), desc, filled ? frame.data() : nullptr);
+}
+
+// Runs a stage built as (queue, State, source, destination, wait, path) from
+// a UHD frame into another, `limit` times the copy allowed.
+template <typename Stage>
+void run_stage(benchmark::State& bench_state, const State& state, double limit) {
+    auto source = frame_texture(true);
+    auto destination = frame_texture(false);
+    Stage stage(queue(), state, source, destination, false, "");
+    RatioTimer timer(bench_state, limit);
+    for (auto _ : bench_state) {
+        timer.start();
+        stage.process();
+        timer.stop();
+    }
+}
+
+void FrameCopy(benchmark::State& state) {
+    std::vector<float> source = bench::uhd_frame(), destination(bench::uhd_floats);
+    RatioTimer timer(state);
+    for (auto _ : state) {
+        timer.start();
+        bench::parallel_frame_copy(source.data(), destination.data(), bench::uhd_width, bench::uhd_height);
+        timer.stop();
+        benchmark::DoNotOptimize(destination.data());
+    }
+}
+BENCHMARK(FrameCopy)->Unit(benchmark::kMillisecond);
+
+void GateWeave(benchmark::State& bench_state) {
+    State state;
+    state.gate_weave.scale = 0.984f;
+    state.gate_weave.translate_x = 0.0011f;
+    state.gate_weave.translate_y = -0.0007f;
+    state.gate_weave.angle = 0.002f;
+    run_stage<GateWeaveKernel>(bench_state, state, 2.0);
+}
+BENCHMARK(GateWeave)->Unit(benchmark::kMillisecond);
+
+void Vignette(benchmark::State& bench_state) { run_stage<VignetteKernel>(bench_state, State{}, 1.5); }
+BENCHMARK(Vignette)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace velotone
+
+BENCHMARK_MAIN();
