@@ -6,18 +6,23 @@
 namespace velotone::kernels {
 namespace {
 
-// The plane value p of a texture value v, and back (ChannelsTransform):
-// direction 0: p = a + b v; direction 1: v = (p - a) / b; 2: unchanged;
-// a non-zero c clamps to [0, 1].
+// The plane value p of a texture value v, and back (ChannelsTransform). A
+// plane holds b v as a fraction of the range a (a = 0: no range, p = b v),
+// so a non-zero c, which clamps the plane value to [0, 1], cuts values
+// beyond the range and a blur between split and merge stays linear:
+// direction 0: p = b v / a, then the clamp; direction 1: the clamp, then
+// v = a p / b; direction 2: unchanged, clamped when c is non-zero.
 struct Encoding {
     float a, b;
     bool clamp_unit;
     int32_t direction;
 
     float operator()(float v) const {
-        if (direction == 0) v = a + b * v;
-        else if (direction == 1 && b != 0.0f) v = (v - a) / b;
-        return clamp_unit ? std::clamp(v, 0.0f, 1.0f) : v;
+        const float range = a != 0.0f ? a : 1.0f;
+        const auto clamped = [&](float x) { return clamp_unit ? std::clamp(x, 0.0f, 1.0f) : x; };
+        if (direction == 0) return clamped(b * v / range);
+        if (direction == 1) return b != 0.0f ? range * clamped(v) / b : clamped(v);
+        return clamped(v);
     }
 };
 

@@ -29,9 +29,11 @@ struct ChannelsDesc {
 using ChannelsActive = std::array<bool, 4>;
 
 // How a plane encodes its channel, per channel i, with v the texture's value:
-// direction 0 (texture to plane) p = a_i + b_i * v; direction 1 (plane to
-// texture) v = (p - a_i) / b_i; direction 2 copies. A non-zero c_i clamps
-// the result to [0, 1]. type 0 is the only encoding.
+// the plane holds b_i * v as a fraction of the range a_i (a_i = 0: no
+// range). direction 0 (texture to plane) p = b_i * v / a_i; direction 1
+// (plane to texture) v = a_i * p / b_i; direction 2 copies. A non-zero c_i
+// clamps the plane value to [0, 1], cutting values beyond the range.
+// type 0 is the only encoding.
 struct ChannelsTransform {
     uint32_t type = 0;
     math::float4 a{0.0f, 0.0f, 0.0f, 0.0f};

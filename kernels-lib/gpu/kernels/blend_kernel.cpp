@@ -50,7 +50,8 @@ void blend_span(bool add, bool blend_alpha, const float* s, const float* o, floa
 // Alpha follows the same rule when option_b != 0 and keeps the source's
 // alpha when option_b = 0. Overlay and mask are sampled at the pixel's
 // normalised coordinates (bilinear, clamped), so a 1 x 1 mask of ones means
-// no masking; without an overlay the source is copied.
+// no masking; without an overlay the source is copied. A source of another
+// size than the destination is sampled the same way.
 // 0 source, 1 destination, 2 overlay, 3 bool has mask, 4 float opacity,
 // 5 int32 option_a, 6 int32 option_b, 7 mask.
 void blend_rows(const Arguments& a, uint32_t begin, uint32_t end) {
@@ -63,7 +64,6 @@ void blend_rows(const Arguments& a, uint32_t begin, uint32_t end) {
     const bool add = value<int32_t>(a, 5) != 0;
     const bool blend_alpha = value<int32_t>(a, 6) != 0;
     const uint32_t width = columns(a, dst);
-    const bool same_size = overlay.width == dst.width && overlay.height == dst.height;
     const bool constant_mask = !has_mask || (mask.width == 1 && mask.height == 1);
     const float4 mask_constant = has_mask ? read_pixel(mask, 0, 0) : float4{1, 1, 1, 1};
     float* source_row = thread_scratch(0, 4 * std::size_t(width));
@@ -75,20 +75,21 @@ void blend_rows(const Arguments& a, uint32_t begin, uint32_t end) {
 #else
     const bool streaming = false;
 #endif
-    for_each_row(a, dst, begin, end, [&](uint32_t y, uint32_t z) {
-        const float* s = float_row(src, y, z, source_row, width);
-        if (!overlay.data) return store_row(dst, y, z, s, width);
-        const float* o;
-        if (same_size) {
-            o = float_row(overlay, y, z, overlay_row, width);
-        } else {
-            const float v = pixel_centre(y, dst.height);
-            for (uint32_t x = 0; x < width; ++x) {
-                const float4 p = sample_bilinear(overlay, pixel_centre(x, dst.width), v, z);
-                std::memcpy(overlay_row + 4 * std::size_t(x), &p, 16);
-            }
-            o = overlay_row;
+    // Row y of a texture at the destination's size: its own row, or sampled
+    // bilinear at the pixels' normalised coordinates when its size differs.
+    const auto row_of = [&](const TextureView& t, uint32_t y, uint32_t z, float* scratch) -> const float* {
+        if (t.width == dst.width && t.height == dst.height) return float_row(t, y, z, scratch, width);
+        const float v = pixel_centre(y, dst.height);
+        for (uint32_t x = 0; x < width; ++x) {
+            const float4 p = sample_bilinear(t, pixel_centre(x, dst.width), v, z);
+            std::memcpy(scratch + 4 * std::size_t(x), &p, 16);
         }
+        return scratch;
+    };
+    for_each_row(a, dst, begin, end, [&](uint32_t y, uint32_t z) {
+        const float* s = row_of(src, y, z, source_row);
+        if (!overlay.data) return store_row(dst, y, z, s, width);
+        const float* o = row_of(overlay, y, z, overlay_row);
         // Straight into a float destination (in place too: each value is
         // read before it is written).
         const bool direct = dst.format == PixelFormat::rgba32float;

@@ -51,10 +51,12 @@ VELOTONE_CUBIC_INLINE Lanes load_lanes(const float* p) {
 // Two pixels' worth of lanes.
 using WideLanes = float __attribute__((vector_size(32)));
 
-VELOTONE_CUBIC_INLINE WideLanes load_wide(const float* p) {
+// Filled through a reference: eight-lane values never cross a function
+// boundary of the baseline build by value.
+VELOTONE_CUBIC_INLINE void add_scaled(WideLanes& sum, const float* p, float weight) {
     WideLanes v;
     std::memcpy(&v, p, sizeof(v));
-    return v;
+    sum += v * weight;
 }
 
 // The filtered, edge-faded value at source position (px, py) of layer z.
@@ -153,11 +155,10 @@ VELOTONE_VECTOR_CLONES inline void affine_row(const TextureView& src, float star
                 // Columns first, two pixels per eight-lane load: (ix, ix + 1)
                 // and (ix + 2, ix + 3) of each row, then the row weights.
                 const float* p = layer + std::size_t(iy) * stride + 4 * std::size_t(ix);
-                WideLanes near = load_wide(p) * taps.wy[0][k], far = load_wide(p + 8) * taps.wy[0][k];
-                for (int j = 1; j < 4; ++j) {
-                    p += stride;
-                    near += load_wide(p) * taps.wy[j][k];
-                    far += load_wide(p + 8) * taps.wy[j][k];
+                WideLanes near{0, 0, 0, 0, 0, 0, 0, 0}, far{0, 0, 0, 0, 0, 0, 0, 0};
+                for (int j = 0; j < 4; ++j, p += stride) {
+                    add_scaled(near, p, taps.wy[j][k]);
+                    add_scaled(far, p + 8, taps.wy[j][k]);
                 }
                 const float c = taps.coverage[k];
                 const float w0 = taps.wx[0][k] * c, w1 = taps.wx[1][k] * c;
