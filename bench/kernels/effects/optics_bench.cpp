@@ -9,6 +9,7 @@
 #include "gpu/metal/pipeline.h"
 #include "gpu/texture_holder.h"
 #include "kernels/effects/gate_weave_kernel.h"
+#include "kernels/effects/halation_kernel.h"
 #include "kernels/effects/vignette_kernel.h"
 #include "support/frame_copy.h"
 
@@ -49,18 +50,6 @@ void run_stage(benchmark::State& bench_state, const State& state, double limit) 
     }
 }
 
-void FrameCopy(benchmark::State& state) {
-    std::vector<float> source = bench::uhd_frame(), destination(bench::uhd_floats);
-    RatioTimer timer(state);
-    for (auto _ : state) {
-        timer.start();
-        bench::parallel_frame_copy(source.data(), destination.data(), bench::uhd_width, bench::uhd_height);
-        timer.stop();
-        benchmark::DoNotOptimize(destination.data());
-    }
-}
-BENCHMARK(FrameCopy)->Unit(benchmark::kMillisecond);
-
 void GateWeave(benchmark::State& bench_state) {
     State state;
     state.gate_weave.scale = 0.984f;
@@ -70,6 +59,13 @@ void GateWeave(benchmark::State& bench_state) {
     run_stage<GateWeaveKernel>(bench_state, state, 2.0);
 }
 BENCHMARK(GateWeave)->Unit(benchmark::kMillisecond);
+
+void Halation(benchmark::State& bench_state) {
+    State state;
+    state.halation_options.enabled = true;
+    run_stage<HalationKernel>(bench_state, state, 15.0);
+}
+BENCHMARK(Halation)->Unit(benchmark::kMillisecond);
 
 void Vignette(benchmark::State& bench_state) { run_stage<VignetteKernel>(bench_state, State{}, 1.5); }
 BENCHMARK(Vignette)->Unit(benchmark::kMillisecond);

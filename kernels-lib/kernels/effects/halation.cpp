@@ -7,15 +7,18 @@
 namespace velotone::kernels {
 namespace {
 
-// The share of a pixel that counts as highlight: smoothstep(low, high, Y)
-// of its luminance.
+// The share of a pixel that counts as highlight: w^4 with
+// w = smoothstep(low, high, Y) of its luminance; the fourth power keeps the
+// selection on the top of the range, so mid tones hardly count.
 VELOTONE_ALWAYS_INLINE float highlight(const float* p, float low, float high) {
-    return smoothstep(low, high, luminance(p[0], p[1], p[2]));
+    const float w = smoothstep(low, high, luminance(p[0], p[1], p[2]));
+    const float w2 = w * w;
+    return w2 * w2;
 }
 
 // Highlight mask of the picture at the working size: each mask pixel is the
 // area average of the source pixels it covers, then
-//   m = smoothstep(low, high, Y) in red, green and blue; alpha 1.
+//   m = smoothstep(low, high, Y)^4 in red, green and blue; alpha 1.
 // 0 source (full size), 1 mask (working size), 2 float low, 3 float high.
 void halation_mask_rows(const Arguments& a, uint32_t begin, uint32_t end) {
     const TextureView& src = a.textures[0];
@@ -41,7 +44,7 @@ void halation_mask_rows(const Arguments& a, uint32_t begin, uint32_t end) {
 
 // The light that the highlights send into the base: the colour weighted by
 // how much of a highlight the pixel is,
-//   e = rgb * smoothstep(low, high, Y); alpha kept.
+//   e = rgb * smoothstep(low, high, Y)^4; alpha kept.
 // 0 working picture, 1 emission (same size), 2 float low, 3 float high.
 void halation_contrast_rows(const Arguments& a, uint32_t begin, uint32_t end) {
     const TextureView& src = a.textures[0];
@@ -60,26 +63,38 @@ void halation_contrast_rows(const Arguments& a, uint32_t begin, uint32_t end) {
     });
 }
 
+// The share of the light scattered into the base that comes back into the
+// emulsion.
+constexpr float reflected_share = 0.25f;
+// The part of it that reaches the green-sensitive layer.
+constexpr float green_share = 0.45f;
+
 struct LayerSettings {
     bool mask_view;
     float opacity, threshold, low, high, global_diffusion, envelope_power, blue_compensation;
 };
 
-// The envelope of the halo from the blurred highlight mask n: 0 below the
-// threshold T, rising smoothly to 1 at n = 1, raised to the power p
-// (smaller powers reach further out).
+// The envelope of the halo from the blurred, widened highlight mask n:
+// rising smoothly from 0 to 1 at the threshold T, raised to the power p
+// (smaller powers reach further out). The mask is blurred, so the envelope
+// fades out with the distance from the highlights; mid tones, which hardly
+// count in the mask, stay outside it.
 VELOTONE_ALWAYS_INLINE float envelope(float n, float threshold, float power) {
-    const float t = smoothstep(threshold, 1.0f, n);
+    const float t = smoothstep(0.0f, threshold, n);
     return t > 0.0f ? std::pow(t, power) : 0.0f;
 }
 
 // Composes the halo at full size. With W the working picture, S the blurred
 // emission and N the blurred, widened highlight mask, all sampled bilinear at
-// the pixel, and E = W * smoothstep(low, high, Y(W)) the pixel's own
+// the pixel, and E = W * smoothstep(low, high, Y(W))^4 the pixel's own
 // emission (as the contrast pass makes it):
-//   halo_r = max(S_r - E_r, 0) * envelope(N_r),  halo_g likewise with N_g,
+//   halo_r = max(S_r - E_r, 0) * envelope(N_r, T, p),
+//   halo_g = g * max(S_g - E_g, 0) * envelope(N_g, T, p),
 //   halo_b = blue_compensation * halo_g,
-//   out = src + opacity * (1 + global_diffusion) * picture_mask * halo.
+//   out = src + k * opacity * (1 + global_diffusion) * picture_mask * halo,
+// k = 0.25 the share of the scattered light that the base sends back and
+// g = 0.45 the part of it that reaches the green-sensitive layer, which lies
+// further from the base than the red-sensitive one.
 // Only light scattered in from brighter surroundings shows: a uniform area
 // gains nothing (the stock's curve already holds its own halation), and the
 // envelope keeps the halo to the surroundings of highlights whose mask
@@ -102,7 +117,7 @@ void halation_layer_rows(const Arguments& a, uint32_t begin, uint32_t end) {
     const LayerSettings s{value<uint32_t>(a, 5) != 0, value<float>(a, 6), value<float>(a, 7),
                           value<float>(a, 8),          value<float>(a, 9), value<float>(a, 10),
                           value<float>(a, 11),         value<float>(a, 12)};
-    const float gain = s.opacity * (1.0f + s.global_diffusion);
+    const float gain = reflected_share * s.opacity * (1.0f + s.global_diffusion);
     const uint32_t width = columns(a, dst);
     const auto axes = [&](const TextureView& t) {
         return std::pair<const AxisTable*, const AxisTable*>{&cached_axis(Filter::bilinear, t.width, dst.width),
@@ -144,8 +159,8 @@ void halation_layer_rows(const Arguments& a, uint32_t begin, uint32_t end) {
             const float* n = n_row + i;
             const float own = highlight(w, s.low, s.high);
             const float red = std::max(glow_p[0] - w[0] * own, 0.0f) * envelope(n[0], s.threshold, s.envelope_power);
-            const float green =
-                std::max(glow_p[1] - w[1] * own, 0.0f) * envelope(n[1], s.threshold, s.envelope_power);
+            const float green = green_share * std::max(glow_p[1] - w[1] * own, 0.0f) *
+                                envelope(n[1], s.threshold, s.envelope_power);
             const float halo[3] = {red, green, s.blue_compensation * green};
             const float* m = whole_picture ? &picture_constant.x : m_row + i;
             for (int c = 0; c < 3; ++c) {
