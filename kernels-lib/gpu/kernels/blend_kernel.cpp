@@ -1,5 +1,6 @@
 // The blend kernel: mixes an overlay into the picture.
 #include "gpu/cpu/kernel_abi.h"
+#include "resampling.h"
 
 #if defined(__x86_64__)
 #include <immintrin.h>
@@ -79,11 +80,10 @@ void blend_rows(const Arguments& a, uint32_t begin, uint32_t end) {
     // bilinear at the pixels' normalised coordinates when its size differs.
     const auto row_of = [&](const TextureView& t, uint32_t y, uint32_t z, float* scratch) -> const float* {
         if (t.width == dst.width && t.height == dst.height) return float_row(t, y, z, scratch, width);
-        const float v = pixel_centre(y, dst.height);
-        for (uint32_t x = 0; x < width; ++x) {
-            const float4 p = sample_bilinear(t, pixel_centre(x, dst.width), v, z);
-            std::memcpy(scratch + 4 * std::size_t(x), &p, 16);
-        }
+        RowScratch rows(t.width);
+        resample_row(t, cached_axis(Filter::bilinear, t.width, dst.width),
+                     cached_axis(Filter::bilinear, t.height, dst.height), y, source_layer(z, t, dst.depth), rows,
+                     scratch, width);
         return scratch;
     };
     for_each_row(a, dst, begin, end, [&](uint32_t y, uint32_t z) {

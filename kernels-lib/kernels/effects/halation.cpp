@@ -80,32 +80,127 @@ struct LayerSettings {
 // fades out with the distance from the highlights; mid tones, which hardly
 // count in the mask, stay outside it.
 VELOTONE_ALWAYS_INLINE float envelope(float n, float threshold, float power) {
-    const float t = smoothstep(0.0f, threshold, n);
-    return t > 0.0f ? std::pow(t, power) : 0.0f;
+    return fast_unit_pow(smoothstep(0.0f, threshold, n), power);
 }
 
-// Composes the halo at full size. With W the working picture, S the blurred
-// emission and N the blurred, widened highlight mask, all sampled bilinear at
-// the pixel, and E = W * smoothstep(low, high, Y(W))^4 the pixel's own
-// emission (as the contrast pass makes it):
-//   halo_r = max(S_r - E_r, 0) * envelope(N_r, T, p),
-//   halo_g = g * max(S_g - E_g, 0) * envelope(N_g, T, p),
+// The halo of one working row: with W the working picture, S the blurred
+// emission and N the blurred, widened highlight mask, and
+// E = W * smoothstep(low, high, Y(W))^4 the pixel's own emission (as the
+// contrast pass makes it):
+//   halo_r = k * max(S_r - E_r, 0) * envelope(N_r, T, p),
+//   halo_g = k * g * max(S_g - E_g, 0) * envelope(N_g, T, p),
 //   halo_b = blue_compensation * halo_g,
-//   out = src + k * opacity * (1 + global_diffusion) * picture_mask * halo,
-// k = 0.25 the share of the scattered light that the base sends back and
-// g = 0.45 the part of it that reaches the green-sensitive layer, which lies
-// further from the base than the red-sensitive one.
+// k = opacity * (1 + global_diffusion) * 0.25, the share of the scattered
+// light that the base sends back, and g = 0.45 the part of it that reaches
+// the green-sensitive layer, which lies further from the base.
+VELOTONE_VECTOR_CLONES void halo_row(const float* __restrict w, const float* __restrict glow,
+                                     const float* __restrict spread, float* __restrict halo, uint32_t count,
+                                     const LayerSettings& s) {
+    const float gain = reflected_share * s.opacity * (1.0f + s.global_diffusion);
+    // In runs of plain arrays, so that the arithmetic vectorises.
+    constexpr uint32_t run = 256;
+    float red[run], green[run], own[run];
+    for (uint32_t first = 0; first < count; first += run) {
+        const uint32_t n = std::min(run, count - first);
+        const float* wp = w + 4 * std::size_t(first);
+        const float* gp = glow + 4 * std::size_t(first);
+        const float* np = spread + 4 * std::size_t(first);
+        for (uint32_t x = 0; x < n; ++x) {
+            const float v = smoothstep(s.low, s.high, luminance(wp[4 * x], wp[4 * x + 1], wp[4 * x + 2]));
+            own[x] = (v * v) * (v * v);
+        }
+        for (uint32_t x = 0; x < n; ++x)
+            red[x] = std::max(gp[4 * x] - wp[4 * x] * own[x], 0.0f) * envelope(np[4 * x], s.threshold, s.envelope_power);
+        for (uint32_t x = 0; x < n; ++x)
+            green[x] = green_share * std::max(gp[4 * x + 1] - wp[4 * x + 1] * own[x], 0.0f) *
+                       envelope(np[4 * x + 1], s.threshold, s.envelope_power);
+        float* h = halo + 4 * std::size_t(first);
+        for (uint32_t x = 0; x < n; ++x) {
+            h[4 * x] = gain * red[x];
+            h[4 * x + 1] = gain * green[x];
+            h[4 * x + 2] = gain * s.blue_compensation * green[x];
+            h[4 * x + 3] = 0.0f;
+        }
+    }
+}
+
+// Working rows of the halo, the last two computed kept per band (output rows
+// in order use each working row about twice).
+class HaloRows {
+public:
+    HaloRows(const TextureView& working, const TextureView& glow, const TextureView& spread, const LayerSettings& s)
+        : working_(working), glow_(glow), spread_(spread), settings_(s), width_(working.width) {
+        for (int k = 0; k < 2; ++k) rows_[k] = thread_scratch(1 + k, 4 * std::size_t(width_));
+        w_ = thread_scratch(3, 4 * std::size_t(width_));
+        s_ = thread_scratch(4, 4 * std::size_t(width_));
+        n_ = thread_scratch(5, 4 * std::size_t(width_));
+    }
+
+    const float* row(int index) {
+        for (int k = 0; k < 2; ++k)
+            if (index_[k] == index) return rows_[k];
+        const int k = next_;
+        next_ ^= 1;
+        const float* w = float_row(working_, index, 0, w_, width_);
+        const float* glow = float_row(glow_, index, 0, s_, width_);
+        const float* spread = float_row(spread_, index, 0, n_, width_);
+        halo_row(w, glow, spread, rows_[k], width_, settings_);
+        index_[k] = index;
+        return rows_[k];
+    }
+
+private:
+    const TextureView &working_, &glow_, &spread_;
+    const LayerSettings& settings_;
+    uint32_t width_;
+    float* rows_[2];
+    int index_[2] = {-1, -1};
+    int next_ = 0;
+    float *w_, *s_, *n_;
+};
+
+// One destination row: out += mask * (the halo row enlarged along x), or
+// out = mask * halo in the mask view; alpha untouched. `mask` is null for a
+// constant mask.
+VELOTONE_VECTOR_CLONES void add_halo(const float* __restrict halo, const AxisTable& across,
+                                     const float* __restrict mask, float4 constant, bool mask_view,
+                                     float* __restrict out, uint32_t width) {
+    using Lanes = float __attribute__((vector_size(16)));
+    const auto lanes = [](const float* p) {
+        Lanes v;
+        std::memcpy(&v, p, sizeof(v));
+        return v;
+    };
+    const Lanes colour_only{1.0f, 1.0f, 1.0f, 0.0f};
+    const Lanes fixed_mask = Lanes{constant.x, constant.y, constant.z, 0.0f};
+    for (uint32_t x = 0; x < width; ++x) {
+        const int* at = &across.index[std::size_t(x) * across.taps];
+        const float* weight = &across.weight[std::size_t(x) * across.taps];
+        Lanes added = lanes(halo + 4 * std::size_t(at[0])) * weight[0];
+        for (int k = 1; k < across.taps; ++k) added += lanes(halo + 4 * std::size_t(at[k])) * weight[k];
+        added *= mask ? lanes(mask + 4 * std::size_t(x)) * colour_only : fixed_mask;
+        const Lanes before = lanes(out + 4 * std::size_t(x));
+        const Lanes after = mask_view ? added + before * Lanes{0.0f, 0.0f, 0.0f, 1.0f} : before + added;
+        std::memcpy(out + 4 * std::size_t(x), &after, sizeof(after));
+    }
+}
+
+// Composes the halo (halo_row) with the picture at full size: the halo of
+// the working rows, enlarged bilinear to the pixel, is added where the
+// picture mask (1 = picture, sampled bilinear) lets it:
+//   out = src + picture_mask * halo.
 // Only light scattered in from brighter surroundings shows: a uniform area
 // gains nothing (the stock's curve already holds its own halation), and the
-// envelope keeps the halo to the surroundings of highlights whose mask
-// reaches the threshold. The red halo is the widest (red is blurred with
-// the larger radius), green is tighter, so highlights get an orange rim
-// fading to red. The mask view shows the halo alone on black.
+// envelope keeps the halo to the surroundings of highlights. The red halo is
+// the widest (red is blurred with the larger radius), green is tighter and
+// weaker, so highlights get an orange rim fading to red. The mask view shows
+// the halo alone on black.
 // 0 source, 1 destination, 2 working picture, 3 blurred emission,
 // 4 blurred highlight mask, 5 bool mask view, 6 float opacity,
 // 7 float threshold, 8 float low, 9 float high, 10 float global diffusion,
 // 11 float envelope power 1 / (P - P_min + 1), 12 float blue compensation,
-// 13 float power P, 14 picture mask (1 = picture, sampled bilinear).
+// 13 float power P (it acts through the blurs and argument 11),
+// 14 picture mask.
 void halation_layer_rows(const Arguments& a, uint32_t begin, uint32_t end) {
     const TextureView& src = a.textures[0];
     const TextureView& dst = a.textures[1];
@@ -113,61 +208,34 @@ void halation_layer_rows(const Arguments& a, uint32_t begin, uint32_t end) {
     const TextureView& glow = a.textures[3];
     const TextureView& spread = a.textures[4];
     const TextureView& picture = a.textures[14];
-    if (!working.data || !glow.data || !spread.data) return;
+    if (!working.data || !glow.data || !spread.data || glow.width != working.width ||
+        spread.width != working.width || glow.height != working.height || spread.height != working.height)
+        return;
     const LayerSettings s{value<uint32_t>(a, 5) != 0, value<float>(a, 6), value<float>(a, 7),
                           value<float>(a, 8),          value<float>(a, 9), value<float>(a, 10),
                           value<float>(a, 11),         value<float>(a, 12)};
-    const float gain = reflected_share * s.opacity * (1.0f + s.global_diffusion);
     const uint32_t width = columns(a, dst);
-    const auto axes = [&](const TextureView& t) {
-        return std::pair<const AxisTable*, const AxisTable*>{&cached_axis(Filter::bilinear, t.width, dst.width),
-                                                             &cached_axis(Filter::bilinear, t.height, dst.height)};
-    };
-    const auto [working_across, working_down] = axes(working);
-    const auto [glow_across, glow_down] = axes(glow);
-    const auto [spread_across, spread_down] = axes(spread);
+    const AxisTable& across = cached_axis(Filter::bilinear, working.width, dst.width);
+    const AxisTable& down = cached_axis(Filter::bilinear, working.height, dst.height);
     const bool whole_picture = !picture.data || (picture.width == 1 && picture.height == 1);
     const float4 picture_constant = picture.data ? read_pixel(picture, 0, 0) : float4{1, 1, 1, 1};
-    const auto [picture_across, picture_down] = whole_picture ? axes(working) : axes(picture);
-    float* w_row = thread_scratch(1, 4 * std::size_t(width));
-    float* s_row = thread_scratch(2, 4 * std::size_t(width));
-    float* n_row = thread_scratch(3, 4 * std::size_t(width));
-    float* m_row = thread_scratch(4, 4 * std::size_t(width));
+    HaloRows halo(working, glow, spread, s);
+    float* vertical = thread_scratch(6, 4 * std::size_t(working.width));
+    float* mask_row = thread_scratch(7, 4 * std::size_t(width));
     float* out = thread_scratch(0, 4 * std::size_t(width));
     for_each_row(a, dst, begin, end, [&](uint32_t y, uint32_t z) {
-        {
-            RowScratch scratch(working.width);
-            resample_row(working, *working_across, *working_down, y, 0, scratch, w_row, width);
-        }
-        {
-            RowScratch scratch(glow.width);
-            resample_row(glow, *glow_across, *glow_down, y, 0, scratch, s_row, width);
-        }
-        {
-            RowScratch scratch(spread.width);
-            resample_row(spread, *spread_across, *spread_down, y, 0, scratch, n_row, width);
-        }
+        const int* rows = &down.index[std::size_t(y) * down.taps];
+        const float* weights = &down.weight[std::size_t(y) * down.taps];
+        std::fill(vertical, vertical + 4 * std::size_t(working.width), 0.0f);
+        for (int k = 0; k < down.taps; ++k)
+            if (weights[k] != 0.0f) multiply_add(vertical, halo.row(rows[k]), weights[k], 4 * std::size_t(working.width));
         if (!whole_picture) {
             RowScratch scratch(picture.width);
-            resample_row(picture, *picture_across, *picture_down, y, 0, scratch, m_row, width);
+            resample_row(picture, cached_axis(Filter::bilinear, picture.width, dst.width),
+                         cached_axis(Filter::bilinear, picture.height, dst.height), y, 0, scratch, mask_row, width);
         }
         load_row(src, y, z, out, width);
-        for (uint32_t x = 0; x < width; ++x) {
-            const std::size_t i = 4 * std::size_t(x);
-            const float* w = w_row + i;
-            const float* glow_p = s_row + i;
-            const float* n = n_row + i;
-            const float own = highlight(w, s.low, s.high);
-            const float red = std::max(glow_p[0] - w[0] * own, 0.0f) * envelope(n[0], s.threshold, s.envelope_power);
-            const float green = green_share * std::max(glow_p[1] - w[1] * own, 0.0f) *
-                                envelope(n[1], s.threshold, s.envelope_power);
-            const float halo[3] = {red, green, s.blue_compensation * green};
-            const float* m = whole_picture ? &picture_constant.x : m_row + i;
-            for (int c = 0; c < 3; ++c) {
-                const float added = gain * m[c] * halo[c];
-                out[i + c] = s.mask_view ? added : out[i + c] + added;
-            }
-        }
+        add_halo(vertical, across, whole_picture ? nullptr : mask_row, picture_constant, s.mask_view, out, width);
         store_row(dst, y, z, out, width);
     });
 }

@@ -20,7 +20,7 @@ VELOTONE_ALWAYS_INLINE float saturate(float v) { return std::min(std::max(v, 0.0
 
 // 0 below edge0, 1 above edge1, the cubic 3t^2 - 2t^3 between; a step at
 // edge0 when the edges meet.
-inline float smoothstep(float edge0, float edge1, float x) {
+VELOTONE_ALWAYS_INLINE float smoothstep(float edge0, float edge1, float x) {
     if (!(edge1 > edge0)) return x < edge0 ? 0.0f : 1.0f;
     const float t = saturate((x - edge0) / (edge1 - edge0));
     return t * t * (3.0f - 2.0f * t);
@@ -40,6 +40,27 @@ VELOTONE_ALWAYS_INLINE float fast_exp2(float x) {
     float scale;
     std::memcpy(&scale, &bits, 4);
     return p * scale;
+}
+
+// log2(x) for positive normal x, absolute error below 3e-5: the exponent
+// bits plus a polynomial of t = m - 1, m the mantissa in [1, 2).
+VELOTONE_ALWAYS_INLINE float fast_log2(float x) {
+    int32_t bits;
+    std::memcpy(&bits, &x, 4);
+    const float exponent = float(((bits >> 23) & 0xff) - 127);
+    const int32_t mantissa_bits = (bits & 0x007fffff) | 0x3f800000;
+    float m;
+    std::memcpy(&m, &mantissa_bits, 4);
+    // Least-squares quintic of log2(1 + t) on [0, 1], exact at t = 0.
+    const float t = m - 1.0f;
+    const float p = t * (1.4418251f + t * (-0.70867493f + t * (0.41539775f + t * (-0.19439042f + t * 0.045870744f))));
+    return exponent + p;
+}
+
+// x^y for x in (0, 1] and y > 0, through fast_exp2(y * fast_log2(x)).
+VELOTONE_ALWAYS_INLINE float fast_unit_pow(float x, float y) {
+    const float p = fast_exp2(y * fast_log2(std::max(x, 1e-30f)));
+    return x > 0.0f ? p : 0.0f;
 }
 
 }  // namespace velotone::kernels
