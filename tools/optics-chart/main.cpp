@@ -1,6 +1,7 @@
 // optics-chart <folder>: renders a test chart (grey ramp, grey steps, colour
 // patches, skin tones and a dark band of bright highlights) through
-// halation, bloom, vignette and gate weave, one by one and together, and
+// halation, bloom, vignette and gate weave, one by one and in the order of
+// the chain, and
 // writes each result as an 8-bit sRGB PNG into the folder.
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
@@ -15,6 +16,7 @@
 #include "gpu/device_cache.h"
 #include "gpu/metal/pipeline.h"
 #include "gpu/texture_holder.h"
+#include "kernels/effects/film_bloom_kernel.h"
 #include "kernels/effects/gate_weave_kernel.h"
 #include "kernels/effects/halation_kernel.h"
 #include "kernels/effects/vignette_kernel.h"
@@ -106,7 +108,7 @@ void write_png(const std::string& folder, const std::string& name, const std::ve
                                                   uint8_t(std::lround(encode_srgb(p[0]) * 255.0f)));
         }
     cv::Mat detail;
-    cv::resize(image(cv::Rect(60, 370, 400, 150)), detail, cv::Size(), 4.0, 4.0, cv::INTER_NEAREST);
+    cv::resize(image(cv::Rect(60, 370, 720, 150)), detail, cv::Size(), 4.0, 4.0, cv::INTER_NEAREST);
     for (const auto& [file, picture] : {std::pair{folder + "/" + name + ".png", image},
                                         std::pair{folder + "/" + name + "_detail.png", detail}})
         if (!cv::imwrite(file, picture)) std::fprintf(stderr, "optics-chart: cannot write %s\n", file.c_str());
@@ -119,7 +121,7 @@ template <typename Kernel>
 Stage stage(const State& state) {
     return [state](const void* queue, const std::shared_ptr<TextureHolder>& source,
                    const std::shared_ptr<TextureHolder>& destination) {
-        Kernel(queue, state, source, destination, false, "").process();
+        Kernel(queue, state, nullptr, nullptr, false, "").process(source, destination);
     };
 }
 
@@ -137,6 +139,7 @@ int main(int argc, char** argv) {
 
     State state;
     state.halation_options.enabled = true;
+    state.bloom_options.enabled = true;
     state.vignette_options.enabled = true;
     state.gate_weave.enabled = true;
     state.gate_weave.scale = 1.0f / (1.0f + std::sqrt(0.0025f));
@@ -167,10 +170,12 @@ int main(int argc, char** argv) {
     render("chart", {});
     render("halation", {stage<HalationKernel>(state)});
     render("halation_wide", {stage<HalationKernel>(wide_halation)});
+    render("bloom", {stage<FilmBloomKernel>(state)});
     render("vignette", {stage<VignetteKernel>(state)});
     render("vignette_strong", {stage<VignetteKernel>(strong_vignette)});
     render("gate_weave", {stage<GateWeaveKernel>(state)});
-    render("all", {stage<HalationKernel>(state), stage<VignetteKernel>(state), stage<GateWeaveKernel>(state)});
+    render("all", {stage<HalationKernel>(state), stage<FilmBloomKernel>(state), stage<VignetteKernel>(state),
+                   stage<GateWeaveKernel>(state)});
     cache.return_command_queue(queue);
     return 0;
 }

@@ -6,7 +6,8 @@
 // Positions are in source pixels, with (0, 0) the top-left corner of the
 // first pixel, so pixel centres sit at (i + 0.5, j + 0.5). The filter is the
 // interpolating Catmull-Rom cubic (Keys, a = -0.5) over 4 x 4 pixels, its
-// footprint clamped to the picture. Beyond the picture the result fades to
+// footprint clamped to the picture and its result kept within the range of
+// the four nearest pixels (no ringing at hard edges). Beyond the picture the result fades to
 // transparent black over one pixel: it is multiplied by the coverage
 // c = clamp(0.5 + d_x, 0, 1) * clamp(0.5 + d_y, 0, 1), with d the distance
 // from the position to the nearest picture border on each axis (negative
@@ -59,6 +60,65 @@ VELOTONE_CUBIC_INLINE void add_scaled(WideLanes& sum, const float* p, float weig
     sum += v * weight;
 }
 
+// The clamp of v to [low, high] per lane.
+VELOTONE_CUBIC_INLINE Lanes clamp_lanes(Lanes v, Lanes low, Lanes high) {
+    v = v < low ? low : v;
+    return v > high ? high : v;
+}
+
+// The filtered value of the 4 x 4 footprint with top-left pixel (ix, iy),
+// weights wx (columns) and wy (rows), times the coverage. The result is
+// kept within the range of the four pixels around the position, which
+// removes the cubic's over- and undershoot at hard edges (a bright lamp on
+// black would otherwise get a dark, even negative, rim) and leaves smooth
+// gradients as they are.
+VELOTONE_CUBIC_INLINE Lanes cubic_gather(const TextureView& t, int64_t ix, int64_t iy, uint32_t z, const float wx[4],
+                                         const float wy[4], float coverage) {
+    Lanes sum{0, 0, 0, 0}, low, high;
+    if (t.format == PixelFormat::rgba32float && ix >= 0 && iy >= 0 && ix + 3 < int64_t(t.width) &&
+        iy + 3 < int64_t(t.height)) {
+        // Columns first, two pixels per eight-lane load: (ix, ix + 1) and
+        // (ix + 2, ix + 3) of each row, then the column weights.
+        const std::size_t stride = t.row_pitch / sizeof(float);
+        const float* p = row_pointer<float>(t, uint32_t(iy), z) + 4 * ix;
+        WideLanes near{0, 0, 0, 0, 0, 0, 0, 0}, far{0, 0, 0, 0, 0, 0, 0, 0};
+        for (int j = 0; j < 4; ++j) {
+            add_scaled(near, p + j * stride, wy[j]);
+            add_scaled(far, p + j * stride + 8, wy[j]);
+        }
+        const WideLanes both = near * WideLanes{wx[0], wx[0], wx[0], wx[0], wx[1], wx[1], wx[1], wx[1]} +
+                               far * WideLanes{wx[2], wx[2], wx[2], wx[2], wx[3], wx[3], wx[3], wx[3]};
+        Lanes left, right;
+        std::memcpy(&left, &both, sizeof(left));
+        std::memcpy(&right, reinterpret_cast<const char*>(&both) + sizeof(left), sizeof(right));
+        sum = left + right;
+        const Lanes a = load_lanes(p + stride + 4), b = load_lanes(p + stride + 8);
+        const Lanes c = load_lanes(p + 2 * stride + 4), d = load_lanes(p + 2 * stride + 8);
+        const Lanes ab_low = a < b ? a : b, cd_low = c < d ? c : d;
+        const Lanes ab_high = a > b ? a : b, cd_high = c > d ? c : d;
+        low = ab_low < cd_low ? ab_low : cd_low;
+        high = ab_high > cd_high ? ab_high : cd_high;
+    } else {
+        Lanes corners[4];
+        for (int j = 0; j < 4; ++j) {
+            Lanes row{0, 0, 0, 0};
+            for (int i = 0; i < 4; ++i) {
+                const float4 v = read_pixel(t, ix + i, iy + j, z);
+                const Lanes lanes{v.x, v.y, v.z, v.w};
+                row += lanes * wx[i];
+                if ((i == 1 || i == 2) && (j == 1 || j == 2)) corners[(j - 1) * 2 + (i - 1)] = lanes;
+            }
+            sum += row * wy[j];
+        }
+        low = high = corners[0];
+        for (int k = 1; k < 4; ++k) {
+            low = corners[k] < low ? corners[k] : low;
+            high = corners[k] > high ? corners[k] : high;
+        }
+    }
+    return clamp_lanes(sum, low, high) * coverage;
+}
+
 // The filtered, edge-faded value at source position (px, py) of layer z.
 VELOTONE_CUBIC_INLINE Lanes sample_cubic_lanes(const TextureView& t, float px, float py, uint32_t z) {
     const float coverage = edge_coverage(px, t.width) * edge_coverage(py, t.height);
@@ -68,28 +128,7 @@ VELOTONE_CUBIC_INLINE Lanes sample_cubic_lanes(const TextureView& t, float px, f
     float wx[4], wy[4];
     cubic_weights(fx - x0, wx);
     cubic_weights(fy - y0, wy);
-    const int64_t ix = int64_t(x0) - 1, iy = int64_t(y0) - 1;
-    Lanes sum{0, 0, 0, 0};
-    if (t.format == PixelFormat::rgba32float && ix >= 0 && iy >= 0 && ix + 3 < int64_t(t.width) &&
-        iy + 3 < int64_t(t.height)) {
-        const std::size_t stride = t.row_pitch / sizeof(float);
-        const float* p = row_pointer<float>(t, uint32_t(iy), z) + 4 * ix;
-        for (int j = 0; j < 4; ++j, p += stride) {
-            const Lanes row = load_lanes(p) * wx[0] + load_lanes(p + 4) * wx[1] + load_lanes(p + 8) * wx[2] +
-                              load_lanes(p + 12) * wx[3];
-            sum += row * wy[j];
-        }
-    } else {
-        for (int j = 0; j < 4; ++j) {
-            Lanes row{0, 0, 0, 0};
-            for (int i = 0; i < 4; ++i) {
-                const float4 v = read_pixel(t, ix + i, iy + j, z);
-                row += Lanes{v.x, v.y, v.z, v.w} * wx[i];
-            }
-            sum += row * wy[j];
-        }
-    }
-    return sum * coverage;
+    return cubic_gather(t, int64_t(x0) - 1, int64_t(y0) - 1, z, wx, wy, coverage);
 }
 
 inline float4 sample_cubic(const TextureView& t, float px, float py, uint32_t z) {
@@ -140,45 +179,15 @@ VELOTONE_VECTOR_CLONES inline void cubic_taps(float start_x, float start_y, floa
 VELOTONE_VECTOR_CLONES inline void affine_row(const TextureView& src, float start_x, float start_y, float step_x,
                                               float step_y, uint32_t source_z, float* out, uint32_t width) {
     CubicTaps taps;
-    const bool float_texels = src.format == PixelFormat::rgba32float;
-    const std::size_t stride = src.row_pitch / sizeof(float);
-    const float* layer = float_texels ? row_pointer<float>(src, 0, source_z) : nullptr;
     for (uint32_t first = 0; first < width; first += CubicTaps::run) {
         const uint32_t count = std::min(CubicTaps::run, width - first);
         cubic_taps(start_x, start_y, step_x, step_y, first, count, src.width, src.height, taps);
         for (uint32_t k = 0; k < count; ++k) {
             Lanes sum{0, 0, 0, 0};
-            const int32_t ix = taps.ix[k], iy = taps.iy[k];
-            if (!(taps.coverage[k] > 0.0f)) {
-            } else if (float_texels && ix >= 0 && iy >= 0 && ix + 3 < int32_t(src.width) &&
-                       iy + 3 < int32_t(src.height)) {
-                // Columns first, two pixels per eight-lane load: (ix, ix + 1)
-                // and (ix + 2, ix + 3) of each row, then the row weights.
-                const float* p = layer + std::size_t(iy) * stride + 4 * std::size_t(ix);
-                WideLanes near{0, 0, 0, 0, 0, 0, 0, 0}, far{0, 0, 0, 0, 0, 0, 0, 0};
-                for (int j = 0; j < 4; ++j, p += stride) {
-                    add_scaled(near, p, taps.wy[j][k]);
-                    add_scaled(far, p + 8, taps.wy[j][k]);
-                }
-                const float c = taps.coverage[k];
-                const float w0 = taps.wx[0][k] * c, w1 = taps.wx[1][k] * c;
-                const float w2 = taps.wx[2][k] * c, w3 = taps.wx[3][k] * c;
-                const WideLanes both = near * WideLanes{w0, w0, w0, w0, w1, w1, w1, w1} +
-                                       far * WideLanes{w2, w2, w2, w2, w3, w3, w3, w3};
-                Lanes low, high;
-                std::memcpy(&low, &both, sizeof(low));
-                std::memcpy(&high, reinterpret_cast<const char*>(&both) + sizeof(low), sizeof(high));
-                sum = low + high;
-            } else {
-                for (int j = 0; j < 4; ++j) {
-                    Lanes row{0, 0, 0, 0};
-                    for (int i = 0; i < 4; ++i) {
-                        const float4 v = read_pixel(src, ix + i, iy + j, source_z);
-                        row += Lanes{v.x, v.y, v.z, v.w} * taps.wx[i][k];
-                    }
-                    sum += row * taps.wy[j][k];
-                }
-                sum *= taps.coverage[k];
+            if (taps.coverage[k] > 0.0f) {
+                const float wx[4] = {taps.wx[0][k], taps.wx[1][k], taps.wx[2][k], taps.wx[3][k]};
+                const float wy[4] = {taps.wy[0][k], taps.wy[1][k], taps.wy[2][k], taps.wy[3][k]};
+                sum = cubic_gather(src, taps.ix[k], taps.iy[k], source_z, wx, wy, taps.coverage[k]);
             }
             std::memcpy(out + 4 * std::size_t(first + k), &sum, 16);
         }

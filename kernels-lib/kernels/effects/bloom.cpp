@@ -1,0 +1,197 @@
+// Bloom: the glow that bright light spreads into its surroundings.
+#include "gpu/kernels/resampling.h"
+#include "tone.h"
+
+namespace velotone::kernels {
+namespace {
+
+// How much of their light the edges hold back.
+constexpr float edge_hold = 0.6f;
+
+// Row by row over the destination: `f(src, dst, n)` on RGBA float rows
+// (the source read at the destination's pixel coordinates).
+template <typename F>
+void map_rows(const Arguments& a, const TextureView& src, const TextureView& dst, uint32_t begin, uint32_t end, F f) {
+    const uint32_t width = columns(a, dst);
+    float* in = thread_scratch(0, 4 * std::size_t(width));
+    float* out = thread_scratch(1, 4 * std::size_t(width));
+    for_each_row(a, dst, begin, end, [&](uint32_t y, uint32_t z) {
+        const float* s = float_row(src, y, z, in, width);
+        f(s, out, width, y, z);
+        store_row(dst, y, z, out, width);
+    });
+}
+
+// The light above the threshold t, with a soft knee of half-width k = f t:
+//   e = 0 for Y <= t - k,  (Y - t + k)^2 / 4k within the knee,  Y - t above,
+//   lights = rgb * e / Y (the colour of the light, its level the excess);
+// alpha 1. A uniform area below the knee emits nothing.
+// 0 working picture, 1 lights, 2 float threshold t, 3 float falloff f.
+void glow_upper_threshold_rows(const Arguments& a, uint32_t begin, uint32_t end) {
+    const float t = value<float>(a, 2, 1.0f);
+    const float k = std::max(value<float>(a, 3) * t, 1e-6f);
+    map_rows(a, a.textures[0], a.textures[1], begin, end, [&](const float* s, float* out, uint32_t n, uint32_t, uint32_t) {
+        for (uint32_t x = 0; x < n; ++x) {
+            const float* p = s + 4 * std::size_t(x);
+            const float y = luminance(p[0], p[1], p[2]);
+            const float knee = std::clamp(y - t + k, 0.0f, 2.0f * k);
+            const float excess = y > t + k ? y - t : knee * knee / (4.0f * k);
+            const float scale = y > 0.0f ? excess / y : 0.0f;
+            float* o = out + 4 * std::size_t(x);
+            for (int c = 0; c < 3; ++c) o[c] = std::max(p[c], 0.0f) * scale;
+            o[3] = 1.0f;
+        }
+    });
+}
+
+// Where the lights are not: m = 1 - saturate(Y(lights)) when `reversed`,
+// saturate(Y(lights)) otherwise, in red, green and blue; alpha 1.
+// 0 thresholded lights, 1 mask, 2 bool reversed.
+void glow_reversed_edges_rows(const Arguments& a, uint32_t begin, uint32_t end) {
+    const bool reversed = value<uint32_t>(a, 2) != 0;
+    map_rows(a, a.textures[0], a.textures[1], begin, end, [&](const float* s, float* out, uint32_t n, uint32_t, uint32_t) {
+        for (uint32_t x = 0; x < n; ++x) {
+            const float* p = s + 4 * std::size_t(x);
+            const float lit = saturate(luminance(p[0], p[1], p[2]));
+            float* o = out + 4 * std::size_t(x);
+            o[0] = o[1] = o[2] = reversed ? 1.0f - lit : lit;
+            o[3] = 1.0f;
+        }
+    });
+}
+
+// lights = lights * gain in red, green and blue.
+// 0 lights, 1 lights (the same texture), 2 float gain.
+void glow_brightness_rows(const Arguments& a, uint32_t begin, uint32_t end) {
+    const float gain = value<float>(a, 2, 1.0f);
+    map_rows(a, a.textures[0], a.textures[1], begin, end, [&](const float* s, float* out, uint32_t n, uint32_t, uint32_t) {
+        for (uint32_t x = 0; x < 4 * n; ++x) out[x] = (x & 3) == 3 ? s[x] : s[x] * gain;
+    });
+}
+
+// The lights held back where they crowd the frame: lights * m, with m the
+// blurred inverse mask (the share of the surroundings without lights), so
+// a frame full of light does not drown in its own glow.
+// 0 lights, 1 lights (the same texture), 2 inverse mask.
+void glow_blend_inverse_mask_rows(const Arguments& a, uint32_t begin, uint32_t end) {
+    const TextureView& mask = a.textures[2];
+    float* mask_row = thread_scratch(2, 4 * std::size_t(columns(a, a.textures[1])));
+    map_rows(a, a.textures[0], a.textures[1], begin, end, [&](const float* s, float* out, uint32_t n, uint32_t y, uint32_t z) {
+        const float* m = float_row(mask, y, z, mask_row, n);
+        for (uint32_t x = 0; x < 4 * n; ++x) out[x] = (x & 3) == 3 ? s[x] : s[x] * (mask.data ? m[x] : 1.0f);
+    });
+}
+
+// The lights held back along the picture's edges:
+//   out = lights * (1 - h e),  h = 0.6,
+// e the edge mask (0 to 1), so thin bright edges and the rims of lights
+// spread less than their open areas, while small lights, which are all
+// rim, keep enough of their light to glow.
+// 0 lights, 1 masked lights, 2 edge mask.
+void glow_mask_blender_rows(const Arguments& a, uint32_t begin, uint32_t end) {
+    const TextureView& edges = a.textures[2];
+    float* edge_row = thread_scratch(2, 4 * std::size_t(columns(a, a.textures[1])));
+    map_rows(a, a.textures[0], a.textures[1], begin, end, [&](const float* s, float* out, uint32_t n, uint32_t y, uint32_t z) {
+        const float* e = float_row(edges, y, z, edge_row, n);
+        for (uint32_t x = 0; x < 4 * n; ++x)
+            out[x] = (x & 3) == 3 ? s[x] : s[x] * (edges.data ? 1.0f - edge_hold * saturate(e[x]) : 1.0f);
+    });
+}
+
+struct BlenderSettings {
+    bool mask_view;
+    float lights_level, impact, saturation;
+};
+
+// The bloom of n pixels: with G the glow and L the lights (both enlarged to
+// the pixel) and P the picture,
+//   g = Y(G) + (G - Y(G)) * saturation,
+//   bloom = impact * g * (1 - level * saturate(Y(L)) * saturate(Y(P))),
+// the glow kept off the light sources themselves (where the lights and the
+// picture are both bright) by the lights-mask level, while their dark
+// surroundings receive all of it.
+VELOTONE_VECTOR_CLONES void bloom_span(const float* __restrict glow, const float* __restrict lights,
+                                       const float* __restrict picture, float* __restrict bloom, uint32_t n,
+                                       const BlenderSettings& s) {
+    for (uint32_t x = 0; x < n; ++x) {
+        const float* g = glow + 4 * std::size_t(x);
+        const float* l = lights + 4 * std::size_t(x);
+        const float* p = picture + 4 * std::size_t(x);
+        const float grey = luminance(g[0], g[1], g[2]);
+        const float lit = saturate(luminance(l[0], l[1], l[2])) * saturate(luminance(p[0], p[1], p[2]));
+        const float keep = s.impact * (1.0f - s.lights_level * lit);
+        float* b = bloom + 4 * std::size_t(x);
+        for (int c = 0; c < 3; ++c) b[c] = std::max(grey + (g[c] - grey) * s.saturation, 0.0f) * keep;
+        b[3] = 0.0f;
+    }
+}
+
+// Composes the bloom with the full-size picture: out = src + mask * bloom
+// (bloom_span), the picture mask 1 = picture (sampled bilinear); alpha
+// kept. The mask view shows the bloom alone on black. Glow and lights are
+// enlarged bilinear from the working size.
+// 0 glow, 1 destination, 2 source picture, 3 lights, 4 bool mask view,
+// 5 float lights-mask level, 6 float impact, 7 float saturation,
+// 8 picture mask.
+void glow_blender_rows(const Arguments& a, uint32_t begin, uint32_t end) {
+    const TextureView& glow = a.textures[0];
+    const TextureView& dst = a.textures[1];
+    const TextureView& src = a.textures[2];
+    const TextureView& lights = a.textures[3];
+    const TextureView& picture = a.textures[8];
+    if (!glow.data || !dst.data || !lights.data) return;
+    const BlenderSettings s{value<uint32_t>(a, 4) != 0, value<float>(a, 5), value<float>(a, 6), value<float>(a, 7)};
+    const uint32_t width = columns(a, dst);
+    const bool whole_picture = !picture.data || (picture.width == 1 && picture.height == 1);
+    const float4 picture_constant = picture.data ? read_pixel(picture, 0, 0) : float4{1, 1, 1, 1};
+    float* glow_row = thread_scratch(2, 4 * std::size_t(width));
+    float* light_row = thread_scratch(3, 4 * std::size_t(width));
+    float* mask_row = thread_scratch(4, 4 * std::size_t(width));
+    float* bloom = thread_scratch(1, 4 * std::size_t(width));
+    float* out = thread_scratch(0, 4 * std::size_t(width));
+    const auto enlarged = [&](const TextureView& t, uint32_t y, float* row) {
+        RowScratch scratch(t.width);
+        resample_row(t, cached_axis(Filter::bilinear, t.width, dst.width),
+                     cached_axis(Filter::bilinear, t.height, dst.height), y, 0, scratch, row, width);
+    };
+    for_each_row(a, dst, begin, end, [&](uint32_t y, uint32_t z) {
+        enlarged(glow, y, glow_row);
+        enlarged(lights, y, light_row);
+        if (!whole_picture) enlarged(picture, y, mask_row);
+        load_row(src, y, z, out, width);
+        bloom_span(glow_row, light_row, out, bloom, width, s);
+        for (uint32_t x = 0; x < width; ++x) {
+            const float* m = whole_picture ? &picture_constant.x : mask_row + 4 * std::size_t(x);
+            float* o = out + 4 * std::size_t(x);
+            const float* b = bloom + 4 * std::size_t(x);
+            for (int c = 0; c < 3; ++c) o[c] = s.mask_view ? m[c] * b[c] : o[c] + m[c] * b[c];
+        }
+        store_row(dst, y, z, out, width);
+    });
+}
+
+}  // namespace
+
+VELOTONE_KERNEL("kernel_glowUpperThreshold", glow_upper_threshold_rows, reads_own_pixel_only,
+                texture_argument("working", 0, Access::read), texture_argument("lights", 1, Access::write),
+                buffer_argument("threshold", 2), buffer_argument("falloff", 3));
+VELOTONE_KERNEL("kernel_glowReveresedEdges", glow_reversed_edges_rows, reads_own_pixel_only,
+                texture_argument("lights", 0, Access::read), texture_argument("mask", 1, Access::write),
+                buffer_argument("reversed", 2));
+VELOTONE_KERNEL("kernel_glowBrightness", glow_brightness_rows, reads_own_pixel_only,
+                texture_argument("lights", 0, Access::read), texture_argument("lights_out", 1, Access::write),
+                buffer_argument("gain", 2));
+VELOTONE_KERNEL("kernel_glowBlendInverseMask", glow_blend_inverse_mask_rows, reads_own_pixel_only,
+                texture_argument("lights", 0, Access::read), texture_argument("lights_out", 1, Access::write),
+                texture_argument("inverse_mask", 2, Access::read));
+VELOTONE_KERNEL("kernel_glowMaskBlender", glow_mask_blender_rows, reads_own_pixel_only,
+                texture_argument("lights", 0, Access::read), texture_argument("masked", 1, Access::write),
+                texture_argument("edges", 2, Access::read));
+VELOTONE_KERNEL("kernel_glowBlender", glow_blender_rows, reads_own_pixel_only,
+                texture_argument("glow", 0, Access::read), texture_argument("destination", 1, Access::write),
+                texture_argument("picture", 2, Access::read), texture_argument("lights", 3, Access::read),
+                buffer_argument("mask_view", 4), buffer_argument("lights_mask_level", 5),
+                buffer_argument("impact", 6), buffer_argument("saturation", 7),
+                texture_argument("picture_mask", 8, Access::read));
+
+}  // namespace velotone::kernels

@@ -1,0 +1,72 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "gpu/kernels/resample_kernel.h"
+#include "kernels/effects/argument_kernel.h"
+#include "kernels/effects/film_bloom_emitter_kernel.h"
+#include "overlay/edges_detector.h"
+#include "states/state.h"
+
+namespace velotone {
+
+// Bloom: the soft glow that spreads from bright light into its
+// surroundings, driven by the State's bloom record. The picture is reduced
+// to a working copy at most "basic_size" lines high (this kernel's
+// "kernel_box_average" pass), its edges are found, the emitting lights
+// extracted, held back along the edges and blurred, and "kernel_glowBlender"
+// composes the glow with the full-size source into the destination.
+class FilmBloomKernel : public ResampleKernel {
+public:
+    // What a run derives from the record.
+    struct Settings {
+        float basic_size = 0.0f;  // the checked working height
+        float diffusion = 0.0f;   // d, mapped "diffusion_amount"
+        float blur_radius = 0.0f; // d x 36
+        FilmBloomEmitterKernel::Options emitter;
+        EdgesDetector::Options edges;
+        float lights_mask_level = 0.0f, impact = 0.0f, saturation = 0.0f;
+    };
+
+    FilmBloomKernel(const void* command_queue, const State& state, const std::shared_ptr<TextureHolder>& source,
+                    const std::shared_ptr<TextureHolder>& destination, bool wait_until_completed,
+                    const std::string& library_path);
+    ~FilmBloomKernel() override;
+
+    void set_state(const State& state);
+    const State& get_state() const { return state_; }
+    // The picture mask of the overscan stage (1 = picture); without one the
+    // whole frame is picture.
+    void set_mask(const std::shared_ptr<TextureHolder>& mask);
+    const std::shared_ptr<TextureHolder>& get_mask() const { return overscan_mask_; }
+
+    // The stage's output; the kernel's own destination is the working copy.
+    const std::shared_ptr<TextureHolder>& get_destination() const override;
+    void set_destination(const std::shared_ptr<TextureHolder>& destination) override;
+
+    // The working copy's description (memory flags 8), and a texture of it
+    // (none without a source).
+    TextureDesc get_working_desc() const;
+    std::shared_ptr<TextureHolder> make_working_texture() const;
+    static Settings settings(const states::Bloom& bloom);
+
+    void process() override;
+    using Kernel::process;
+
+private:
+    void update_textures();
+    void release_textures();
+
+    State state_;
+    std::shared_ptr<TextureHolder> destination_;
+    std::shared_ptr<TextureHolder> working_;
+    std::shared_ptr<TextureHolder> glow_;
+    std::shared_ptr<TextureHolder> edges_;
+    std::shared_ptr<TextureHolder> lights_;
+    std::shared_ptr<TextureHolder> overscan_mask_;
+    std::shared_ptr<ArgumentKernel> mask_blender_kernel_;
+    std::shared_ptr<ArgumentKernel> blender_kernel_;
+};
+
+}  // namespace velotone
