@@ -2,7 +2,9 @@
 // patches, skin tones and a dark band of bright highlights) through
 // halation, bloom, vignette and gate weave, one by one and in the order of
 // the chain, and
-// writes each result as an 8-bit sRGB PNG into the folder.
+// writes each result as an 8-bit sRGB PNG into the folder; and a chart
+// with the colour fringes of a lens before and after the
+// chromatic-aberration reduction.
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
@@ -16,6 +18,7 @@
 #include "gpu/device_cache.h"
 #include "gpu/metal/pipeline.h"
 #include "gpu/texture_holder.h"
+#include "kernels/effects/ca_reduction_kernel.h"
 #include "kernels/effects/film_bloom_kernel.h"
 #include "kernels/effects/gate_weave_kernel.h"
 #include "kernels/effects/halation_kernel.h"
@@ -91,6 +94,40 @@ Picture make_chart() {
     return chart;
 }
 
+// A chart as a lens with lateral chromatic aberration draws it: black and
+// white squares and lines on the left, colour patches on grey on the right,
+// red drawn a little further from the centre and blue a little nearer, by
+// up to two pixels at the sides.
+Picture make_fringed_chart() {
+    const auto scene = [](float x, float y, int c) {
+        if (x < width / 2) {
+            const int cell = int(x / 40.0f) + int(y / 40.0f);
+            const bool line = int(x) % 90 < 3 && y > 500;
+            return (cell % 2 == 0) != line ? 0.9f : 0.03f;
+        }
+        const int column = int((x - width / 2) / 110.0f), row = int(y / 120.0f);
+        const float colours[6][3] = {{0.8f, 0.08f, 0.06f}, {0.1f, 0.6f, 0.12f}, {0.08f, 0.12f, 0.7f},
+                                     {0.85f, 0.6f, 0.45f}, {0.9f, 0.8f, 0.1f},  {0.6f, 0.1f, 0.7f}};
+        const bool inside = std::fmod(x - width / 2, 110.0f) > 20.0f && std::fmod(y, 120.0f) > 20.0f;
+        return inside ? colours[(column + row) % 6][c] : 0.25f;
+    };
+    const auto sharp = [&](float x, float y, int c) {
+        // Four samples per pixel, so the edges are anti-aliased.
+        float sum = 0.0f;
+        for (const float dy : {0.25f, 0.75f})
+            for (const float dx : {0.25f, 0.75f}) sum += scene(x + dx, y + dy, c);
+        return sum * 0.25f;
+    };
+    Picture chart;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const float radial = (float(x) - 0.5f * width) / (0.5f * width);
+            chart.set(x, y, sharp(float(x) - 2.0f * radial, float(y), 0), sharp(float(x), float(y), 1),
+                      sharp(float(x) + 2.0f * radial, float(y), 2));
+        }
+    return chart;
+}
+
 float encode_srgb(float v) {
     v = std::clamp(v, 0.0f, 1.0f);
     return v <= 0.0031308f ? 12.92f * v : 1.055f * std::pow(v, 1.0f / 2.4f) - 0.055f;
@@ -156,8 +193,9 @@ int main(int argc, char** argv) {
     TextureDesc desc;
     desc.width = width;
     desc.height = height;
-    const auto render = [&](const std::string& name, const std::vector<Stage>& stages) {
-        auto picture = TextureHolder::Make(queue, desc, chart.pixels.data());
+    const Picture fringed = make_fringed_chart();
+    const auto render = [&](const std::string& name, const std::vector<Stage>& stages, const Picture& input) {
+        auto picture = TextureHolder::Make(queue, desc, input.pixels.data());
         for (const Stage& run : stages) {
             auto next = TextureHolder::Make(queue, desc);
             run(queue, picture, next);
@@ -167,15 +205,22 @@ int main(int argc, char** argv) {
         picture->get_contents(pixels);
         write_png(folder, name, pixels);
     };
-    render("chart", {});
-    render("halation", {stage<HalationKernel>(state)});
-    render("halation_wide", {stage<HalationKernel>(wide_halation)});
-    render("bloom", {stage<FilmBloomKernel>(state)});
-    render("vignette", {stage<VignetteKernel>(state)});
-    render("vignette_strong", {stage<VignetteKernel>(strong_vignette)});
-    render("gate_weave", {stage<GateWeaveKernel>(state)});
+    state.input.ca_reduction.enabled = true;
+    State strong_reduction = state;
+    strong_reduction.input.ca_reduction.amount.value = 100.0f;
+    render("fringes", {}, fringed);
+    render("fringes_reduced", {stage<CAReductionKernel>(state)}, fringed);
+    render("fringes_reduced_strongly", {stage<CAReductionKernel>(strong_reduction)}, fringed);
+    render("chart", {}, chart);
+    render("halation", {stage<HalationKernel>(state)}, chart);
+    render("halation_wide", {stage<HalationKernel>(wide_halation)}, chart);
+    render("bloom", {stage<FilmBloomKernel>(state)}, chart);
+    render("vignette", {stage<VignetteKernel>(state)}, chart);
+    render("vignette_strong", {stage<VignetteKernel>(strong_vignette)}, chart);
+    render("gate_weave", {stage<GateWeaveKernel>(state)}, chart);
     render("all", {stage<HalationKernel>(state), stage<FilmBloomKernel>(state), stage<VignetteKernel>(state),
-                   stage<GateWeaveKernel>(state)});
+                   stage<GateWeaveKernel>(state)},
+           chart);
     cache.return_command_queue(queue);
     return 0;
 }

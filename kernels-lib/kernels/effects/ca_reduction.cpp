@@ -1,0 +1,136 @@
+// Chromatic-aberration reduction: the correction mask and the correction.
+#include <cmath>
+
+#include "gpu/kernels/resampling.h"
+#include "tone.h"
+
+namespace velotone::kernels {
+namespace {
+
+// Chroma: the colour less its luminance.
+VELOTONE_ALWAYS_INLINE void chroma(const float* p, float out[3]) {
+    const float grey = luminance(p[0], p[1], p[2]);
+    for (int c = 0; c < 3; ++c) out[c] = p[c] - grey;
+}
+
+VELOTONE_ALWAYS_INLINE float length3(const float v[3]) { return std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]); }
+
+// The correction mask: where a coloured fringe sits on an edge. A fringe is
+// a colour that neither side of the edge has: with C the chroma of the
+// working pixel and C_1, C_2 the chroma of the working picture r pixels to
+// either side along the luminance gradient of the blurred picture
+// (r = 2 + 4 s, s = d / 4, beyond the fringe), the edge of a coloured
+// object shares its colour with one side, a fringe between neutral sides
+// with none:
+//   excess = saturate((|C| - max(|C_1|, |C_2|)) / |C|),
+//   m = saturate(2 amount * e * excess * smoothstep(0.01, 0.05, |C| / Y)),
+// e the edge mask and Y the pixel's luminance. The pass reads only the
+// pixel it writes of the mask.
+// 0 working picture, 1 correction mask (written), 2 edge mask (the same
+// texture, read at the written pixel), 3 blurred picture, 4 float amount,
+// 5 float s.
+void ca_reduction_overlay_rows(const Arguments& a, uint32_t begin, uint32_t end) {
+    const TextureView& working = a.textures[0];
+    const TextureView& dst = a.textures[1];
+    const TextureView& edges = a.textures[2];
+    const TextureView& blurred = a.textures[3];
+    const float amount = value<float>(a, 4);
+    const float reach = 2.0f + 4.0f * std::max(value<float>(a, 5), 0.0f);
+    const uint32_t width = columns(a, dst);
+    float* w_row = thread_scratch(0, 4 * std::size_t(width));
+    float* e_row = thread_scratch(1, 4 * std::size_t(width));
+    float* out = thread_scratch(3, 4 * std::size_t(width));
+    const auto blurred_luminance = [&](int64_t x, int64_t y, uint32_t z) {
+        const float4 p = read_pixel(blurred, x, y, z);
+        return luminance(p.x, p.y, p.z);
+    };
+    for_each_row(a, dst, begin, end, [&](uint32_t y, uint32_t z) {
+        const float* w = float_row(working, y, z, w_row, width);
+        const float* e = float_row(edges, y, z, e_row, width);
+        for (uint32_t x = 0; x < width; ++x) {
+            const std::size_t i = 4 * std::size_t(x);
+            float own[3];
+            chroma(w + i, own);
+            const float colour = length3(own);
+            const float grey = std::max(luminance(w[i], w[i + 1], w[i + 2]), 1e-4f);
+            const float edge = saturate(e[i]);
+            float m = 0.0f;
+            if (edge > 0.0f && colour > 0.0f) {
+                const float gx = blurred_luminance(int64_t(x) + 1, y, z) - blurred_luminance(int64_t(x) - 1, y, z);
+                const float gy = blurred_luminance(x, int64_t(y) + 1, z) - blurred_luminance(x, int64_t(y) - 1, z);
+                const float g = std::sqrt(gx * gx + gy * gy);
+                const float dx = g > 0.0f ? gx / g * reach : reach, dy = g > 0.0f ? gy / g * reach : 0.0f;
+                float side = 0.0f;
+                for (const float sign : {-1.0f, 1.0f}) {
+                    const float4 q = sample_bilinear(working, (float(x) + 0.5f + sign * dx) / float(working.width),
+                                                     (float(y) + 0.5f + sign * dy) / float(working.height), z);
+                    const float qp[3] = {q.x, q.y, q.z};
+                    float around[3];
+                    chroma(qp, around);
+                    side = std::max(side, length3(around));
+                }
+                const float excess = saturate((colour - side) / colour);
+                m = saturate(2.0f * amount * edge * excess * smoothstep(0.01f, 0.05f, colour / grey));
+            }
+            out[i] = out[i + 1] = out[i + 2] = m;
+            out[i + 3] = 1.0f;
+        }
+        store_row(dst, y, z, out, width);
+    });
+}
+
+// The correction at full size: with m the widened mask and A the
+// colour-averaged working picture, both enlarged bilinear to the pixel,
+//   corrected = Y(src) * A / Y(A)   (the averaged colour at the pixel's own
+//                                    luminance),
+//   out = src + (corrected - src) * m;  alpha kept.
+// Away from fringes m = 0 and the picture is untouched.
+// 0 source, 1 destination, 2 correction mask, 3 averaged working picture.
+void ca_reduction_rows(const Arguments& a, uint32_t begin, uint32_t end) {
+    const TextureView& src = a.textures[0];
+    const TextureView& dst = a.textures[1];
+    const TextureView& mask = a.textures[2];
+    const TextureView& averaged = a.textures[3];
+    if (!mask.data || !averaged.data) return;
+    const uint32_t width = columns(a, dst);
+    const AxisTable& mask_across = cached_axis(Filter::bilinear, mask.width, dst.width);
+    const AxisTable& mask_down = cached_axis(Filter::bilinear, mask.height, dst.height);
+    const AxisTable& across = cached_axis(Filter::bilinear, averaged.width, dst.width);
+    const AxisTable& down = cached_axis(Filter::bilinear, averaged.height, dst.height);
+    float* m_row = thread_scratch(1, 4 * std::size_t(width));
+    float* a_row = thread_scratch(2, 4 * std::size_t(width));
+    float* out = thread_scratch(0, 4 * std::size_t(width));
+    for_each_row(a, dst, begin, end, [&](uint32_t y, uint32_t z) {
+        {
+            RowScratch scratch(mask.width);
+            resample_row(mask, mask_across, mask_down, y, 0, scratch, m_row, width);
+        }
+        {
+            RowScratch scratch(averaged.width);
+            resample_row(averaged, across, down, y, 0, scratch, a_row, width);
+        }
+        load_row(src, y, z, out, width);
+        for (uint32_t x = 0; x < width; ++x) {
+            const std::size_t i = 4 * std::size_t(x);
+            const float m = saturate(m_row[i]);
+            if (!(m > 0.0f)) continue;
+            const float* p = a_row + i;
+            const float scale =
+                std::max(luminance(out[i], out[i + 1], out[i + 2]), 0.0f) / std::max(luminance(p[0], p[1], p[2]), 1e-4f);
+            for (int c = 0; c < 3; ++c) out[i + c] += (std::max(p[c], 0.0f) * scale - out[i + c]) * m;
+        }
+        store_row(dst, y, z, out, width);
+    });
+}
+
+}  // namespace
+
+VELOTONE_KERNEL("kernel_ca_reduction_overlay", ca_reduction_overlay_rows, reads_own_pixel_only,
+                texture_argument("working", 0, Access::read), texture_argument("mask", 1, Access::write),
+                texture_argument("edges", 2, Access::read), texture_argument("blurred", 3, Access::read),
+                buffer_argument("amount", 4), buffer_argument("spread", 5));
+VELOTONE_KERNEL("kernel_ca_reduction", ca_reduction_rows, reads_own_pixel_only,
+                texture_argument("source", 0, Access::read), texture_argument("destination", 1, Access::write),
+                texture_argument("mask", 2, Access::read), texture_argument("averaged", 3, Access::read));
+
+}  // namespace velotone::kernels
