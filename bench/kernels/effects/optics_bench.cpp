@@ -8,6 +8,8 @@
 #include "gpu/device_cache.h"
 #include "gpu/metal/pipeline.h"
 #include "gpu/texture_holder.h"
+#include "kernels/effects/ca_reduction_kernel.h"
+#include "kernels/effects/film_bloom_kernel.h"
 #include "kernels/effects/gate_weave_kernel.h"
 #include "kernels/effects/halation_kernel.h"
 #include "kernels/effects/vignette_kernel.h"
@@ -41,11 +43,11 @@ template <typename Stage>
 void run_stage(benchmark::State& bench_state, const State& state, double limit) {
     auto source = frame_texture(true);
     auto destination = frame_texture(false);
-    Stage stage(queue(), state, source, destination, false, "");
+    Stage stage(queue(), state, nullptr, nullptr, false, "");
     RatioTimer timer(bench_state, limit);
     for (auto _ : bench_state) {
         timer.start();
-        stage.process();
+        stage.process(source, destination);
         timer.stop();
     }
 }
@@ -66,6 +68,20 @@ void Halation(benchmark::State& bench_state) {
     run_stage<HalationKernel>(bench_state, state, 15.0);
 }
 BENCHMARK(Halation)->Unit(benchmark::kMillisecond);
+
+void Bloom(benchmark::State& bench_state) {
+    State state;
+    state.bloom_options.enabled = true;
+    run_stage<FilmBloomKernel>(bench_state, state, 15.0);
+}
+BENCHMARK(Bloom)->Unit(benchmark::kMillisecond);
+
+void CAReduction(benchmark::State& bench_state) {
+    State state;
+    state.input.ca_reduction.enabled = true;
+    run_stage<CAReductionKernel>(bench_state, state, 10.0);
+}
+BENCHMARK(CAReduction)->Unit(benchmark::kMillisecond);
 
 void Vignette(benchmark::State& bench_state) { run_stage<VignetteKernel>(bench_state, State{}, 1.5); }
 BENCHMARK(Vignette)->Unit(benchmark::kMillisecond);
