@@ -17,8 +17,9 @@ VELOTONE_ALWAYS_INLINE float length3(const float v[3]) { return std::sqrt(v[0] *
 
 // The correction mask: where a coloured fringe sits on an edge. A fringe is
 // a colour that neither side of the edge has: with C the chroma of the
-// working pixel and C_1, C_2 the chroma of the working picture r pixels to
-// either side along the luminance gradient of the blurred picture
+// working pixel and C_1, C_2 the chroma of the working pixels nearest to the
+// points r pixels to either side along the luminance gradient of the
+// blurred picture
 // (r = 2 + 4 s, s = d / 4, beyond the fringe), the edge of a coloured
 // object shares its colour with one side, a fringe between neutral sides
 // with none:
@@ -40,13 +41,29 @@ void ca_reduction_overlay_rows(const Arguments& a, uint32_t begin, uint32_t end)
     float* w_row = thread_scratch(0, 4 * std::size_t(width));
     float* e_row = thread_scratch(1, 4 * std::size_t(width));
     float* out = thread_scratch(3, 4 * std::size_t(width));
-    const auto blurred_luminance = [&](int64_t x, int64_t y, uint32_t z) {
-        const float4 p = read_pixel(blurred, x, y, z);
-        return luminance(p.x, p.y, p.z);
+    float* above = thread_scratch(4, 4 * std::size_t(width));
+    float* below = thread_scratch(5, 4 * std::size_t(width));
+    float* middle = thread_scratch(6, 4 * std::size_t(width));
+    const auto grey_at = [](const float* row, uint32_t x) { return luminance(row[4 * x], row[4 * x + 1], row[4 * x + 2]); };
+    // The working picture's pixel nearest to pixel position (px, py),
+    // clamped to the edge.
+    const auto sample = [&](float px, float py, uint32_t z, float out3[3]) {
+        const int64_t sx = int64_t(std::floor(px)), sy = int64_t(std::floor(py));
+        if (working.format == PixelFormat::rgba32float) {
+            const float* q = row_pointer<float>(working, clamp_coordinate(sy, working.height), z) +
+                             4 * std::size_t(clamp_coordinate(sx, working.width));
+            out3[0] = q[0], out3[1] = q[1], out3[2] = q[2];
+        } else {
+            const float4 q = read_pixel(working, sx, sy, z);
+            out3[0] = q.x, out3[1] = q.y, out3[2] = q.z;
+        }
     };
     for_each_row(a, dst, begin, end, [&](uint32_t y, uint32_t z) {
         const float* w = float_row(working, y, z, w_row, width);
         const float* e = float_row(edges, y, z, e_row, width);
+        const float* up = float_row(blurred, int64_t(y) - 1, z, above, width);
+        const float* down = float_row(blurred, int64_t(y) + 1, z, below, width);
+        const float* level = float_row(blurred, y, z, middle, width);
         for (uint32_t x = 0; x < width; ++x) {
             const std::size_t i = 4 * std::size_t(x);
             float own[3];
@@ -56,17 +73,15 @@ void ca_reduction_overlay_rows(const Arguments& a, uint32_t begin, uint32_t end)
             const float edge = saturate(e[i]);
             float m = 0.0f;
             if (edge > 0.0f && colour > 0.0f) {
-                const float gx = blurred_luminance(int64_t(x) + 1, y, z) - blurred_luminance(int64_t(x) - 1, y, z);
-                const float gy = blurred_luminance(x, int64_t(y) + 1, z) - blurred_luminance(x, int64_t(y) - 1, z);
+                const float gx = grey_at(level, std::min(x + 1, width - 1)) - grey_at(level, x > 0 ? x - 1 : 0);
+                const float gy = grey_at(down, x) - grey_at(up, x);
                 const float g = std::sqrt(gx * gx + gy * gy);
                 const float dx = g > 0.0f ? gx / g * reach : reach, dy = g > 0.0f ? gy / g * reach : 0.0f;
                 float side = 0.0f;
                 for (const float sign : {-1.0f, 1.0f}) {
-                    const float4 q = sample_bilinear(working, (float(x) + 0.5f + sign * dx) / float(working.width),
-                                                     (float(y) + 0.5f + sign * dy) / float(working.height), z);
-                    const float qp[3] = {q.x, q.y, q.z};
-                    float around[3];
-                    chroma(qp, around);
+                    float q[3], around[3];
+                    sample(float(x) + 0.5f + sign * dx, float(y) + 0.5f + sign * dy, z, q);
+                    chroma(q, around);
                     side = std::max(side, length3(around));
                 }
                 const float excess = saturate((colour - side) / colour);
@@ -77,6 +92,22 @@ void ca_reduction_overlay_rows(const Arguments& a, uint32_t begin, uint32_t end)
         }
         store_row(dst, y, z, out, width);
     });
+}
+
+// out += (A * Y(out) / Y(A) - out) * m over n pixels, alpha untouched.
+VELOTONE_VECTOR_CLONES void correct_span(const float* __restrict mask, const float* __restrict averaged,
+                                         float* __restrict out, uint32_t n) {
+    for (uint32_t x = 0; x < n; ++x) {
+        const std::size_t i = 4 * std::size_t(x);
+        const float m = saturate(mask[i]);
+        const float* p = averaged + i;
+        const float scale =
+            std::max(luminance(out[i], out[i + 1], out[i + 2]), 0.0f) / std::max(luminance(p[0], p[1], p[2]), 1e-4f);
+        const float r = out[i] + (std::max(p[0], 0.0f) * scale - out[i]) * m;
+        const float g = out[i + 1] + (std::max(p[1], 0.0f) * scale - out[i + 1]) * m;
+        const float b = out[i + 2] + (std::max(p[2], 0.0f) * scale - out[i + 2]) * m;
+        out[i] = r, out[i + 1] = g, out[i + 2] = b;
+    }
 }
 
 // The correction at full size: with m the widened mask and A the
@@ -100,25 +131,25 @@ void ca_reduction_rows(const Arguments& a, uint32_t begin, uint32_t end) {
     float* m_row = thread_scratch(1, 4 * std::size_t(width));
     float* a_row = thread_scratch(2, 4 * std::size_t(width));
     float* out = thread_scratch(0, 4 * std::size_t(width));
+    const bool in_place = src.data == dst.data;
     for_each_row(a, dst, begin, end, [&](uint32_t y, uint32_t z) {
         {
             RowScratch scratch(mask.width);
             resample_row(mask, mask_across, mask_down, y, 0, scratch, m_row, width);
+        }
+        bool any = false;
+        for (uint32_t x = 0; x < width; ++x) any |= m_row[4 * std::size_t(x)] > 0.0f;
+        if (!any) {
+            // Nothing to correct in this row.
+            if (!in_place) store_row(dst, y, z, float_row(src, y, z, out, width), width);
+            return;
         }
         {
             RowScratch scratch(averaged.width);
             resample_row(averaged, across, down, y, 0, scratch, a_row, width);
         }
         load_row(src, y, z, out, width);
-        for (uint32_t x = 0; x < width; ++x) {
-            const std::size_t i = 4 * std::size_t(x);
-            const float m = saturate(m_row[i]);
-            if (!(m > 0.0f)) continue;
-            const float* p = a_row + i;
-            const float scale =
-                std::max(luminance(out[i], out[i + 1], out[i + 2]), 0.0f) / std::max(luminance(p[0], p[1], p[2]), 1e-4f);
-            for (int c = 0; c < 3; ++c) out[i + c] += (std::max(p[c], 0.0f) * scale - out[i + c]) * m;
-        }
+        correct_span(m_row, a_row, out, width);
         store_row(dst, y, z, out, width);
     });
 }
