@@ -95,32 +95,29 @@ inline AxisTable make_axis(Filter filter, uint32_t source, uint32_t destination)
 }
 
 // The table of an axis, kept per thread for the last eight sizes asked, so
-// that the bands of one dispatch build it once per thread. Entries are
-// replaced in turn, never the one the previous call returned, so the tables
-// of two calls in a row (the two axes of one dispatch) stay valid.
+// that the bands of one dispatch build it once per thread. A new table
+// replaces the one used longest ago (a table found again counts as used
+// now), so the tables of up to seven calls in a row stay valid.
 inline const AxisTable& cached_axis(Filter filter, uint32_t source, uint32_t destination) {
     struct Entry {
-        bool used = false;
+        uint64_t last_use = 0;  // 0: never
         Filter filter = Filter::bilinear;
         uint32_t source = 0, destination = 0;
         AxisTable table;
     };
     thread_local std::array<Entry, 8> entries;
-    thread_local std::size_t next = 0;
-    thread_local std::size_t last = entries.size();
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-        const Entry& e = entries[i];
-        if (e.used && e.filter == filter && e.source == source && e.destination == destination) {
-            last = i;
+    thread_local uint64_t clock = 0;
+    ++clock;
+    Entry* oldest = &entries[0];
+    for (Entry& e : entries) {
+        if (e.last_use != 0 && e.filter == filter && e.source == source && e.destination == destination) {
+            e.last_use = clock;
             return e.table;
         }
+        if (e.last_use < oldest->last_use) oldest = &e;
     }
-    if (next == last) next = (next + 1) % entries.size();
-    last = next;
-    next = (next + 1) % entries.size();
-    Entry& e = entries[last];
-    e = {true, filter, source, destination, make_axis(filter, source, destination)};
-    return e.table;
+    *oldest = {clock, filter, source, destination, make_axis(filter, source, destination)};
+    return oldest->table;
 }
 
 // Per-thread rows for resampling one source row width (scratch slots 6, 7).

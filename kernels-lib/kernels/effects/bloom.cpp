@@ -103,33 +103,88 @@ struct BlenderSettings {
     float lights_level, impact, saturation;
 };
 
-// The bloom of n pixels: with G the glow and L the lights (both enlarged to
-// the pixel) and P the picture,
-//   g = Y(G) + (G - Y(G)) * saturation,
-//   bloom = impact * g * (1 - level * saturate(Y(L)) * saturate(Y(P))),
-// the glow kept off the light sources themselves (where the lights and the
-// picture are both bright) by the lights-mask level, while their dark
-// surroundings receive all of it.
-VELOTONE_VECTOR_CLONES void bloom_span(const float* __restrict glow, const float* __restrict lights,
-                                       const float* __restrict picture, float* __restrict bloom, uint32_t n,
-                                       const BlenderSettings& s) {
+// The glow of one working row ready to be enlarged, four floats a pixel:
+// impact * g in red, green and blue, with g = Y(G) + (G - Y(G)) * saturation
+// the glow G at the given saturation, and saturate(Y(L)) of the lights L.
+VELOTONE_VECTOR_CLONES void glow_row(const float* __restrict glow, const float* __restrict lights,
+                                     float* __restrict packed, uint32_t n, float impact, float saturation) {
     for (uint32_t x = 0; x < n; ++x) {
         const float* g = glow + 4 * std::size_t(x);
         const float* l = lights + 4 * std::size_t(x);
-        const float* p = picture + 4 * std::size_t(x);
         const float grey = luminance(g[0], g[1], g[2]);
-        const float lit = saturate(luminance(l[0], l[1], l[2])) * saturate(luminance(p[0], p[1], p[2]));
-        const float keep = s.impact * (1.0f - s.lights_level * lit);
-        float* b = bloom + 4 * std::size_t(x);
-        for (int c = 0; c < 3; ++c) b[c] = std::max(grey + (g[c] - grey) * s.saturation, 0.0f) * keep;
-        b[3] = 0.0f;
+        float* p = packed + 4 * std::size_t(x);
+        p[0] = impact * std::max(grey + (g[0] - grey) * saturation, 0.0f);
+        p[1] = impact * std::max(grey + (g[1] - grey) * saturation, 0.0f);
+        p[2] = impact * std::max(grey + (g[2] - grey) * saturation, 0.0f);
+        p[3] = saturate(luminance(l[0], l[1], l[2]));
     }
 }
 
-// Composes the bloom with the full-size picture: out = src + mask * bloom
-// (bloom_span), the picture mask 1 = picture (sampled bilinear); alpha
-// kept. The mask view shows the bloom alone on black. Glow and lights are
-// enlarged bilinear from the working size.
+// Working rows of glow_row, the last two kept per band (output rows in
+// order use each working row about twice).
+class GlowRows {
+public:
+    GlowRows(const TextureView& glow, const TextureView& lights, const BlenderSettings& s)
+        : glow_(glow), lights_(lights), settings_(s), width_(glow.width) {
+        for (int k = 0; k < 2; ++k) rows_[k] = thread_scratch(5 + k, 4 * std::size_t(width_));
+        g_ = thread_scratch(7, 4 * std::size_t(width_));
+        l_ = thread_scratch(3, 4 * std::size_t(width_));
+    }
+
+    const float* row(int index) {
+        for (int k = 0; k < 2; ++k)
+            if (index_[k] == index) return rows_[k];
+        const int k = next_;
+        next_ ^= 1;
+        glow_row(float_row(glow_, index, 0, g_, width_), float_row(lights_, index, 0, l_, width_), rows_[k], width_,
+                 settings_.impact, settings_.saturation);
+        index_[k] = index;
+        return rows_[k];
+    }
+
+private:
+    const TextureView &glow_, &lights_;
+    const BlenderSettings& settings_;
+    uint32_t width_;
+    float* rows_[2];
+    int index_[2] = {-1, -1};
+    int next_ = 0;
+    float *g_, *l_;
+};
+
+// One destination row: with q the packed glow row enlarged along x (its
+// last float the lights' level), P the picture and M the picture mask,
+//   bloom = q_rgb * (1 - level * q_l * saturate(Y(P))),
+//   out = P + M * bloom (or M * bloom alone in the mask view); alpha kept.
+VELOTONE_VECTOR_CLONES void add_bloom(const float* __restrict packed, const AxisTable& across,
+                                      const float* __restrict mask, float4 constant, const BlenderSettings& s,
+                                      float* __restrict out, uint32_t width) {
+    for (uint32_t x = 0; x < width; ++x) {
+        const int* at = &across.index[std::size_t(x) * across.taps];
+        const float* weight = &across.weight[std::size_t(x) * across.taps];
+        float q[4] = {0, 0, 0, 0};
+        for (int k = 0; k < across.taps; ++k)
+            for (int c = 0; c < 4; ++c) q[c] += weight[k] * packed[4 * std::size_t(at[k]) + c];
+        float* o = out + 4 * std::size_t(x);
+        const float keep = 1.0f - s.lights_level * q[3] * saturate(luminance(o[0], o[1], o[2]));
+        const float* m = mask ? mask + 4 * std::size_t(x) : &constant.x;
+        for (int c = 0; c < 3; ++c) {
+            const float added = m[c] * q[c] * keep;
+            o[c] = s.mask_view ? added : o[c] + added;
+        }
+    }
+}
+
+// Composes the bloom with the full-size picture. With G the glow and L the
+// lights at the working size and P the picture,
+//   g = Y(G) + (G - Y(G)) * saturation,
+//   bloom = impact * g * (1 - level * saturate(Y(L)) * saturate(Y(P))),
+//   out = P + M * bloom,  M the picture mask (1 = picture, bilinear),
+// alpha kept: the glow is kept off the light sources themselves (where the
+// lights and the picture are both bright) by the lights-mask level, while
+// their dark surroundings receive all of it. The glow and the lights' level
+// are enlarged bilinear from the working size. The mask view shows the
+// bloom alone on black.
 // 0 glow, 1 destination, 2 source picture, 3 lights, 4 bool mask view,
 // 5 float lights-mask level, 6 float impact, 7 float saturation,
 // 8 picture mask.
@@ -139,33 +194,30 @@ void glow_blender_rows(const Arguments& a, uint32_t begin, uint32_t end) {
     const TextureView& src = a.textures[2];
     const TextureView& lights = a.textures[3];
     const TextureView& picture = a.textures[8];
-    if (!glow.data || !dst.data || !lights.data) return;
+    if (!glow.data || !dst.data || !lights.data || lights.width != glow.width || lights.height != glow.height) return;
     const BlenderSettings s{value<uint32_t>(a, 4) != 0, value<float>(a, 5), value<float>(a, 6), value<float>(a, 7)};
     const uint32_t width = columns(a, dst);
+    const AxisTable& across = cached_axis(Filter::bilinear, glow.width, dst.width);
+    const AxisTable& down = cached_axis(Filter::bilinear, glow.height, dst.height);
     const bool whole_picture = !picture.data || (picture.width == 1 && picture.height == 1);
     const float4 picture_constant = picture.data ? read_pixel(picture, 0, 0) : float4{1, 1, 1, 1};
-    float* glow_row = thread_scratch(2, 4 * std::size_t(width));
-    float* light_row = thread_scratch(3, 4 * std::size_t(width));
+    GlowRows rows(glow, lights, s);
+    float* vertical = thread_scratch(2, 4 * std::size_t(glow.width));
     float* mask_row = thread_scratch(4, 4 * std::size_t(width));
-    float* bloom = thread_scratch(1, 4 * std::size_t(width));
     float* out = thread_scratch(0, 4 * std::size_t(width));
-    const auto enlarged = [&](const TextureView& t, uint32_t y, float* row) {
-        RowScratch scratch(t.width);
-        resample_row(t, cached_axis(Filter::bilinear, t.width, dst.width),
-                     cached_axis(Filter::bilinear, t.height, dst.height), y, 0, scratch, row, width);
-    };
     for_each_row(a, dst, begin, end, [&](uint32_t y, uint32_t z) {
-        enlarged(glow, y, glow_row);
-        enlarged(lights, y, light_row);
-        if (!whole_picture) enlarged(picture, y, mask_row);
-        load_row(src, y, z, out, width);
-        bloom_span(glow_row, light_row, out, bloom, width, s);
-        for (uint32_t x = 0; x < width; ++x) {
-            const float* m = whole_picture ? &picture_constant.x : mask_row + 4 * std::size_t(x);
-            float* o = out + 4 * std::size_t(x);
-            const float* b = bloom + 4 * std::size_t(x);
-            for (int c = 0; c < 3; ++c) o[c] = s.mask_view ? m[c] * b[c] : o[c] + m[c] * b[c];
+        const int* index = &down.index[std::size_t(y) * down.taps];
+        const float* weights = &down.weight[std::size_t(y) * down.taps];
+        std::fill(vertical, vertical + 4 * std::size_t(glow.width), 0.0f);
+        for (int k = 0; k < down.taps; ++k)
+            if (weights[k] != 0.0f) multiply_add(vertical, rows.row(index[k]), weights[k], 4 * std::size_t(glow.width));
+        if (!whole_picture) {
+            RowScratch scratch(picture.width);
+            resample_row(picture, cached_axis(Filter::bilinear, picture.width, dst.width),
+                         cached_axis(Filter::bilinear, picture.height, dst.height), y, 0, scratch, mask_row, width);
         }
+        load_row(src, y, z, out, width);
+        add_bloom(vertical, across, whole_picture ? nullptr : mask_row, picture_constant, s, out, width);
         store_row(dst, y, z, out, width);
     });
 }
