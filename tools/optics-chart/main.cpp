@@ -2,9 +2,11 @@
 // patches, skin tones and a dark band of bright highlights) through
 // halation, bloom, vignette and gate weave, one by one and in the order of
 // the chain, and
-// writes each result as an 8-bit sRGB PNG into the folder; and a chart
+// writes each result as an 8-bit PNG into the folder; and a chart
 // with the colour fringes of a lens before and after the
-// chromatic-aberration reduction.
+// chromatic-aberration reduction. The charts are made in linear light and
+// handed to the effects in the processing chain's encoding (each channel
+// L^(1/2.2)), which is also what the pictures show.
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
@@ -128,10 +130,11 @@ Picture make_fringed_chart() {
     return chart;
 }
 
-float encode_srgb(float v) {
-    v = std::clamp(v, 0.0f, 1.0f);
-    return v <= 0.0031308f ? 12.92f * v : 1.055f * std::pow(v, 1.0f / 2.4f) - 0.055f;
-}
+// The chain's encoding of linear light, v = L^(1/2.2), which is also how
+// the pictures are shown.
+float encode(float l) { return std::copysign(std::pow(std::fabs(l), 1.0f / 2.2f), l); }
+
+uint8_t code_value(float v) { return uint8_t(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
 
 // Writes the picture, and beside it "<name>_detail.png": the lamps and
 // points of the dark band enlarged four times.
@@ -140,9 +143,7 @@ void write_png(const std::string& folder, const std::string& name, const std::ve
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) {
             const float* p = &pixels[(std::size_t(y) * width + x) * 4];
-            image.at<cv::Vec3b>(y, x) = cv::Vec3b(uint8_t(std::lround(encode_srgb(p[2]) * 255.0f)),
-                                                  uint8_t(std::lround(encode_srgb(p[1]) * 255.0f)),
-                                                  uint8_t(std::lround(encode_srgb(p[0]) * 255.0f)));
+            image.at<cv::Vec3b>(y, x) = cv::Vec3b(code_value(p[2]), code_value(p[1]), code_value(p[0]));
         }
     cv::Mat detail;
     cv::resize(image(cv::Rect(60, 370, 720, 150)), detail, cv::Size(), 4.0, 4.0, cv::INTER_NEAREST);
@@ -195,7 +196,10 @@ int main(int argc, char** argv) {
     desc.height = height;
     const Picture fringed = make_fringed_chart();
     const auto render = [&](const std::string& name, const std::vector<Stage>& stages, const Picture& input) {
-        auto picture = TextureHolder::Make(queue, desc, input.pixels.data());
+        std::vector<float> encoded = input.pixels;
+        for (std::size_t i = 0; i < encoded.size(); ++i)
+            if (i % 4 != 3) encoded[i] = encode(encoded[i]);
+        auto picture = TextureHolder::Make(queue, desc, encoded.data());
         for (const Stage& run : stages) {
             auto next = TextureHolder::Make(queue, desc);
             run(queue, picture, next);

@@ -1,4 +1,6 @@
 // Bloom: the glow that bright light spreads into its surroundings.
+#include <vector>
+
 #include "gpu/kernels/resampling.h"
 #include "tone.h"
 
@@ -22,23 +24,28 @@ void map_rows(const Arguments& a, const TextureView& src, const TextureView& dst
     });
 }
 
-// The light above the threshold t, with a soft knee of half-width k = f t:
-//   e = 0 for Y <= t - k,  (Y - t + k)^2 / 4k within the knee,  Y - t above,
-//   lights = rgb * e / Y (the colour of the light, its level the excess);
+// The linear light above the threshold, with a soft knee: with L the
+// pixel's linear light (the chain's encoded values decoded), Y its
+// luminance, T = t^2.2 the threshold t (given on the encoded scale) in
+// linear light and k = f T the knee's half-width,
+//   e = 0 for Y <= T - k,  (Y - T + k)^2 / 4k within the knee,  Y - T above,
+//   lights = L * e / Y (the colour of the light, its level the excess);
 // alpha 1. A uniform area below the knee emits nothing.
 // 0 working picture, 1 lights, 2 float threshold t, 3 float falloff f.
 void glow_upper_threshold_rows(const Arguments& a, uint32_t begin, uint32_t end) {
-    const float t = value<float>(a, 2, 1.0f);
+    const float t = chain_to_linear(value<float>(a, 2, 1.0f));
     const float k = std::max(value<float>(a, 3) * t, 1e-6f);
     map_rows(a, a.textures[0], a.textures[1], begin, end, [&](const float* s, float* out, uint32_t n, uint32_t, uint32_t) {
         for (uint32_t x = 0; x < n; ++x) {
             const float* p = s + 4 * std::size_t(x);
-            const float y = luminance(p[0], p[1], p[2]);
+            const float light[3] = {std::max(chain_to_linear(p[0]), 0.0f), std::max(chain_to_linear(p[1]), 0.0f),
+                                    std::max(chain_to_linear(p[2]), 0.0f)};
+            const float y = luminance(light[0], light[1], light[2]);
             const float knee = std::clamp(y - t + k, 0.0f, 2.0f * k);
             const float excess = y > t + k ? y - t : knee * knee / (4.0f * k);
             const float scale = y > 0.0f ? excess / y : 0.0f;
             float* o = out + 4 * std::size_t(x);
-            for (int c = 0; c < 3; ++c) o[c] = std::max(p[c], 0.0f) * scale;
+            for (int c = 0; c < 3; ++c) o[c] = light[c] * scale;
             o[3] = 1.0f;
         }
     });
@@ -125,37 +132,37 @@ VELOTONE_VECTOR_CLONES void glow_row(const float* __restrict glow, const float* 
 class GlowRows {
 public:
     GlowRows(const TextureView& glow, const TextureView& lights, const BlenderSettings& s)
-        : glow_(glow), lights_(lights), settings_(s), width_(glow.width) {
-        for (int k = 0; k < 2; ++k) rows_[k] = thread_scratch(5 + k, 4 * std::size_t(width_));
-        g_ = thread_scratch(7, 4 * std::size_t(width_));
-        l_ = thread_scratch(3, 4 * std::size_t(width_));
-    }
+        : glow_(glow), lights_(lights), settings_(s), width_(glow.width), buffers_(4 * 4 * std::size_t(width_)) {}
 
     const float* row(int index) {
         for (int k = 0; k < 2; ++k)
-            if (index_[k] == index) return rows_[k];
+            if (index_[k] == index) return buffer(k);
         const int k = next_;
         next_ ^= 1;
-        glow_row(float_row(glow_, index, 0, g_, width_), float_row(lights_, index, 0, l_, width_), rows_[k], width_,
-                 settings_.impact, settings_.saturation);
+        glow_row(float_row(glow_, index, 0, buffer(2), width_), float_row(lights_, index, 0, buffer(3), width_),
+                 buffer(k), width_, settings_.impact, settings_.saturation);
         index_[k] = index;
-        return rows_[k];
+        return buffer(k);
     }
 
 private:
+    // Buffers 0 and 1 hold the two kept rows, 2 and 3 the rows read.
+    float* buffer(int k) { return buffers_.data() + std::size_t(k) * 4 * width_; }
+
     const TextureView &glow_, &lights_;
     const BlenderSettings& settings_;
     uint32_t width_;
-    float* rows_[2];
+    std::vector<float> buffers_;
     int index_[2] = {-1, -1};
     int next_ = 0;
-    float *g_, *l_;
 };
 
 // One destination row: with q the packed glow row enlarged along x (its
 // last float the lights' level), P the picture and M the picture mask,
-//   bloom = q_rgb * (1 - level * q_l * saturate(Y(P))),
-//   out = P + M * bloom (or M * bloom alone in the mask view); alpha kept.
+//   bloom = M * q_rgb * (1 - level * q_l * saturate(Y(P))),  linear light,
+//   out = encode(decode(P) + bloom) where the bloom is positive (P
+//   untouched elsewhere), or encode(bloom) alone in the mask view; alpha
+//   kept.
 VELOTONE_VECTOR_CLONES void add_bloom(const float* __restrict packed, const AxisTable& across,
                                       const float* __restrict mask, float4 constant, const BlenderSettings& s,
                                       float* __restrict out, uint32_t width) {
@@ -170,16 +177,18 @@ VELOTONE_VECTOR_CLONES void add_bloom(const float* __restrict packed, const Axis
         const float* m = mask ? mask + 4 * std::size_t(x) : &constant.x;
         for (int c = 0; c < 3; ++c) {
             const float added = m[c] * q[c] * keep;
-            o[c] = s.mask_view ? added : o[c] + added;
+            const float lit = linear_to_chain(chain_to_linear(o[c]) + added);
+            o[c] = s.mask_view ? linear_to_chain(added) : added > 0.0f ? lit : o[c];
         }
     }
 }
 
 // Composes the bloom with the full-size picture. With G the glow and L the
-// lights at the working size and P the picture,
+// lights at the working size (linear light) and P the picture,
 //   g = Y(G) + (G - Y(G)) * saturation,
 //   bloom = impact * g * (1 - level * saturate(Y(L)) * saturate(Y(P))),
-//   out = P + M * bloom,  M the picture mask (1 = picture, bilinear),
+//   out = encode(decode(P) + M * bloom),  M the picture mask (1 = picture,
+//   bilinear),
 // alpha kept: the glow is kept off the light sources themselves (where the
 // lights and the picture are both bright) by the lights-mask level, while
 // their dark surroundings receive all of it. The glow and the lights' level

@@ -1,6 +1,8 @@
 // Halation: light that crosses the emulsion, reflects off the film base and
 // comes back into the red-sensitive (and, less, the green-sensitive) layer,
 // drawing a warm halo around bright highlights.
+#include <vector>
+
 #include "gpu/kernels/resampling.h"
 #include "tone.h"
 
@@ -42,9 +44,11 @@ void halation_mask_rows(const Arguments& a, uint32_t begin, uint32_t end) {
     });
 }
 
-// The light that the highlights send into the base: the colour weighted by
-// how much of a highlight the pixel is,
-//   e = rgb * smoothstep(low, high, Y)^4; alpha kept.
+// The light that the highlights send into the base: the linear light of
+// the pixel weighted by how much of a highlight it is,
+//   e = L(rgb) * smoothstep(low, high, Y)^4; alpha kept,
+// with L the chain's encoded values decoded to linear light and Y the
+// luminance of the encoded values (the thresholds are on that scale).
 // 0 working picture, 1 emission (same size), 2 float low, 3 float high.
 void halation_contrast_rows(const Arguments& a, uint32_t begin, uint32_t end) {
     const TextureView& src = a.textures[0];
@@ -57,7 +61,7 @@ void halation_contrast_rows(const Arguments& a, uint32_t begin, uint32_t end) {
         for (uint32_t x = 0; x < width; ++x) {
             float* p = row + 4 * std::size_t(x);
             const float w = highlight(p, low, high);
-            for (int c = 0; c < 3; ++c) p[c] *= w;
+            for (int c = 0; c < 3; ++c) p[c] = chain_to_linear(p[c]) * w;
         }
         store_row(dst, y, z, row, width);
     });
@@ -83,10 +87,16 @@ VELOTONE_ALWAYS_INLINE float envelope(float n, float threshold, float power) {
     return fast_unit_pow(smoothstep(0.0f, threshold, n), power);
 }
 
-// The halo of one working row: with W the working picture, S the blurred
-// emission and N the blurred, widened highlight mask, and
-// E = W * smoothstep(low, high, Y(W))^4 the pixel's own emission (as the
-// contrast pass makes it):
+// The light scattered in beyond the pixel's own, max(S - E, 0), less the
+// rounding of the blur (a uniform area's S equals its E to about 1e-7).
+VELOTONE_ALWAYS_INLINE float scattered_in(float scattered, float own) {
+    return std::max(scattered - own - 1e-5f * std::fabs(own) - 1e-7f, 0.0f);
+}
+
+// The halo of one working row, in linear light: with W the working picture,
+// S the blurred emission and N the blurred, widened highlight mask, and
+// E = L(W) * smoothstep(low, high, Y(W))^4 the pixel's own emission (as
+// the contrast pass makes it):
 //   halo_r = k * max(S_r - E_r, 0) * envelope(N_r, T, p),
 //   halo_g = k * g * max(S_g - E_g, 0) * envelope(N_g, T, p),
 //   halo_b = blue_compensation * halo_g,
@@ -110,9 +120,10 @@ VELOTONE_VECTOR_CLONES void halo_row(const float* __restrict w, const float* __r
             own[x] = (v * v) * (v * v);
         }
         for (uint32_t x = 0; x < n; ++x)
-            red[x] = std::max(gp[4 * x] - wp[4 * x] * own[x], 0.0f) * envelope(np[4 * x], s.threshold, s.envelope_power);
+            red[x] = scattered_in(gp[4 * x], chain_to_linear(wp[4 * x]) * own[x]) *
+                     envelope(np[4 * x], s.threshold, s.envelope_power);
         for (uint32_t x = 0; x < n; ++x)
-            green[x] = green_share * std::max(gp[4 * x + 1] - wp[4 * x + 1] * own[x], 0.0f) *
+            green[x] = green_share * scattered_in(gp[4 * x + 1], chain_to_linear(wp[4 * x + 1]) * own[x]) *
                        envelope(np[4 * x + 1], s.threshold, s.envelope_power);
         float* h = halo + 4 * std::size_t(first);
         for (uint32_t x = 0; x < n; ++x) {
@@ -129,42 +140,41 @@ VELOTONE_VECTOR_CLONES void halo_row(const float* __restrict w, const float* __r
 class HaloRows {
 public:
     HaloRows(const TextureView& working, const TextureView& glow, const TextureView& spread, const LayerSettings& s)
-        : working_(working), glow_(glow), spread_(spread), settings_(s), width_(working.width) {
-        for (int k = 0; k < 2; ++k) rows_[k] = thread_scratch(1 + k, 4 * std::size_t(width_));
-        w_ = thread_scratch(3, 4 * std::size_t(width_));
-        s_ = thread_scratch(4, 4 * std::size_t(width_));
-        n_ = thread_scratch(5, 4 * std::size_t(width_));
-    }
+        : working_(working), glow_(glow), spread_(spread), settings_(s), width_(working.width),
+          buffers_(5 * 4 * std::size_t(width_)) {}
 
     const float* row(int index) {
         for (int k = 0; k < 2; ++k)
-            if (index_[k] == index) return rows_[k];
+            if (index_[k] == index) return buffer(k);
         const int k = next_;
         next_ ^= 1;
-        const float* w = float_row(working_, index, 0, w_, width_);
-        const float* glow = float_row(glow_, index, 0, s_, width_);
-        const float* spread = float_row(spread_, index, 0, n_, width_);
-        halo_row(w, glow, spread, rows_[k], width_, settings_);
+        const float* w = float_row(working_, index, 0, buffer(2), width_);
+        const float* glow = float_row(glow_, index, 0, buffer(3), width_);
+        const float* spread = float_row(spread_, index, 0, buffer(4), width_);
+        halo_row(w, glow, spread, buffer(k), width_, settings_);
         index_[k] = index;
-        return rows_[k];
+        return buffer(k);
     }
 
 private:
+    // Buffers 0 and 1 hold the two kept rows, 2 to 4 the rows read.
+    float* buffer(int k) { return buffers_.data() + std::size_t(k) * 4 * width_; }
+
     const TextureView &working_, &glow_, &spread_;
     const LayerSettings& settings_;
     uint32_t width_;
-    float* rows_[2];
+    std::vector<float> buffers_;
     int index_[2] = {-1, -1};
     int next_ = 0;
-    float *w_, *s_, *n_;
 };
 
-// One destination row: out += mask * (the halo row enlarged along x), or
-// out = mask * halo in the mask view; alpha untouched. `mask` is null for a
-// constant mask.
+// One destination row: a = mask * (the halo row enlarged along x), linear
+// light, then out = encode(decode(out) + a) where a is positive (untouched
+// elsewhere), or out = encode(a) in the mask view; alpha untouched. `mask`
+// is null for a constant mask.
 VELOTONE_VECTOR_CLONES void add_halo(const float* __restrict halo, const AxisTable& across,
                                      const float* __restrict mask, float4 constant, bool mask_view,
-                                     float* __restrict out, uint32_t width) {
+                                     float* __restrict added, float* __restrict out, uint32_t width) {
     using Lanes = float __attribute__((vector_size(16)));
     const auto lanes = [](const float* p) {
         Lanes v;
@@ -176,19 +186,23 @@ VELOTONE_VECTOR_CLONES void add_halo(const float* __restrict halo, const AxisTab
     for (uint32_t x = 0; x < width; ++x) {
         const int* at = &across.index[std::size_t(x) * across.taps];
         const float* weight = &across.weight[std::size_t(x) * across.taps];
-        Lanes added = lanes(halo + 4 * std::size_t(at[0])) * weight[0];
-        for (int k = 1; k < across.taps; ++k) added += lanes(halo + 4 * std::size_t(at[k])) * weight[k];
-        added *= mask ? lanes(mask + 4 * std::size_t(x)) * colour_only : fixed_mask;
-        const Lanes before = lanes(out + 4 * std::size_t(x));
-        const Lanes after = mask_view ? added + before * Lanes{0.0f, 0.0f, 0.0f, 1.0f} : before + added;
-        std::memcpy(out + 4 * std::size_t(x), &after, sizeof(after));
+        Lanes sum = lanes(halo + 4 * std::size_t(at[0])) * weight[0];
+        for (int k = 1; k < across.taps; ++k) sum += lanes(halo + 4 * std::size_t(at[k])) * weight[k];
+        sum *= mask ? lanes(mask + 4 * std::size_t(x)) * colour_only : fixed_mask;
+        std::memcpy(added + 4 * std::size_t(x), &sum, sizeof(sum));
+    }
+    for (std::size_t i = 0; i < 4 * std::size_t(width); ++i) {
+        if ((i & 3) == 3) continue;
+        const float lit = linear_to_chain(chain_to_linear(out[i]) + added[i]);
+        out[i] = mask_view ? linear_to_chain(added[i]) : added[i] > 0.0f ? lit : out[i];
     }
 }
 
 // Composes the halo (halo_row) with the picture at full size: the halo of
-// the working rows, enlarged bilinear to the pixel, is added where the
-// picture mask (1 = picture, sampled bilinear) lets it:
-//   out = src + picture_mask * halo.
+// the working rows, enlarged bilinear to the pixel, is added to the
+// picture's linear light where the picture mask (1 = picture, sampled
+// bilinear) lets it:
+//   out = encode(decode(src) + picture_mask * halo).
 // Only light scattered in from brighter surroundings shows: a uniform area
 // gains nothing (the stock's curve already holds its own halation), and the
 // envelope keeps the halo to the surroundings of highlights. The red halo is
@@ -220,8 +234,10 @@ void halation_layer_rows(const Arguments& a, uint32_t begin, uint32_t end) {
     const bool whole_picture = !picture.data || (picture.width == 1 && picture.height == 1);
     const float4 picture_constant = picture.data ? read_pixel(picture, 0, 0) : float4{1, 1, 1, 1};
     HaloRows halo(working, glow, spread, s);
-    float* vertical = thread_scratch(6, 4 * std::size_t(working.width));
-    float* mask_row = thread_scratch(7, 4 * std::size_t(width));
+    // Scratch slots 6 and 7 belong to the resampling of the picture mask.
+    float* vertical = thread_scratch(1, 4 * std::size_t(working.width));
+    float* mask_row = thread_scratch(2, 4 * std::size_t(width));
+    float* added = thread_scratch(3, 4 * std::size_t(width));
     float* out = thread_scratch(0, 4 * std::size_t(width));
     for_each_row(a, dst, begin, end, [&](uint32_t y, uint32_t z) {
         const int* rows = &down.index[std::size_t(y) * down.taps];
@@ -235,7 +251,8 @@ void halation_layer_rows(const Arguments& a, uint32_t begin, uint32_t end) {
                          cached_axis(Filter::bilinear, picture.height, dst.height), y, 0, scratch, mask_row, width);
         }
         load_row(src, y, z, out, width);
-        add_halo(vertical, across, whole_picture ? nullptr : mask_row, picture_constant, s.mask_view, out, width);
+        add_halo(vertical, across, whole_picture ? nullptr : mask_row, picture_constant, s.mask_view, added, out,
+                 width);
         store_row(dst, y, z, out, width);
     });
 }

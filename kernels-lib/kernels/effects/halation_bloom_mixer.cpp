@@ -1,16 +1,18 @@
 // The halation-bloom mixer: both effects from one source, added together.
 #include "gpu/cpu/kernel_abi.h"
+#include "tone.h"
 
 namespace velotone::kernels {
 namespace {
 
 using namespace velotone::cpu::abi;
 
-// With H = halation layer - src (the halo the halation stage added; src is
+// In linear light (the chain's encoded values decoded): with
+// H = halation layer - src (the halo the halation stage added; src is
 // rounded to the layer's half precision first, so nothing added gives
-// exactly nothing) and B = bloom layer (the bloom alone), each only when its
-// tool was rendered:
-//   out = src + H + B,
+// exactly nothing) and B = the bloom layer (the bloom alone), each only
+// when its tool was rendered:
+//   out = encode(decode(src) + H + B)  (src itself where nothing is added),
 // or, when either mask view is on, the viewed effects alone on black
 // (B when the bloom view is on, plus H when the halation view is on).
 // Alpha is the source's.
@@ -26,26 +28,26 @@ void halation_bloom_mixer_rows(const Arguments& a, uint32_t begin, uint32_t end)
     const bool with_halation = value<uint32_t>(a, 5) != 0 && halation.data;
     const bool bloom_view = value<uint32_t>(a, 6) != 0, halation_view = value<uint32_t>(a, 7) != 0;
     const bool view = bloom_view || halation_view;
-    const float keep_picture = view ? 0.0f : 1.0f;
-    const float bloom_share = with_bloom && (!view || bloom_view) ? 1.0f : 0.0f;
-    const float halation_share = with_halation && (!view || halation_view) ? 1.0f : 0.0f;
+    const bool add_bloom = with_bloom && (!view || bloom_view);
+    const bool add_halation = with_halation && (!view || halation_view);
     const uint32_t width = columns(a, dst);
     float* out = thread_scratch(0, 4 * std::size_t(width));
     float* bloom_row = thread_scratch(1, 4 * std::size_t(width));
     float* halation_row = thread_scratch(2, 4 * std::size_t(width));
-    float* rounded = thread_scratch(3, 4 * std::size_t(width));
     for_each_row(a, dst, begin, end, [&](uint32_t y, uint32_t z) {
         load_row(src, y, z, out, width);
-        if (with_bloom) load_row(bloom, y, z, bloom_row, width);
-        if (with_halation) {
-            load_row(halation, y, z, halation_row, width);
-            for (std::size_t i = 0; i < 4 * std::size_t(width); ++i) rounded[i] = half_to_float(float_to_half(out[i]));
-        }
+        if (add_bloom) load_row(bloom, y, z, bloom_row, width);
+        if (add_halation) load_row(halation, y, z, halation_row, width);
         for (std::size_t i = 0; i < 4 * std::size_t(width); ++i) {
             if ((i & 3) == 3) continue;
-            const float b = with_bloom ? bloom_row[i] : 0.0f;
-            const float h = with_halation ? halation_row[i] - rounded[i] : 0.0f;
-            out[i] = keep_picture * out[i] + bloom_share * b + halation_share * h;
+            float added = 0.0f;
+            if (add_bloom) added += chain_to_linear(bloom_row[i]);
+            if (add_halation)
+                added += chain_to_linear(halation_row[i]) - chain_to_linear(half_to_float(float_to_half(out[i])));
+            if (view)
+                out[i] = linear_to_chain(added);
+            else if (added != 0.0f)
+                out[i] = linear_to_chain(chain_to_linear(out[i]) + added);
         }
         store_row(dst, y, z, out, width);
     });

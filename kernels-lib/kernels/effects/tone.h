@@ -1,7 +1,7 @@
 #pragma once
 
-// Small per-pixel helpers of the effect kernels: luminance, ramps and a fast
-// power of two that vectorises.
+// Small per-pixel helpers of the effect kernels: luminance, ramps, fast
+// powers that vectorise and the chain's light encoding.
 
 #include <algorithm>
 #include <cmath>
@@ -62,5 +62,21 @@ VELOTONE_ALWAYS_INLINE float fast_unit_pow(float x, float y) {
     const float p = fast_exp2(y * fast_log2(std::max(x, 1e-30f)));
     return x > 0.0f ? p : 0.0f;
 }
+
+// The processing chain carries each channel as v = sign(L) |L|^(1/2.2) of
+// linear light L. Effects that add or scale light (halation, bloom, the
+// vignette's exposure) work on L and give v back.
+inline constexpr float chain_gamma = 2.2f;
+
+// |x|^y with the sign of x, for finite x and y > 0.
+VELOTONE_ALWAYS_INLINE float fast_signed_pow(float x, float y) {
+    const float magnitude = std::fabs(x);
+    const float p = fast_exp2(y * fast_log2(std::max(magnitude, 1e-30f)));
+    const float r = magnitude > 0.0f ? p : 0.0f;
+    return x < 0.0f ? -r : r;
+}
+
+VELOTONE_ALWAYS_INLINE float chain_to_linear(float v) { return fast_signed_pow(v, chain_gamma); }
+VELOTONE_ALWAYS_INLINE float linear_to_chain(float l) { return fast_signed_pow(l, 1.0f / chain_gamma); }
 
 }  // namespace velotone::kernels

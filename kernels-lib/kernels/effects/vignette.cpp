@@ -7,7 +7,8 @@ namespace {
 
 using namespace velotone::cpu::abi;
 
-// The fall-off gain of n pixels of one row: g = 1 + (2^stops - 1) * opacity,
+// The fall-off gain of n pixels of one row on the chain's encoded values:
+// g = (1 + (2^stops - 1) * opacity)^(1 / 2.2), the gain of linear light,
 // stops = exposure * smoothstep(inner, outer, d), d = sqrt(dx2 + dy2) * normal.
 VELOTONE_VECTOR_CLONES void fall_off_gains(const float* __restrict dx2, float dy2, float normal, float inner,
                                            float inverse_width, float exposure, float opacity, float* __restrict gain,
@@ -15,7 +16,7 @@ VELOTONE_VECTOR_CLONES void fall_off_gains(const float* __restrict dx2, float dy
     for (std::size_t x = 0; x < n; ++x) {
         const float d = std::sqrt(dx2[x] + dy2) * normal;
         const float t = std::min(std::max((d - inner) * inverse_width, 0.0f), 1.0f);
-        gain[x] = 1.0f + (fast_exp2(exposure * t * t * (3.0f - 2.0f * t)) - 1.0f) * opacity;
+        gain[x] = linear_to_chain(1.0f + (fast_exp2(exposure * t * t * (3.0f - 2.0f * t)) - 1.0f) * opacity);
     }
 }
 
@@ -37,8 +38,10 @@ VELOTONE_VECTOR_CLONES void apply_gains(const float* in, const float* __restrict
 // round in pixels for ratio 0 and 1 at the corners of a centred frame; ratio
 // -1 widens the shape, 1 makes it taller. The exposure changes by
 //   stops = exposure * smoothstep(inner, outer, d)
-// and the colour is mixed with its exposed value by the opacity:
-//   rgb' = rgb * (1 + (2^stops - 1) * opacity); alpha unchanged.
+// and linear light is mixed with its exposed value by the opacity:
+//   L' = L * (1 + (2^stops - 1) * opacity),
+// that is rgb' = rgb * (1 + (2^stops - 1) * opacity)^(1 / 2.2) on the
+// chain's encoded values; alpha unchanged.
 // 0 source, 1 destination, 2 float2 centre, 3 float inner radius,
 // 4 float outer radius, 5 float exposure (stops), 6 float ratio (-1..1),
 // 7 float opacity, 8-11 int32 (bound as 0, unused), 12 int32 source width,

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "chain_light.h"
 #include "support/gpu_fixture.h"
 
 namespace velotone {
@@ -117,7 +118,10 @@ TEST(FilmBloomKernel, LampGlowsIntoItsSurroundings) {
     for (std::size_t y = 0; y < 64; y += 7)
         for (std::size_t x = 0; x < 64; x += 5)
             for (int c = 0; c < 3; ++c)
-                ASSERT_NEAR(view.at(x, y, c), out.at(x, y, c) - image.at(x, y, c), 1e-4f) << x << ", " << y;
+                ASSERT_NEAR(view.at(x, y, c),
+                            testing::to_chain(testing::to_linear(out.at(x, y, c)) - testing::to_linear(image.at(x, y, c))),
+                            2e-3f)
+                    << x << ", " << y;
     state.bloom_options.mask_view.mode = false;
     EXPECT_TRUE(images_near(image, bloom(queue, state, image, upload(queue, Image(64, 64, 0.0f))), 0.0f));
 }
@@ -138,23 +142,25 @@ TEST(FilmBloomKernel, MakesItsWholeFramePlaceholderOnceAndWritesWhereItIsTold) {
 }
 
 // Threshold knee, inverse mask of the thresholded lights, brightness and
-// the blend with the inverse mask, without blurs (radii 0).
+// the blend with the inverse mask, without blurs (radii 0). The threshold
+// 0.6 is on the chain's encoded scale: T = 0.6^2.2 in linear light, the
+// knee's half-width k = 0.3 T.
 TEST(FilmBloomEmitterKernel, PassesInOrderWithoutBlur) {
     GpuQueue queue;
     Image image(8, 4, 0.2f);
-    image.at(2, 1, 0) = image.at(2, 1, 1) = image.at(2, 1, 2) = 1.6f;  // Y = 1.6
-    image.at(5, 2, 0) = image.at(5, 2, 1) = image.at(5, 2, 2) = 0.6f;  // Y = 0.6: in the knee
+    image.at(2, 1, 0) = image.at(2, 1, 1) = image.at(2, 1, 2) = 1.6f;  // far above the knee
+    image.at(5, 2, 0) = image.at(5, 2, 1) = image.at(5, 2, 2) = 0.6f;  // at the threshold: in the knee
     auto lights = testing::blank(queue, 8, 4, TextureDesc::PixelFormat::rgba16float);
     FilmBloomEmitterKernel::Options options{0.6f, 0.0f, 0.55f, 0.0f, 0.3f};
     FilmBloomEmitterKernel emitter(queue, options, nullptr, nullptr, false, "");
     auto source = upload(queue, image);
     emitter.process(source, lights);
     const Image out = download(lights);
-    // Above the knee: e = Y - t = 1.0; inverse mask 1 - saturate(1.0) = 0.
+    // Above the knee: e = Y - T > 1, so the inverse mask 1 - saturate(e) is 0.
     EXPECT_NEAR(out.at(2, 1, 0), 0.0f, 1e-3f);
-    // In the knee (k = 0.18): e = 0.18^2 / 0.72 = 0.045, lights = 0.045;
-    // inverse mask 1 - 0.045; times 2.5 x 0.55.
-    EXPECT_NEAR(out.at(5, 2, 0), 0.045f * 1.375f * (1.0f - 0.045f), 1e-3f);
+    // At the threshold: e = k / 4; lights = e; inverse mask 1 - e; times 2.5 x 0.55.
+    const float k = 0.3f * testing::to_linear(0.6f), e = k / 4.0f;
+    EXPECT_NEAR(out.at(5, 2, 0), e * 1.375f * (1.0f - e), 1e-3f);
     EXPECT_EQ(out.at(0, 0, 0), 0.0f);  // below the knee
     const auto mask = emitter.get_inverse_mask();
     emitter.process(source, lights);

@@ -4,6 +4,7 @@
 
 #include "kernels/effects/film_bloom_kernel.h"
 #include "kernels/effects/halation_kernel.h"
+#include "chain_light.h"
 #include "recording_encoder.h"
 #include "support/gpu_fixture.h"
 
@@ -70,8 +71,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, MixerArguments,
                                            MixCase{false, false, false, false}, MixCase{true, false, true, false},
                                            MixCase{true, true, false, true}));
 
-// Both layers from one source, added: the source plus the halo plus the
-// bloom, as the two stages give them on their own (layers are half floats).
+// Both layers from one source, added in linear light: the source plus the
+// halo plus the bloom, as the two stages give them on their own (layers are
+// half floats).
 TEST(HalationBloomMixer, AddsBothEffectsToTheSource) {
     GpuQueue queue;
     const Image image = lamp_image();
@@ -81,7 +83,7 @@ TEST(HalationBloomMixer, AddsBothEffectsToTheSource) {
     const Image bloom = run<FilmBloomKernel>(queue, bloom_alone, image);
     const Image expected = Image::from(48, 48, [&](std::size_t x, std::size_t y, int c) {
         if (c == 3) return image.at(x, y, c);
-        return halation.at(x, y, c) + bloom.at(x, y, c);
+        return testing::to_chain(testing::to_linear(halation.at(x, y, c)) + testing::to_linear(bloom.at(x, y, c)));
     });
     EXPECT_TRUE(images_near(expected, run<HalationBloomMixer>(queue, both(true, true), image), 5e-3f));
 
@@ -100,7 +102,10 @@ TEST(HalationBloomMixer, MaskViewsShowTheEffectsAloneAndAUniformFrameStays) {
     for (std::size_t y = 0; y < 48; y += 3)
         for (std::size_t x = 0; x < 48; x += 3)
             for (int c = 0; c < 3; ++c)
-                ASSERT_NEAR(view.at(x, y, c), halation.at(x, y, c) - image.at(x, y, c), 5e-3f) << x << ", " << y;
+                ASSERT_NEAR(view.at(x, y, c),
+                            testing::to_chain(testing::to_linear(halation.at(x, y, c)) - testing::to_linear(image.at(x, y, c))),
+                            5e-3f)
+                    << x << ", " << y;
 
     Image grey(16, 16, 0.18f);
     EXPECT_TRUE(images_near(grey, run<HalationBloomMixer>(queue, both(true, true), grey), 0.0f));

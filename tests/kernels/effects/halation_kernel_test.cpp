@@ -6,6 +6,7 @@
 #include <limits>
 #include <stdexcept>
 
+#include "chain_light.h"
 #include "support/gpu_fixture.h"
 
 namespace velotone {
@@ -156,7 +157,10 @@ TEST(HalationKernel, MaskViewShowsTheHaloAloneAndThePictureMaskHoldsItBack) {
     for (std::size_t y = 0; y < 32; ++y)
         for (std::size_t x = 0; x < 32; ++x)
             for (int c = 0; c < 3; ++c)
-                ASSERT_NEAR(view.at(x, y, c), composed.at(x, y, c) - image.at(x, y, c), 1e-5f) << x << ", " << y;
+                ASSERT_NEAR(view.at(x, y, c),
+                            testing::to_chain(testing::to_linear(composed.at(x, y, c)) - testing::to_linear(image.at(x, y, c))),
+                            2e-3f)
+                    << x << ", " << y;
     EXPECT_GT(view.at(20, 16, 0), 0.0f);
 
     // Nothing is added outside the picture.

@@ -71,8 +71,9 @@ TEST(VignetteKernel, BindsCentreRadiiOptionsWidthAndTheWholeFrameViewport) {
 }
 
 // stops = exposure * smoothstep(inner, outer, d), d = 0 at the centre and 1
-// at the corners of a centred frame; the colour is scaled by 2^stops mixed in
-// by the opacity, alpha kept.
+// at the corners of a centred frame; linear light is scaled by 2^stops mixed
+// in by the opacity, so the chain's encoded values by (2^stops)^(1 / 2.2);
+// alpha kept.
 TEST(VignetteKernel, DefaultsDarkenTheCornersMoreThanTheCentre) {
     GpuQueue queue;
     const std::size_t w = 33, h = 33;  // odd: a pixel sits on the centre
@@ -83,12 +84,12 @@ TEST(VignetteKernel, DefaultsDarkenTheCornersMoreThanTheCentre) {
     const Image out = download(texture);
     const auto gain = [](float d) {
         const float t = std::clamp((d + 0.5f) / 2.0f, 0.0f, 1.0f);
-        return std::exp2(-0.25f * t * t * (3.0f - 2.0f * t));
+        return std::pow(std::exp2(-0.25f * t * t * (3.0f - 2.0f * t)), 1.0f / 2.2f);
     };
     const float corner = std::sqrt(2.0f) * (16.0f / 33.0f) / (0.5f * std::sqrt(2.0f));
-    EXPECT_NEAR(out.at(16, 16, 0), 0.5f * gain(0.0f), 1e-5f);
-    EXPECT_NEAR(out.at(0, 0, 1), 0.5f * gain(corner), 1e-5f);
-    EXPECT_NEAR(out.at(32, 32, 2), 0.5f * gain(corner), 1e-5f);
+    EXPECT_NEAR(out.at(16, 16, 0), 0.5f * gain(0.0f), 5e-5f);
+    EXPECT_NEAR(out.at(0, 0, 1), 0.5f * gain(corner), 5e-5f);
+    EXPECT_NEAR(out.at(32, 32, 2), 0.5f * gain(corner), 5e-5f);
     EXPECT_EQ(out.at(0, 0, 3), 0.5f);
 
     state.vignette_options.opacity.value = 0.0f;
