@@ -24,6 +24,21 @@ std::optional<ParamValue> bound(const PropertySet& props, const char* name, cons
     return std::nullopt;
 }
 
+// The first page of the parameter's set that lists it.
+std::string page_of(const Param& param) {
+    for (const auto& other : param.owner().params()) {
+        if (other->type() != kOfxParamTypePage || !other->properties().has(kOfxParamPropPageChild)) {
+            continue;
+        }
+        for (const std::string& child : other->properties().get_strings(kOfxParamPropPageChild)) {
+            if (child == param.name()) {
+                return other->name();
+            }
+        }
+    }
+    return "";
+}
+
 }  // namespace
 
 ParamInfo describe_param(const Param& param) {
@@ -46,6 +61,9 @@ ParamInfo describe_param(const Param& param) {
         info.minimum = bound(props, kOfxParamPropMin, param.type());
         info.maximum = bound(props, kOfxParamPropMax, param.type());
     }
+    if (props.has(kOfxParamPropIncrement)) {
+        info.increment = props.get_double(kOfxParamPropIncrement);
+    }
     if (props.has(kOfxParamPropChoiceOption)) {
         info.options = props.get_strings(kOfxParamPropChoiceOption);
     }
@@ -55,6 +73,7 @@ ParamInfo describe_param(const Param& param) {
     if (props.has(kOfxParamPropPageChild)) {
         info.children = props.get_strings(kOfxParamPropPageChild);
     }
+    info.page = page_of(param);
     return info;
 }
 

@@ -24,12 +24,16 @@ struct ParamInfo {
     // For numeric kinds: the range, absent when it is unbounded.
     std::optional<ParamValue> minimum;
     std::optional<ParamValue> maximum;
+    // For doubles and 2D doubles: the step of the host's slider.
+    std::optional<double> increment;
     // For choices: the texts shown; for string-valued choices also the
     // values they stand for, in the same order.
     std::vector<std::string> options;
     std::vector<std::string> option_values;
     // For pages: the parameters listed on it.
     std::vector<std::string> children;
+    // The page that lists the parameter; empty when none does.
+    std::string page;
     unsigned int key_count = 0;
 };
 

@@ -1,5 +1,9 @@
 #include "ofx/context_table.h"
 
+#include "ofx/contexts/blur_context.h"
+#include "ofx/contexts/monitor_colors_context.h"
+#include "ofx/contexts/output_context.h"
+#include "ofx/contexts/vignette_context.h"
 #include "states/tool_mask.h"
 
 namespace velotone::ofx {
@@ -35,7 +39,14 @@ uint32_t tool_bits_of(Tool tool) {
 
 bool has_tool(uint32_t tool_mask, Tool tool) { return (tool_mask & tool_bits_of(tool)) != 0; }
 
-ContextCatalog built_contexts() { return {}; }
+ContextCatalog built_contexts() {
+    ContextCatalog catalog;
+    catalog[std::size_t(Tool::MonitorColors)] = make_context<MonitorColorsContext>;
+    catalog[std::size_t(Tool::Vignette)] = make_context<VignetteContext>;
+    catalog[std::size_t(Tool::Output)] = make_context<OutputContext>;
+    catalog[std::size_t(Tool::Blur)] = make_context<BlurContext>;
+    return catalog;
+}
 
 ContextSlots make_contexts(const ContextCatalog& catalog, const ContextArguments& arguments, const ToolOrder& order) {
     ContextSlots slots;

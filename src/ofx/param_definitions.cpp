@@ -74,4 +74,23 @@ OFX::IntParamDescriptor* define_int_param(OFX::ParamSetDescriptor& desc, const s
     return param;
 }
 
+OFX::PageParamDescriptor* define_page_param(OFX::ParamSetDescriptor& desc, const std::string& name,
+                                            const std::string& text, const std::string& hint) {
+    OFX::PageParamDescriptor* page = desc.definePageParam(name);
+    label(*page, text, hint);
+    return page;
+}
+
+OFX::BooleanParamDescriptor* define_switch_param(OFX::ParamSetDescriptor& desc, const std::string& name,
+                                                 const std::string& text, OFX::PageParamDescriptor* page,
+                                                 bool default_value) {
+    OFX::BooleanParamDescriptor* param = desc.defineBooleanParam(name);
+    param->setLabels(text, text, text);
+    param->setDefault(default_value);
+    param->setAnimates(false);
+    param->setEvaluateOnChange(true);
+    place(*param, page, nullptr);
+    return param;
+}
+
 }  // namespace velotone::ofx

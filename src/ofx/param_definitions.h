@@ -39,4 +39,14 @@ OFX::IntParamDescriptor* define_int_param(OFX::ParamSetDescriptor& desc, const s
                                           OFX::PageParamDescriptor* page, OFX::GroupParamDescriptor* parent,
                                           int default_value, int minimum, int maximum, bool evaluate_on_change);
 
+// A tool's page: its three labels all `label`, and its hint.
+OFX::PageParamDescriptor* define_page_param(OFX::ParamSetDescriptor& desc, const std::string& name,
+                                            const std::string& label, const std::string& hint);
+
+// A switch on the page (when given): not animated, evaluated on change, no
+// hint, no parent group.
+OFX::BooleanParamDescriptor* define_switch_param(OFX::ParamSetDescriptor& desc, const std::string& name,
+                                                 const std::string& label, OFX::PageParamDescriptor* page,
+                                                 bool default_value);
+
 }  // namespace velotone::ofx

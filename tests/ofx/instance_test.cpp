@@ -42,6 +42,18 @@ TEST(Instance, StartsFromTheDefaults) {
     EXPECT_EQ(instance->effect().properties().get_string(kOfxImageEffectPropContext), kOfxImageEffectContextFilter);
 }
 
+TEST(Instance, DescribesPagesAndIncrements) {
+    TestPlugin controls(kControlsPlugin);
+    auto instance = controls.instance();
+    ASSERT_TRUE(instance);
+    EXPECT_EQ(instance->param("centre")->increment, 0.01);
+    EXPECT_EQ(instance->param("amount")->increment, 1.0) << "the host's default step";
+    EXPECT_FALSE(instance->param("count")->increment) << "integers have no step";
+    EXPECT_EQ(instance->param("amount")->page, "controlsPage");
+    EXPECT_EQ(instance->param("reset")->page, "controlsPage");
+    EXPECT_EQ(instance->param("controlsPage")->page, "");
+}
+
 TEST(Instance, ParameterErrorsNameTheProblem) {
     TestPlugin controls(kControlsPlugin);
     auto instance = controls.instance();

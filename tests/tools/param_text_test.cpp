@@ -71,13 +71,16 @@ TEST(ParseValue, SaysWhatTheParameterTakes) {
     }
 }
 
-TEST(Listing, ShowsKindDefaultRangeAndOptions) {
+TEST(Listing, ShowsKindDefaultRangeStepPageAndOptions) {
     ParamInfo gain = param_of(kOfxParamTypeDouble);
     gain.name = "gain";
     gain.default_value = 1.0;
     gain.minimum = 0.0;
     gain.maximum = 8.0;
     EXPECT_EQ(describe_for_listing(gain), "gain  double  default 1  range 0 .. 8");
+    gain.increment = 0.25;
+    gain.page = "gainPage";
+    EXPECT_EQ(describe_for_listing(gain), "gain  double  default 1  range 0 .. 8  step 0.25  page gainPage");
 
     ParamInfo mode = param_of(kOfxParamTypeChoice);
     mode.default_value = 1;

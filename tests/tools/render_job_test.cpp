@@ -62,7 +62,7 @@ TEST(RenderJob, ListsTheParameters) {
     options.list_params = true;
     std::ostringstream out;
     ASSERT_FALSE(run(options, out));
-    EXPECT_EQ(out.str(), "gain  double  default 1  range 0 .. 8\n");
+    EXPECT_EQ(out.str(), "gain  double  default 1  range 0 .. 8  step 0.05  page gainPage\n");
 }
 
 TEST(RenderJob, EveryFailureIsOneClearLine) {

@@ -121,6 +121,9 @@ std::string describe_for_listing(const host::ParamInfo& param) {
     if (param.minimum && param.maximum) {
         line += "  range " + host::to_text(*param.minimum) + " .. " + host::to_text(*param.maximum);
     }
+    if (param.increment) {
+        line += "  step " + host::to_text(*param.increment);
+    }
     if (param.type == kOfxParamTypeStrChoice && !param.option_values.empty()) {
         std::vector<std::string> pairs;
         for (size_t i = 0; i < param.option_values.size(); ++i) {
@@ -130,6 +133,9 @@ std::string describe_for_listing(const host::ParamInfo& param) {
         line += "  options " + joined(pairs, " | ");
     } else if (!param.options.empty()) {
         line += "  options " + joined(param.options, " | ");
+    }
+    if (!param.page.empty()) {
+        line += "  page " + param.page;
     }
     if (param.secret) {
         line += "  (hidden)";

@@ -14,7 +14,8 @@ namespace velotone::render {
 // for a string. The error says what the parameter takes.
 Expected<host::ParamValue> parse_value(const host::ParamInfo& param, const std::string& text);
 
-// One line of --list-params: name, kind, default, range and options.
+// One line of --list-params: name, kind, default, range, step, page and
+// options.
 std::string describe_for_listing(const host::ParamInfo& param);
 
 // Whether the listing shows the parameter: pages and groups only arrange

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "ofx/effect_context.h"
+
+namespace velotone::processor::video {
+class StreamInputPlugin;
+}
+
+namespace velotone::ofx {
+
+// The input tool: what the source picture is. It offers the source colour
+// spaces of its own colour-space list as the "inputSource" choice, the
+// exposure, temperature and tint compensations and the purple defringe, on
+// the page "inputGroup", and writes the State's input record (and whether
+// film compression may run) before every render.
+//
+// For a camera source it also keeps a camera selection (vendor, model,
+// profile) from the user's camera catalogue: the chosen ids live in three
+// hidden string parameters, saved with the project; the vendor, model and
+// profile choices ("inputVendor", "inputModel", "inputFormat") and the
+// download button are only a view of them, rebuilt from the catalogue. This
+// context does not define those four; where a host or identity has them it
+// drives them, and it works without them.
+class InputContext : public EffectContext {
+public:
+    InputContext(uint32_t tool_mask, uint32_t second_mask, const std::shared_ptr<platform::User>& user,
+                 OFX::ImageEffect* effect);
+    ~InputContext() override;
+
+    void define(OFX::ImageEffectDescriptor& desc, OFX::ContextEnum context) override;
+    // The defringe off, switch and State; the rest of the tool stays on.
+    State disable(State state, const OFX::InstanceChangedArgs& args, const std::string& name) override;
+    // A user's new source or camera selection rebuilds the selection's view
+    // and the stored ids; it writes nothing into the State.
+    State changed_param(State state, const OFX::InstanceChangedArgs& args, const std::string& name) override;
+    // After the profile fetcher: the camera selection from the catalogue.
+    State refresh_profiles(State state, const OFX::InstanceChangedArgs& args, const std::string& name) override;
+    State update_state(State state, const OFX::RenderArguments& args) override;
+
+private:
+    const StreamSpace& chosen_source() const;
+    void update_camera_selectors();
+
+    OFX::BooleanParam* defringe_;
+    OFX::DoubleParam* defringe_amount_;
+    OFX::DoubleParam* defringe_details_;
+    OFX::StrChoiceParam* source_;
+    OFX::ChoiceParam* vendor_choice_;
+    OFX::ChoiceParam* model_choice_;
+    OFX::ChoiceParam* profile_choice_;
+    OFX::PushButtonParam* download_button_;
+    OFX::StringParam* vendor_id_;
+    OFX::StringParam* model_id_;
+    OFX::StringParam* profile_id_;
+    OFX::DoubleParam* exposure_;
+    OFX::DoubleParam* temperature_;
+    OFX::DoubleParam* tint_;
+    std::shared_ptr<processor::video::StreamInputPlugin> sources_;
+};
+
+}  // namespace velotone::ofx
