@@ -1,13 +1,45 @@
 #include "processor/base.h"
 
+#include "gpu/kernels/stream_tables.h"
+#include "gpu/kernels/stream_transform.h"
+#include "kernels/color/camera_profile.h"
 #include "kernels/color/color_head.h"
 #include "kernels/color/film_compression.h"
 #include "kernels/color/film_expand.h"
+#include "kernels/color/film_normalize.h"
+#include "kernels/color/film_print.h"
+#include "kernels/color/film_profile.h"
 #include "kernels/color/film_saturation.h"
 #include "kernels/color/source_boost.h"
 #include "kernels/color/white_balance.h"
 
 namespace velotone::processor {
+
+namespace {
+
+// Directions of the colour-space transforms: into the working encoding and
+// back out of it.
+constexpr int32_t into_working = 1, out_of_working = 0;
+
+// The print paper id that makes the film normalise follow the film alone.
+constexpr const char* linear_print_id = "linear";
+
+// The space the picture is converted into after the print profile when the
+// print asks for Cineon print density.
+const StreamSpace& print_log_space() {
+    static const StreamSpace space = [] {
+        StreamSpace s;
+        s.type = 0;
+        s.expandable = false;
+        s.transform_lut = named_table_pair(NamedTablePair::cineon);
+        s.id = "cineon_print_log";
+        s.name = "Cineon Film Log";
+        return s;
+    }();
+    return space;
+}
+
+}  // namespace
 
 Base::Base(const void* queue, const State& state, const std::shared_ptr<TextureHolder>& source,
            const std::shared_ptr<TextureHolder>& destination, bool wait, const std::string& library)
@@ -17,47 +49,111 @@ Base::Base(const void* queue, const State& state, const std::shared_ptr<TextureH
         stage = std::make_shared<Stage>(queue, state, nullptr, nullptr, wait, library);
         return stage;
     };
+    const auto transform = [&](const StreamSpace& space, int32_t direction) {
+        return std::make_shared<StreamTransform>(queue, nullptr, nullptr, space, direction, 1.0f, wait, library);
+    };
+    const states::Input& input = state.input;
+    const states::Print& print = state.print_options;
 
-    if (state.input.present) {
+    if (input.present || input.camera.present) {
+        input_transform_ = transform(input.space, into_working);
+        output_transform_ = transform(input.space, out_of_working);
+        add(input_transform_, input.space_active);
+    }
+    if (input.present) {
         make(source_boost_);
-        if (state.input.camera.present) add(source_boost_);
+        if (input.camera.present) {
+            make(camera_profile_);
+            add(source_boost_);
+            add(camera_profile_);
+        }
         add(make(white_balance_));
     }
     if (state.film_compression.present) add(make(film_compression_));
+    if (print.present) add(make(film_print_));
+    if (state.film.present) {
+        make(film_profile_);
+        film_normalize_ = std::make_shared<FilmNormalizeKernel>(queue, nullptr, nullptr, false, wait, library);
+        add(film_normalize_);
+        add(film_profile_);
+    }
+    if (print.present && print.print_media.present) {
+        add(make(print_profile_));
+        print_log_transform_ = transform(print_log_space(), into_working);
+        add(print_log_transform_, false);
+    }
     if (state.expand.present) add(make(expand_));
-    if (state.print_options.color_head.present || state.film_breath.present) add(make(color_head_), false);
-    if (state.print_options.present || state.film_breath.present) add(make(film_saturation_));
+    if (print.color_head.present || state.film_breath.present) add(make(color_head_), false);
+    if (print.present || state.film_breath.present) add(make(film_saturation_));
+    if (output_transform_) add(output_transform_, state.output.space_active);
 }
 
 Base::~Base() = default;
 
+bool Base::transforms_bypassed(const State& state) {
+    const states::Print& print = state.print_options;
+    const bool working = state.input.ca_reduction.enabled || state.expand.enabled || print.enabled ||
+                         print.color_head.enabled || state.film.enabled || state.grain_options.enabled ||
+                         state.bloom_options.enabled || state.halation_options.enabled ||
+                         state.vignette_options.enabled || state.film_breath.enabled;
+    return !working && state.input.space.id == state.input.reference_space.id;
+}
+
 void Base::update(const State& state) {
+    const states::Input& input = state.input;
+    const states::Print& print = state.print_options;
+    const bool bypassed = transforms_bypassed(state);
     const bool breathing = state.film_breath.enabled;
-    const bool printing = breathing || state.print_options.enabled;
+    const bool printing = breathing || print.enabled;
+
+    if (input_transform_) set_enabled(input_transform_, input.space_active && !bypassed);
     if (film_compression_) {
         film_compression_->set_state(state);
         set_enabled(film_compression_, state.film_compression.enabled);
     }
     if (source_boost_) {
         source_boost_->set_state(state);
-        set_enabled(source_boost_, state.input.enabled);
+        set_enabled(source_boost_, input.enabled);
+    }
+    if (camera_profile_) {
+        const bool camera = input.space.type == StreamSpace::camera_type && input.camera.enabled;
+        if (camera) camera_profile_->set_state(state);
+        set_enabled(camera_profile_, camera);
     }
     if (white_balance_) {
         white_balance_->set_state(state);
-        set_enabled(white_balance_, state.input.enabled);
+        set_enabled(white_balance_, input.enabled);
+    }
+    if (film_print_) {
+        film_print_->set_state(state);
+        set_enabled(film_print_, printing);
     }
     if (film_saturation_) {
         film_saturation_->set_state(state);
         set_enabled(film_saturation_, printing);
     }
+    if (film_normalize_) {
+        const bool linear_paper = print.print_media.profile.id == linear_print_id;
+        set_enabled(film_normalize_, linear_paper ? state.film.enabled
+                                                  : state.film.profile.normalize &&
+                                                        (state.film.enabled || print.enabled));
+        film_profile_->set_state(state);
+        set_enabled(film_profile_, state.film.enabled);
+    }
+    if (print_profile_) {
+        print_profile_->set_state(state);
+        set_enabled(print_profile_, print.print_media.profile.is_exist && print.enabled);
+    }
+    if (print_log_transform_) set_enabled(print_log_transform_, print.cineon_print_space && print.enabled);
     if (color_head_) {
         color_head_->set_state(state);
-        set_enabled(color_head_, breathing || state.print_options.color_head.enabled);
+        set_enabled(color_head_, breathing || print.color_head.enabled);
     }
     if (expand_) {
         expand_->set_state(state);
         set_enabled(expand_, state.expand.enabled);
     }
+    if (output_transform_) set_enabled(output_transform_, !bypassed && state.output.space_active);
 }
 
 }  // namespace velotone::processor

@@ -8,20 +8,29 @@
 
 namespace velotone {
 
+class StreamTransform;
 class SourceBoost;
 class FilmCompression;
+class CameraProfileKernel;
 class WBKernel;
+class FilmNormalizeKernel;
+class FilmProfileKernel;
+class FilmPrintProfileKernel;
 class FilmExpandKernel;
+class FilmPrintKernel;
 class FilmSaturationKernel;
 class ColorHeadKernel;
 
 namespace processor {
 
 // The film stage chain of one frame ("Base Filter"). The constructor builds
-// a stage only for a tool present in the State, in the chain's fixed order;
-// update() hands every stage the State and switches each on or off from
-// the tools' enabled flags, so a present but disabled tool stays in the
-// chain and is skipped.
+// a stage only for a tool present in the State, in the chain's fixed order:
+// input transform, source boost, camera profile, white balance, film
+// compression, film print, film normalise, film profile, print profile,
+// print-log transform, expand, colour head, saturation, output transform.
+// update() hands every stage the State and switches each on or off from the
+// tools' enabled flags, so a present but disabled tool stays in the chain
+// and is skipped.
 class Base : public Filter {
 public:
     Base(const void* command_queue, const State& state, const std::shared_ptr<TextureHolder>& source,
@@ -34,11 +43,24 @@ public:
     // is off (empty on the render road).
     void set_aux_texture(const std::shared_ptr<TextureHolder>& texture) { aux_texture_ = texture; }
 
+    // Whether update() found both colour-space transforms needless: no
+    // stage that works in the working encoding is enabled and the source
+    // is already in the colour-space list's default space.
+    static bool transforms_bypassed(const State& state);
+
 private:
+    std::shared_ptr<StreamTransform> input_transform_;
+    std::shared_ptr<StreamTransform> output_transform_;
+    std::shared_ptr<StreamTransform> print_log_transform_;
     std::shared_ptr<SourceBoost> source_boost_;
     std::shared_ptr<FilmCompression> film_compression_;
+    std::shared_ptr<CameraProfileKernel> camera_profile_;
     std::shared_ptr<WBKernel> white_balance_;
+    std::shared_ptr<FilmNormalizeKernel> film_normalize_;
+    std::shared_ptr<FilmProfileKernel> film_profile_;
+    std::shared_ptr<FilmPrintProfileKernel> print_profile_;
     std::shared_ptr<FilmExpandKernel> expand_;
+    std::shared_ptr<FilmPrintKernel> film_print_;
     std::shared_ptr<FilmSaturationKernel> film_saturation_;
     std::shared_ptr<ColorHeadKernel> color_head_;
     std::shared_ptr<TextureHolder> aux_texture_;

@@ -1,5 +1,6 @@
 #include "processor/post.h"
 
+#include "gpu/kernels/stream_transform.h"
 #include "kernels/color/output_blend.h"
 #include "overlay/clipping_colors_kernel.h"
 #include "overlay/false_colors_kernel.h"
@@ -16,6 +17,16 @@ Post::Post(const void* queue, const State& state, const std::shared_ptr<TextureH
         output_blend_ = std::make_shared<OutputBlendKernel>(queue, state, unprocessed, nullptr, nullptr, wait, library);
         add(output_blend_);
     }
+    if (!output.false_colors.present && !output.clipping_colors.present) return;
+    if (state.input.present || state.input.camera.present) {
+        const auto transform = [&](int32_t direction) {
+            return std::make_shared<StreamTransform>(queue, nullptr, nullptr, state.input.space, direction, 1.0f,
+                                                     wait, library);
+        };
+        monitor_input_ = transform(1);
+        add(monitor_input_);
+        monitor_output_ = transform(0);
+    }
     if (output.false_colors.present) {
         false_colors_ = std::make_shared<FalseColorsKernel>(queue, source, nullptr, wait, library);
         add(false_colors_);
@@ -24,6 +35,7 @@ Post::Post(const void* queue, const State& state, const std::shared_ptr<TextureH
         clipping_ = std::make_shared<ClippingColorsKernel>(queue, source, nullptr, wait, library);
         add(clipping_);
     }
+    if (monitor_output_) add(monitor_output_);
 }
 
 Post::~Post() = default;
@@ -40,6 +52,10 @@ void Post::update(const State& state) {
         clipping_->set_options({output.clipping_colors.options[0], output.clipping_colors.options[1]});
         set_enabled(clipping_, output.clipping_colors.enabled);
     }
+    // The pair runs whenever one of the monitoring stages runs.
+    const bool monitoring = (false_colors_ && output.false_colors.enabled) || (clipping_ && output.clipping_colors.enabled);
+    set_enabled(monitor_input_, monitoring);
+    set_enabled(monitor_output_, monitoring);
 }
 
 void Post::set_unprocessed(const std::shared_ptr<TextureHolder>& texture) {

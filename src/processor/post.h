@@ -9,6 +9,7 @@
 namespace velotone {
 
 class OutputBlendKernel;
+class StreamTransform;
 class FalseColorsKernel;
 class ClippingColorsKernel;
 
@@ -16,8 +17,10 @@ namespace processor {
 
 // What follows the film emulation ("Post Filter"): the output blend against
 // the untouched source picture, then the exposure-monitoring stages (false
-// colours, clipping indication). A stage is built only for a present tool;
-// update() switches them from the tools' enabled flags.
+// colours, clipping indication) between a pair of colour-space transforms,
+// so that the zones are measured on the picture in the working encoding. A
+// stage is built only for a present tool; update() switches them from the
+// tools' enabled flags.
 class Post : public Filter {
 public:
     Post(const void* command_queue, const State& state, const std::shared_ptr<TextureHolder>& source,
@@ -31,6 +34,8 @@ public:
     void set_unprocessed(const std::shared_ptr<TextureHolder>& texture);
 
 private:
+    std::shared_ptr<StreamTransform> monitor_input_;
+    std::shared_ptr<StreamTransform> monitor_output_;
     std::shared_ptr<FalseColorsKernel> false_colors_;
     std::shared_ptr<ClippingColorsKernel> clipping_;
     std::shared_ptr<OutputBlendKernel> output_blend_;

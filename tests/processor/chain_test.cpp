@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "kernels/color/camera_profile.h"
 #include "processor/base.h"
 #include "processor/film.h"
 #include "processor/post.h"
@@ -39,17 +40,11 @@ std::vector<Item> items(const Filter& chain) {
     return result;
 }
 
-// A State with every tool absent.
-State nothing_present() {
-    State s;
-    set_presence_from_tool_mask(s, 0);
-    s.output.clipping_colors.present = false;
-    return s;
+std::vector<bool> enabled_flags(const Filter& chain) {
+    std::vector<bool> flags;
+    for (const Item& item : items(chain)) flags.push_back(item.enabled);
+    return flags;
 }
-
-const Item source_boost{"kernel_velotone_source_boost", true}, white_balance{"kernel_white_balance", true},
-    compression_off{"kernel_velotone_film_compression", false}, expand{"kernel_film_expand", true},
-    color_head_off{"kernel_color_head", false}, saturation{"kernel_film_saturation", true};
 
 // A State whose presence flags follow a tool mask, as a new instance sets
 // them.
@@ -59,6 +54,23 @@ State with_tools(uint32_t mask) {
     return s;
 }
 
+// A State with every tool absent, the camera record and the clipping stage
+// included.
+State nothing_present() {
+    State s = with_tools(0);
+    s.input.camera.present = false;
+    s.output.clipping_colors.present = false;
+    return s;
+}
+
+const Item transform{"kernel_stream_transform_ext", true}, transform_off{"kernel_stream_transform_ext", false},
+    source_boost{"kernel_velotone_source_boost", true}, camera_off{"kernel_velotone_camera_profile", false},
+    white_balance{"kernel_white_balance", true}, compression_off{"kernel_velotone_film_compression", false},
+    print{"kernel_film_print", true}, normalize{"kernel_velotone_clut_normalize", true},
+    film_profile{"kernel_velotone_film_profile", true}, print_profile_off{"kernel_velotone_film_profile", false},
+    expand{"kernel_film_expand", true}, color_head_off{"kernel_color_head", false},
+    saturation{"kernel_film_saturation", true};
+
 TEST(BaseChain, HoldsExactlyThePresentStagesInChainOrder) {
     velotone::testing::GpuQueue queue;
     struct Case {
@@ -66,16 +78,27 @@ TEST(BaseChain, HoldsExactlyThePresentStagesInChainOrder) {
         State state;
         std::vector<Item> expected;
     };
+    State camera_alone = nothing_present();
+    camera_alone.input.camera.present = true;
+    State print_without_paper = nothing_present();
+    print_without_paper.print_options.present = true;
     const Case cases[] = {
         {"nothing", nothing_present(), {}},
-        {"input without camera: the source boost is made but not added", with_tools(0x1), {white_balance}},
-        {"input with camera", with_tools(0x3), {source_boost, white_balance}},
-        {"camera alone: no input stages", with_tools(0x2), {}},
-        {"film breath: colour head and saturation", with_tools(0x4000), {color_head_off, saturation}},
-        {"print without colour head", with_tools(0x20), {saturation}},
-        {"colour head alone stays in the chain, disabled", with_tools(0x80), {color_head_off}},
+        {"camera record alone: the transforms and no input stage", camera_alone, {transform, transform}},
+        {"input without camera: the source boost is made but not added", with_tools(0x1),
+         {transform, white_balance, transform}},
+        {"input with camera", with_tools(0x3), {transform, source_boost, camera_off, white_balance, transform}},
+        {"film breath: print, colour head and saturation", with_tools(0x4000),
+         {transform, print, color_head_off, saturation, transform}},
+        {"print without its paper: no print profile, no print-log transform", print_without_paper,
+         {print, saturation}},
+        {"print with its paper", with_tools(0x60),
+         {transform, print, print_profile_off, transform_off, saturation, transform}},
+        {"colour head alone stays in the chain, disabled", with_tools(0x80), {transform, color_head_off, transform}},
+        {"film: normalise then profile", with_tools(0x8), {transform, normalize, film_profile, transform}},
         {"every tool", with_tools(~0u),
-         {source_boost, white_balance, compression_off, expand, color_head_off, saturation}},
+         {transform, source_boost, camera_off, white_balance, compression_off, print, normalize, film_profile,
+          print_profile_off, transform_off, expand, color_head_off, saturation, transform}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -89,13 +112,13 @@ TEST(BaseChain, HoldsExactlyThePresentStagesInChainOrder) {
 // colour head record, which is present, so the colour head exists (off).
 TEST(BaseChain, ShippedMaskBuildsTheInputStagesAndAnIdleColourHead) {
     velotone::testing::GpuQueue queue;
-    State state;
-    set_presence_from_tool_mask(state, 8195);
+    State state = with_tools(8195);
     TimeCurveHolder curves;
     curves.update(state);
     Base chain(queue, state, nullptr, nullptr);
     chain.update(state);
-    EXPECT_EQ(items(chain), (std::vector<Item>{source_boost, white_balance, color_head_off}));
+    EXPECT_EQ(items(chain),
+              (std::vector<Item>{transform, source_boost, camera_off, white_balance, color_head_off, transform}));
 }
 
 TEST(BaseChain, UpdateSwitchesStagesFromTheEnabledFlags) {
@@ -104,27 +127,55 @@ TEST(BaseChain, UpdateSwitchesStagesFromTheEnabledFlags) {
     struct Case {
         const char* what;
         std::function<void(State&)> settings;
-        std::vector<bool> enabled;  // source boost, wb, compression, expand, colour head, saturation
+        // input transform, source boost, camera, wb, compression, print,
+        // normalise, film profile, print profile, print log, expand, colour
+        // head, saturation, output transform
+        std::vector<bool> enabled;
     };
     const Case cases[] = {
-        {"defaults", [](State&) {}, {true, true, false, true, false, true}},
-        {"input off", [](State& s) { s.input.enabled = false; }, {false, false, false, true, false, true}},
+        {"defaults", [](State&) {}, {1, 1, 0, 1, 0, 1, 1, 1, 0, 0, 1, 0, 1, 1}},
+        {"input off", [](State& s) { s.input.enabled = false; }, {1, 0, 0, 0, 0, 1, 1, 1, 0, 0, 1, 0, 1, 1}},
         {"compression on, expand off",
          [](State& s) {
              s.film_compression.enabled = true;
              s.expand.enabled = false;
          },
-         {true, true, true, false, false, true}},
-        {"print off: no saturation", [](State& s) { s.print_options.enabled = false; },
-         {true, true, false, true, false, false}},
-        {"print off, film breath on: colour head and saturation run",
+         {1, 1, 0, 1, 1, 1, 1, 1, 0, 0, 0, 0, 1, 1}},
+        {"camera input", [](State& s) { s.input.space.type = StreamSpace::camera_type; },
+         {1, 1, 1, 1, 0, 1, 1, 1, 0, 0, 1, 0, 1, 1}},
+        {"camera input, camera record off",
+         [](State& s) {
+             s.input.space.type = StreamSpace::camera_type;
+             s.input.camera.enabled = false;
+         },
+         {1, 1, 0, 1, 0, 1, 1, 1, 0, 0, 1, 0, 1, 1}},
+        {"print off: no print, saturation or print profile",
+         [](State& s) {
+             s.print_options.enabled = false;
+             s.print_options.print_media.profile.is_exist = true;
+             s.print_options.cineon_print_space = true;
+         },
+         {1, 1, 0, 1, 0, 0, 1, 1, 0, 0, 1, 0, 0, 1}},
+        {"print paper found, Cineon print space",
+         [](State& s) {
+             s.print_options.print_media.profile.is_exist = true;
+             s.print_options.cineon_print_space = true;
+         },
+         {1, 1, 0, 1, 0, 1, 1, 1, 1, 1, 1, 0, 1, 1}},
+        {"print off, film breath on: print, colour head and saturation run",
          [](State& s) {
              s.print_options.enabled = false;
              s.film_breath.enabled = true;
          },
-         {true, true, false, true, true, true}},
+         {1, 1, 0, 1, 0, 1, 1, 1, 0, 0, 1, 1, 1, 1}},
         {"colour head on", [](State& s) { s.print_options.color_head.enabled = true; },
-         {true, true, false, true, true, true}},
+         {1, 1, 0, 1, 0, 1, 1, 1, 0, 0, 1, 1, 1, 1}},
+        {"colour spaces inactive",
+         [](State& s) {
+             s.input.space_active = false;
+             s.output.space_active = false;
+         },
+         {0, 1, 0, 1, 0, 1, 1, 1, 0, 0, 1, 0, 1, 0}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -132,39 +183,147 @@ TEST(BaseChain, UpdateSwitchesStagesFromTheEnabledFlags) {
         State state = all;
         c.settings(state);
         chain.update(state);
-        std::vector<bool> enabled;
-        for (const Item& item : items(chain)) enabled.push_back(item.enabled);
-        EXPECT_EQ(enabled, c.enabled);
+        std::vector<bool> expected(c.enabled.begin(), c.enabled.end());
+        EXPECT_EQ(enabled_flags(chain), expected);
     }
 }
 
-TEST(PostChain, HoldsTheOutputBlendThenTheMonitoringStages) {
+// The film normalise follows the film alone behind the print paper
+// "linear", else the profile's normalise flag with the film or the print.
+TEST(BaseChain, NormaliseFollowsThePaperAndTheProfile) {
+    velotone::testing::GpuQueue queue;
+    struct Case {
+        const char* paper;
+        bool normalize, film, print;
+        bool normalise_runs, profile_runs;
+    };
+    const Case cases[] = {
+        {"linear", false, true, false, true, true},    {"linear", true, false, true, false, false},
+        {"Linear", false, true, true, false, true},    {"linear2", true, false, true, true, false},
+        {"kodak", true, false, true, true, false},     {"kodak", true, false, false, false, false},
+        {"kodak", false, true, true, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.paper << " normalize " << c.normalize << " film " << c.film
+                                          << " print " << c.print);
+        State state = with_tools(0x8 | 0x20);
+        state.print_options.print_media.profile.id = c.paper;
+        state.film.profile.normalize = c.normalize;
+        state.film.enabled = c.film;
+        state.print_options.enabled = c.print;
+        Base chain(queue, state, nullptr, nullptr);
+        chain.update(state);
+        const auto flags = enabled_flags(chain);  // transform, print, normalise, profile, saturation, transform
+        ASSERT_EQ(flags.size(), 6u);
+        EXPECT_EQ(flags[2], c.normalise_runs);
+        EXPECT_EQ(flags[3], c.profile_runs);
+    }
+}
+
+// Both colour-space transforms are skipped when no stage that works in the
+// working encoding runs and the source is already in the list's default
+// space; the white balance then works on the unconverted source.
+TEST(BaseChain, TransformsAreBypassedOnlyWithoutWorkForThem) {
+    velotone::testing::GpuQueue queue;
+    State quiet = with_tools(0x1);
+    quiet.expand.enabled = quiet.film.enabled = quiet.print_options.enabled = quiet.grain_options.enabled = false;
+    EXPECT_TRUE(Base::transforms_bypassed(quiet));
+    Base chain(queue, quiet, nullptr, nullptr);
+    chain.update(quiet);
+    EXPECT_EQ(items(chain), (std::vector<Item>{transform_off, white_balance, transform_off}));
+
+    const std::pair<const char*, std::function<void(State&)>> awake[] = {
+        {"another source space", [](State& s) { s.input.space.id = "rec_2020_g22"; }},
+        {"chromatic-aberration reduction", [](State& s) { s.input.ca_reduction.enabled = true; }},
+        {"expand", [](State& s) { s.expand.enabled = true; }},
+        {"print", [](State& s) { s.print_options.enabled = true; }},
+        {"colour head", [](State& s) { s.print_options.color_head.enabled = true; }},
+        {"film", [](State& s) { s.film.enabled = true; }},
+        {"grain", [](State& s) { s.grain_options.enabled = true; }},
+        {"bloom", [](State& s) { s.bloom_options.enabled = true; }},
+        {"halation", [](State& s) { s.halation_options.enabled = true; }},
+        {"vignette", [](State& s) { s.vignette_options.enabled = true; }},
+        {"film breath", [](State& s) { s.film_breath.enabled = true; }},
+    };
+    for (const auto& [what, set] : awake) {
+        SCOPED_TRACE(what);
+        State state = quiet;
+        set(state);
+        EXPECT_FALSE(Base::transforms_bypassed(state));
+    }
+    // Film compression, white balance and the others take no part.
+    State still = quiet;
+    still.film_compression.enabled = still.overscan.enabled = still.film_damage.enabled = true;
+    EXPECT_TRUE(Base::transforms_bypassed(still));
+}
+
+// Outside camera input the camera profile is switched off and keeps the
+// State it was made with.
+TEST(BaseChain, CameraProfileTakesTheStateOnlyForCameraInput) {
+    velotone::testing::GpuQueue queue;
+    State made = with_tools(0x3);
+    made.input.camera.profile.set_id("first");
+    Base chain(queue, made, nullptr, nullptr);
+    State next = made;
+    next.input.camera.profile.set_id("second");
+    chain.update(next);
+    const auto kernel = std::dynamic_pointer_cast<CameraProfileKernel>(*chain.get_kernel(2));
+    ASSERT_TRUE(kernel);
+    EXPECT_EQ(kernel->get_state().input.camera.profile.id, "first");
+    next.input.space.type = StreamSpace::camera_type;
+    chain.update(next);
+    EXPECT_EQ(kernel->get_state().input.camera.profile.id, "second");
+    EXPECT_TRUE(chain.is_enabled(2));
+}
+
+TEST(PostChain, HoldsTheOutputBlendThenTheMonitoringStagesBetweenTheirTransforms) {
     velotone::testing::GpuQueue queue;
     // The false-colour stage is its own overlay kernel for the legend strip.
     const Item blend{"kernel_velotone_output_blend", true};
-    const Item false_colors_off{"kernel_overlay_image", false}, clipping_off{"kernel_clipping_colors", false};
+    const Item false_colors_off{"kernel_overlay_image", false}, false_colors{"kernel_overlay_image", true};
+    const Item clipping_off{"kernel_clipping_colors", false}, clipping{"kernel_clipping_colors", true};
     struct Case {
         const char* what;
         std::function<void(State&)> settings;
         std::vector<Item> expected;
     };
+    const auto monitors = [](State& s) {
+        s.input.present = true;
+        s.output.false_colors.present = s.output.clipping_colors.present = true;
+    };
     const Case cases[] = {
         {"nothing", [](State&) {}, {}},
         {"output alone", [](State& s) { s.output.present = true; }, {blend}},
-        {"false colours off", [](State& s) { s.output.false_colors.present = true; }, {false_colors_off}},
-        {"false colours on",
-         [](State& s) { s.output.false_colors.present = s.output.false_colors.enabled = true; },
-         {{"kernel_overlay_image", true}}},
-        {"both monitors, clipping on",
+        {"false colours without input: no transforms",
+         [](State& s) { s.output.false_colors.present = s.output.false_colors.enabled = true; }, {false_colors}},
+        {"clipping with the camera record alone",
          [](State& s) {
-             s.output.false_colors.present = s.output.clipping_colors.present = true;
+             s.input.camera.present = true;
+             s.output.clipping_colors.present = s.output.clipping_colors.enabled = true;
+         },
+         {transform, clipping, transform}},
+        {"both monitors off: the pair is off", monitors,
+         {transform_off, false_colors_off, clipping_off, transform_off}},
+        // The pair runs whenever either monitor runs, so the zones are
+        // always measured in the working encoding.
+        {"false colours on, clipping off",
+         [&](State& s) {
+             monitors(s);
+             s.output.false_colors.enabled = true;
+         },
+         {transform, false_colors, clipping_off, transform}},
+        {"clipping on, false colours off",
+         [&](State& s) {
+             monitors(s);
              s.output.clipping_colors.enabled = true;
          },
-         {false_colors_off, {"kernel_clipping_colors", true}}},
-        {"output and both monitors", [](State& s) {
-             s.output.present = s.output.false_colors.present = s.output.clipping_colors.present = true;
+         {transform, false_colors_off, clipping, transform}},
+        {"output and both monitors",
+         [&](State& s) {
+             monitors(s);
+             s.output.present = true;
          },
-         {blend, false_colors_off, clipping_off}},
+         {blend, transform_off, false_colors_off, clipping_off, transform_off}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

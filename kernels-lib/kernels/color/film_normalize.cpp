@@ -1,38 +1,32 @@
-// The film normalise kernel: the picture into the film tables' log domain.
+// The film normalise kernel: the picture into the film tables' domain.
 #include "kernels/color/color_math.h"
 
 namespace velotone::kernels::color {
 namespace {
 
-// The normalised log domain covers 12.5 stops, from 7.5 stops under middle
-// grey (0) to 5 stops over it (1); middle grey sits at 0.6.
-constexpr float stops_under = 7.5f, stops_total = 12.5f;
-const float floor_light = middle_grey * std::exp2(-stops_under);
-// d n / d L at the floor: the straight toe n = L s - o below it continues
-// the log segment smoothly, so black and negative values stay invertible
-// (and black comes back exactly).
-const float toe_slope = 1.0f / (floor_light * 0.693147181f * stops_total);
-const float toe_offset = floor_light * toe_slope;
+// The profile tables cover encoded values 0 to 1. Values up to the knee
+// pass as they are; above it the highlights are brought smoothly under 1,
+// so that the tables grade them instead of clipping them.
+constexpr float knee = 0.9f, headroom = 1.0f - knee;
+constexpr float steepness = 1.44269504f / headroom;  // log2(e) / (1 - k)
 
 VELOTONE_COLOR_INLINE float normalized(float v) {
-    const float l = decode(v);
-    const float log_part =
-        (fast_log2((l > floor_light ? l : floor_light) * (1.0f / middle_grey)) + stops_under) * (1.0f / stops_total);
-    const float toe = l * toe_slope - toe_offset;
-    return l >= floor_light ? log_part : toe;
+    const float rolled = knee + headroom * (1.0f - fast_exp2(-(v - knee) * steepness));
+    return v > knee ? rolled : v;
 }
 
 VELOTONE_COLOR_INLINE float denormalized(float n) {
-    const float log_part = middle_grey * fast_exp2(n * stops_total - stops_under);
-    const float toe = (n + toe_offset) * (1.0f / toe_slope);
-    return encode(n >= 0.0f ? log_part : toe);
+    const float room = 1.0f - (n - knee) * (1.0f / headroom);
+    const float unrolled = knee - headroom * fast_log2(room > 1e-30f ? room : 1e-30f) * 0.693147181f;
+    return n > knee ? unrolled : n;
 }
 
-// Forward (index 2 false), on linear light L = decode(v):
-//   n = (log2(L / 0.18) + 7.5) / 12.5     for L >= L0 = 0.18 2^-7.5
-//   n = (L - L0) / (L0 ln2 12.5)          below (a straight toe)
-// Inverse (index 2 true): v = encode(L(n)) with L(n) the inverse of the
-// above. Alpha unchanged.
+// Forward (index 2 false), per colour channel of the encoded picture, with
+// the knee k = 0.9:
+//   n = v                                      for v <= k
+//   n = k + (1 - k)(1 - e^(-(v - k) / (1 - k)))  above (slope 1 at k, below 1)
+// Inverse (index 2 true): v = k - (1 - k) ln(1 - (n - k) / (1 - k)) above
+// the knee, n below it. Alpha unchanged.
 // 0 source, 1 destination, 2 bool inverse.
 void normalize_rows(const Arguments& a, uint32_t begin, uint32_t end) {
     const bool inverse = value<uint32_t>(a, 2) != 0;

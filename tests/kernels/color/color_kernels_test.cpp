@@ -345,14 +345,25 @@ TEST_F(ColorKernels, ExpandMapsTheBlackAndWhitePoints) {
     }
 }
 
-TEST_F(ColorKernels, NormaliseSpreadsTwelveAndAHalfStopsOverTheTableDomain) {
-    const double floor_light = 0.18 * std::pow(2.0, -7.5);
-    const Image picture = row_of({{float(encode(0.18)), float(encode(floor_light)), float(encode(0.18 * 32))}});
+// Normalising keeps the picture up to its knee and brings the highlights
+// smoothly under 1, the top of the profile tables' domain.
+TEST_F(ColorKernels, NormaliseBringsHighlightsIntoTheTableDomain) {
+    std::vector<std::array<float, 3>> values;
+    for (int i = 0; i <= 30; ++i) values.push_back({i * 0.05f - 0.2f, 1.0f + i * 0.5f, 0.2f});
+    const Image picture = row_of(values);
     FilmNormalizeKernel kernel(queue, nullptr, nullptr, false);
     const Image out = run(kernel, picture);
-    EXPECT_NEAR(out.at(0, 0, 0), 0.6f, 1e-6);
-    EXPECT_NEAR(out.at(0, 0, 1), 0.0f, 1e-6);
-    EXPECT_NEAR(out.at(0, 0, 2), 1.0f, 1e-6);
+    for (std::size_t x = 0; x < picture.width; ++x) {
+        const float v = picture.at(x, 0, 0);
+        if (v <= 0.9f) {
+            EXPECT_EQ(out.at(x, 0, 0), v);
+        } else {
+            EXPECT_LT(out.at(x, 0, 0), 1.0f);
+            EXPECT_GT(out.at(x, 0, 0), out.at(x - 1, 0, 0));
+        }
+        EXPECT_LE(out.at(x, 0, 1), 1.0f);  // far highlights reach 1 at most
+    }
+    EXPECT_NEAR(run(kernel, row_of({{0.901f, 0, 0}})).at(0, 0, 0), 0.901f, 1e-5f);
 }
 
 TEST_F(ColorKernels, OutputBlendMixesWithTheUnprocessedPicture) {

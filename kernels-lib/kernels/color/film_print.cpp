@@ -1,0 +1,102 @@
+// The film print kernels: the print table and its application.
+#include "clut/lut_sampling.h"
+#include "kernels/color/color_math.h"
+
+namespace velotone::kernels::color {
+namespace {
+
+constexpr float log10_2 = 0.301029996f;
+// Sharpness (per unit of log10) of the print's shoulder and toe.
+constexpr float shoulder_sharpness = 10.0f, toe_sharpness = 4.0f;
+// Without the range limiter the curve's ends lie two stops beyond white and
+// two beyond the paper's black.
+constexpr float open_headroom = 2.0f * log10_2;
+
+// ln(1 + e^u) without overflow.
+float softplus(float u) { return u > 20.0f ? u : std::log1p(std::exp(u)); }
+
+struct Print {
+    float exposure;   // log10 exposure offset, E log10 2
+    float contrast;   // gamma = 2^T
+    float density;    // colour density: 1 + C
+    float white;      // log10 of the paper white the shoulder approaches
+    float black;      // log10 of the deepest black the toe approaches
+};
+
+// One table entry. On linear light L_c = decode(v_c), in log10 exposure
+// x_c = log10 L_c + E log10 2:
+//   colour density  x_c = x_n + (1 + C)(x_c - x_n), x_n = Rec.709 mean
+//   contrast        y_c = log10 g + 2^T (x_c - log10 g)     (g = 0.18)
+//   shoulder        y_c = w - ln(1 + e^(10 (w - y_c))) / 10
+//   toe             y_c = b + ln(1 + e^(4 (y_c - b))) / 4
+// the print's characteristic curve per channel: straight through middle
+// grey, rolling off toward the paper white w and the black b = w - D of
+// the print density D. With the range limiter (print film emulation) w is
+// the display white (0); without it both ends lie two stops further out.
+// out_c = encode(10^y_c).
+float4 print_entry(float4 v, const Print& p) {
+    const float lg = std::log10(middle_grey);
+    float x[3];
+    for (int c = 0; c < 3; ++c) x[c] = std::log10(std::max(decode(v[c]), 1e-10f)) + p.exposure;
+    const float xn = luminance(x[0], x[1], x[2]);
+    float4 out{0, 0, 0, v.w};
+    for (int c = 0; c < 3; ++c) {
+        float y = lg + p.contrast * (xn + p.density * (x[c] - xn) - lg);
+        y = p.white - softplus(shoulder_sharpness * (p.white - y)) / shoulder_sharpness;
+        y = p.black + softplus(toe_sharpness * (y - p.black)) / toe_sharpness;
+        out[c] = encode(std::pow(10.0f, y));
+    }
+    return out;
+}
+
+// The print table from the identity table: entry = print_entry(identity
+// entry). 0 identity table, 1 print table (written), 2 float exposure E
+// (Ev), 3 bool print film emulation (the analogue range limiter), 4 float
+// tonal contrast T (-0.5 to 0.5), 5 float print density D, 6 float colour
+// density C (-1 to 1), 7 int32 print model (one curve family).
+void print_table_rows(const Arguments& a, uint32_t begin, uint32_t end) {
+    const TextureView& identity = a.textures[0];
+    const TextureView& table = a.textures[1];
+    const bool limited = value<uint32_t>(a, 3) != 0;
+    const float white = limited ? 0.0f : open_headroom;
+    const float depth = std::max(value<float>(a, 5), 0.5f);
+    const Print p{value<float>(a, 2) * log10_2, std::exp2(value<float>(a, 4)), 1.0f + value<float>(a, 6), white,
+                  white - depth - (limited ? 0.0f : open_headroom)};
+    for_each_row(a, table, begin, end, [&](uint32_t y, uint32_t z) {
+        for (uint32_t x = 0; x < columns(a, table); ++x) write_pixel(table, x, y, z, print_entry(read_pixel(identity, x, y, z), p));
+    });
+}
+
+// out = v + s (P(clamp(v, 0, 1)) - v), P the print table (tetrahedral),
+// s the print strength; alpha unchanged.
+// 0 source, 1 destination, 2 print table, 3 float strength (0 to 1).
+void print_rows(const Arguments& a, uint32_t begin, uint32_t end) {
+    const TextureView& table = a.textures[2];
+    const float strength = value<float>(a, 3);
+    lut::with_cube(table, [&](const auto& cube) {
+        rgba_rows(a, begin, end, [&](float* p, uint32_t count, uint32_t, uint32_t) VELOTONE_INLINE_LAMBDA {
+            if (!table.data || strength == 0.0f) return;
+            for (uint32_t x = 0; x < count; ++x) {
+                float* q = p + 4 * std::size_t(x);
+                const float4 c = lut::sample_tetrahedral(cube, q[0], q[1], q[2]);
+                q[0] += strength * (c.x - q[0]);
+                q[1] += strength * (c.y - q[1]);
+                q[2] += strength * (c.z - q[2]);
+            }
+        });
+    });
+}
+
+}  // namespace
+
+VELOTONE_KERNEL("kernel_film_print_lut", print_table_rows, reads_own_pixel_only,
+                texture_argument("identity", 0, Access::read), texture_argument("print_table", 1, Access::write),
+                buffer_argument("exposure", 2), buffer_argument("film_emulation", 3), buffer_argument("contrast", 4),
+                buffer_argument("print_density", 5), buffer_argument("color_density", 6),
+                buffer_argument("print_model", 7));
+
+VELOTONE_KERNEL("kernel_film_print", print_rows, reads_own_pixel_only, texture_argument("source", 0, Access::read),
+                texture_argument("destination", 1, Access::write), texture_argument("print_table", 2, Access::read),
+                buffer_argument("strength", 3));
+
+}  // namespace velotone::kernels::color

@@ -1,0 +1,89 @@
+// The film profile kernel: the picture through a film or print stock.
+#include "clut/lut_sampling.h"
+#include "kernels/color/color_math.h"
+
+namespace velotone::kernels::color {
+namespace {
+
+struct Stock {
+    float impact;
+    float exposure;    // 2^(iso / 2.2): the push or pull on the encoded values
+    float saturation;  // 0.8 + 0.2 g of the pushed or pulled colour
+    bool compression;
+    float compression_impact;
+    bool paper;
+};
+
+// With p the picture clamped to the tables' domain [0, 1], T0 the stock,
+// T1 its highlight-compressed variant and T2 its variant compensated for
+// the print paper (tetrahedral interpolation, geometry from the textures):
+//   s = T2(p) with compensate_paper, else T0(p)
+//   s = s + c (T1(p) - s)             with compression on, c its impact
+// then the push/pull of iso Ev (exposure 2^iso on light, colour kept by the
+// weight g = exp(-0.5 (2 iso)^2) of normal processing):
+//   L = 2^iso decode(s);  L' = Y + (0.8 + 0.2 g)(L - Y)
+//   out = v + k (encode(L') - v)      k the profile impact (1 by default)
+// Alpha unchanged.
+// 0 source, 1 destination, 2 table T0, 3 table T1, 4 table T2, 5 float
+// impact k, 6 float iso (Ev), 7 float g, 8 bool compression, 9 float
+// compression impact c, 10 bool compensate paper.
+template <class Cube>
+void stock_rows(const Arguments& a, uint32_t begin, uint32_t end, const Cube& t0, const Cube& t1, const Cube& t2,
+                const Stock& stock) {
+    const bool pushed = stock.exposure != 1.0f || stock.saturation != 1.0f;
+    float* original = thread_scratch(2, 4 * std::size_t(columns(a, a.textures[1])));
+    rgba_rows(a, begin, end, [&](float* p, uint32_t count, uint32_t, uint32_t) VELOTONE_INLINE_LAMBDA {
+        std::memcpy(original, p, 16 * std::size_t(count));
+        for (uint32_t x = 0; x < count; ++x) {
+            float* q = p + 4 * std::size_t(x);
+            float4 s = lut::sample_tetrahedral(stock.paper ? t2 : t0, q[0], q[1], q[2]);
+            if (stock.compression) s = s + (lut::sample_tetrahedral(t1, q[0], q[1], q[2]) - s) * stock.compression_impact;
+            q[0] = s.x, q[1] = s.y, q[2] = s.z;
+        }
+        if (pushed) {
+            for (uint32_t x = 0; x < count; ++x) {
+                float* q = p + 4 * std::size_t(x);
+                const float r = decode(q[0] * stock.exposure), g = decode(q[1] * stock.exposure);
+                const float b = decode(q[2] * stock.exposure);
+                const float y = luminance(r, g, b);
+                q[0] = encode(y + stock.saturation * (r - y));
+                q[1] = encode(y + stock.saturation * (g - y));
+                q[2] = encode(y + stock.saturation * (b - y));
+            }
+        }
+        for (uint32_t i = 0; i < 4 * count; ++i) {
+            const float mixed = original[i] + stock.impact * (p[i] - original[i]);
+            p[i] = (i & 3) == 3 ? original[i] : mixed;
+        }
+    });
+}
+
+void film_profile_rows(const Arguments& a, uint32_t begin, uint32_t end) {
+    const float iso = value<float>(a, 6);
+    const Stock stock{value<float>(a, 5),
+                      std::exp2(iso / encoding_gamma),
+                      0.8f + 0.2f * value<float>(a, 7),
+                      value<uint32_t>(a, 8) != 0,
+                      value<float>(a, 9),
+                      value<uint32_t>(a, 10) != 0};
+    const TextureView &t0 = a.textures[2], &t1 = a.textures[3], &t2 = a.textures[4];
+    if (!t0.data || !t1.data || !t2.data)  // no stock: the picture as it is
+        return rgba_rows(a, begin, end, [](float*, uint32_t, uint32_t, uint32_t) VELOTONE_INLINE_LAMBDA {});
+    const bool floats = t0.format == PixelFormat::rgba32float && t1.format == PixelFormat::rgba32float &&
+                        t2.format == PixelFormat::rgba32float;
+    if (floats)
+        stock_rows(a, begin, end, lut::FloatCube(t0), lut::FloatCube(t1), lut::FloatCube(t2), stock);
+    else
+        stock_rows(a, begin, end, lut::AnyCube(t0), lut::AnyCube(t1), lut::AnyCube(t2), stock);
+}
+
+}  // namespace
+
+VELOTONE_KERNEL("kernel_velotone_film_profile", film_profile_rows, reads_own_pixel_only,
+                texture_argument("source", 0, Access::read), texture_argument("destination", 1, Access::write),
+                texture_argument("stock", 2, Access::read), texture_argument("compressed_stock", 3, Access::read),
+                texture_argument("paper_stock", 4, Access::read), buffer_argument("impact", 5),
+                buffer_argument("iso", 6), buffer_argument("iso_weight", 7), buffer_argument("compression", 8),
+                buffer_argument("compression_impact", 9), buffer_argument("compensate_paper", 10));
+
+}  // namespace velotone::kernels::color

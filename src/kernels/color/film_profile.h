@@ -1,0 +1,67 @@
+#pragma once
+
+#include "gpu/kernel.h"
+#include "states/state.h"
+
+namespace velotone {
+
+class FilmProfile;
+
+// Maps the picture through the tables of one film profile record, the
+// negative's or the print paper's ("kernel_velotone_film_profile"): table
+// slots 0 to 2 at 2 to 4, the mapped profile impact at 5, iso_index at 6,
+// exp(-0.5 (2 iso_index)^2) at 7, compression_enabled at 8, the mapped
+// compression impact at 9 and compensate_paper at 10. The tables come from
+// the process-wide film profile cache; without all three the picture passes
+// unchanged.
+class FilmBaseProfileKernel : public Kernel {
+public:
+    static constexpr int32_t table_option = 2;
+
+    FilmBaseProfileKernel(const void* command_queue, const states::FilmProfile& record, const StreamSpace& space,
+                          int32_t option, const std::shared_ptr<TextureHolder>& source,
+                          const std::shared_ptr<TextureHolder>& destination, bool wait_until_completed,
+                          const std::string& library_path);
+    ~FilmBaseProfileKernel() override;
+
+    // Takes the record, space and option and looks the profile up.
+    void set_profile(const states::FilmProfile& record, const StreamSpace& space, int32_t option);
+    const std::shared_ptr<FilmProfile>& get_profile() const { return profile_; }
+
+    void process() override;
+    using Kernel::process;
+    void setup(CommandEncoder& encoder) override;
+
+private:
+    bool has_tables() const;
+
+    states::FilmProfile record_;
+    StreamSpace space_;
+    int32_t option_ = table_option;
+    std::shared_ptr<FilmProfile> profile_;
+};
+
+// The negative: the State's film record.
+class FilmProfileKernel : public FilmBaseProfileKernel {
+public:
+    FilmProfileKernel(const void* command_queue, const State& state, const std::shared_ptr<TextureHolder>& source,
+                      const std::shared_ptr<TextureHolder>& destination, bool wait_until_completed = false,
+                      const std::string& library_path = "");
+    void set_state(const State& state);
+};
+
+// The print paper: the print record's print_media, always without the
+// film compression.
+class FilmPrintProfileKernel : public FilmBaseProfileKernel {
+public:
+    FilmPrintProfileKernel(const void* command_queue, const State& state,
+                           const std::shared_ptr<TextureHolder>& source,
+                           const std::shared_ptr<TextureHolder>& destination, bool wait_until_completed = false,
+                           const std::string& library_path = "");
+    void set_state(const State& state);
+
+private:
+    static states::FilmProfile paper(const State& state);
+};
+
+}  // namespace velotone
