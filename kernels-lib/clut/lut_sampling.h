@@ -52,21 +52,29 @@ inline AxisPosition axis_position(float v, uint32_t n) {
     return {i, i + 1, x - float(i)};
 }
 
-// A 3D table of 32-bit floats, read without conversion.
-struct FloatCube {
-    explicit FloatCube(const TextureView& t)
-        : base(static_cast<const float*>(t.data)), row(t.row_pitch / 4), slice(t.slice_pitch / 4), size_r(t.width),
-          size_g(t.height), size_b(std::max(t.depth, 1u)) {}
+inline float to_float(float v) { return v; }
+inline float to_float(uint16_t half) { return float(__builtin_bit_cast(_Float16, half)); }
+
+// A 3D table of 32-bit floats (Element float) or half floats (uint16_t),
+// read straight from its texture.
+template <typename Element>
+struct CubeView {
+    explicit CubeView(const TextureView& t)
+        : base(static_cast<const Element*>(t.data)), row(t.row_pitch / sizeof(Element)),
+          slice(t.slice_pitch / sizeof(Element)), size_r(t.width), size_g(t.height), size_b(std::max(t.depth, 1u)) {}
     float4 entry(uint32_t r, uint32_t g, uint32_t b) const {
-        const float* p = base + std::size_t(b) * slice + std::size_t(g) * row + std::size_t(r) * 4;
-        return {p[0], p[1], p[2], p[3]};
+        const Element* p = base + std::size_t(b) * slice + std::size_t(g) * row + std::size_t(r) * 4;
+        return {to_float(p[0]), to_float(p[1]), to_float(p[2]), to_float(p[3])};
     }
-    const float* base;
-    std::size_t row, slice;
+    const Element* base;
+    std::size_t row, slice;  // in elements
     uint32_t size_r, size_g, size_b;
 };
 
-// A 3D table of any texture format.
+using FloatCube = CubeView<float>;
+using HalfCube = CubeView<uint16_t>;
+
+// A 3D table of any texture format (through the clamped pixel reader).
 struct AnyCube {
     explicit AnyCube(const TextureView& t)
         : texture(t), size_r(t.width), size_g(t.height), size_b(std::max(t.depth, 1u)) {}
@@ -142,7 +150,7 @@ float4 sample_curves(const Table& table, float red, float green, float blue) {
 
 struct TetrahedronBlock {
     static constexpr std::size_t pixels = 256;
-    int32_t base[pixels];    // the cell's first entry, in floats
+    int32_t base[pixels];    // the cell's first entry, in elements
     int32_t second[pixels];  // offset of the corner one step along the largest fraction
     int32_t third[pixels];   // offset of the corner one more step, along the middle fraction
     float weights[4 * pixels];
@@ -152,8 +160,9 @@ struct TetrahedronBlock {
 // fraction, then one more along the middle one, then c111; their weights
 // 1 - f_max, f_max - f_mid, f_mid - f_min and f_min (the same tetrahedron
 // and weights as sample_tetrahedral).
-VELOTONE_VECTOR_CLONES inline void tetrahedron_weights(const float* __restrict rgba, std::size_t n,
-                                                       const FloatCube& table, TetrahedronBlock& block) {
+template <typename Element>
+VELOTONE_VECTOR_CLONES void tetrahedron_weights(const float* __restrict rgba, std::size_t n,
+                                                const CubeView<Element>& table, TetrahedronBlock& block) {
     const float top_r = float(table.size_r - 1), top_g = float(table.size_g - 1), top_b = float(table.size_b - 1);
     const int32_t last_r = int32_t(table.size_r) - 2, last_g = int32_t(table.size_g) - 2,
                   last_b = int32_t(table.size_b) - 2;
@@ -193,18 +202,20 @@ VELOTONE_VECTOR_CLONES inline void tetrahedron_weights(const float* __restrict r
     }
 }
 
-VELOTONE_VECTOR_CLONES inline void tetrahedron_sums(const float* in, float* out, std::size_t n,
-                                                    const float* __restrict entries, int32_t all,
-                                                    const TetrahedronBlock& block) {
+template <typename Element>
+VELOTONE_VECTOR_CLONES void tetrahedron_sums(const float* in, float* out, std::size_t n,
+                                             const Element* __restrict entries, int32_t all,
+                                             const TetrahedronBlock& block) {
     for (std::size_t i = 0; i < n; ++i) {
-        const float* c0 = entries + block.base[i];
-        const float* c1 = c0 + block.second[i];
-        const float* c2 = c0 + block.third[i];
-        const float* c3 = c0 + all;
+        const Element* c0 = entries + block.base[i];
+        const Element* c1 = c0 + block.second[i];
+        const Element* c2 = c0 + block.third[i];
+        const Element* c3 = c0 + all;
         const float* w = block.weights + 4 * i;
         // All four channels at once; alpha is then the input's.
         float sum[4];
-        for (int k = 0; k < 4; ++k) sum[k] = w[0] * c0[k] + w[1] * c1[k] + w[2] * c2[k] + w[3] * c3[k];
+        for (int k = 0; k < 4; ++k)
+            sum[k] = w[0] * to_float(c0[k]) + w[1] * to_float(c1[k]) + w[2] * to_float(c2[k]) + w[3] * to_float(c3[k]);
         sum[3] = in[4 * i + 3];
         std::memcpy(out + 4 * i, sum, sizeof sum);
     }
@@ -212,7 +223,8 @@ VELOTONE_VECTOR_CLONES inline void tetrahedron_sums(const float* in, float* out,
 
 // out rgb = the table at in rgb (tetrahedral), out alpha = in alpha, for n
 // RGBA pixels; in and out may be the same row.
-inline void apply_tetrahedral(const FloatCube& table, const float* in, float* out, std::size_t n) {
+template <typename Element>
+void apply_tetrahedral(const CubeView<Element>& table, const float* in, float* out, std::size_t n) {
     thread_local TetrahedronBlock block;
     const int32_t all = (table.size_r > 1 ? 4 : 0) + (table.size_g > 1 ? int32_t(table.row) : 0) +
                         (table.size_b > 1 ? int32_t(table.slice) : 0);
@@ -227,6 +239,7 @@ inline void apply_tetrahedral(const FloatCube& table, const float* in, float* ou
 template <typename F>
 auto with_cube(const TextureView& t, F&& f) {
     if (t.data && t.format == PixelFormat::rgba32float) return f(FloatCube(t));
+    if (t.data && t.format == PixelFormat::rgba16float) return f(HalfCube(t));
     return f(AnyCube(t));
 }
 

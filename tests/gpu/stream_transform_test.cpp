@@ -207,6 +207,41 @@ TEST_F(StreamTransformTest, AppliesTheTableOfTheDirection) {
     EXPECT_TRUE(testing::images_near(picture, run(queue, picture, cct, 3), 0.0f));
 }
 
+TEST_F(StreamTransformTest, KernelAppliesHalfFloatTablesAsFloatOnes) {
+    // A 9^3 half-float table bound straight to the kernel, as a profile table
+    // would be.
+    const std::vector<float> entries = testing::cube_entries(9, [](double r, double g, double b) {
+        return testing::Colour{0.1 + 0.8 * r * g, 0.9 * std::sqrt(b), 0.5 * (r + b * b), 1.0};
+    });
+    std::vector<uint16_t> halves(entries.size());
+    cpu::abi::float_to_half_row(entries.data(), halves.data(), halves.size());
+    TextureDesc desc;
+    desc.width = desc.height = desc.depth = 9;
+    desc.type = TextureDesc::Type::i3D;
+    desc.pixel_format = TextureDesc::PixelFormat::rgba16float;
+    const auto table = desc.make(queue, halves.data());
+    const Image picture = working_picture();
+    const auto source = testing::upload(queue, picture);
+    const auto destination = testing::blank(queue, picture.width, picture.height);
+    Function kernel(queue, "kernel_stream_transform_ext", true, "");
+    kernel.execute([&](CommandEncoder& encoder) {
+        encoder.set(source, 0);
+        encoder.set(destination, 1);
+        encoder.set(table, 2);
+        encoder.set(int32_t(0), 7);
+        encoder.set(true, 8);
+        encoder.set(false, 9);
+        encoder.set(1.0f, 11);
+        return CommandEncoder::Size{picture.width, picture.height, 1};
+    });
+    const std::vector<float> stored = testing::texture_floats(table);
+    const testing::ReferenceTable reference = testing::table_of(stored, 9);
+    const Image expected = map_colours(picture, [&](const testing::Colour& c) {
+        return testing::reference_tetrahedral(reference, c[0], c[1], c[2]);
+    });
+    EXPECT_TRUE(testing::images_near(expected, testing::download(destination), 2e-6f));
+}
+
 TEST_F(StreamTransformTest, AppliesTheCurveAndMatricesEachWay) {
     // A curve y = 0.8 * spow(1.25 x - 0.1, 1.6) + 0.05 and, into the space,
     // a matrix that swaps red and blue and lifts green by 0.1; back, its

@@ -92,6 +92,7 @@ VELOTONE_VECTOR_CLONES void apply_matrix(const float* in, float* out, std::size_
 // is kept.
 void apply_table(const TextureView& table, const float* in, float* out, std::size_t n) {
     if (table.format == PixelFormat::rgba32float) return lut::apply_tetrahedral(lut::FloatCube(table), in, out, n);
+    if (table.format == PixelFormat::rgba16float) return lut::apply_tetrahedral(lut::HalfCube(table), in, out, n);
     const lut::AnyCube cube(table);
     for (std::size_t i = 0; i < n; ++i) {
         const float4 c = lut::sample_tetrahedral(cube, in[4 * i], in[4 * i + 1], in[4 * i + 2]);
