@@ -91,8 +91,11 @@ TEST_F(StreamTransformTest, BindsTheTableOnlyWhereTheSpaceHasOneForTheDirection)
         EXPECT_EQ(table->get_width(), c.table_width);
         EXPECT_EQ(table->get_type(), c.table_width == 1 ? TextureDesc::Type::i1D : TextureDesc::Type::i3D);
         const std::vector<float> entries = testing::texture_floats(table);
-        if (c.data) EXPECT_TRUE(std::equal(entries.begin(), entries.end(), c.data));
-        else EXPECT_EQ(entries, std::vector<float>(4, 0.0f));
+        if (c.data) {
+            EXPECT_TRUE(std::equal(entries.begin(), entries.end(), c.data));
+        } else {
+            EXPECT_EQ(entries, std::vector<float>(4, 0.0f));
+        }
     }
 }
 

@@ -109,7 +109,9 @@ TEST(StreamInputTest, EntriesCarryTheirNamesKindsFunctionsAndTables) {
         EXPECT_EQ(space.expandable, e.expandable);
         EXPECT_EQ(space.transform_func.is_identity, e.function_identity);
         EXPECT_EQ(space.transform_lut.is_identity, e.table_identity);
-        if (e.table_identity) EXPECT_FALSE(space.transform_lut.forward.enabled || space.transform_lut.inverse.enabled);
+        if (e.table_identity) {
+            EXPECT_FALSE(space.transform_lut.forward.enabled || space.transform_lut.inverse.enabled);
+        }
     }
     const auto same_tables = [](const StreamSpace& space, NamedTablePair pair) {
         const StreamSpace::TransformTable tables = named_table_pair(pair);
