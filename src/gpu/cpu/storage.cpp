@@ -21,12 +21,14 @@ constexpr std::size_t alignment = 64;
 
 std::size_t round_up(std::size_t value, std::size_t to) { return (value + to - 1) / to * to; }
 
-// Freed mapped blocks by size, up to pool_capacity bytes in all.
+// Freed mapped blocks by size, up to pool_capacity bytes in all. Never
+// destroyed: process-wide caches release their textures during exit, after
+// any function-local static made later than them would be gone.
 class BlockPool {
 public:
     static BlockPool& instance() {
-        static BlockPool pool;
-        return pool;
+        static BlockPool* const pool = new BlockPool;
+        return *pool;
     }
 
     void* take(std::size_t bytes) {
