@@ -12,6 +12,11 @@
 #include "kernels/color/film_saturation.h"
 #include "kernels/color/source_boost.h"
 #include "kernels/color/white_balance.h"
+#include "kernels/effects/ca_reduction_kernel.h"
+#include "kernels/effects/film_bloom_kernel.h"
+#include "kernels/effects/halation_bloom_mixer.h"
+#include "kernels/effects/halation_kernel.h"
+#include "kernels/effects/vignette_kernel.h"
 
 namespace velotone::processor {
 
@@ -67,9 +72,17 @@ Base::Base(const void* queue, const State& state, const std::shared_ptr<TextureH
             add(source_boost_);
             add(camera_profile_);
         }
+        if (input.ca_reduction.present) add(make(ca_reduction_));
         add(make(white_balance_));
     }
     if (state.film_compression.present) add(make(film_compression_));
+    if (state.halation_options.present && state.bloom_options.present) {
+        add(make(halation_bloom_mixer_));
+    } else {
+        if (state.halation_options.present) add(make(halation_));
+        if (state.bloom_options.present) add(make(bloom_));
+    }
+    if (state.vignette_options.present) add(make(vignette_));
     if (print.present) add(make(film_print_));
     if (state.film.present) {
         make(film_profile_);
@@ -89,6 +102,11 @@ Base::Base(const void* queue, const State& state, const std::shared_ptr<TextureH
 }
 
 Base::~Base() = default;
+
+template <typename Stage>
+void Base::reset_mask(Stage& stage, const State& state) {
+    if (!state.overscan.enabled) stage.set_aux_texture(aux_texture_);
+}
 
 bool Base::transforms_bypassed(const State& state) {
     const states::Print& print = state.print_options;
@@ -120,9 +138,35 @@ void Base::update(const State& state) {
         if (camera) camera_profile_->set_state(state);
         set_enabled(camera_profile_, camera);
     }
+    if (ca_reduction_) {
+        ca_reduction_->set_state(state);
+        set_enabled(ca_reduction_, input.ca_reduction.enabled);
+    }
     if (white_balance_) {
         white_balance_->set_state(state);
         set_enabled(white_balance_, input.enabled);
+    }
+    // The mixer runs the halation and bloom passes of the enabled tools; with
+    // both off it keeps what it had and stays enabled.
+    if (halation_bloom_mixer_ && (state.halation_options.enabled || state.bloom_options.enabled)) {
+        reset_mask(*halation_bloom_mixer_, state);
+        halation_bloom_mixer_->set_state(state);
+        set_enabled(halation_bloom_mixer_, true);
+    }
+    if (halation_) {
+        reset_mask(*halation_, state);
+        halation_->set_state(state);
+        set_enabled(halation_, state.halation_options.enabled);
+    }
+    if (bloom_) {
+        reset_mask(*bloom_, state);
+        bloom_->set_state(state);
+        set_enabled(bloom_, state.bloom_options.enabled);
+    }
+    if (vignette_) {
+        reset_mask(*vignette_, state);
+        vignette_->set_state(state);
+        set_enabled(vignette_, state.vignette_options.enabled && !state.overscan.enabled);
     }
     if (film_print_) {
         film_print_->set_state(state);

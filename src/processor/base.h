@@ -12,7 +12,12 @@ class StreamTransform;
 class SourceBoost;
 class FilmCompression;
 class CameraProfileKernel;
+class CAReductionKernel;
 class WBKernel;
+class HalationKernel;
+class FilmBloomKernel;
+class HalationBloomMixer;
+class VignetteKernel;
 class FilmNormalizeKernel;
 class FilmProfileKernel;
 class FilmPrintProfileKernel;
@@ -25,9 +30,11 @@ namespace processor {
 
 // The film stage chain of one frame ("Base Filter"). The constructor builds
 // a stage only for a tool present in the State, in the chain's fixed order:
-// input transform, source boost, camera profile, white balance, film
-// compression, film print, film normalise, film profile, print profile,
-// print-log transform, expand, colour head, saturation, output transform.
+// input transform, source boost, camera profile, chromatic-aberration
+// reduction, white balance, film compression, halation and bloom (or their
+// mixer), vignette, film print, film normalise, film profile, print
+// profile, print-log transform, expand, colour head, saturation, output
+// transform.
 // update() hands every stage the State and switches each on or off from the
 // tools' enabled flags, so a present but disabled tool stays in the chain
 // and is skipped.
@@ -49,13 +56,23 @@ public:
     static bool transforms_bypassed(const State& state);
 
 private:
+    // Before a masked effect takes the State: while overscan is off it works
+    // on the picture area texture.
+    template <typename Stage>
+    void reset_mask(Stage& stage, const State& state);
+
     std::shared_ptr<StreamTransform> input_transform_;
     std::shared_ptr<StreamTransform> output_transform_;
     std::shared_ptr<StreamTransform> print_log_transform_;
     std::shared_ptr<SourceBoost> source_boost_;
     std::shared_ptr<FilmCompression> film_compression_;
     std::shared_ptr<CameraProfileKernel> camera_profile_;
+    std::shared_ptr<CAReductionKernel> ca_reduction_;
     std::shared_ptr<WBKernel> white_balance_;
+    std::shared_ptr<HalationKernel> halation_;
+    std::shared_ptr<FilmBloomKernel> bloom_;
+    std::shared_ptr<HalationBloomMixer> halation_bloom_mixer_;
+    std::shared_ptr<VignetteKernel> vignette_;
     std::shared_ptr<FilmNormalizeKernel> film_normalize_;
     std::shared_ptr<FilmProfileKernel> film_profile_;
     std::shared_ptr<FilmPrintProfileKernel> print_profile_;

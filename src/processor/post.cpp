@@ -2,6 +2,7 @@
 
 #include "gpu/kernels/stream_transform.h"
 #include "kernels/color/output_blend.h"
+#include "kernels/effects/gate_weave_kernel.h"
 #include "overlay/clipping_colors_kernel.h"
 #include "overlay/false_colors_kernel.h"
 
@@ -16,6 +17,11 @@ Post::Post(const void* queue, const State& state, const std::shared_ptr<TextureH
     if (output.present) {
         output_blend_ = std::make_shared<OutputBlendKernel>(queue, state, unprocessed, nullptr, nullptr, wait, library);
         add(output_blend_);
+    }
+    if (state.gate_weave.present) {
+        // It moves the picture by the animated values already in this State.
+        gate_weave_ = std::make_shared<GateWeaveKernel>(queue, state, nullptr, nullptr, wait, library);
+        add(gate_weave_);
     }
     if (!output.false_colors.present && !output.clipping_colors.present) return;
     if (state.input.present || state.input.camera.present) {
@@ -44,6 +50,7 @@ void Post::update(const State& state) {
     const states::Output& output = state.output;
     // While the output tool is present its blend always runs.
     if (output_blend_) output_blend_->set_state(state);
+    if (gate_weave_) set_enabled(gate_weave_, state.gate_weave.enabled);
     if (false_colors_) {
         false_colors_->set_options(FalseColorsKernel::Options{output.false_colors.scale_enabled});
         set_enabled(false_colors_, output.false_colors.enabled);

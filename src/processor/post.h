@@ -9,6 +9,7 @@
 namespace velotone {
 
 class OutputBlendKernel;
+class GateWeaveKernel;
 class StreamTransform;
 class FalseColorsKernel;
 class ClippingColorsKernel;
@@ -16,7 +17,8 @@ class ClippingColorsKernel;
 namespace processor {
 
 // What follows the film emulation ("Post Filter"): the output blend against
-// the untouched source picture, then the exposure-monitoring stages (false
+// the untouched source picture, the gate weave, then the exposure-monitoring
+// stages (false
 // colours, clipping indication) between a pair of colour-space transforms,
 // so that the zones are measured on the picture in the working encoding. A
 // stage is built only for a present tool; update() switches them from the
@@ -39,6 +41,7 @@ private:
     std::shared_ptr<FalseColorsKernel> false_colors_;
     std::shared_ptr<ClippingColorsKernel> clipping_;
     std::shared_ptr<OutputBlendKernel> output_blend_;
+    std::shared_ptr<GateWeaveKernel> gate_weave_;
 };
 
 }  // namespace processor

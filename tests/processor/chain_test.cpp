@@ -6,7 +6,29 @@
 #include <string>
 #include <vector>
 
+#include <map>
+#include <typeindex>
+
+#include "gpu/kernels/stream_transform.h"
 #include "kernels/color/camera_profile.h"
+#include "kernels/color/color_head.h"
+#include "kernels/color/film_compression.h"
+#include "kernels/color/film_expand.h"
+#include "kernels/color/film_normalize.h"
+#include "kernels/color/film_print.h"
+#include "kernels/color/film_profile.h"
+#include "kernels/color/film_saturation.h"
+#include "kernels/color/output_blend.h"
+#include "kernels/color/source_boost.h"
+#include "kernels/color/white_balance.h"
+#include "kernels/effects/ca_reduction_kernel.h"
+#include "kernels/effects/film_bloom_kernel.h"
+#include "kernels/effects/gate_weave_kernel.h"
+#include "kernels/effects/halation_bloom_mixer.h"
+#include "kernels/effects/halation_kernel.h"
+#include "kernels/effects/vignette_kernel.h"
+#include "overlay/clipping_colors_kernel.h"
+#include "overlay/false_colors_kernel.h"
 #include "processor/base.h"
 #include "processor/film.h"
 #include "processor/post.h"
@@ -29,13 +51,32 @@ std::ostream& operator<<(std::ostream& out, const Item& item) {
     return out << item.kernel << (item.enabled ? "" : " (off)");
 }
 
-// The chain's items in order: kernel names, or "filter" for a sub-filter.
+// What a stage is, by its class.
+std::string stage_name(const Kernel& stage) {
+    static const std::map<std::type_index, std::string> names{
+        {typeid(StreamTransform), "transform"},       {typeid(SourceBoost), "source boost"},
+        {typeid(CameraProfileKernel), "camera"},      {typeid(CAReductionKernel), "CA reduction"},
+        {typeid(WBKernel), "white balance"},          {typeid(FilmCompression), "compression"},
+        {typeid(HalationKernel), "halation"},         {typeid(FilmBloomKernel), "bloom"},
+        {typeid(HalationBloomMixer), "mixer"},        {typeid(VignetteKernel), "vignette"},
+        {typeid(FilmPrintKernel), "print"},           {typeid(FilmNormalizeKernel), "normalise"},
+        {typeid(FilmProfileKernel), "film profile"},  {typeid(FilmPrintProfileKernel), "print profile"},
+        {typeid(FilmExpandKernel), "expand"},         {typeid(ColorHeadKernel), "colour head"},
+        {typeid(FilmSaturationKernel), "saturation"}, {typeid(OutputBlendKernel), "output blend"},
+        {typeid(GateWeaveKernel), "gate weave"},      {typeid(FalseColorsKernel), "false colours"},
+        {typeid(ClippingColorsKernel), "clipping"},
+    };
+    const auto it = names.find(typeid(stage));
+    return it == names.end() ? stage.get_name() : it->second;
+}
+
+// The chain's items in order: stage names, or "filter" for a sub-filter.
 std::vector<Item> items(const Filter& chain) {
     std::vector<Item> result;
     for (int i = 0;; ++i) {
         const auto kernel = chain.get_kernel(i);
         if (!kernel) break;
-        result.push_back({*kernel ? (*kernel)->get_name() : "filter", chain.is_enabled(i)});
+        result.push_back({*kernel ? stage_name(**kernel) : "filter", chain.is_enabled(i)});
     }
     return result;
 }
@@ -63,13 +104,12 @@ State nothing_present() {
     return s;
 }
 
-const Item transform{"kernel_stream_transform_ext", true}, transform_off{"kernel_stream_transform_ext", false},
-    source_boost{"kernel_velotone_source_boost", true}, camera_off{"kernel_velotone_camera_profile", false},
-    white_balance{"kernel_white_balance", true}, compression_off{"kernel_velotone_film_compression", false},
-    print{"kernel_film_print", true}, normalize{"kernel_velotone_clut_normalize", true},
-    film_profile{"kernel_velotone_film_profile", true}, print_profile_off{"kernel_velotone_film_profile", false},
-    expand{"kernel_film_expand", true}, color_head_off{"kernel_color_head", false},
-    saturation{"kernel_film_saturation", true};
+const Item transform{"transform", true}, transform_off{"transform", false}, source_boost{"source boost", true},
+    camera_off{"camera", false}, white_balance{"white balance", true}, compression_off{"compression", false},
+    ca_reduction_off{"CA reduction", false}, mixer{"mixer", true}, halation_off{"halation", false},
+    bloom_off{"bloom", false}, vignette_off{"vignette", false}, print{"print", true}, normalize{"normalise", true},
+    film_profile{"film profile", true}, print_profile_off{"print profile", false}, expand{"expand", true},
+    color_head_off{"colour head", false}, saturation{"saturation", true};
 
 TEST(BaseChain, HoldsExactlyThePresentStagesInChainOrder) {
     velotone::testing::GpuQueue queue;
@@ -96,9 +136,15 @@ TEST(BaseChain, HoldsExactlyThePresentStagesInChainOrder) {
          {transform, print, print_profile_off, transform_off, saturation, transform}},
         {"colour head alone stays in the chain, disabled", with_tools(0x80), {transform, color_head_off, transform}},
         {"film: normalise then profile", with_tools(0x8), {transform, normalize, film_profile, transform}},
+        {"halation without bloom", with_tools(0x200), {transform, halation_off, transform}},
+        {"bloom without halation", with_tools(0x800), {transform, bloom_off, transform}},
+        {"halation and bloom: their mixer alone, enabled with both tools off", with_tools(0xa00),
+         {transform, mixer, transform}},
+        {"vignette", with_tools(0x1000), {transform, vignette_off, transform}},
         {"every tool", with_tools(~0u),
-         {transform, source_boost, camera_off, white_balance, compression_off, print, normalize, film_profile,
-          print_profile_off, transform_off, expand, color_head_off, saturation, transform}},
+         {transform, source_boost, camera_off, ca_reduction_off, white_balance, compression_off, mixer, vignette_off,
+          print, normalize, film_profile, print_profile_off, transform_off, expand, color_head_off, saturation,
+          transform}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -127,55 +173,59 @@ TEST(BaseChain, UpdateSwitchesStagesFromTheEnabledFlags) {
     struct Case {
         const char* what;
         std::function<void(State&)> settings;
-        // input transform, source boost, camera, wb, compression, print,
-        // normalise, film profile, print profile, print log, expand, colour
-        // head, saturation, output transform
+        // input transform, source boost, camera, CA reduction, wb,
+        // compression, mixer, vignette, print, normalise, film profile,
+        // print profile, print log, expand, colour head, saturation, output
+        // transform
         std::vector<bool> enabled;
     };
     const Case cases[] = {
-        {"defaults", [](State&) {}, {1, 1, 0, 1, 0, 1, 1, 1, 0, 0, 1, 0, 1, 1}},
-        {"input off", [](State& s) { s.input.enabled = false; }, {1, 0, 0, 0, 0, 1, 1, 1, 0, 0, 1, 0, 1, 1}},
-        {"compression on, expand off",
+        {"defaults", [](State&) {}, {1, 1, 0, 0, 1, 0, 1, 0, 1, 1, 1, 0, 0, 1, 0, 1, 1}},
+        {"input off", [](State& s) { s.input.enabled = false; }, {1, 0, 0, 0, 0, 0, 1, 0, 1, 1, 1, 0, 0, 1, 0, 1, 1}},
+        {"compression, CA reduction and vignette on, expand off",
          [](State& s) {
-             s.film_compression.enabled = true;
+             s.film_compression.enabled = s.input.ca_reduction.enabled = s.vignette_options.enabled = true;
              s.expand.enabled = false;
          },
-         {1, 1, 0, 1, 1, 1, 1, 1, 0, 0, 0, 0, 1, 1}},
+         {1, 1, 0, 1, 1, 1, 1, 1, 1, 1, 1, 0, 0, 0, 0, 1, 1}},
+        {"vignette on inside an overscan gate: the gate draws it",
+         [](State& s) { s.vignette_options.enabled = s.overscan.enabled = true; },
+         {1, 1, 0, 0, 1, 0, 1, 0, 1, 1, 1, 0, 0, 1, 0, 1, 1}},
         {"camera input", [](State& s) { s.input.space.type = StreamSpace::camera_type; },
-         {1, 1, 1, 1, 0, 1, 1, 1, 0, 0, 1, 0, 1, 1}},
+         {1, 1, 1, 0, 1, 0, 1, 0, 1, 1, 1, 0, 0, 1, 0, 1, 1}},
         {"camera input, camera record off",
          [](State& s) {
              s.input.space.type = StreamSpace::camera_type;
              s.input.camera.enabled = false;
          },
-         {1, 1, 0, 1, 0, 1, 1, 1, 0, 0, 1, 0, 1, 1}},
+         {1, 1, 0, 0, 1, 0, 1, 0, 1, 1, 1, 0, 0, 1, 0, 1, 1}},
         {"print off: no print, saturation or print profile",
          [](State& s) {
              s.print_options.enabled = false;
              s.print_options.print_media.profile.is_exist = true;
              s.print_options.cineon_print_space = true;
          },
-         {1, 1, 0, 1, 0, 0, 1, 1, 0, 0, 1, 0, 0, 1}},
+         {1, 1, 0, 0, 1, 0, 1, 0, 0, 1, 1, 0, 0, 1, 0, 0, 1}},
         {"print paper found, Cineon print space",
          [](State& s) {
              s.print_options.print_media.profile.is_exist = true;
              s.print_options.cineon_print_space = true;
          },
-         {1, 1, 0, 1, 0, 1, 1, 1, 1, 1, 1, 0, 1, 1}},
+         {1, 1, 0, 0, 1, 0, 1, 0, 1, 1, 1, 1, 1, 1, 0, 1, 1}},
         {"print off, film breath on: print, colour head and saturation run",
          [](State& s) {
              s.print_options.enabled = false;
              s.film_breath.enabled = true;
          },
-         {1, 1, 0, 1, 0, 1, 1, 1, 0, 0, 1, 1, 1, 1}},
+         {1, 1, 0, 0, 1, 0, 1, 0, 1, 1, 1, 0, 0, 1, 1, 1, 1}},
         {"colour head on", [](State& s) { s.print_options.color_head.enabled = true; },
-         {1, 1, 0, 1, 0, 1, 1, 1, 0, 0, 1, 1, 1, 1}},
+         {1, 1, 0, 0, 1, 0, 1, 0, 1, 1, 1, 0, 0, 1, 1, 1, 1}},
         {"colour spaces inactive",
          [](State& s) {
              s.input.space_active = false;
              s.output.space_active = false;
          },
-         {0, 1, 0, 1, 0, 1, 1, 1, 0, 0, 1, 0, 1, 0}},
+         {0, 1, 0, 0, 1, 0, 1, 0, 1, 1, 1, 0, 0, 1, 0, 1, 0}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -257,6 +307,27 @@ TEST(BaseChain, TransformsAreBypassedOnlyWithoutWorkForThem) {
     EXPECT_TRUE(Base::transforms_bypassed(still));
 }
 
+// While overscan is off the effects that stay inside the picture work on the
+// picture area texture; with overscan on they wait for its mask.
+TEST(BaseChain, MaskedEffectsTakeThePictureAreaWhileOverscanIsOff) {
+    velotone::testing::GpuQueue queue;
+    const auto area = velotone::testing::blank(queue, 4, 4);
+    for (const uint32_t mask : {0x200u, 0x800u, 0xa00u, 0x1000u}) {
+        SCOPED_TRACE(mask);
+        State state = with_tools(mask);
+        state.halation_options.enabled = state.bloom_options.enabled = state.vignette_options.enabled = true;
+        Base chain(queue, state, nullptr, nullptr);
+        chain.set_aux_texture(area);
+        state.overscan.enabled = true;
+        chain.update(state);
+        const auto effect = *chain.get_kernel(1);
+        EXPECT_FALSE(effect->get_aux_texture());
+        state.overscan.enabled = false;
+        chain.update(state);
+        EXPECT_EQ(effect->get_aux_texture(), area);
+    }
+}
+
 // Outside camera input the camera profile is switched off and keeps the
 // State it was made with.
 TEST(BaseChain, CameraProfileTakesTheStateOnlyForCameraInput) {
@@ -278,10 +349,9 @@ TEST(BaseChain, CameraProfileTakesTheStateOnlyForCameraInput) {
 
 TEST(PostChain, HoldsTheOutputBlendThenTheMonitoringStagesBetweenTheirTransforms) {
     velotone::testing::GpuQueue queue;
-    // The false-colour stage is its own overlay kernel for the legend strip.
-    const Item blend{"kernel_velotone_output_blend", true};
-    const Item false_colors_off{"kernel_overlay_image", false}, false_colors{"kernel_overlay_image", true};
-    const Item clipping_off{"kernel_clipping_colors", false}, clipping{"kernel_clipping_colors", true};
+    const Item blend{"output blend", true}, weave{"gate weave", true}, weave_off{"gate weave", false};
+    const Item false_colors_off{"false colours", false}, false_colors{"false colours", true};
+    const Item clipping_off{"clipping", false}, clipping{"clipping", true};
     struct Case {
         const char* what;
         std::function<void(State&)> settings;
@@ -294,6 +364,9 @@ TEST(PostChain, HoldsTheOutputBlendThenTheMonitoringStagesBetweenTheirTransforms
     const Case cases[] = {
         {"nothing", [](State&) {}, {}},
         {"output alone", [](State& s) { s.output.present = true; }, {blend}},
+        {"output and gate weave",
+         [](State& s) { s.output.present = s.gate_weave.present = true; }, {blend, weave_off}},
+        {"gate weave on", [](State& s) { s.gate_weave.present = s.gate_weave.enabled = true; }, {weave}},
         {"false colours without input: no transforms",
          [](State& s) { s.output.false_colors.present = s.output.false_colors.enabled = true; }, {false_colors}},
         {"clipping with the camera record alone",
@@ -373,7 +446,7 @@ TEST(FilmFilter, OutputBlendMixesTheProcessedPictureWithTheSource) {
     const Image picture(6, 4, 0.2f);
     auto destination = velotone::testing::blank(queue, 6, 4);
     Film film(queue, state);
-    EXPECT_EQ(items(*film.post()), (std::vector<Item>{{"kernel_velotone_output_blend", true}}));
+    EXPECT_EQ(items(*film.post()), (std::vector<Item>{{"output blend", true}}));
     film.set_source(velotone::testing::upload(queue, picture));
     film.set_destination(destination);
     film.process();
