@@ -5,28 +5,20 @@
 // steady frames that find them cached.
 #include <benchmark/benchmark.h>
 
-#include "gpu/device_cache.h"
-#include "gpu/metal/pipeline.h"
 #include "gpu/texture_holder.h"
 #include "kernels/overscan/gate_repository.h"
 #include "kernels/overscan/gates_cache.h"
 #include "kernels/overscan/overscan_assembler.h"
 #include "kernels/overscan/overscan_overlay_kernel.h"
 #include "support/frame_copy.h"
+#include "support/kernel_queue.h"
 
 namespace velotone {
 namespace {
 
 using bench::RatioTimer;
 
-const void* queue() {
-    static const void* q = [] {
-        metal::set_default_library_path(VELOTONE_KERNEL_LIBRARY);
-        static gpu_device_cache cache;
-        return cache.get_default_command_queue();
-    }();
-    return q;
-}
+const void* queue() { return bench::kernel_queue(); }
 
 TextureDesc uhd_desc() {
     TextureDesc desc;

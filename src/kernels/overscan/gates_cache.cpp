@@ -221,51 +221,58 @@ std::shared_ptr<TextureHolder> gates_cache::fit_tile(const void* command_queue,
     return fitted;
 }
 
+gates_cache::Snapshot gates_cache::snapshot() const {
+    std::lock_guard lock(mutex_);
+    return {definition_, state_, generation_};
+}
+
+template <typename Split>
+std::shared_ptr<Split> gates_cache::find_tile(const TileMap<Split>& tiles, const TileKey& key) const {
+    std::lock_guard lock(mutex_);
+    const auto hit = tiles.find(key);
+    return hit == tiles.end() ? nullptr : hit->second;
+}
+
+template <typename Split>
+std::shared_ptr<Split> gates_cache::store_tile(TileMap<Split>& tiles, const TileKey& key,
+                                               const std::shared_ptr<Split>& split, uint64_t generation) {
+    std::lock_guard lock(mutex_);
+    if (generation != generation_) {
+        return split;
+    }
+    return tiles[key] = split;
+}
+
 std::shared_ptr<OverscanSplit> gates_cache::make_gate_tiles(const void* command_queue, const TextureDesc& target,
                                                             bool perforation, int32_t index) {
     try {
-        std::shared_ptr<const OverscanBundleDefinition> definition;
-        states::OverscanSettings settings;
-        uint64_t generation = 0;
-        {
-            std::lock_guard lock(mutex_);
-            definition = definition_;
-            settings = state_;
-            generation = generation_;
-        }
-        if (!definition) {
+        const Snapshot now = snapshot();
+        if (!now.definition) {
             return nullptr;
         }
-        const OverscanLayerDefinition& shape = definition->find_shape(settings.gate_shape_id);
+        const OverscanBundleDefinition& definition = *now.definition;
+        const OverscanLayerDefinition& shape = definition.find_shape(now.settings.gate_shape_id);
         const std::vector<uint8_t>* png = image_of(shape, index);
         if (!png) {
             return nullptr;
         }
-        const TileKey key{command_queue, perforation, int32_t(&shape - definition->shapes.data()), index,
-                          target.width, target.height, definition->id, png->size()};
-        {
-            std::lock_guard lock(mutex_);
-            if (const auto hit = gate_tiles_.find(key); hit != gate_tiles_.end()) {
-                return hit->second;
-            }
+        const TileKey key{command_queue, perforation, int32_t(&shape - definition.shapes.data()), index,
+                          target.width, target.height, definition.id, png->size()};
+        if (auto hit = find_tile(gate_tiles_, key)) {
+            return hit;
         }
-        std::shared_ptr<TextureHolder> texture = fit_tile(command_queue, *definition, settings, target, *png, perforation);
+        std::shared_ptr<TextureHolder> texture =
+            fit_tile(command_queue, definition, now.settings, target, *png, perforation);
         if (!texture) {
             return nullptr;
         }
-        if (settings.flip) {
+        if (now.settings.flip) {
             texture = TextureHolder::Flip(texture, FlipMode::horizontal);
         }
-        if (settings.gate_defocus.value > 0.0f) {
-            defocus(texture, settings.gate_defocus, shape.state.reference_width);
+        if (now.settings.gate_defocus.value > 0.0f) {
+            defocus(texture, now.settings.gate_defocus, shape.state.reference_width);
         }
-        const std::shared_ptr<OverscanSplit> split = split_gate(texture);
-        std::lock_guard lock(mutex_);
-        // A reload meanwhile made this split for a setting that is gone.
-        if (generation != generation_) {
-            return split;
-        }
-        return gate_tiles_[key] = split;
+        return store_tile(gate_tiles_, key, split_gate(texture), now.generation);
     } catch (const std::runtime_error& error) {
         log("GateCache exception: %s", error.what());
         return nullptr;
@@ -274,43 +281,29 @@ std::shared_ptr<OverscanSplit> gates_cache::make_gate_tiles(const void* command_
 
 std::shared_ptr<PerfSplit> gates_cache::make_perforation_tiles(const void* command_queue, const TextureDesc& target,
                                                                bool perforation, int32_t index) {
-    std::shared_ptr<const OverscanBundleDefinition> definition;
-    states::OverscanSettings settings;
-    uint64_t generation = 0;
-    {
-        std::lock_guard lock(mutex_);
-        definition = definition_;
-        settings = state_;
-        generation = generation_;
-    }
-    if (!definition) {
+    const Snapshot now = snapshot();
+    if (!now.definition) {
         return nullptr;
     }
-    const int32_t variant = settings.perforation_mode == 0 ? 0 : 1;
-    const std::vector<uint8_t>* png = image_of(definition->perforations[std::size_t(variant)], index);
+    const OverscanBundleDefinition& definition = *now.definition;
+    const int32_t variant = now.settings.perforation_mode == 0 ? 0 : 1;
+    const std::vector<uint8_t>* png = image_of(definition.perforations[std::size_t(variant)], index);
     if (!png) {
         return nullptr;
     }
-    const TileKey key{command_queue, perforation, variant, index, target.width, target.height, definition->id,
+    const TileKey key{command_queue, perforation, variant, index, target.width, target.height, definition.id,
                       png->size()};
-    {
-        std::lock_guard lock(mutex_);
-        if (const auto hit = perforation_tiles_.find(key); hit != perforation_tiles_.end()) {
-            return hit->second;
-        }
+    if (auto hit = find_tile(perforation_tiles_, key)) {
+        return hit;
     }
-    std::shared_ptr<TextureHolder> texture = fit_tile(command_queue, *definition, settings, target, *png, perforation);
+    const std::shared_ptr<TextureHolder> texture =
+        fit_tile(command_queue, definition, now.settings, target, *png, perforation);
     if (!texture) {
         return nullptr;
     }
     FastBlur(texture->get_command_queue(), texture, texture, FastBlur::Mode::gaussian, false, perforation_blur_radius)
         .process();
-    auto split = std::make_shared<PerfSplit>(PerfSplit{texture});
-    std::lock_guard lock(mutex_);
-    if (generation != generation_) {
-        return split;
-    }
-    return perforation_tiles_[key] = split;
+    return store_tile(perforation_tiles_, key, std::make_shared<PerfSplit>(PerfSplit{texture}), now.generation);
 }
 
 }  // namespace velotone::impl

@@ -93,7 +93,25 @@ private:
         std::size_t operator()(const TileKey& key) const;
     };
 
+    template <typename Split>
+    using TileMap = std::unordered_map<TileKey, std::shared_ptr<Split>, TileKeyHash>;
+    // What a make step reads of the cache, taken at once under the mutex.
+    struct Snapshot {
+        std::shared_ptr<const OverscanBundleDefinition> definition;
+        states::OverscanSettings settings;
+        uint64_t generation = 0;
+    };
+
     void reload();
+    Snapshot snapshot() const;
+    // The split stored under `key`, or null; under the mutex.
+    template <typename Split>
+    std::shared_ptr<Split> find_tile(const TileMap<Split>& tiles, const TileKey& key) const;
+    // Stores `split` under `key` unless a reload came since `generation`
+    // (it was made for a setting that is gone); returns the split to use.
+    template <typename Split>
+    std::shared_ptr<Split> store_tile(TileMap<Split>& tiles, const TileKey& key, const std::shared_ptr<Split>& split,
+                                      uint64_t generation);
     std::shared_ptr<OverscanSplit> make_gate_tiles(const void* command_queue, const TextureDesc& target,
                                                    bool perforation, int32_t index);
     std::shared_ptr<PerfSplit> make_perforation_tiles(const void* command_queue, const TextureDesc& target,
@@ -107,8 +125,8 @@ private:
 
     std::shared_ptr<const OverscanBundleDefinition> definition_;
     states::Overscan state_;
-    std::unordered_map<TileKey, std::shared_ptr<OverscanSplit>, TileKeyHash> gate_tiles_;
-    std::unordered_map<TileKey, std::shared_ptr<PerfSplit>, TileKeyHash> perforation_tiles_;
+    TileMap<OverscanSplit> gate_tiles_;
+    TileMap<PerfSplit> perforation_tiles_;
     mutable std::recursive_mutex mutex_;
     std::shared_ptr<std::uniform_int_distribution<int>> gate_variants_;
     std::shared_ptr<std::uniform_int_distribution<int>> perforation_variants_;
