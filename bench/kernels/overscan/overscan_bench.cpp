@@ -1,13 +1,15 @@
-// The overscan stage's GPU work at UHD RGBA float with the default gate
-// (Super 35, Neat Normal, perforations on), each reported as a ratio to a
-// plain parallel copy of the same frame ("x_copy"): the first frame of a
-// gate (decoding, fitting, blurring and cutting its scans) apart from the
-// steady frames that find them cached.
+// The overscan stage at UHD RGBA float with the default gate (Super 35,
+// Neat Normal, perforations on), each reported as a ratio to a plain
+// parallel copy of the same frame ("x_copy"): a steady frame of the whole
+// stage with the gate textures cached (limit 4), its assembly and overlay
+// passes alone, and apart from them the first frame of a gate (decoding,
+// fitting, blurring and cutting its scans).
 #include <benchmark/benchmark.h>
 
 #include "gpu/texture_holder.h"
 #include "kernels/overscan/gate_repository.h"
 #include "kernels/overscan/gates_cache.h"
+#include "kernels/overscan/overscan_kernel.h"
 #include "kernels/overscan/overscan_assembler.h"
 #include "kernels/overscan/overscan_overlay_kernel.h"
 #include "support/frame_copy.h"
@@ -92,6 +94,26 @@ void BM_GateOverlays(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_GateOverlays)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A steady frame of the stage, gate textures cached: placing the picture,
+// assembling the gate and laying it and its mask over the picture; with
+// the vignette too when the argument is 1.
+void BM_OverscanStage(benchmark::State& state) {
+    const auto picture = uhd_picture();
+    const auto output = uhd_desc().make(queue());
+    State settings;
+    settings.overscan = default_overscan();
+    settings.vignette_options.enabled = state.range(0) == 1;
+    OverscanKernel stage(queue(), settings, picture, output, false, "");
+    stage.process();
+    RatioTimer timer(state, 4.0);
+    for (auto _ : state) {
+        timer.start();
+        stage.process();
+        timer.stop();
+    }
+}
+BENCHMARK(BM_OverscanStage)->Arg(0)->Arg(1)->ArgName("vignette")->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 }  // namespace velotone

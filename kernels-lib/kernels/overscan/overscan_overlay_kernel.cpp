@@ -31,11 +31,16 @@ VELOTONE_VECTOR_CLONES void lay_over(const float* s, const float* o, float* d, f
     }
 }
 
-// Whether every alpha of n pixels is 1.
+// Whether every alpha of n pixels is 1, looked at in blocks so that a row
+// with a clear pixel early on is given up early.
 VELOTONE_VECTOR_CLONES bool all_opaque(const float* o, std::size_t n) {
-    bool opaque = true;
-    for (std::size_t i = 0; i < n; ++i) opaque &= o[4 * i + 3] == 1.0f;
-    return opaque;
+    constexpr std::size_t block = 64;
+    for (std::size_t first = 0; first < n; first += block) {
+        bool opaque = true;
+        for (std::size_t i = first; i < std::min(first + block, n); ++i) opaque &= o[4 * i + 3] == 1.0f;
+        if (!opaque) return false;
+    }
+    return true;
 }
 
 // The overlay O is placed with its top-left corner at the offset, each
