@@ -7,6 +7,7 @@
 #include "kernels/effects/argument_kernel.h"
 #include "kernels/effects/film_bloom_emitter_kernel.h"
 #include "overlay/edges_detector.h"
+#include "kernels/overscan/overscan_mask.h"
 #include "states/state.h"
 
 namespace velotone {
@@ -17,7 +18,7 @@ namespace velotone {
 // "kernel_box_average" pass), its edges are found, the emitting lights
 // extracted, held back along the edges and blurred, and "kernel_glowBlender"
 // composes the glow with the full-size source into the destination.
-class FilmBloomKernel : public ResampleKernel {
+class FilmBloomKernel : public ResampleKernel, public OverscanMask {
 public:
     // What a run derives from the record.
     struct Settings {
@@ -37,9 +38,10 @@ public:
     void set_state(const State& state);
     const State& get_state() const { return state_; }
     // The picture mask of the overscan stage (1 = picture); without one the
-    // whole frame is picture.
-    void set_mask(const std::shared_ptr<TextureHolder>& mask);
-    const std::shared_ptr<TextureHolder>& get_mask() const { return overscan_mask_; }
+    // whole frame is picture. Overrides the mix-in's, so either call reaches
+    // the stage's own mask.
+    void set_mask(const std::shared_ptr<TextureHolder>& mask) override;
+    const std::shared_ptr<TextureHolder>& get_mask() const override { return overscan_mask_; }
 
     // The stage's output; the kernel's own destination is the working copy.
     const std::shared_ptr<TextureHolder>& get_destination() const override;

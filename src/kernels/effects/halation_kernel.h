@@ -8,6 +8,7 @@
 #include "gpu/kernels/blend_kernel.h"
 #include "gpu/kernels/resample_kernel.h"
 #include "kernels/effects/argument_kernel.h"
+#include "kernels/overscan/overscan_mask.h"
 #include "states/state.h"
 
 namespace velotone {
@@ -18,7 +19,7 @@ namespace velotone {
 // pass of this kernel writes it); the first colour channel is blurred with
 // one radius, the second with that radius scaled by "hue"; the layer pass
 // composes the result at full size into the destination.
-class HalationKernel : public ResampleKernel {
+class HalationKernel : public ResampleKernel, public OverscanMask {
 public:
     // What a run derives from the record and the working height.
     struct Settings {
@@ -41,9 +42,10 @@ public:
     void set_state(const State& state);
     const State& get_state() const { return state_; }
     // The picture mask of the overscan stage (1 = picture); without one the
-    // whole frame is picture.
-    void set_mask(const std::shared_ptr<TextureHolder>& mask);
-    const std::shared_ptr<TextureHolder>& get_mask() const { return overscan_mask_; }
+    // whole frame is picture. Overrides the mix-in's, so either call reaches
+    // the stage's own mask.
+    void set_mask(const std::shared_ptr<TextureHolder>& mask) override;
+    const std::shared_ptr<TextureHolder>& get_mask() const override { return overscan_mask_; }
 
     // The stage's output; the kernel's own destination is the working copy.
     const std::shared_ptr<TextureHolder>& get_destination() const override;

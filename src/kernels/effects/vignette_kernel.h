@@ -4,6 +4,7 @@
 #include <string>
 
 #include "gpu/kernel.h"
+#include "kernels/overscan/overscan_mask.h"
 #include "states/state.h"
 
 namespace velotone {
@@ -12,8 +13,9 @@ namespace velotone {
 // the record's "exposure" stops between an inner and an outer radius around
 // "position", shaped by "ratio" and mixed in by "opacity". setup turns the
 // record into the pass's arguments. Runs in place too (the overscan stage
-// runs it on its picture texture).
-class VignetteKernel : public Kernel {
+// runs it on its picture texture). It carries the overscan mask mix-in but
+// does not read its mask.
+class VignetteKernel : public Kernel, public OverscanMask {
 public:
     // The values bound at indices 2 to 7.
     struct Arguments {

@@ -184,6 +184,11 @@ TEST(HalationKernel, MakesItsWholeFramePlaceholderOnceAndWritesWhereItIsTold) {
     EXPECT_EQ(kernel.get_destination(), second);
     EXPECT_TRUE(images_near(Image(8, 8, 0.3f), download(first), 1e-6f));
     EXPECT_TRUE(images_near(Image(8, 8, 0.3f), download(second), 1e-6f));
+    // The overscan stage's observers may hand the mask on through the mix-in.
+    OverscanMask& mix_in = kernel;
+    const auto mask = testing::blank(queue, 8, 8);
+    mix_in.set_mask(mask);
+    EXPECT_EQ(kernel.get_mask(), mask);
 }
 
 }  // namespace
