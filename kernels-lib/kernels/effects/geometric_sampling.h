@@ -78,7 +78,8 @@ VELOTONE_CUBIC_INLINE Lanes cubic_gather(const TextureView& t, int64_t ix, int64
     if (t.format == PixelFormat::rgba32float && ix >= 0 && iy >= 0 && ix + 3 < int64_t(t.width) &&
         iy + 3 < int64_t(t.height)) {
         // Columns first, two pixels per eight-lane load: (ix, ix + 1) and
-        // (ix + 2, ix + 3) of each row, then the column weights.
+        // (ix + 2, ix + 3) of each row, then the column weights. The four
+        // nearest pixels are (ix + 1, ix + 2) of rows 1 and 2.
         const std::size_t stride = t.row_pitch / sizeof(float);
         const float* p = row_pointer<float>(t, uint32_t(iy), z) + 4 * ix;
         WideLanes near{0, 0, 0, 0, 0, 0, 0, 0}, far{0, 0, 0, 0, 0, 0, 0, 0};
@@ -92,12 +93,17 @@ VELOTONE_CUBIC_INLINE Lanes cubic_gather(const TextureView& t, int64_t ix, int64
         std::memcpy(&left, &both, sizeof(left));
         std::memcpy(&right, reinterpret_cast<const char*>(&both) + sizeof(left), sizeof(right));
         sum = left + right;
-        const Lanes a = load_lanes(p + stride + 4), b = load_lanes(p + stride + 8);
-        const Lanes c = load_lanes(p + 2 * stride + 4), d = load_lanes(p + 2 * stride + 8);
-        const Lanes ab_low = a < b ? a : b, cd_low = c < d ? c : d;
-        const Lanes ab_high = a > b ? a : b, cd_high = c > d ? c : d;
-        low = ab_low < cd_low ? ab_low : cd_low;
-        high = ab_high > cd_high ? ab_high : cd_high;
+        WideLanes upper, lower;
+        std::memcpy(&upper, p + stride + 4, sizeof(upper));
+        std::memcpy(&lower, p + 2 * stride + 4, sizeof(lower));
+        const WideLanes wide_low = upper < lower ? upper : lower, wide_high = upper > lower ? upper : lower;
+        Lanes a, b;
+        std::memcpy(&a, &wide_low, sizeof(a));
+        std::memcpy(&b, reinterpret_cast<const char*>(&wide_low) + sizeof(a), sizeof(b));
+        low = a < b ? a : b;
+        std::memcpy(&a, &wide_high, sizeof(a));
+        std::memcpy(&b, reinterpret_cast<const char*>(&wide_high) + sizeof(a), sizeof(b));
+        high = a > b ? a : b;
     } else {
         Lanes corners[4];
         for (int j = 0; j < 4; ++j) {
