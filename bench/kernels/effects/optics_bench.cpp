@@ -5,8 +5,6 @@
 
 #include <memory>
 
-#include "gpu/device_cache.h"
-#include "gpu/metal/pipeline.h"
 #include "gpu/texture_holder.h"
 #include "kernels/effects/ca_reduction_kernel.h"
 #include "kernels/effects/film_bloom_kernel.h"
@@ -14,20 +12,14 @@
 #include "kernels/effects/halation_kernel.h"
 #include "kernels/effects/vignette_kernel.h"
 #include "support/frame_copy.h"
+#include "support/kernel_queue.h"
 
 namespace velotone {
 namespace {
 
 using bench::RatioTimer;
 
-const void* queue() {
-    static const void* q = [] {
-        metal::set_default_library_path(VELOTONE_KERNEL_LIBRARY);
-        static gpu_device_cache cache;
-        return cache.get_default_command_queue();
-    }();
-    return q;
-}
+const void* queue() { return bench::kernel_queue(); }
 
 std::shared_ptr<TextureHolder> frame_texture(bool filled) {
     static const std::vector<float> frame = bench::uhd_frame();

@@ -21,11 +21,6 @@ constexpr uint32_t bilinear_mode = 0;
 constexpr float default_basic_size = 720.0f;
 constexpr float blur_accuracy = 0.001f;
 
-CommandEncoder::Size extent_of(const std::shared_ptr<TextureHolder>& texture) {
-    if (!texture) return {};
-    return {texture->get_width(), texture->get_height(), texture->get_depth()};
-}
-
 // The blurred copy's planes hold the colour as fractions of 12.75.
 ChannelsTransform blur_transform() {
     ChannelsTransform t;
@@ -45,9 +40,8 @@ CAReductionKernel::CAReductionKernel(const void* command_queue, const State& sta
                                      const std::shared_ptr<TextureHolder>& source,
                                      const std::shared_ptr<TextureHolder>& destination, bool wait_until_completed,
                                      const std::string& library_path)
-    : ResampleKernel(command_queue, source, destination, bilinear_mode, wait_until_completed, library_path),
-      state_(state),
-      destination_(destination) {
+    : WorkingCopyStage(command_queue, state, source, destination, destination, bilinear_mode, wait_until_completed,
+                       library_path) {
     working_ = make_working_texture();
     blurred_ = make_working_texture();
     ca_mask_ = make_working_texture();
@@ -61,35 +55,20 @@ CAReductionKernel::CAReductionKernel(const void* command_queue, const State& sta
         encoder.set(blurred_, 3);
         encoder.set(s.amount, 4);
         encoder.set(s.overlay_scale, 5);
-        return extent_of(overlay_kernel_->get_destination());
+        return effects::extent_of(overlay_kernel_->get_destination());
     });
     reduction_kernel_->set_arguments([this](CommandEncoder& encoder) {
         encoder.set(ca_mask_, 2);
         encoder.set(working_, 3);
-        return extent_of(reduction_kernel_->get_destination());
+        return effects::extent_of(reduction_kernel_->get_destination());
     });
 }
 
 CAReductionKernel::~CAReductionKernel() = default;
 
-void CAReductionKernel::set_state(const State& state) { state_ = state; }
-const std::shared_ptr<TextureHolder>& CAReductionKernel::get_destination() const { return destination_; }
-void CAReductionKernel::set_destination(const std::shared_ptr<TextureHolder>& destination) {
-    destination_ = destination;
-}
-
 TextureDesc CAReductionKernel::get_working_desc() const {
-    const auto& source = get_source();
-    if (!source) {
-        TextureDesc empty;
-        empty.width = empty.height = 0;
-        return empty;
-    }
-    const TextureDesc source_desc = source->get_desc();
-    const float basic_size =
-        effects::checked_basic_size(state_.input.ca_reduction.basic_size, default_basic_size);
-    TextureDesc desc = effects::working_desc(source_desc, basic_size, effects::texture_side_limit(*this));
-    desc.mem_flags = source_desc.mem_flags;
+    TextureDesc desc = working_desc(state_.input.ca_reduction.basic_size, default_basic_size);
+    if (get_source()) desc.mem_flags = get_source()->get_desc().mem_flags;
     return desc;
 }
 

@@ -3,9 +3,8 @@
 #include <memory>
 #include <string>
 
-#include "gpu/kernels/resample_kernel.h"
 #include "kernels/effects/argument_kernel.h"
-#include "states/state.h"
+#include "kernels/effects/working_copy_stage.h"
 
 namespace velotone {
 
@@ -16,7 +15,7 @@ namespace velotone {
 // ("kernel_ca_reduction_overlay"), which is widened; the working copy's
 // colour is averaged, and "kernel_ca_reduction" takes the averaged colour,
 // under the mask, into the full-size source.
-class CAReductionKernel : public ResampleKernel {
+class CAReductionKernel : public WorkingCopyStage {
 public:
     struct Settings {
         float amount = 0.0f;   // mapped "amount"
@@ -29,13 +28,6 @@ public:
                       const std::shared_ptr<TextureHolder>& destination, bool wait_until_completed,
                       const std::string& library_path);
     ~CAReductionKernel() override;
-
-    void set_state(const State& state);
-    const State& get_state() const { return state_; }
-
-    // The stage's output; the kernel's own destination is the working copy.
-    const std::shared_ptr<TextureHolder>& get_destination() const override;
-    void set_destination(const std::shared_ptr<TextureHolder>& destination) override;
 
     // The source's description at the working size (every other field the
     // source's).
@@ -51,8 +43,6 @@ private:
     void update_textures();
     void release_textures();
 
-    State state_;
-    std::shared_ptr<TextureHolder> destination_;
     std::shared_ptr<TextureHolder> working_;
     std::shared_ptr<TextureHolder> blurred_;
     std::shared_ptr<TextureHolder> ca_mask_;

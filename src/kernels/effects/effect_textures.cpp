@@ -21,6 +21,11 @@ std::size_t clamp_side(float side, std::size_t limit) {
 
 }  // namespace
 
+CommandEncoder::Size extent_of(const std::shared_ptr<TextureHolder>& texture) {
+    if (!texture) return {};
+    return {texture->get_width(), texture->get_height(), texture->get_depth()};
+}
+
 float checked_basic_size(float basic_size, float fallback) {
     return std::isfinite(basic_size) && basic_size > 0.0f ? basic_size : fallback;
 }

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <memory>
 
+#include "gpu/command_encoder.h"
 #include "gpu/texture_desc.h"
 
 namespace velotone {
@@ -15,6 +16,10 @@ class Command;
 class TextureHolder;
 
 namespace effects {
+
+// Width, height and depth of a texture (zeros for none): the dispatch grid
+// of a pass over it.
+CommandEncoder::Size extent_of(const std::shared_ptr<TextureHolder>& texture);
 
 // The working height of a record: `basic_size` when it is finite and
 // positive, else `fallback` (the record's default).

@@ -1,6 +1,7 @@
 #include "kernels/effects/film_bloom_emitter_kernel.h"
 
 #include "gpu/texture_holder.h"
+#include "kernels/effects/effect_textures.h"
 #include "kernels/effects/fast_blur.h"
 
 namespace velotone {
@@ -12,11 +13,6 @@ constexpr const char* threshold_kernel_name = "kernel_glowUpperThreshold";
 constexpr const char* brightness_kernel_name = "kernel_glowBrightness";
 constexpr const char* inverse_blend_kernel_name = "kernel_glowBlendInverseMask";
 constexpr float brightness_scale = 2.5f;
-
-CommandEncoder::Size extent_of(const std::shared_ptr<TextureHolder>& texture) {
-    if (!texture) return {};
-    return {texture->get_width(), texture->get_height(), texture->get_depth()};
-}
 
 }  // namespace
 
@@ -33,7 +29,7 @@ void FilmBloomInverseMask::process() {
         encoder.set(source, 0);
         encoder.set(destination, 1);
         encoder.set(true, 2);
-        return extent_of(destination);
+        return effects::extent_of(destination);
     });
     FastBlur(get_command_queue(), destination, destination, FastBlur::Mode::gaussian, get_wait_completed(), radius_,
              get_library_path())
@@ -55,11 +51,11 @@ FilmBloomEmitterKernel::FilmBloomEmitterKernel(const void* command_queue, const 
                                                              destination, wait_until_completed, library_path);
     brightness_kernel_->set_arguments([this](CommandEncoder& encoder) {
         encoder.set(brightness_scale * options_.brightness, 2);
-        return extent_of(brightness_kernel_->get_destination());
+        return effects::extent_of(brightness_kernel_->get_destination());
     });
     inverse_blend_kernel_->set_arguments([this](CommandEncoder& encoder) {
         encoder.set(inverse_mask_, 2);
-        return extent_of(inverse_blend_kernel_->get_destination());
+        return effects::extent_of(inverse_blend_kernel_->get_destination());
     });
 }
 
@@ -80,7 +76,7 @@ void FilmBloomEmitterKernel::process() {
         encoder.set(destination, 1);
         encoder.set(options_.threshold, 2);
         encoder.set(options_.falloff, 3);
-        return extent_of(destination);
+        return effects::extent_of(destination);
     });
     inverse_mask_kernel_->process(destination, inverse_mask_);
     FastBlur(get_command_queue(), destination, destination, FastBlur::Mode::gaussian, get_wait_completed(),

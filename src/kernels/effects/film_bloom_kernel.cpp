@@ -14,25 +14,20 @@ constexpr const char* blender_kernel_name = "kernel_glowBlender";
 constexpr uint32_t box_average_mode = 3;
 constexpr float default_basic_size = 1080.0f;
 
-CommandEncoder::Size extent_of(const std::shared_ptr<TextureHolder>& texture) {
-    if (!texture) return {};
-    return {texture->get_width(), texture->get_height(), texture->get_depth()};
-}
-
 }  // namespace
 
 FilmBloomKernel::FilmBloomKernel(const void* command_queue, const State& state,
                                  const std::shared_ptr<TextureHolder>& source,
                                  const std::shared_ptr<TextureHolder>& destination, bool wait_until_completed,
                                  const std::string& library_path)
-    : ResampleKernel(command_queue, source, destination, box_average_mode, false, ""), state_(state) {
+    : MaskedWorkingCopyStage(command_queue, state, source, destination, nullptr, box_average_mode, false, "") {
     mask_blender_kernel_ = std::make_shared<ArgumentKernel>(command_queue, mask_blender_kernel_name, lights_, working_,
                                                             wait_until_completed, library_path);
     blender_kernel_ = std::make_shared<ArgumentKernel>(command_queue, blender_kernel_name, glow_, destination,
                                                        wait_until_completed, library_path);
     mask_blender_kernel_->set_arguments([this](CommandEncoder& encoder) {
         encoder.set(edges_, 2);
-        return extent_of(mask_blender_kernel_->get_destination());
+        return effects::extent_of(mask_blender_kernel_->get_destination());
     });
     blender_kernel_->set_arguments([this](CommandEncoder& encoder) {
         const states::Bloom& bloom = state_.bloom_options;
@@ -43,31 +38,15 @@ FilmBloomKernel::FilmBloomKernel(const void* command_queue, const State& state,
         encoder.set(s.lights_mask_level, 5);
         encoder.set(s.impact, 6);
         encoder.set(s.saturation, 7);
-        if (!overscan_mask_ && get_source())
-            overscan_mask_ = effects::make_whole_frame_mask(get_source()->get_desc(), get_command_queue());
-        encoder.set(overscan_mask_, 8);
-        return extent_of(blender_kernel_->get_destination());
+        encoder.set(picture_mask(), 8);
+        return effects::extent_of(blender_kernel_->get_destination());
     });
 }
 
 FilmBloomKernel::~FilmBloomKernel() = default;
 
-void FilmBloomKernel::set_state(const State& state) { state_ = state; }
-void FilmBloomKernel::set_mask(const std::shared_ptr<TextureHolder>& mask) { overscan_mask_ = mask; }
-const std::shared_ptr<TextureHolder>& FilmBloomKernel::get_destination() const { return destination_; }
-void FilmBloomKernel::set_destination(const std::shared_ptr<TextureHolder>& destination) {
-    destination_ = destination;
-}
-
 TextureDesc FilmBloomKernel::get_working_desc() const {
-    const auto& source = get_source();
-    if (!source) {
-        TextureDesc empty;
-        empty.width = empty.height = 0;
-        return empty;
-    }
-    const float basic_size = effects::checked_basic_size(state_.bloom_options.basic_size, default_basic_size);
-    return effects::working_desc(source->get_desc(), basic_size, effects::texture_side_limit(*this));
+    return working_desc(state_.bloom_options.basic_size, default_basic_size);
 }
 
 std::shared_ptr<TextureHolder> FilmBloomKernel::make_working_texture() const {

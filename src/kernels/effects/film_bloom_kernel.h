@@ -3,12 +3,10 @@
 #include <memory>
 #include <string>
 
-#include "gpu/kernels/resample_kernel.h"
 #include "kernels/effects/argument_kernel.h"
 #include "kernels/effects/film_bloom_emitter_kernel.h"
+#include "kernels/effects/working_copy_stage.h"
 #include "overlay/edges_detector.h"
-#include "kernels/overscan/overscan_mask.h"
-#include "states/state.h"
 
 namespace velotone {
 
@@ -18,7 +16,7 @@ namespace velotone {
 // "kernel_box_average" pass), its edges are found, the emitting lights
 // extracted, held back along the edges and blurred, and "kernel_glowBlender"
 // composes the glow with the full-size source into the destination.
-class FilmBloomKernel : public ResampleKernel, public OverscanMask {
+class FilmBloomKernel : public MaskedWorkingCopyStage {
 public:
     // What a run derives from the record.
     struct Settings {
@@ -35,18 +33,6 @@ public:
                     const std::string& library_path);
     ~FilmBloomKernel() override;
 
-    void set_state(const State& state);
-    const State& get_state() const { return state_; }
-    // The picture mask of the overscan stage (1 = picture); without one the
-    // whole frame is picture. Overrides the mix-in's, so either call reaches
-    // the stage's own mask.
-    void set_mask(const std::shared_ptr<TextureHolder>& mask) override;
-    const std::shared_ptr<TextureHolder>& get_mask() const override { return overscan_mask_; }
-
-    // The stage's output; the kernel's own destination is the working copy.
-    const std::shared_ptr<TextureHolder>& get_destination() const override;
-    void set_destination(const std::shared_ptr<TextureHolder>& destination) override;
-
     // The working copy's description (memory flags 8), and a texture of it
     // (none without a source).
     TextureDesc get_working_desc() const;
@@ -60,13 +46,10 @@ private:
     void update_textures();
     void release_textures();
 
-    State state_;
-    std::shared_ptr<TextureHolder> destination_;
     std::shared_ptr<TextureHolder> working_;
     std::shared_ptr<TextureHolder> glow_;
     std::shared_ptr<TextureHolder> edges_;
     std::shared_ptr<TextureHolder> lights_;
-    std::shared_ptr<TextureHolder> overscan_mask_;
     std::shared_ptr<ArgumentKernel> mask_blender_kernel_;
     std::shared_ptr<ArgumentKernel> blender_kernel_;
 };

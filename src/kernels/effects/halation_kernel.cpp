@@ -21,11 +21,6 @@ constexpr float default_basic_size = 1080.0f;
 constexpr float global_radius_share = 0.7734f;
 constexpr float blur_accuracy = float(1e-8);
 
-CommandEncoder::Size extent_of(const std::shared_ptr<TextureHolder>& texture) {
-    if (!texture) return {};
-    return {texture->get_width(), texture->get_height(), texture->get_depth()};
-}
-
 ChannelsTransform red_green_transform(float red, float green, float blue) {
     ChannelsTransform t;
     t.type = 0;
@@ -54,9 +49,8 @@ HalationKernel::HalationKernel(const void* command_queue, const State& state,
                                const std::shared_ptr<TextureHolder>& source,
                                const std::shared_ptr<TextureHolder>& destination, bool wait_until_completed,
                                const std::string& library_path)
-    : ResampleKernel(command_queue, source, nullptr, bilinear_mode, wait_until_completed, library_path),
-      state_(state),
-      destination_(destination) {
+    : MaskedWorkingCopyStage(command_queue, state, source, nullptr, destination, bilinear_mode, wait_until_completed,
+                             library_path) {
     layer_kernel_ = std::make_shared<ArgumentKernel>(command_queue, layer_kernel_name, nullptr, nullptr, wait_until_completed,
                                              library_path);
     mask_kernel_ = std::make_shared<ArgumentKernel>(command_queue, mask_kernel_name, nullptr, nullptr, wait_until_completed,
@@ -71,7 +65,7 @@ HalationKernel::HalationKernel(const void* command_queue, const State& state,
             const Settings s = settings(state_.halation_options, working_ ? working_->get_height() : 0);
             encoder.set(s.low, 2);
             encoder.set(s.high, 3);
-            return extent_of(kernel->get_destination());
+            return effects::extent_of(kernel->get_destination());
         };
     };
     mask_kernel_->set_arguments(exposure_arguments(mask_kernel_));
@@ -91,31 +85,15 @@ HalationKernel::HalationKernel(const void* command_queue, const State& state,
         encoder.set(s.envelope_power, 11);
         encoder.set(s.blue_compensation, 12);
         encoder.set(s.power, 13);
-        if (!overscan_mask_ && get_source())
-            overscan_mask_ = effects::make_whole_frame_mask(get_source()->get_desc(), get_command_queue());
-        encoder.set(overscan_mask_, 14);
-        return extent_of(layer_kernel_->get_destination());
+        encoder.set(picture_mask(), 14);
+        return effects::extent_of(layer_kernel_->get_destination());
     });
 }
 
 HalationKernel::~HalationKernel() = default;
 
-void HalationKernel::set_state(const State& state) { state_ = state; }
-void HalationKernel::set_mask(const std::shared_ptr<TextureHolder>& mask) { overscan_mask_ = mask; }
-const std::shared_ptr<TextureHolder>& HalationKernel::get_destination() const { return destination_; }
-void HalationKernel::set_destination(const std::shared_ptr<TextureHolder>& destination) {
-    destination_ = destination;
-}
-
 TextureDesc HalationKernel::get_working_desc() const {
-    const auto& source = get_source();
-    if (!source) {
-        TextureDesc empty;
-        empty.width = empty.height = 0;
-        return empty;
-    }
-    const float basic_size = effects::checked_basic_size(state_.halation_options.basic_size, default_basic_size);
-    return effects::working_desc(source->get_desc(), basic_size, effects::texture_side_limit(*this));
+    return working_desc(state_.halation_options.basic_size, default_basic_size);
 }
 
 HalationKernel::Settings HalationKernel::settings(const states::Halation& halation, std::size_t working_height) {

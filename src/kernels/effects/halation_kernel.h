@@ -6,10 +6,8 @@
 
 #include "gpu/channels.h"
 #include "gpu/kernels/blend_kernel.h"
-#include "gpu/kernels/resample_kernel.h"
 #include "kernels/effects/argument_kernel.h"
-#include "kernels/overscan/overscan_mask.h"
-#include "states/state.h"
+#include "kernels/effects/working_copy_stage.h"
 
 namespace velotone {
 
@@ -19,7 +17,7 @@ namespace velotone {
 // pass of this kernel writes it); the first colour channel is blurred with
 // one radius, the second with that radius scaled by "hue"; the layer pass
 // composes the result at full size into the destination.
-class HalationKernel : public ResampleKernel, public OverscanMask {
+class HalationKernel : public MaskedWorkingCopyStage {
 public:
     // What a run derives from the record and the working height.
     struct Settings {
@@ -39,18 +37,6 @@ public:
                    const std::string& library_path);
     ~HalationKernel() override;
 
-    void set_state(const State& state);
-    const State& get_state() const { return state_; }
-    // The picture mask of the overscan stage (1 = picture); without one the
-    // whole frame is picture. Overrides the mix-in's, so either call reaches
-    // the stage's own mask.
-    void set_mask(const std::shared_ptr<TextureHolder>& mask) override;
-    const std::shared_ptr<TextureHolder>& get_mask() const override { return overscan_mask_; }
-
-    // The stage's output; the kernel's own destination is the working copy.
-    const std::shared_ptr<TextureHolder>& get_destination() const override;
-    void set_destination(const std::shared_ptr<TextureHolder>& destination) override;
-
     // The working copy's description: the source's with its size reduced to
     // at most "basic_size" lines, memory flags 8.
     TextureDesc get_working_desc() const;
@@ -64,12 +50,9 @@ private:
     void update_textures();
     void release_textures();
 
-    State state_;
-    std::shared_ptr<TextureHolder> destination_;
     std::shared_ptr<TextureHolder> working_;
     std::shared_ptr<TextureHolder> halation_mask_;
     std::shared_ptr<TextureHolder> diffusion_;
-    std::shared_ptr<TextureHolder> overscan_mask_;
     std::shared_ptr<ArgumentKernel> layer_kernel_;
     std::shared_ptr<ArgumentKernel> mask_kernel_;
     std::shared_ptr<ArgumentKernel> contrast_kernel_;
