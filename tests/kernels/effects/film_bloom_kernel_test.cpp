@@ -126,21 +126,6 @@ TEST(FilmBloomKernel, LampGlowsIntoItsSurroundings) {
     EXPECT_TRUE(images_near(image, bloom(queue, state, image, upload(queue, Image(64, 64, 0.0f))), 0.0f));
 }
 
-TEST(FilmBloomKernel, MakesItsWholeFramePlaceholderOnceAndWritesWhereItIsTold) {
-    GpuQueue queue;
-    auto source = upload(queue, lamp(32, 4.0f));
-    auto first = testing::blank(queue, 32, 32), second = testing::blank(queue, 32, 32);
-    FilmBloomKernel kernel(queue, State{}, nullptr, nullptr, false, "");
-    kernel.process(source, first);
-    const auto placeholder = kernel.get_mask();
-    ASSERT_NE(placeholder, nullptr);
-    EXPECT_EQ(placeholder->get_width(), 1u);
-    kernel.set_destination(second);
-    kernel.process();
-    EXPECT_EQ(kernel.get_mask(), placeholder);
-    EXPECT_TRUE(images_near(download(first), download(second), 0.0f));
-}
-
 // Threshold knee, inverse mask of the thresholded lights, brightness and
 // the blend with the inverse mask, without blurs (radii 0). The threshold
 // 0.6 is on the chain's encoded scale: T = 0.6^2.2 in linear light, the

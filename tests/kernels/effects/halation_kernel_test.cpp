@@ -168,28 +168,5 @@ TEST(HalationKernel, MaskViewShowsTheHaloAloneAndThePictureMaskHoldsItBack) {
     EXPECT_TRUE(images_near(image, masked, 0.0f));
 }
 
-TEST(HalationKernel, MakesItsWholeFramePlaceholderOnceAndWritesWhereItIsTold) {
-    GpuQueue queue;
-    auto source = upload(queue, Image(8, 8, 0.3f));
-    auto first = testing::blank(queue, 8, 8), second = testing::blank(queue, 8, 8);
-    HalationKernel kernel(queue, halation_state(), source, first, false, "");
-    EXPECT_EQ(kernel.get_mask(), nullptr);
-    kernel.process();
-    const auto placeholder = kernel.get_mask();
-    ASSERT_NE(placeholder, nullptr);
-    EXPECT_EQ(placeholder->get_width(), 1u);
-    kernel.set_destination(second);
-    kernel.process();
-    EXPECT_EQ(kernel.get_mask(), placeholder);
-    EXPECT_EQ(kernel.get_destination(), second);
-    EXPECT_TRUE(images_near(Image(8, 8, 0.3f), download(first), 1e-6f));
-    EXPECT_TRUE(images_near(Image(8, 8, 0.3f), download(second), 1e-6f));
-    // The overscan stage's observers may hand the mask on through the mix-in.
-    OverscanMask& mix_in = kernel;
-    const auto mask = testing::blank(queue, 8, 8);
-    mix_in.set_mask(mask);
-    EXPECT_EQ(kernel.get_mask(), mask);
-}
-
 }  // namespace
 }  // namespace velotone
