@@ -165,22 +165,24 @@ private:
 //   kept.
 VELOTONE_VECTOR_CLONES void add_bloom(const float* __restrict packed, const AxisTable& across,
                                       const float* __restrict mask, float4 constant, const BlenderSettings& s,
-                                      float* __restrict out, uint32_t width) {
+                                      float* __restrict added, float* __restrict out, uint32_t width) {
     for (uint32_t x = 0; x < width; ++x) {
         const int* at = &across.index[std::size_t(x) * across.taps];
         const float* weight = &across.weight[std::size_t(x) * across.taps];
         float q[4] = {0, 0, 0, 0};
         for (int k = 0; k < across.taps; ++k)
             for (int c = 0; c < 4; ++c) q[c] += weight[k] * packed[4 * std::size_t(at[k]) + c];
-        float* o = out + 4 * std::size_t(x);
+        const float* o = out + 4 * std::size_t(x);
         const float keep = 1.0f - s.lights_level * q[3] * saturate(luminance(o[0], o[1], o[2]));
         const float* m = mask ? mask + 4 * std::size_t(x) : &constant.x;
-        for (int c = 0; c < 3; ++c) {
-            const float added = m[c] * q[c] * keep;
-            const float lit = linear_to_chain(chain_to_linear(o[c]) + added);
-            o[c] = s.mask_view ? linear_to_chain(added) : added > 0.0f ? lit : o[c];
-        }
+        float* a = added + 4 * std::size_t(x);
+        for (int c = 0; c < 3; ++c) a[c] = m[c] * q[c] * keep;
+        a[3] = 0.0f;
     }
+    if (s.mask_view)
+        show_linear_light(added, out, width);
+    else
+        add_linear_light(added, out, 4 * std::size_t(width));
 }
 
 // Composes the bloom with the full-size picture. With G the glow and L the
@@ -213,6 +215,7 @@ void glow_blender_rows(const Arguments& a, uint32_t begin, uint32_t end) {
     GlowRows rows(glow, lights, s);
     float* vertical = thread_scratch(2, 4 * std::size_t(glow.width));
     float* mask_row = thread_scratch(4, 4 * std::size_t(width));
+    float* added = thread_scratch(1, 4 * std::size_t(width));
     float* out = thread_scratch(0, 4 * std::size_t(width));
     for_each_row(a, dst, begin, end, [&](uint32_t y, uint32_t z) {
         const int* index = &down.index[std::size_t(y) * down.taps];
@@ -226,7 +229,7 @@ void glow_blender_rows(const Arguments& a, uint32_t begin, uint32_t end) {
                          cached_axis(Filter::bilinear, picture.height, dst.height), y, 0, scratch, mask_row, width);
         }
         load_row(src, y, z, out, width);
-        add_bloom(vertical, across, whole_picture ? nullptr : mask_row, picture_constant, s, out, width);
+        add_bloom(vertical, across, whole_picture ? nullptr : mask_row, picture_constant, s, added, out, width);
         store_row(dst, y, z, out, width);
     });
 }

@@ -191,11 +191,10 @@ VELOTONE_VECTOR_CLONES void add_halo(const float* __restrict halo, const AxisTab
         sum *= mask ? lanes(mask + 4 * std::size_t(x)) * colour_only : fixed_mask;
         std::memcpy(added + 4 * std::size_t(x), &sum, sizeof(sum));
     }
-    for (std::size_t i = 0; i < 4 * std::size_t(width); ++i) {
-        if ((i & 3) == 3) continue;
-        const float lit = linear_to_chain(chain_to_linear(out[i]) + added[i]);
-        out[i] = mask_view ? linear_to_chain(added[i]) : added[i] > 0.0f ? lit : out[i];
-    }
+    if (mask_view)
+        show_linear_light(added, out, width);
+    else
+        add_linear_light(added, out, 4 * std::size_t(width));
 }
 
 // Composes the halo (halo_row) with the picture at full size: the halo of

@@ -7,6 +7,19 @@ namespace {
 
 using namespace velotone::cpu::abi;
 
+// The linear light the layers add, over n floats: the bloom layer decoded
+// plus the halation layer decoded less the source rounded to half precision
+// and decoded (either null when not added); alpha adds nothing.
+VELOTONE_VECTOR_CLONES void light_added(const float* __restrict bloom, const float* __restrict halation,
+                                        const float* __restrict source, float* __restrict added, std::size_t n) {
+    for (std::size_t i = 0; i < n; ++i) {
+        float sum = 0.0f;
+        if (bloom) sum += chain_to_linear(bloom[i]);
+        if (halation) sum += chain_to_linear(halation[i]) - chain_to_linear(half_to_float(float_to_half(source[i])));
+        added[i] = (i & 3) == 3 ? 0.0f : sum;
+    }
+}
+
 // In linear light (the chain's encoded values decoded): with
 // H = halation layer - src (the halo the halation stage added; src is
 // rounded to the layer's half precision first, so nothing added gives
@@ -34,21 +47,17 @@ void halation_bloom_mixer_rows(const Arguments& a, uint32_t begin, uint32_t end)
     float* out = thread_scratch(0, 4 * std::size_t(width));
     float* bloom_row = thread_scratch(1, 4 * std::size_t(width));
     float* halation_row = thread_scratch(2, 4 * std::size_t(width));
+    float* added = thread_scratch(3, 4 * std::size_t(width));
     for_each_row(a, dst, begin, end, [&](uint32_t y, uint32_t z) {
         load_row(src, y, z, out, width);
         if (add_bloom) load_row(bloom, y, z, bloom_row, width);
         if (add_halation) load_row(halation, y, z, halation_row, width);
-        for (std::size_t i = 0; i < 4 * std::size_t(width); ++i) {
-            if ((i & 3) == 3) continue;
-            float added = 0.0f;
-            if (add_bloom) added += chain_to_linear(bloom_row[i]);
-            if (add_halation)
-                added += chain_to_linear(halation_row[i]) - chain_to_linear(half_to_float(float_to_half(out[i])));
-            if (view)
-                out[i] = linear_to_chain(added);
-            else if (added != 0.0f)
-                out[i] = linear_to_chain(chain_to_linear(out[i]) + added);
-        }
+        light_added(add_bloom ? bloom_row : nullptr, add_halation ? halation_row : nullptr, out, added,
+                    4 * std::size_t(width));
+        if (view)
+            show_linear_light(added, out, width);
+        else
+            add_linear_light(added, out, 4 * std::size_t(width));
         store_row(dst, y, z, out, width);
     });
 }

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "gpu/cpu/kernel_abi.h"
+
 // Small helpers are inlined also into the vector clones of hot loops.
 #define VELOTONE_ALWAYS_INLINE __attribute__((always_inline)) inline
 
@@ -78,5 +80,21 @@ VELOTONE_ALWAYS_INLINE float fast_signed_pow(float x, float y) {
 
 VELOTONE_ALWAYS_INLINE float chain_to_linear(float v) { return fast_signed_pow(v, chain_gamma); }
 VELOTONE_ALWAYS_INLINE float linear_to_chain(float l) { return fast_signed_pow(l, 1.0f / chain_gamma); }
+
+// out = encode(decode(out) + added) where added is not 0 (out untouched
+// elsewhere, so alpha, whose added is 0, too), over n floats.
+VELOTONE_VECTOR_CLONES inline void add_linear_light(const float* __restrict added, float* __restrict out, std::size_t n) {
+    for (std::size_t i = 0; i < n; ++i) {
+        const float lit = linear_to_chain(chain_to_linear(out[i]) + added[i]);
+        out[i] = added[i] != 0.0f ? lit : out[i];
+    }
+}
+
+// out = encode(added) in red, green and blue (an effect shown alone on
+// black), alpha untouched, over n pixels.
+VELOTONE_VECTOR_CLONES inline void show_linear_light(const float* __restrict added, float* __restrict out,
+                                                     std::size_t n) {
+    for (std::size_t i = 0; i < 4 * n; ++i) out[i] = (i & 3) == 3 ? out[i] : linear_to_chain(added[i]);
+}
 
 }  // namespace velotone::kernels
