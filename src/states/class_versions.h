@@ -25,8 +25,10 @@
 #include "states/patch_state.h"
 #include "states/print.h"
 #include "states/profile_list.h"
+#include "states/state.h"
 #include "states/vignette.h"
 
+CEREAL_CLASS_VERSION(velotone::State, 7)
 CEREAL_CLASS_VERSION(velotone::states::Input, 8)
 CEREAL_CLASS_VERSION(velotone::states::Camera, 2)
 CEREAL_CLASS_VERSION(velotone::states::CLutFile, 3)
