@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "container_fixture.h"
+#include "film/fixtures.h"
 #include "document/state_document.h"
 
 namespace velotone {
@@ -22,15 +23,7 @@ TEST_F(PrintListConcurrency, ResolvingWhileAnotherInstanceRebuilds) {
     add_print("p2");
     const testing::TempDir other_container;
     platform::print::ProfileStorage other(other_container.path().string(), false);
-    platform::film::Profile p3;
-    p3.id = "p3";
-    p3.caption = "Stock p3";
-    p3.author = "lab";
-    p3.maintainer = "desk";
-    p3.url = "https://profiles/p3";
-    p3.revision = 1;
-    p3.is_published = true;
-    p3.local_path = "/LUTs/print/p3.mlut";
+    const platform::film::Profile p3 = platform::film::fixtures::item("p3");
     ASSERT_FALSE(other.update_profile(p3, false));
 
     std::atomic<bool> rebuilding{true};

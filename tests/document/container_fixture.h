@@ -7,8 +7,8 @@
 #include <optional>
 #include <string>
 
-#include "camera/records.h"
-#include "film/profile.h"
+#include "camera/fixtures.h"
+#include "film/fixtures.h"
 #include "ofx/contexts/print_lut_list.h"
 #include "platform/user.h"
 #include "processor/stream_input.h"
@@ -67,27 +67,15 @@ protected:
         EXPECT_FALSE(user_->print_profile_storage()->update_profile(stock(id, "/LUTs/print/", true), false));
     }
     void add_camera(const std::string& id, bool with_file) {
-        platform::camera::Profile profile;
-        profile.id = id;
-        profile.caption = "Camera " + id;
-        profile.vendor_id = "vendor";
-        profile.model_id = "model";
-        profile.format_id = "format " + id;
-        profile.is_published = true;
-        profile.local_path = place("/LUTs/camera/" + id + ".clut", with_file);
+        platform::camera::Profile profile =
+            platform::camera::fixtures::profile(id, "vendor", "model", "format " + id, true);
+        place(profile.local_path, with_file);
         EXPECT_FALSE(user_->camera_profile_storage()->update_profile(profile));
     }
 
 private:
     platform::film::Profile stock(const std::string& id, const std::string& folder, bool with_file) {
-        platform::film::Profile profile;
-        profile.id = id;
-        profile.caption = "Stock " + id;
-        profile.author = "lab";
-        profile.maintainer = "desk";
-        profile.url = "https://profiles/" + id;
-        profile.revision = 1;
-        profile.is_published = true;
+        platform::film::Profile profile = platform::film::fixtures::item(id);
         profile.local_path = place(folder + id + ".mlut", with_file);
         return profile;
     }

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "film/profile_storage.h"
+#include "film/fixtures.h"
 #include "ofx/contexts/print_lut_list.h"
 #include "states/string_hash.h"
 #include "support/temp_dir.h"
@@ -15,14 +15,7 @@ namespace {
 using Strings = std::vector<std::string>;
 
 platform::film::Profile stock(const std::string& id) {
-    platform::film::Profile profile;
-    profile.id = id;
-    profile.caption = "Stock " + id;
-    profile.author = "lab";
-    profile.maintainer = "desk";
-    profile.url = "https://profiles/" + id;
-    profile.revision = 1;
-    profile.is_published = true;
+    platform::film::Profile profile = platform::film::fixtures::item(id);
     profile.local_path = "/LUTs/print/" + id + ".mlut";
     return profile;
 }
@@ -90,7 +83,7 @@ TEST(PrintLutList, CatalogueEntriesGoBeforeTheLastEntry) {
     EXPECT_EQ(ids_of(list), (Strings{"linear", "cineon:film-log", "a", "b", "kodak:endura-glossy:paper"}));
 
     const PrintLutEntry& entry = list[2];
-    EXPECT_EQ(entry.name, "Stock a");
+    EXPECT_EQ(entry.name, "caption a");
     EXPECT_EQ(entry.path, "/LUTs/print/a.mlut");
     EXPECT_EQ(entry.id_hash, string_hash("a"));
     EXPECT_FALSE(entry.builtin);
