@@ -5,7 +5,7 @@
 #include "kernels/effects/film_bloom_kernel.h"
 #include "kernels/effects/halation_kernel.h"
 #include "chain_light.h"
-#include "recording_encoder.h"
+#include "support/recording_encoder.h"
 #include "support/gpu_fixture.h"
 
 namespace velotone {

@@ -6,7 +6,7 @@
 #include <map>
 
 #include "support/gpu_fixture.h"
-#include "recording_encoder.h"
+#include "support/recording_encoder.h"
 
 namespace velotone {
 namespace {

@@ -4,19 +4,14 @@
 #include <cmath>
 
 #include "kernels/overscan/overscan_overlay_kernel.h"
-#include "recording_encoder.h"
 #include "small_gates.h"
+#include "support/recording_encoder.h"
 
 namespace velotone {
 namespace {
 
 using testing::Image;
 
-struct Pair {
-    float x, y;
-};
-
-Pair bound_offset(testing::RecordingEncoder& encoder) { return encoder.value<Pair>(6); }
 
 // The centring offset: half the size difference, recomputed at every run.
 TEST(OverscanOverlayKernel, CentresEachLayerAnewAndBindsItsOptions) {
@@ -25,27 +20,25 @@ TEST(OverscanOverlayKernel, CentresEachLayerAnewAndBindsItsOptions) {
     OverscanOverlayKernel kernel(queue, picture, picture, nullptr, {}, false, "");
     struct Case {
         std::size_t width, height;
-        Pair offset;
+        std::vector<float> offset;
     };
     const Case cases[] = {{1920, 1080, {0, 0}}, {2000, 1000, {-40, 40}}, {1920, 1080, {0, 0}}};
     for (const Case& c : cases) {
         kernel.set_texture(testing::blank(queue, c.width, c.height, TextureDesc::PixelFormat::rgba8uint));
         testing::RecordingEncoder encoder;
         kernel.setup(encoder);
-        EXPECT_EQ(bound_offset(encoder).x, c.offset.x) << c.width << "x" << c.height;
-        EXPECT_EQ(bound_offset(encoder).y, c.offset.y) << c.width << "x" << c.height;
-        EXPECT_EQ(encoder.textures.at(2), kernel.get_texture());
-        EXPECT_EQ(encoder.value<float>(3), 1.0f);
-        EXPECT_EQ(encoder.length(4), 1u);
-        EXPECT_FALSE(encoder.value<bool>(4));
-        EXPECT_FALSE(encoder.value<bool>(5));
+        EXPECT_EQ(encoder.floats(6), c.offset) << c.width << "x" << c.height;
+        EXPECT_EQ(encoder.texture(2), kernel.get_texture());
+        EXPECT_EQ(encoder.floats(3), std::vector<float>{1.0f});
+        EXPECT_EQ(encoder.bytes(4), std::vector<uint8_t>{0});
+        EXPECT_EQ(encoder.bytes(5), std::vector<uint8_t>{0});
     }
     // Without a layer the offset keeps its last value.
     kernel.set_texture(nullptr);
     testing::RecordingEncoder encoder;
     kernel.setup(encoder);
-    EXPECT_EQ(bound_offset(encoder).x, 0.0f);
-    EXPECT_EQ(encoder.textures.count(2), 0u);
+    EXPECT_EQ(encoder.floats(6), (std::vector<float>{0, 0}));
+    EXPECT_EQ(encoder.texture(2), nullptr);
 }
 
 // An 8-bit layer with every pixel different, alpha running 0..255.
