@@ -4,13 +4,16 @@
 
 #include <functional>
 
+#include "clut/clut_identity.h"
 #include "gpu/device_cache.h"
+#include "gpu/function.h"
 #include "gpu/metal/pipeline.h"
 #include "gpu/texture_holder.h"
 #include "kernels/color/color_head.h"
 #include "kernels/color/film_compression.h"
 #include "kernels/color/film_expand.h"
 #include "kernels/color/film_normalize.h"
+#include "kernels/color/film_print.h"
 #include "kernels/color/film_saturation.h"
 #include "kernels/color/output_blend.h"
 #include "kernels/color/source_boost.h"
@@ -61,6 +64,7 @@ State graded() {
     s.print_options.toning.shadows.value = 20;
     s.print_options.toning.highlights.value = -20;
     s.output.opacity.value = 70;
+    s.print_options.print_film_emulation = true;
     return s;
 }
 
@@ -96,12 +100,53 @@ void OutputBlend(benchmark::State& state) {
     });
 }
 
+// A table kernel run directly with identity tables of a profile's size
+// (64 entries a side, half floats, as profile tables are built).
+void run_table_kernel(benchmark::State& state, const char* name, int tables,
+                      const std::function<void(CommandEncoder&)>& values) {
+    static const std::vector<float> frame = bench::uhd_frame();
+    auto source = frame_texture(frame.data());
+    auto destination = frame_texture();
+    const CLut3DIdentity table(queue(), 64);
+    const Function kernel(queue(), name, false, VELOTONE_KERNEL_LIBRARY);
+    bench::RatioTimer timer(state, per_pixel_limit);
+    for (auto _ : state) {
+        timer.start();
+        kernel.execute([&](CommandEncoder& encoder) {
+            encoder.set(source, 0);
+            encoder.set(destination, 1);
+            for (int i = 0; i < tables; ++i) encoder.set(table.get_texture(), 2 + i);
+            values(encoder);
+            return CommandEncoder::Size{bench::uhd_width, bench::uhd_height, 1};
+        });
+        timer.stop();
+    }
+}
+
+void CameraProfile(benchmark::State& state) {
+    run_table_kernel(state, "kernel_velotone_camera_profile", 1, [](CommandEncoder&) {});
+}
+
+void FilmProfile(benchmark::State& state) {
+    run_table_kernel(state, "kernel_velotone_film_profile", 3, [](CommandEncoder& e) {
+        e.set(1.0f, 5);
+        e.set(0.5f, 6);
+        e.set(0.6065f, 7);
+        e.set(true, 8);
+        e.set(0.5f, 9);
+        e.set(false, 10);
+    });
+}
+
 BENCHMARK(Stage<WBKernel>)->Name("WhiteBalance")->Unit(benchmark::kMillisecond);
 BENCHMARK(Stage<SourceBoost>)->Name("SourceBoost")->Unit(benchmark::kMillisecond);
 BENCHMARK(Stage<FilmCompression>)->Name("FilmCompression")->Unit(benchmark::kMillisecond);
 BENCHMARK(Stage<FilmExpandKernel>)->Name("FilmExpand")->Unit(benchmark::kMillisecond);
 BENCHMARK(Stage<ColorHeadKernel>)->Name("ColorHead")->Unit(benchmark::kMillisecond);
 BENCHMARK(Stage<FilmSaturationKernel>)->Name("FilmSaturation")->Unit(benchmark::kMillisecond);
+BENCHMARK(Stage<FilmPrintKernel>)->Name("FilmPrint")->Unit(benchmark::kMillisecond);
+BENCHMARK(CameraProfile)->Unit(benchmark::kMillisecond);
+BENCHMARK(FilmProfile)->Unit(benchmark::kMillisecond);
 BENCHMARK(FilmNormalize)->Unit(benchmark::kMillisecond);
 BENCHMARK(OutputBlend)->Unit(benchmark::kMillisecond);
 

@@ -1,23 +1,18 @@
 // The camera profile kernel: the camera's picture through its profile table.
-#include "clut/lut_sampling.h"
-#include "kernels/color/color_math.h"
+#include "kernels/color/table_rows.h"
 
 namespace velotone::kernels::color {
 namespace {
 
 // rgb_out = T(clamp(rgb, 0, 1)), T the profile's 3D table with tetrahedral
 // interpolation (the table's geometry from its texture); alpha unchanged.
+// Without a table the picture is copied.
 // 0 source, 1 destination, 2 the profile's 3D table.
 void camera_profile_rows(const Arguments& a, uint32_t begin, uint32_t end) {
     const TextureView& table = a.textures[2];
     lut::with_cube(table, [&](const auto& cube) {
         rgba_rows(a, begin, end, [&](float* p, uint32_t count, uint32_t, uint32_t) VELOTONE_INLINE_LAMBDA {
-            if (!table.data) return;
-            for (uint32_t x = 0; x < count; ++x) {
-                float* q = p + 4 * std::size_t(x);
-                const float4 c = lut::sample_tetrahedral(cube, q[0], q[1], q[2]);
-                q[0] = c.x, q[1] = c.y, q[2] = c.z;
-            }
+            if (table.data) apply_table(cube, p, p, count);
         });
     });
 }

@@ -1,6 +1,5 @@
 // The film print kernels: the print table and its application.
-#include "clut/lut_sampling.h"
-#include "kernels/color/color_math.h"
+#include "kernels/color/table_rows.h"
 
 namespace velotone::kernels::color {
 namespace {
@@ -73,15 +72,15 @@ void print_table_rows(const Arguments& a, uint32_t begin, uint32_t end) {
 void print_rows(const Arguments& a, uint32_t begin, uint32_t end) {
     const TextureView& table = a.textures[2];
     const float strength = value<float>(a, 3);
+    float* printed = thread_scratch(2, 4 * std::size_t(columns(a, a.textures[1])));
     lut::with_cube(table, [&](const auto& cube) {
-        rgba_rows(a, begin, end, [&](float* p, uint32_t count, uint32_t, uint32_t) VELOTONE_INLINE_LAMBDA {
+        rgba_rows(a, begin, end, [&](float* __restrict p, uint32_t count, uint32_t, uint32_t) VELOTONE_INLINE_LAMBDA {
             if (!table.data || strength == 0.0f) return;
-            for (uint32_t x = 0; x < count; ++x) {
-                float* q = p + 4 * std::size_t(x);
-                const float4 c = lut::sample_tetrahedral(cube, q[0], q[1], q[2]);
-                q[0] += strength * (c.x - q[0]);
-                q[1] += strength * (c.y - q[1]);
-                q[2] += strength * (c.z - q[2]);
+            apply_table(cube, p, printed, count);
+            const float* __restrict t = printed;
+            for (uint32_t i = 0; i < 4 * count; ++i) {
+                const float mixed = p[i] + strength * (t[i] - p[i]);
+                p[i] = (i & 3) == 3 ? p[i] : mixed;
             }
         });
     });

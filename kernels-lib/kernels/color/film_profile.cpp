@@ -1,6 +1,5 @@
 // The film profile kernel: the picture through a film or print stock.
-#include "clut/lut_sampling.h"
-#include "kernels/color/color_math.h"
+#include "kernels/color/table_rows.h"
 
 namespace velotone::kernels::color {
 namespace {
@@ -31,29 +30,33 @@ template <class Cube>
 void stock_rows(const Arguments& a, uint32_t begin, uint32_t end, const Cube& t0, const Cube& t1, const Cube& t2,
                 const Stock& stock) {
     const bool pushed = stock.exposure != 1.0f || stock.saturation != 1.0f;
-    float* original = thread_scratch(2, 4 * std::size_t(columns(a, a.textures[1])));
-    rgba_rows(a, begin, end, [&](float* p, uint32_t count, uint32_t, uint32_t) VELOTONE_INLINE_LAMBDA {
+    const std::size_t floats = 4 * std::size_t(columns(a, a.textures[1]));
+    float* original = thread_scratch(2, floats);
+    float* compressed = thread_scratch(3, floats);
+    rgba_rows(a, begin, end, [&](float* __restrict p, uint32_t count, uint32_t, uint32_t) VELOTONE_INLINE_LAMBDA {
         std::memcpy(original, p, 16 * std::size_t(count));
-        for (uint32_t x = 0; x < count; ++x) {
-            float* q = p + 4 * std::size_t(x);
-            float4 s = lut::sample_tetrahedral(stock.paper ? t2 : t0, q[0], q[1], q[2]);
-            if (stock.compression) s = s + (lut::sample_tetrahedral(t1, q[0], q[1], q[2]) - s) * stock.compression_impact;
-            q[0] = s.x, q[1] = s.y, q[2] = s.z;
+        apply_table(stock.paper ? t2 : t0, original, p, count);
+        if (stock.compression) {
+            apply_table(t1, original, compressed, count);
+            const float* __restrict c = compressed;
+            for (uint32_t i = 0; i < 4 * count; ++i) p[i] += stock.compression_impact * (c[i] - p[i]);
         }
         if (pushed) {
+            float* __restrict q = p;
             for (uint32_t x = 0; x < count; ++x) {
-                float* q = p + 4 * std::size_t(x);
-                const float r = decode(q[0] * stock.exposure), g = decode(q[1] * stock.exposure);
-                const float b = decode(q[2] * stock.exposure);
+                float* px = q + 4 * std::size_t(x);
+                const float r = decode(px[0] * stock.exposure), g = decode(px[1] * stock.exposure);
+                const float b = decode(px[2] * stock.exposure);
                 const float y = luminance(r, g, b);
-                q[0] = encode(y + stock.saturation * (r - y));
-                q[1] = encode(y + stock.saturation * (g - y));
-                q[2] = encode(y + stock.saturation * (b - y));
+                px[0] = encode(y + stock.saturation * (r - y));
+                px[1] = encode(y + stock.saturation * (g - y));
+                px[2] = encode(y + stock.saturation * (b - y));
             }
         }
+        const float* __restrict o = original;
         for (uint32_t i = 0; i < 4 * count; ++i) {
-            const float mixed = original[i] + stock.impact * (p[i] - original[i]);
-            p[i] = (i & 3) == 3 ? original[i] : mixed;
+            const float mixed = o[i] + stock.impact * (p[i] - o[i]);
+            p[i] = (i & 3) == 3 ? o[i] : mixed;
         }
     });
 }
@@ -69,10 +72,11 @@ void film_profile_rows(const Arguments& a, uint32_t begin, uint32_t end) {
     const TextureView &t0 = a.textures[2], &t1 = a.textures[3], &t2 = a.textures[4];
     if (!t0.data || !t1.data || !t2.data)  // no stock: the picture as it is
         return rgba_rows(a, begin, end, [](float*, uint32_t, uint32_t, uint32_t) VELOTONE_INLINE_LAMBDA {});
-    const bool floats = t0.format == PixelFormat::rgba32float && t1.format == PixelFormat::rgba32float &&
-                        t2.format == PixelFormat::rgba32float;
-    if (floats)
+    const auto all = [&](PixelFormat format) { return t0.format == format && t1.format == format && t2.format == format; };
+    if (all(PixelFormat::rgba32float))
         stock_rows(a, begin, end, lut::FloatCube(t0), lut::FloatCube(t1), lut::FloatCube(t2), stock);
+    else if (all(PixelFormat::rgba16float))
+        stock_rows(a, begin, end, lut::HalfCube(t0), lut::HalfCube(t1), lut::HalfCube(t2), stock);
     else
         stock_rows(a, begin, end, lut::AnyCube(t0), lut::AnyCube(t1), lut::AnyCube(t2), stock);
 }
