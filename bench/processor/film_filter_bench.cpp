@@ -5,27 +5,19 @@
 
 #include <vector>
 
-#include "gpu/device_cache.h"
-#include "gpu/metal/pipeline.h"
 #include "gpu/texture_holder.h"
 #include "processor/film.h"
 #include "processor/time_curve_holder.h"
 #include "states/tool_mask.h"
 #include "support/frame_copy.h"
+#include "support/kernel_queue.h"
 
 namespace velotone {
 namespace {
 
 constexpr uint32_t shipped_tool_mask = 8195;
 
-const void* queue() {
-    static const void* q = [] {
-        metal::set_default_library_path(VELOTONE_KERNEL_LIBRARY);
-        static gpu_device_cache cache;
-        return cache.get_default_command_queue();
-    }();
-    return q;
-}
+const void* queue() { return bench::kernel_queue(); }
 
 // The shipped identity's render State with every tool at its defaults.
 void ShippedFilmFilter(benchmark::State& bench_state) {

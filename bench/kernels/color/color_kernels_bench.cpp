@@ -5,9 +5,7 @@
 #include <functional>
 
 #include "clut/clut_identity.h"
-#include "gpu/device_cache.h"
 #include "gpu/function.h"
-#include "gpu/metal/pipeline.h"
 #include "gpu/texture_holder.h"
 #include "kernels/color/color_head.h"
 #include "kernels/color/film_compression.h"
@@ -19,20 +17,14 @@
 #include "kernels/color/source_boost.h"
 #include "kernels/color/white_balance.h"
 #include "support/frame_copy.h"
+#include "support/kernel_queue.h"
 
 namespace velotone {
 namespace {
 
 constexpr double per_pixel_limit = 1.5;
 
-const void* queue() {
-    static const void* q = [] {
-        metal::set_default_library_path(VELOTONE_KERNEL_LIBRARY);
-        static gpu_device_cache cache;
-        return cache.get_default_command_queue();
-    }();
-    return q;
-}
+const void* queue() { return bench::kernel_queue(); }
 
 std::shared_ptr<TextureHolder> frame_texture(const float* data = nullptr) {
     TextureDesc desc;
