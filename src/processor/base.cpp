@@ -17,6 +17,7 @@
 #include "kernels/effects/halation_bloom_mixer.h"
 #include "kernels/effects/halation_kernel.h"
 #include "kernels/effects/vignette_kernel.h"
+#include "kernels/overscan/overscan_kernel.h"
 
 namespace velotone::processor {
 
@@ -76,13 +77,22 @@ Base::Base(const void* queue, const State& state, const std::shared_ptr<TextureH
         add(make(white_balance_));
     }
     if (state.film_compression.present) add(make(film_compression_));
+    if (state.overscan.present) make(overscan_);
     if (state.halation_options.present && state.bloom_options.present) {
         add(make(halation_bloom_mixer_));
+        observe_mask(&Base::halation_bloom_mixer_);
     } else {
-        if (state.halation_options.present) add(make(halation_));
-        if (state.bloom_options.present) add(make(bloom_));
+        if (state.halation_options.present) {
+            add(make(halation_));
+            observe_mask(&Base::halation_);
+        }
+        if (state.bloom_options.present) {
+            add(make(bloom_));
+            observe_mask(&Base::bloom_);
+        }
     }
     if (state.vignette_options.present) add(make(vignette_));
+    if (overscan_) add(overscan_);
     if (print.present) add(make(film_print_));
     if (state.film.present) {
         make(film_profile_);
@@ -96,7 +106,11 @@ Base::Base(const void* queue, const State& state, const std::shared_ptr<TextureH
         add(print_log_transform_, false);
     }
     if (state.expand.present) add(make(expand_));
-    if (print.color_head.present || state.film_breath.present) add(make(color_head_), false);
+    if (print.color_head.present || state.film_breath.present) {
+        make(color_head_);
+        observe_mask(&Base::color_head_);
+        add(color_head_, false);
+    }
     if (print.present || state.film_breath.present) add(make(film_saturation_));
     if (output_transform_) add(output_transform_, state.output.space_active);
 }
@@ -106,6 +120,14 @@ Base::~Base() = default;
 template <typename Stage>
 void Base::reset_mask(Stage& stage, const State& state) {
     if (!state.overscan.enabled) stage.set_aux_texture(aux_texture_);
+}
+
+template <typename Stage>
+void Base::observe_mask(std::shared_ptr<Stage> Base::*stage) {
+    if (!overscan_) return;
+    overscan_->add_observer([this, stage] {
+        if (const auto& receiver = this->*stage) receiver->set_mask(overscan_->get_mask());
+    });
 }
 
 bool Base::transforms_bypassed(const State& state) {
@@ -167,6 +189,10 @@ void Base::update(const State& state) {
         reset_mask(*vignette_, state);
         vignette_->set_state(state);
         set_enabled(vignette_, state.vignette_options.enabled && !state.overscan.enabled);
+    }
+    if (overscan_) {
+        overscan_->set_state(state);
+        set_enabled(overscan_, state.overscan.enabled);
     }
     if (film_print_) {
         film_print_->set_state(state);

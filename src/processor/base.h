@@ -18,6 +18,7 @@ class HalationKernel;
 class FilmBloomKernel;
 class HalationBloomMixer;
 class VignetteKernel;
+class OverscanKernel;
 class FilmNormalizeKernel;
 class FilmProfileKernel;
 class FilmPrintProfileKernel;
@@ -32,7 +33,7 @@ namespace processor {
 // a stage only for a tool present in the State, in the chain's fixed order:
 // input transform, source boost, camera profile, chromatic-aberration
 // reduction, white balance, film compression, halation and bloom (or their
-// mixer), vignette, film print, film normalise, film profile, print
+// mixer), vignette, overscan, film print, film normalise, film profile, print
 // profile, print-log transform, expand, colour head, saturation, output
 // transform.
 // update() hands every stage the State and switches each on or off from the
@@ -60,6 +61,10 @@ private:
     // on the picture area texture.
     template <typename Stage>
     void reset_mask(Stage& stage, const State& state);
+    // Hands the overscan stage's picture mask to `stage` each time the
+    // overscan stage publishes one (the stage read when the mask comes).
+    template <typename Stage>
+    void observe_mask(std::shared_ptr<Stage> Base::*stage);
 
     std::shared_ptr<StreamTransform> input_transform_;
     std::shared_ptr<StreamTransform> output_transform_;
@@ -73,6 +78,7 @@ private:
     std::shared_ptr<FilmBloomKernel> bloom_;
     std::shared_ptr<HalationBloomMixer> halation_bloom_mixer_;
     std::shared_ptr<VignetteKernel> vignette_;
+    std::shared_ptr<OverscanKernel> overscan_;
     std::shared_ptr<FilmNormalizeKernel> film_normalize_;
     std::shared_ptr<FilmProfileKernel> film_profile_;
     std::shared_ptr<FilmPrintProfileKernel> print_profile_;

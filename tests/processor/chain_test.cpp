@@ -27,6 +27,7 @@
 #include "kernels/effects/halation_bloom_mixer.h"
 #include "kernels/effects/halation_kernel.h"
 #include "kernels/effects/vignette_kernel.h"
+#include "kernels/overscan/overscan_kernel.h"
 #include "overlay/clipping_colors_kernel.h"
 #include "overlay/false_colors_kernel.h"
 #include "processor/base.h"
@@ -59,6 +60,7 @@ std::string stage_name(const Kernel& stage) {
         {typeid(WBKernel), "white balance"},          {typeid(FilmCompression), "compression"},
         {typeid(HalationKernel), "halation"},         {typeid(FilmBloomKernel), "bloom"},
         {typeid(HalationBloomMixer), "mixer"},        {typeid(VignetteKernel), "vignette"},
+        {typeid(OverscanKernel), "overscan"},
         {typeid(FilmPrintKernel), "print"},           {typeid(FilmNormalizeKernel), "normalise"},
         {typeid(FilmProfileKernel), "film profile"},  {typeid(FilmPrintProfileKernel), "print profile"},
         {typeid(FilmExpandKernel), "expand"},         {typeid(ColorHeadKernel), "colour head"},
@@ -107,7 +109,7 @@ State nothing_present() {
 const Item transform{"transform", true}, transform_off{"transform", false}, source_boost{"source boost", true},
     camera_off{"camera", false}, white_balance{"white balance", true}, compression_off{"compression", false},
     ca_reduction_off{"CA reduction", false}, mixer{"mixer", true}, halation_off{"halation", false},
-    bloom_off{"bloom", false}, vignette_off{"vignette", false}, print{"print", true}, normalize{"normalise", true},
+    bloom_off{"bloom", false}, vignette_off{"vignette", false}, overscan_off{"overscan", false}, print{"print", true}, normalize{"normalise", true},
     film_profile{"film profile", true}, print_profile_off{"print profile", false}, expand{"expand", true},
     color_head_off{"colour head", false}, saturation{"saturation", true};
 
@@ -143,8 +145,9 @@ TEST(BaseChain, HoldsExactlyThePresentStagesInChainOrder) {
         {"vignette", with_tools(0x1000), {transform, vignette_off, transform}},
         {"every tool", with_tools(~0u),
          {transform, source_boost, camera_off, ca_reduction_off, white_balance, compression_off, mixer, vignette_off,
-          print, normalize, film_profile, print_profile_off, transform_off, expand, color_head_off, saturation,
-          transform}},
+          overscan_off, print, normalize, film_profile, print_profile_off, transform_off, expand, color_head_off,
+          saturation, transform}},
+        {"overscan", with_tools(0x200000), {transform, overscan_off, transform}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -174,58 +177,58 @@ TEST(BaseChain, UpdateSwitchesStagesFromTheEnabledFlags) {
         const char* what;
         std::function<void(State&)> settings;
         // input transform, source boost, camera, CA reduction, wb,
-        // compression, mixer, vignette, print, normalise, film profile,
+        // compression, mixer, vignette, overscan, print, normalise, film profile,
         // print profile, print log, expand, colour head, saturation, output
         // transform
         std::vector<bool> enabled;
     };
     const Case cases[] = {
-        {"defaults", [](State&) {}, {1, 1, 0, 0, 1, 0, 1, 0, 1, 1, 1, 0, 0, 1, 0, 1, 1}},
-        {"input off", [](State& s) { s.input.enabled = false; }, {1, 0, 0, 0, 0, 0, 1, 0, 1, 1, 1, 0, 0, 1, 0, 1, 1}},
+        {"defaults", [](State&) {}, {1, 1, 0, 0, 1, 0, 1, 0, 0, 1, 1, 1, 0, 0, 1, 0, 1, 1}},
+        {"input off", [](State& s) { s.input.enabled = false; }, {1, 0, 0, 0, 0, 0, 1, 0, 0, 1, 1, 1, 0, 0, 1, 0, 1, 1}},
         {"compression, CA reduction and vignette on, expand off",
          [](State& s) {
              s.film_compression.enabled = s.input.ca_reduction.enabled = s.vignette_options.enabled = true;
              s.expand.enabled = false;
          },
-         {1, 1, 0, 1, 1, 1, 1, 1, 1, 1, 1, 0, 0, 0, 0, 1, 1}},
+         {1, 1, 0, 1, 1, 1, 1, 1, 0, 1, 1, 1, 0, 0, 0, 0, 1, 1}},
         {"vignette on inside an overscan gate: the gate draws it",
          [](State& s) { s.vignette_options.enabled = s.overscan.enabled = true; },
-         {1, 1, 0, 0, 1, 0, 1, 0, 1, 1, 1, 0, 0, 1, 0, 1, 1}},
+         {1, 1, 0, 0, 1, 0, 1, 0, 1, 1, 1, 1, 0, 0, 1, 0, 1, 1}},
         {"camera input", [](State& s) { s.input.space.type = StreamSpace::camera_type; },
-         {1, 1, 1, 0, 1, 0, 1, 0, 1, 1, 1, 0, 0, 1, 0, 1, 1}},
+         {1, 1, 1, 0, 1, 0, 1, 0, 0, 1, 1, 1, 0, 0, 1, 0, 1, 1}},
         {"camera input, camera record off",
          [](State& s) {
              s.input.space.type = StreamSpace::camera_type;
              s.input.camera.enabled = false;
          },
-         {1, 1, 0, 0, 1, 0, 1, 0, 1, 1, 1, 0, 0, 1, 0, 1, 1}},
+         {1, 1, 0, 0, 1, 0, 1, 0, 0, 1, 1, 1, 0, 0, 1, 0, 1, 1}},
         {"print off: no print, saturation or print profile",
          [](State& s) {
              s.print_options.enabled = false;
              s.print_options.print_media.profile.is_exist = true;
              s.print_options.cineon_print_space = true;
          },
-         {1, 1, 0, 0, 1, 0, 1, 0, 0, 1, 1, 0, 0, 1, 0, 0, 1}},
+         {1, 1, 0, 0, 1, 0, 1, 0, 0, 0, 1, 1, 0, 0, 1, 0, 0, 1}},
         {"print paper found, Cineon print space",
          [](State& s) {
              s.print_options.print_media.profile.is_exist = true;
              s.print_options.cineon_print_space = true;
          },
-         {1, 1, 0, 0, 1, 0, 1, 0, 1, 1, 1, 1, 1, 1, 0, 1, 1}},
+         {1, 1, 0, 0, 1, 0, 1, 0, 0, 1, 1, 1, 1, 1, 1, 0, 1, 1}},
         {"print off, film breath on: print, colour head and saturation run",
          [](State& s) {
              s.print_options.enabled = false;
              s.film_breath.enabled = true;
          },
-         {1, 1, 0, 0, 1, 0, 1, 0, 1, 1, 1, 0, 0, 1, 1, 1, 1}},
+         {1, 1, 0, 0, 1, 0, 1, 0, 0, 1, 1, 1, 0, 0, 1, 1, 1, 1}},
         {"colour head on", [](State& s) { s.print_options.color_head.enabled = true; },
-         {1, 1, 0, 0, 1, 0, 1, 0, 1, 1, 1, 0, 0, 1, 1, 1, 1}},
+         {1, 1, 0, 0, 1, 0, 1, 0, 0, 1, 1, 1, 0, 0, 1, 1, 1, 1}},
         {"colour spaces inactive",
          [](State& s) {
              s.input.space_active = false;
              s.output.space_active = false;
          },
-         {0, 1, 0, 0, 1, 0, 1, 0, 1, 1, 1, 0, 0, 1, 0, 1, 0}},
+         {0, 1, 0, 0, 1, 0, 1, 0, 0, 1, 1, 1, 0, 0, 1, 0, 1, 0}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -326,6 +329,28 @@ TEST(BaseChain, MaskedEffectsTakeThePictureAreaWhileOverscanIsOff) {
         chain.update(state);
         EXPECT_EQ(effect->get_aux_texture(), area);
     }
+}
+
+// The overscan stage hands its picture mask on when it has drawn the gate:
+// the colour head, after it in the chain, works with the mask of the same
+// run; the halation, before it, receives the mask after its own run.
+TEST(BaseChain, OverscanPublishesItsMaskToTheEffectsInsideThePicture) {
+    velotone::testing::GpuQueue queue;
+    State state = with_tools(0x200000 | 0x200 | 0x80);
+    state.overscan.enabled = true;
+    Base chain(queue, state, nullptr, nullptr);
+    chain.update(state);
+    const auto effects = items(chain);
+    ASSERT_EQ(effects, (std::vector<Item>{transform, halation_off, {"overscan", true}, color_head_off, transform}));
+    const auto halation = std::dynamic_pointer_cast<HalationKernel>(*chain.get_kernel(1));
+    const auto overscan = std::dynamic_pointer_cast<OverscanKernel>(*chain.get_kernel(2));
+    const auto head = std::dynamic_pointer_cast<ColorHeadKernel>(*chain.get_kernel(3));
+    EXPECT_FALSE(head->get_mask());
+    auto picture = velotone::testing::upload(queue, Image::pattern(96, 54));
+    chain.process(picture, velotone::testing::blank(queue, 96, 54));
+    ASSERT_TRUE(overscan->get_mask());
+    EXPECT_EQ(head->get_mask(), overscan->get_mask());
+    EXPECT_EQ(halation->get_mask(), overscan->get_mask());
 }
 
 // Outside camera input the camera profile is switched off and keeps the
