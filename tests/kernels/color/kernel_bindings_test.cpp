@@ -10,7 +10,7 @@
 #include "kernels/color/film_normalize.h"
 #include "kernels/color/film_saturation.h"
 #include "kernels/color/output_blend.h"
-#include "kernels/color/recording_encoder.h"
+#include "kernels/color/bound_value.h"
 #include "kernels/color/source_boost.h"
 #include "kernels/color/white_balance.h"
 #include "support/gpu_fixture.h"
@@ -19,6 +19,7 @@ namespace velotone {
 namespace {
 
 using testing::RecordingEncoder;
+using testing::bound;
 using Bound = std::variant<float, int32_t, bool>;
 using MakeKernel = std::function<std::shared_ptr<Kernel>(const void*, const State&)>;
 
@@ -37,11 +38,11 @@ struct Case {
 void expect_bound(const RecordingEncoder& encoder, int index, const Bound& expected) {
     SCOPED_TRACE(::testing::Message() << "index " << index);
     if (const float* f = std::get_if<float>(&expected))
-        EXPECT_FLOAT_EQ(encoder.get<float>(index), *f);
+        EXPECT_FLOAT_EQ(bound<float>(encoder, index), *f);
     else if (const int32_t* i = std::get_if<int32_t>(&expected))
-        EXPECT_EQ(encoder.get<int32_t>(index), *i);
+        EXPECT_EQ(bound<int32_t>(encoder, index), *i);
     else
-        EXPECT_EQ(encoder.get<bool>(index), std::get<bool>(expected));
+        EXPECT_EQ(bound<bool>(encoder, index), std::get<bool>(expected));
 }
 
 TEST(ColorKernelBindings, EachKernelBindsTheMappedValuesOfItsRecord) {
@@ -126,8 +127,8 @@ TEST(ColorKernelBindings, SetStateReplacesWhatTheNextRunBinds) {
     boost.set_state(state);
     RecordingEncoder encoder;
     boost.setup(encoder);
-    EXPECT_FALSE(encoder.get<bool>(7));
-    EXPECT_FLOAT_EQ(encoder.get<float>(3), 1.0f);
+    EXPECT_FALSE(bound<bool>(encoder, 7));
+    EXPECT_FLOAT_EQ(bound<float>(encoder, 3), 1.0f);
 
     // The compression kernel keeps its own copy of the block.
     State compression;
@@ -135,11 +136,11 @@ TEST(ColorKernelBindings, SetStateReplacesWhatTheNextRunBinds) {
     compression.film_compression.white_point.value = 120;
     RecordingEncoder before;
     kernel.setup(before);
-    EXPECT_FLOAT_EQ(before.get<float>(4), 1.0f);
+    EXPECT_FLOAT_EQ(bound<float>(before, 4), 1.0f);
     kernel.set_state(compression);
     RecordingEncoder after;
     kernel.setup(after);
-    EXPECT_FLOAT_EQ(after.get<float>(4), 1.2f);
+    EXPECT_FLOAT_EQ(bound<float>(after, 4), 1.2f);
 }
 
 // Without a picture mask the colour head makes one pixel of the source's
@@ -153,9 +154,9 @@ TEST(ColorKernelBindings, ColorHeadStandByMaskIsOnePixelOfOnes) {
         RecordingEncoder first, second;
         head.setup(first);
         head.setup(second);
-        const auto mask = first.textures.at(2);
+        const auto mask = first.texture(2);
         ASSERT_TRUE(mask);
-        EXPECT_EQ(second.textures.at(2), mask);
+        EXPECT_EQ(second.texture(2), mask);
         EXPECT_EQ(mask->get_width(), 1u);
         EXPECT_EQ(mask->get_height(), 1u);
         EXPECT_EQ(mask->get_pixel_format(), format);
@@ -166,7 +167,7 @@ TEST(ColorKernelBindings, ColorHeadStandByMaskIsOnePixelOfOnes) {
         head.set_mask(given);
         RecordingEncoder third;
         head.setup(third);
-        EXPECT_EQ(third.textures.at(2), given);
+        EXPECT_EQ(third.texture(2), given);
     }
 }
 

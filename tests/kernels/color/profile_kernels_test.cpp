@@ -8,7 +8,7 @@
 #include "kernels/color/film_print.h"
 #include "kernels/color/film_profile.h"
 #include "kernels/color/profile_cache.h"
-#include "kernels/color/recording_encoder.h"
+#include "kernels/color/bound_value.h"
 #include "platform/profile_fixture.h"
 #include "platform/profile_payload_key.h"
 #include "support/gpu_fixture.h"
@@ -21,6 +21,7 @@ using velotone::testing::Image;
 using velotone::testing::ProfileKind;
 using velotone::testing::ProfilePacketWriter;
 using velotone::testing::RecordingEncoder;
+using velotone::testing::bound;
 using velotone::testing::square_table_png;
 
 // Tables of 16 entries a side: variant 0 is the identity, variant k scales
@@ -154,20 +155,20 @@ TEST_F(ProfileKernels, FilmProfileBindsItsTablesTheIsoTermAndNoCompressionForThe
     RecordingEncoder film, print;
     negative.setup(film);
     paper.setup(print);
-    for (int slot = 0; slot < 3; ++slot) EXPECT_EQ(film.textures.at(2 + slot), negative.get_profile()->get_clut(slot)->get_texture());
-    EXPECT_FLOAT_EQ(film.get<float>(5), 1.0f);
-    EXPECT_FLOAT_EQ(film.get<float>(6), 0.5f);
-    EXPECT_FLOAT_EQ(film.get<float>(7), 0.60653066f);  // exp(-0.5)
-    EXPECT_TRUE(film.get<bool>(8));
-    EXPECT_FLOAT_EQ(film.get<float>(9), 0.4f);
-    EXPECT_TRUE(film.get<bool>(10));
-    EXPECT_FALSE(print.get<bool>(8));
+    for (int slot = 0; slot < 3; ++slot) EXPECT_EQ(film.texture(2 + slot), negative.get_profile()->get_clut(slot)->get_texture());
+    EXPECT_FLOAT_EQ(bound<float>(film, 5), 1.0f);
+    EXPECT_FLOAT_EQ(bound<float>(film, 6), 0.5f);
+    EXPECT_FLOAT_EQ(bound<float>(film, 7), 0.60653066f);  // exp(-0.5)
+    EXPECT_TRUE(bound<bool>(film, 8));
+    EXPECT_FLOAT_EQ(bound<float>(film, 9), 0.4f);
+    EXPECT_TRUE(bound<bool>(film, 10));
+    EXPECT_FALSE(bound<bool>(print, 8));
 
     state.film.iso_index = 0.0f;
     negative.set_state(state);
     RecordingEncoder zero;
     negative.setup(zero);
-    EXPECT_EQ(zero.get<float>(7), 1.0f);
+    EXPECT_EQ(bound<float>(zero, 7), 1.0f);
 }
 
 TEST_F(ProfileKernels, StocksApplyTheirTablesAndPassThePictureWithoutAllThree) {
@@ -268,14 +269,14 @@ TEST_F(FilmPrint, BindsItsTableSettingsAndStrength) {
     RecordingEncoder table, apply;
     kernel.get_profile()->setup(table);
     kernel.setup(apply);
-    EXPECT_FLOAT_EQ(table.get<float>(2), 0.5f);
-    EXPECT_TRUE(table.get<bool>(3));
-    EXPECT_FLOAT_EQ(table.get<float>(4), 0.25f);
-    EXPECT_FLOAT_EQ(table.get<float>(5), 3.0f);
-    EXPECT_FLOAT_EQ(table.get<float>(6), -0.5f);
-    EXPECT_EQ(table.get<int32_t>(7), 7);
-    EXPECT_EQ(apply.textures.at(2), kernel.get_profile()->get_print_table()->get_texture());
-    EXPECT_EQ(apply.get<float>(3), 1.0f);
+    EXPECT_FLOAT_EQ(bound<float>(table, 2), 0.5f);
+    EXPECT_TRUE(bound<bool>(table, 3));
+    EXPECT_FLOAT_EQ(bound<float>(table, 4), 0.25f);
+    EXPECT_FLOAT_EQ(bound<float>(table, 5), 3.0f);
+    EXPECT_FLOAT_EQ(bound<float>(table, 6), -0.5f);
+    EXPECT_EQ(bound<int32_t>(table, 7), 7);
+    EXPECT_EQ(apply.texture(2), kernel.get_profile()->get_print_table()->get_texture());
+    EXPECT_EQ(bound<float>(apply, 3), 1.0f);
 }
 
 TEST_F(FilmPrint, NeutralSettingsLeaveThePictureAndAFreshKernelBuildsItsTable) {

@@ -1,0 +1,26 @@
+#pragma once
+
+// The plain value a kernel's set-up bound at an index, read back from the
+// recording encoder; throws when nothing or a value of another size was
+// bound there.
+
+#include <cstring>
+#include <stdexcept>
+#include <string>
+
+#include "support/recording_encoder.h"
+
+namespace velotone::testing {
+
+template <typename T>
+T bound(const RecordingEncoder& encoder, int index) {
+    if (!encoder.has_bytes(index)) throw std::out_of_range("nothing bound at " + std::to_string(index));
+    const auto& bytes = encoder.bytes(index);
+    if (bytes.size() != sizeof(T))
+        throw std::length_error("index " + std::to_string(index) + " holds " + std::to_string(bytes.size()) + " bytes");
+    T value;
+    std::memcpy(&value, bytes.data(), sizeof(T));
+    return value;
+}
+
+}  // namespace velotone::testing
