@@ -54,6 +54,9 @@ constexpr TextureDesc::PixelFormat default_pixel_format(TextureDesc::Type type) 
                                           : TextureDesc::PixelFormat::rgba32float;
 }
 
+// The pixel format the effect stages give their intermediate textures.
+inline constexpr TextureDesc::PixelFormat working_pixel_format = TextureDesc::PixelFormat::rgba16float;
+
 // Bytes of one channel of a pixel format.
 constexpr std::size_t bytes_per_channel(TextureDesc::PixelFormat format) {
     switch (format) {

@@ -1,0 +1,182 @@
+#pragma once
+
+// The random field and the tonal weighting shared by the film grain and the
+// scan grain kernels.
+//
+// The field is a sum of octaves of value noise: every octave hashes the
+// corners of a square lattice (spacing `spacing` pixels, turned by its own
+// angle and shifted by a per-frame offset) into three uniform values in
+// [-1, 1), one per colour layer, and blends the four corners of a pixel's
+// cell with smoothstep weights. Successive octaves grow by the cluster
+// factor, so fine grains gather into larger clumps; the lattices of the
+// octaves are turned against each other, so no direction is preferred. The
+// hash (a three-lane permuted congruential mix) has no period within the
+// 32-bit lattice, so the field never repeats: it is generated, not tiled.
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+#include "gpu/cpu/kernel_abi.h"
+
+namespace velotone::kernels::grain {
+
+using namespace velotone::cpu::abi;
+
+// Standard deviation of one octave: the smoothstep blend of four uniform
+// values on [-1, 1) (variance 1/3 each) has variance
+// 1/3 * (1 - 2 E[s (1 - s)])^2 = 1/3 * (26/35)^2 over a cell.
+inline constexpr float octave_deviation = 0.4289433f;
+// Angle between the lattices of successive octaves (the golden angle).
+inline constexpr float octave_turn = 2.3999632f;
+
+// `v` when it is finite, else `fallback`: bound values are never trusted.
+inline float finite_or(float v, float fallback) { return std::isfinite(v) ? v : fallback; }
+
+// Three 32-bit hashes of a lattice point and a seed.
+struct Hash3 {
+    uint32_t x, y, z;
+};
+[[gnu::always_inline]] inline Hash3 hash3(uint32_t x, uint32_t y, uint32_t z) {
+    x = x * 1664525u + 1013904223u;
+    y = y * 1664525u + 1013904223u;
+    z = z * 1664525u + 1013904223u;
+    x += y * z;
+    y += z * x;
+    z += x * y;
+    x ^= x >> 16;
+    y ^= y >> 16;
+    z ^= z >> 16;
+    x += y * z;
+    y += z * x;
+    z += x * y;
+    return {x, y, z};
+}
+
+// A hash as a uniform value in [-1, 1).
+inline float signed_unit(uint32_t h) { return float(int32_t(h)) * 4.656612873e-10f; }
+
+// The lattice cell of coordinate u: floor(u), except that a negative whole
+// number gives the cell below it (with a fraction of 1, which the
+// continuous blend makes the same value). Integer steps only, so that the
+// loops using it vectorise.
+inline int32_t cell(float u) {
+    int32_t bits;
+    std::memcpy(&bits, &u, 4);
+    return int32_t(u) + (bits >> 31);
+}
+
+// One octave's lattice along a row: the lattice coordinates of the pixel
+// centre (x + 0.5, y + 0.5) are (u0 + du x, v0 + dv x).
+struct OctaveRow {
+    float u0 = 0, du = 0, v0 = 0, dv = 0;
+    uint32_t seed = 0;
+    float weight = 0;
+};
+
+// The lattice of an octave of `spacing` pixels turned by `angle`, shifted by
+// `offset_u`, `offset_v` lattice cells, for pixel row y.
+inline OctaveRow octave_row(uint32_t y, float spacing, float angle, float offset_u, float offset_v, uint32_t seed,
+                            float weight) {
+    const float c = std::cos(angle) / spacing, s = std::sin(angle) / spacing;
+    const float py = float(y) + 0.5f;
+    OctaveRow row;
+    row.du = c;
+    row.dv = s;
+    row.u0 = 0.5f * c - py * s + offset_u;
+    row.v0 = 0.5f * s + py * c + offset_v;
+    row.seed = seed;
+    row.weight = weight;
+    return row;
+}
+
+// Adds weight * noise of one octave to the three layer rows r, g, b over
+// `count` pixels.
+VELOTONE_VECTOR_CLONES inline void add_octave(const OctaveRow o, float* __restrict r, float* __restrict g,
+                                              float* __restrict b, uint32_t count) {
+    for (uint32_t x = 0; x < count; ++x) {
+        const float u = o.u0 + o.du * float(x);
+        const float v = o.v0 + o.dv * float(x);
+        const int32_t ci = cell(u), cj = cell(v);
+        const float tu = u - float(ci), tv = v - float(cj);
+        const float su = tu * tu * (3.0f - 2.0f * tu), sv = tv * tv * (3.0f - 2.0f * tv);
+        const uint32_t i = uint32_t(ci), j = uint32_t(cj);
+        const Hash3 h00 = hash3(i, j, o.seed), h10 = hash3(i + 1u, j, o.seed);
+        const Hash3 h01 = hash3(i, j + 1u, o.seed), h11 = hash3(i + 1u, j + 1u, o.seed);
+        const float w00 = (1.0f - su) * (1.0f - sv), w10 = su * (1.0f - sv), w01 = (1.0f - su) * sv, w11 = su * sv;
+        r[x] += o.weight * (w00 * signed_unit(h00.x) + w10 * signed_unit(h10.x) + w01 * signed_unit(h01.x) +
+                            w11 * signed_unit(h11.x));
+        g[x] += o.weight * (w00 * signed_unit(h00.y) + w10 * signed_unit(h10.y) + w01 * signed_unit(h01.y) +
+                            w11 * signed_unit(h11.y));
+        b[x] += o.weight * (w00 * signed_unit(h00.z) + w10 * signed_unit(h10.z) + w01 * signed_unit(h01.z) +
+                            w11 * signed_unit(h11.z));
+    }
+}
+
+// A frame's seed from the host's random value in [0, 1).
+inline uint32_t frame_seed(float random) {
+    const double scaled = double(random) * 4294967296.0;
+    const Hash3 h = hash3(scaled >= 0.0 && scaled < 4294967296.0 ? uint32_t(scaled) : 0u, 0x9e3779b9u, 0x85ebca6bu);
+    return h.x ^ h.y ^ h.z;
+}
+
+// The seed and lattice offset of octave k of a frame.
+struct OctaveSeed {
+    uint32_t seed;
+    float offset_u, offset_v;
+};
+inline OctaveSeed octave_seed(uint32_t frame, uint32_t k) {
+    const Hash3 h = hash3(frame, k + 1u, 0x27d4eb2fu);
+    // Offsets of up to 4096 cells keep the lattice coordinates exact in
+    // single precision for textures up to 16384 pixels a side.
+    return {h.z, float(h.x >> 20), float(h.y >> 20)};
+}
+
+// Mixes three independent unit-variance layers so that every pair of
+// layers is correlated by `correlation` (0: independent colour grain, 1: the
+// same grain in every layer), keeping unit variance:
+// g = l2 x + (l1 - l2) mean(x), l1 = sqrt(1 + 2 c), l2 = sqrt(1 - c).
+struct LayerMix {
+    float own = 1.0f, common = 0.0f;
+};
+inline LayerMix layer_mix(float correlation) {
+    const float c = std::isfinite(correlation) ? std::clamp(correlation, 0.0f, 1.0f) : 1.0f;
+    const float l1 = std::sqrt(1.0f + 2.0f * c), l2 = std::sqrt(1.0f - c);
+    return {l2, (l1 - l2) / 3.0f};
+}
+
+// Interleaves the three mixed layers as RGBA (alpha 0) into `out`, scaled
+// by `gain` and offset by `bias`.
+VELOTONE_VECTOR_CLONES inline void interleave_layers(const float* __restrict r, const float* __restrict g,
+                                                     const float* __restrict b, LayerMix mix, float gain,
+                                                     float bias, float* __restrict out, uint32_t count) {
+    for (uint32_t x = 0; x < count; ++x) {
+        const float common = mix.common * (r[x] + g[x] + b[x]);
+        out[4 * x + 0] = bias + gain * (mix.own * r[x] + common);
+        out[4 * x + 1] = bias + gain * (mix.own * g[x] + common);
+        out[4 * x + 2] = bias + gain * (mix.own * b[x] + common);
+        out[4 * x + 3] = bias;
+    }
+}
+
+// The tonal weight of grain at luma v (clamped to 0..1): the blend of the
+// shadows, midtones and highlights amounts (s (1 - v)^2 + 2 m v (1 - v) +
+// h v^2, equal amounts give a flat blend) times a granularity profile that
+// peaks in the mid tones, floor + (1 - floor) 4 v (1 - v).
+inline float tone_weight(float v, float floor, float shadows, float midtones, float highlights) {
+    v = v > 0.0f ? (v < 1.0f ? v : 1.0f) : 0.0f;
+    const float a = 1.0f - v;
+    const float bands = shadows * a * a + 2.0f * midtones * a * v + highlights * v * v;
+    return (floor + (1.0f - floor) * 4.0f * v * a) * bands;
+}
+
+// Rec. 709 luma of a working-encoded pixel.
+inline float luma(const float* p) { return 0.2126f * p[0] + 0.7152f * p[1] + 0.0722f * p[2]; }
+
+// Grain of unit deviation adds this much to a pixel at full amount and tone
+// weight 1.
+inline constexpr float grain_gain = 0.1f;
+
+}  // namespace velotone::kernels::grain

@@ -1,0 +1,106 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "gpu/cpu/device.h"
+#include "kernels/effects/grain/grain_test_support.h"
+#include "kernels/effects/grain/scan_grain_kernel.h"
+#include "kernels/overscan/recording_encoder.h"
+
+namespace velotone {
+namespace {
+
+using testing::GpuQueue;
+using testing::Image;
+using testing::RecordingEncoder;
+
+Image render(const GpuQueue& queue, const State& state, const Image& picture) {
+    auto source = testing::upload(queue, picture);
+    auto destination = testing::blank(queue, picture.width, picture.height);
+    ScanGrainKernel stage(queue, state, nullptr, nullptr, true, testing::kernel_library());
+    stage.process(source, destination);
+    return testing::download(destination);
+}
+
+TEST(ScanGrainKernel, BindsTheRecordsArgumentsAndANewRandomValue) {
+    GpuQueue queue;
+    auto destination = testing::blank(queue, 1280, 720);
+    ScanGrainKernel stage(queue, State{}, destination, destination, true, testing::kernel_library());
+    RecordingEncoder first, second;
+    const CommandEncoder::Size size = stage.bind_grain_pass(first);
+    stage.bind_grain_pass(second);
+    EXPECT_EQ(size.width, 1280u);
+    EXPECT_EQ(size.height, 720u);
+    EXPECT_EQ(first.textures[0], destination);
+    EXPECT_EQ(first.textures[1], destination);
+    EXPECT_NEAR(first.value<float>(2), 1.6f, 1e-5f);
+    EXPECT_NEAR(first.value<float>(3), 0.1704f, 1e-5f);
+    EXPECT_NEAR(first.value<float>(4), 0.57f, 1e-5f);
+    EXPECT_NEAR(first.value<float>(5), 0.7775f, 1e-5f);
+    EXPECT_NEAR(first.value<float>(6), 0.57f, 1e-5f);
+    EXPECT_FLOAT_EQ(first.value<float>(7), 1.6f);
+    EXPECT_EQ(first.value<int32_t>(8), 1);
+    EXPECT_FLOAT_EQ(first.value<float>(9), 0.5f);
+    EXPECT_FLOAT_EQ(first.value<float>(10), 1.0f);
+    for (const RecordingEncoder* e : {&first, &second}) {
+        EXPECT_GE(e->value<float>(11), 0.0f);
+        EXPECT_LT(e->value<float>(11), 1.0f);
+    }
+    EXPECT_NE(first.value<float>(11), second.value<float>(11));
+}
+
+TEST(ScanGrainKernel, NoiseOverFlatGreyHasZeroMeanAndChangesEveryFrame) {
+    GpuQueue queue;
+    const Image grey = testing::flat(192, 192, 0.5f);
+    const Image first = render(queue, State{}, grey), second = render(queue, State{}, grey);
+    for (int c = 0; c < 3; ++c) {
+        const testing::Moments m = testing::moments(first, c);
+        EXPECT_GT(m.deviation, 0.001) << c;
+        EXPECT_LT(std::fabs(m.mean - 0.5), 0.1 * m.deviation) << c;
+    }
+    EXPECT_EQ(testing::moments(first, 3).deviation, 0.0);
+    EXPECT_LT(std::fabs(testing::correlation(first, 1, second, 1)), 0.1);
+}
+
+TEST(ScanGrainKernel, NoiseIsWeightedByTone) {
+    struct Case {
+        float shadows, midtones, highlights;
+        int strongest;
+    };
+    const Case cases[] = {{100, 0, 0, 0}, {0, 0, 100, 2}, {0, 100, 0, 1}};
+    GpuQueue queue;
+    const std::size_t w = 240, h = 160;
+    const Image picture = testing::bands(w, h, 0.15f, 0.5f, 0.85f);
+    for (const Case& c : cases) {
+        State state;
+        state.grain_options.shadows.value = c.shadows;
+        state.grain_options.midtones.value = c.midtones;
+        state.grain_options.highlights.value = c.highlights;
+        const Image out = render(queue, state, picture);
+        double deviation[3];
+        for (int k = 0; k < 3; ++k) deviation[k] = testing::moments(out, 1, testing::in_band(w, k, 6)).deviation;
+        for (int k = 0; k < 3; ++k) {
+            if (k == c.strongest) continue;
+            EXPECT_GT(deviation[c.strongest], 1.2 * deviation[k]) << c.strongest << " vs " << k;
+        }
+    }
+}
+
+// The resolution pass runs whatever its radius: at radius 0 the fast blur
+// copies (one dispatch) before the grain pass.
+TEST(ScanGrainKernel, ResolutionPassRunsEvenAtRadiusZero) {
+    GpuQueue queue;
+    State state;
+    state.grain_options.resolution_type = 1;
+    state.grain_options.resolution_factor.low = 0.0f;
+    state.grain_options.resolution_factor.value = state.grain_options.resolution_factor.min;
+    auto source = testing::upload(queue, testing::flat(32, 32, 0.5f));
+    ScanGrainKernel stage(queue, state, source, testing::blank(queue, 32, 32), true, testing::kernel_library());
+    EXPECT_EQ(stage.get_resolution_radius(), 0.0f);
+    const uint64_t before = cpu::queue_from_handle(queue.get())->dispatch_count();
+    stage.process();
+    EXPECT_EQ(cpu::queue_from_handle(queue.get())->dispatch_count() - before, 2u);
+}
+
+}  // namespace
+}  // namespace velotone
