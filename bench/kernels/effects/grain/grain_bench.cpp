@@ -2,33 +2,23 @@
 // copy of the frame ("x_copy").
 #include <benchmark/benchmark.h>
 
-#include "gpu/device_cache.h"
-#include "gpu/metal/pipeline.h"
 #include "gpu/texture_holder.h"
 #include "kernels/effects/grain/film_grain_kernel.h"
 #include "kernels/effects/grain/scan_grain_kernel.h"
 #include "support/frame_copy.h"
+#include "support/kernel_queue.h"
 
 namespace velotone {
 namespace {
 
 using bench::RatioTimer;
 
-const void* queue() {
-    static const void* q = [] {
-        metal::set_default_library_path(VELOTONE_KERNEL_LIBRARY);
-        static gpu_device_cache cache;
-        return cache.get_default_command_queue();
-    }();
-    return q;
-}
-
 std::shared_ptr<TextureHolder> frame_texture(bool filled) {
     static const std::vector<float> frame = bench::uhd_frame();
     TextureDesc desc;
     desc.width = bench::uhd_width;
     desc.height = bench::uhd_height;
-    return TextureHolder::Make(queue(), desc, filled ? frame.data() : nullptr);
+    return TextureHolder::Make(bench::kernel_queue(), desc, filled ? frame.data() : nullptr);
 }
 
 // Generator and resampler of the default record: a 5511 x 3100 half-float
@@ -36,14 +26,15 @@ std::shared_ptr<TextureHolder> frame_texture(bool filled) {
 void FilmGrainGeneratorAndResampler(benchmark::State& state) {
     const State record;
     auto frame = frame_texture(true);
-    FilmGrainKernel stage(queue(), record, frame, frame, false, "");
-    auto grain = stage.get_grain_texture_desc().make(queue());
+    FilmGrainKernel stage(bench::kernel_queue(), record, frame, frame, false, "");
+    auto grain = stage.get_grain_texture_desc().make(bench::kernel_queue());
     const FilmGrainOptions options = stage.get_options();
     RatioTimer timer(state, 10.0);
     for (auto _ : state) {
         timer.start();
-        FilmGrainGenerator(queue(), options, frame, grain, false, "").process();
-        impl::FilmGrainKernelImpl(queue(), record, false, frame, frame, grain, nullptr, false, "").process();
+        FilmGrainGenerator(bench::kernel_queue(), options, frame, grain, false, "").process();
+        impl::FilmGrainKernelImpl(bench::kernel_queue(), record, false, frame, frame, grain, nullptr, false, "")
+            .process();
         timer.stop();
     }
 }
@@ -53,7 +44,7 @@ BENCHMARK(FilmGrainGeneratorAndResampler)->Unit(benchmark::kMillisecond)->UseRea
 // resampler.
 void FilmGrainStage(benchmark::State& state) {
     auto source = frame_texture(true), destination = frame_texture(false);
-    FilmGrainKernel stage(queue(), State{}, source, destination, false, "");
+    FilmGrainKernel stage(bench::kernel_queue(), State{}, source, destination, false, "");
     RatioTimer timer(state);
     for (auto _ : state) {
         timer.start();
@@ -66,7 +57,7 @@ BENCHMARK(FilmGrainStage)->Unit(benchmark::kMillisecond)->UseRealTime();
 // The scan grain pass of the default record, in place.
 void ScanGrainPass(benchmark::State& state) {
     auto frame = frame_texture(true);
-    ScanGrainKernel stage(queue(), State{}, frame, frame, false, "");
+    ScanGrainKernel stage(bench::kernel_queue(), State{}, frame, frame, false, "");
     RatioTimer timer(state, 4.0);
     for (auto _ : state) {
         timer.start();
@@ -79,7 +70,7 @@ BENCHMARK(ScanGrainPass)->Unit(benchmark::kMillisecond)->UseRealTime();
 // The whole scan grain stage: optical-resolution pass and grain pass.
 void ScanGrainStage(benchmark::State& state) {
     auto source = frame_texture(true), destination = frame_texture(false);
-    ScanGrainKernel stage(queue(), State{}, source, destination, false, "");
+    ScanGrainKernel stage(bench::kernel_queue(), State{}, source, destination, false, "");
     RatioTimer timer(state);
     for (auto _ : state) {
         timer.start();

@@ -130,10 +130,7 @@ void resampler_rows(const Arguments& a, uint32_t begin, uint32_t end) {
     const TextureView& mask = a.textures[8];
     if (!src.data || !dst.data) return;
     const float scale = std::clamp(finite_or(value<float>(a, 3, 1.0f), 1.0f), 0.05f, 64.0f);
-    const float amount = finite_or(value<float>(a, 4, 0.0f), 0.0f) * grain_gain;
-    const float shadows = finite_or(value<float>(a, 5, 0.0f), 0.0f);
-    const float midtones = finite_or(value<float>(a, 6, 0.0f), 0.0f);
-    const float highlights = finite_or(value<float>(a, 7, 0.0f), 0.0f);
+    const ToneWeights tone = tone_weights(a, 4, film_profile_floor);
     const uint32_t width = columns(a, dst);
     if (width == 0) return;
 
@@ -200,7 +197,7 @@ void resampler_rows(const Arguments& a, uint32_t begin, uint32_t end) {
             } else if (!constant_mask) {
                 m = sample_bilinear(mask, pixel_centre(x, dst.width), pixel_centre(y, dst.height), z).x;
             }
-            weight[x] = amount * m * tone_weight(luma(in + 4 * x), film_profile_floor, shadows, midtones, highlights);
+            weight[x] = m * tone(in + 4 * x);
         }
         const bool direct = dst.format == PixelFormat::rgba32float;
         float* d = direct ? row_pointer<float>(dst, y, z) : out;

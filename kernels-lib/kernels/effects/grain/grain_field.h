@@ -179,4 +179,25 @@ inline float luma(const float* p) { return 0.2126f * p[0] + 0.7152f * p[1] + 0.0
 // weight 1.
 inline constexpr float grain_gain = 0.1f;
 
+// How much grain a pixel gets: 0.1 * amount * tone_weight(luma) with the
+// stage's profile floor.
+struct ToneWeights {
+    float amount = 0.0f, shadows = 0.0f, midtones = 0.0f, highlights = 0.0f, floor = 0.0f;
+    float operator()(const float* pixel) const {
+        return amount * tone_weight(luma(pixel), floor, shadows, midtones, highlights);
+    }
+};
+
+// The amount, shadows, midtones and highlights bound as floats at `first`
+// to `first` + 3.
+inline ToneWeights tone_weights(const Arguments& a, int first, float floor) {
+    ToneWeights t;
+    t.amount = finite_or(value<float>(a, first, 0.0f), 0.0f) * grain_gain;
+    t.shadows = finite_or(value<float>(a, first + 1, 0.0f), 0.0f);
+    t.midtones = finite_or(value<float>(a, first + 2, 0.0f), 0.0f);
+    t.highlights = finite_or(value<float>(a, first + 3, 0.0f), 0.0f);
+    t.floor = floor;
+    return t;
+}
+
 }  // namespace velotone::kernels::grain

@@ -32,10 +32,7 @@ void scan_grain_rows(const Arguments& a, uint32_t begin, uint32_t end) {
     const TextureView& dst = a.textures[1];
     if (!src.data || !dst.data) return;
     const float size = std::clamp(finite_or(value<float>(a, 2, 2.4f), 2.4f), 0.5f, 64.0f);
-    const float amount = finite_or(value<float>(a, 3, 0.0f), 0.0f) * grain_gain;
-    const float shadows = finite_or(value<float>(a, 4, 0.0f), 0.0f);
-    const float midtones = finite_or(value<float>(a, 5, 0.0f), 0.0f);
-    const float highlights = finite_or(value<float>(a, 6, 0.0f), 0.0f);
+    const ToneWeights tone = tone_weights(a, 3, scan_profile_floor);
     const float cluster = std::clamp(finite_or(value<float>(a, 7, 1.6f), 1.6f), 1.2f, 4.0f);
     const bool coloured = value<int32_t>(a, 8, 1) != 0;
     const LayerMix mix = layer_mix(coloured ? value<float>(a, 9, 0.5f) : 1.0f);
@@ -66,7 +63,7 @@ void scan_grain_rows(const Arguments& a, uint32_t begin, uint32_t end) {
         float* d = direct ? row_pointer<float>(dst, y, z) : out;
         for (uint32_t x = 0; x < width; ++x) {
             const float* p = in + 4 * std::size_t(x);
-            const float w = amount * tone_weight(luma(p), scan_profile_floor, shadows, midtones, highlights);
+            const float w = tone(p);
             for (int c = 0; c < 3; ++c) d[4 * x + c] = p[c] + w * noise[4 * x + c];
             d[4 * x + 3] = p[3];
         }

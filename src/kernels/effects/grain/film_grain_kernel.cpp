@@ -93,35 +93,27 @@ FilmGrainKernel::FilmGrainKernel(const void* command_queue, const State& state,
                                  const std::shared_ptr<TextureHolder>& destination, bool wait_until_completed,
                                  const std::string& library_path)
     : Kernel(command_queue, "kernel_velotone_pass", source, destination, wait_until_completed, library_path),
-      state_(state),
-      canvas_(grain::checked_canvas(state.grain_options.canvas_size)),
-      options_(grain::derive_options(state.grain_options)) {}
+      record_(state) {}
 
 FilmGrainKernel::~FilmGrainKernel() = default;
 
-void FilmGrainKernel::set_state(const State& state) {
-    state_ = state;
-    options_ = grain::derive_options(state_.grain_options);
-}
+void FilmGrainKernel::set_state(const State& state) { record_.set_state(state); }
 
 void FilmGrainKernel::set_mask(const std::shared_ptr<TextureHolder>& mask) { mask_ = mask; }
 
 void FilmGrainKernel::setup(CommandEncoder&) {}
 
-float FilmGrainKernel::get_canvas_ratio() const {
-    const auto& destination = get_destination();
-    if (!destination) return 1.0f;
-    return grain::canvas_ratio(canvas_, destination->get_width(), destination->get_height());
-}
+float FilmGrainKernel::get_canvas_ratio() const { return record_.canvas_ratio(get_destination()); }
 
 float FilmGrainKernel::get_resolution_radius() const {
-    return grain::film_grain_resolution_radius(state_.grain_options, get_canvas_ratio());
+    return grain::film_grain_resolution_radius(record_.state.grain_options, get_canvas_ratio());
 }
 
 TextureDesc FilmGrainKernel::get_grain_texture_desc() const {
     const auto& destination = get_destination();
     if (!destination) return {};
-    return grain::grain_texture_desc(destination->get_desc(), canvas_, get_texture_size_limit(TextureDesc::Type::i2D));
+    return grain::grain_texture_desc(destination->get_desc(), record_.canvas,
+                                     get_texture_size_limit(TextureDesc::Type::i2D));
 }
 
 void FilmGrainKernel::process() {
@@ -129,17 +121,17 @@ void FilmGrainKernel::process() {
     if (!source || !destination) return;
     const float radius = get_resolution_radius();
     if (radius > 0.0f) {
-        grain::run_resolution_pass(*this, state_.grain_options.resolution_type, radius, source, destination);
+        grain::run_resolution_pass(*this, record_.state.grain_options.resolution_type, radius, source, destination);
     } else {
         Kernel::process();
     }
     std::shared_ptr<TextureHolder> grain_texture = get_grain_texture_desc().make(get_command_queue());
-    FilmGrainOptions options = options_;
+    FilmGrainOptions options = record_.options;
     options.is_8bit = grain_texture->get_pixel_format() == TextureDesc::PixelFormat::rgba8uint;
     FilmGrainGenerator(get_command_queue(), options, source, grain_texture, get_wait_completed(), get_library_path())
         .process();
-    impl::FilmGrainKernelImpl(get_command_queue(), state_, options.is_8bit, source, destination, grain_texture, mask_,
-                              get_wait_completed(), get_library_path())
+    impl::FilmGrainKernelImpl(get_command_queue(), record_.state, options.is_8bit, source, destination, grain_texture,
+                              mask_, get_wait_completed(), get_library_path())
         .process();
 }
 

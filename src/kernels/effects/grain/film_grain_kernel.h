@@ -5,6 +5,7 @@
 
 #include "gpu/kernel.h"
 #include "kernels/effects/grain/grain_settings.h"
+#include "kernels/overscan/overscan_mask.h"
 #include "states/state.h"
 
 namespace velotone {
@@ -58,8 +59,9 @@ private:
 
 // The film grain stage: softens the picture to the stock's optical
 // resolution, draws a fresh grain field at the grain canvas's resolution and
-// resamples it over the picture, inside the overscan picture mask.
-class FilmGrainKernel : public Kernel {
+// resamples it over the picture, inside the overscan picture mask. The mask
+// the resampler uses is the stage's own (set_mask), not the mix-in's.
+class FilmGrainKernel : public Kernel, public OverscanMask {
 public:
     FilmGrainKernel(const void* command_queue, const State& state, const std::shared_ptr<TextureHolder>& source,
                     const std::shared_ptr<TextureHolder>& destination, bool wait_until_completed,
@@ -70,7 +72,7 @@ public:
     // taken at construction.
     void set_state(const State& state);
     // The picture mask of the next runs; empty: the whole frame.
-    void set_mask(const std::shared_ptr<TextureHolder>& mask);
+    void set_mask(const std::shared_ptr<TextureHolder>& mask) override;
 
     // Resolution pass from source into destination (a copy when the radius
     // is 0), then the generator and the resampler. Does nothing without a
@@ -80,18 +82,16 @@ public:
     // Binds nothing: the stage's own pass only copies.
     void setup(CommandEncoder& encoder) override;
 
-    const FilmGrainOptions& get_options() const { return options_; }
+    const FilmGrainOptions& get_options() const { return record_.options; }
     // The canvas, its sides checked (finite and positive, else the default).
-    const states::CanvasSize& get_canvas_size() const { return canvas_; }
+    const states::CanvasSize& get_canvas_size() const { return record_.canvas; }
     // Against the destination; 1 without one.
     float get_canvas_ratio() const;
     float get_resolution_radius() const;
     TextureDesc get_grain_texture_desc() const;
 
 private:
-    State state_;
-    states::CanvasSize canvas_;
-    FilmGrainOptions options_;
+    grain::StageRecord record_;
     std::shared_ptr<TextureHolder> mask_;
 };
 

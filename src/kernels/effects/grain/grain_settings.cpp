@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "gpu/texture_holder.h"
+
 namespace velotone::grain {
 
 namespace {
@@ -88,6 +90,21 @@ TextureDesc grain_texture_desc(const TextureDesc& destination, const states::Can
 float scan_grain_size(const states::Grain& grain, std::size_t width, std::size_t height) {
     const float m = std::max(float(width) / 1920.0f, float(height) / 1080.0f);
     return m * normalized_scale(grain) * 2.4f;
+}
+
+StageRecord::StageRecord(const State& state)
+    : state(state),
+      canvas(checked_canvas(state.grain_options.canvas_size)),
+      options(derive_options(state.grain_options)) {}
+
+void StageRecord::set_state(const State& new_state) {
+    state = new_state;
+    options = derive_options(state.grain_options);
+}
+
+float StageRecord::canvas_ratio(const std::shared_ptr<TextureHolder>& destination) const {
+    if (!destination) return 1.0f;
+    return grain::canvas_ratio(canvas, destination->get_width(), destination->get_height());
 }
 
 }  // namespace velotone::grain

@@ -6,12 +6,16 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
 #include "gpu/command_encoder.h"
 #include "gpu/texture_desc.h"
 #include "states/grain.h"
+#include "states/state.h"
 
 namespace velotone {
+
+class TextureHolder;
 
 // The generator's option record, shared by film grain and scan grain.
 struct FilmGrainOptions {
@@ -58,6 +62,20 @@ TextureDesc grain_texture_desc(const TextureDesc& destination, const states::Can
 
 // The scan grain's size argument: max(width / 1920, height / 1080) S 2.4.
 float scan_grain_size(const states::Grain& grain, std::size_t width, std::size_t height);
+
+// What both grain stages keep of the render State: the State, its canvas
+// (checked, taken at construction) and the options derived from it.
+struct StageRecord {
+    explicit StageRecord(const State& state);
+    // Takes the State and derives the options again; the canvas stays.
+    void set_state(const State& state);
+    // The canvas ratio against `destination`; 1 without one.
+    float canvas_ratio(const std::shared_ptr<TextureHolder>& destination) const;
+
+    State state;
+    states::CanvasSize canvas;
+    FilmGrainOptions options;
+};
 
 }  // namespace grain
 }  // namespace velotone

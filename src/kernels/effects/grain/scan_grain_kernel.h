@@ -34,16 +34,14 @@ public:
     // random value in [0, 1); returns the destination's extent.
     CommandEncoder::Size bind_grain_pass(CommandEncoder& encoder);
 
-    const FilmGrainOptions& get_options() const { return options_; }
-    const states::CanvasSize& get_canvas_size() const { return canvas_; }
+    const FilmGrainOptions& get_options() const { return record_.options; }
+    const states::CanvasSize& get_canvas_size() const { return record_.canvas; }
     // Against the destination; 1 without one.
     float get_canvas_ratio() const;
     float get_resolution_radius() const;
 
 private:
-    State state_;
-    states::CanvasSize canvas_;
-    FilmGrainOptions options_;
+    grain::StageRecord record_;
 };
 
 }  // namespace velotone

@@ -7,7 +7,8 @@
 #include "gpu/kernels/unary_kernel.h"
 #include "kernels/effects/fast_blur.h"
 #include "kernels/effects/grain/film_grain_kernel.h"
-#include "kernels/effects/grain/grain_test_support.h"
+#include "kernels/effects/effect_pictures.h"
+#include "kernels/effects/grain/tone_cases.h"
 #include "kernels/overscan/recording_encoder.h"
 
 namespace velotone {
@@ -30,7 +31,8 @@ Image render(const GpuQueue& queue, const State& state, const Image& picture,
     auto source = testing::upload(queue, picture);
     auto destination = testing::blank(queue, picture.width, picture.height);
     FilmGrainKernel stage(queue, state, nullptr, nullptr, true, testing::kernel_library());
-    stage.set_mask(mask);
+    // As the chain's mask observer hands it on: through the mix-in.
+    static_cast<OverscanMask&>(stage).set_mask(mask);
     stage.process(source, destination);
     return testing::download(destination);
 }
@@ -110,30 +112,10 @@ TEST(FilmGrainKernel, GrainOverFlatGreyHasZeroMeanAndChangesEveryFrame) {
     EXPECT_LT(std::fabs(testing::correlation(first, 1, second, 1)), 0.2);
 }
 
-// Grain follows the tonal amounts: each case names the band (0 shadows, 1
-// midtones, 2 highlights) that must show the most grain.
 TEST(FilmGrainKernel, GrainIsWeightedByTone) {
-    struct Case {
-        float shadows, midtones, highlights;
-        int strongest;
-    };
-    const Case cases[] = {{50, 75, 50, 1}, {100, 0, 0, 0}, {0, 0, 100, 2}, {0, 100, 0, 1}};
     GpuQueue queue;
-    const std::size_t w = 240, h = 160;
-    const Image picture = testing::bands(w, h, 0.15f, 0.5f, 0.85f);
-    for (const Case& c : cases) {
-        State state = grain_state(w, h);
-        state.grain_options.shadows.value = c.shadows;
-        state.grain_options.midtones.value = c.midtones;
-        state.grain_options.highlights.value = c.highlights;
-        const Image out = render(queue, state, picture);
-        double deviation[3];
-        for (int k = 0; k < 3; ++k) deviation[k] = testing::moments(out, 1, testing::in_band(w, k, 6)).deviation;
-        for (int k = 0; k < 3; ++k) {
-            if (k == c.strongest) continue;
-            EXPECT_GT(deviation[c.strongest], 1.2 * deviation[k]) << c.strongest << " vs " << k;
-        }
-    }
+    const auto run = [&](const State& state, const Image& picture) { return render(queue, state, picture); };
+    testing::expect_grain_follows_tone(run, grain_state(240, 160));
 }
 
 TEST(FilmGrainKernel, AmountScalesTheGrain) {
@@ -236,8 +218,9 @@ TEST(FilmGrainKernel, EightBitKernelsMatchTheFloatOnes) {
     double deviation[2];
     for (bool eight_bit : {false, true}) {
         auto picture = testing::upload(queue, grey);
-        auto grain = testing::blank(queue, 3 * w, 3 * h,
-                                    eight_bit ? TextureDesc::PixelFormat::rgba8uint : TextureDesc::PixelFormat::rgba32float);
+        auto grain =
+            testing::blank(queue, 3 * w, 3 * h,
+                           eight_bit ? TextureDesc::PixelFormat::rgba8uint : TextureDesc::PixelFormat::rgba32float);
         FilmGrainOptions options = grain::derive_options(state.grain_options);
         options.is_8bit = eight_bit;
         FilmGrainGenerator(queue, options, picture, grain, true, testing::kernel_library()).process();

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "kernels/effects/grain/film_grain_kernel.h"
-#include "kernels/effects/grain/grain_test_support.h"
+#include "kernels/effects/effect_pictures.h"
 
 namespace velotone {
 namespace {

@@ -3,7 +3,8 @@
 #include <cmath>
 
 #include "gpu/cpu/device.h"
-#include "kernels/effects/grain/grain_test_support.h"
+#include "kernels/effects/effect_pictures.h"
+#include "kernels/effects/grain/tone_cases.h"
 #include "kernels/effects/grain/scan_grain_kernel.h"
 #include "kernels/overscan/recording_encoder.h"
 
@@ -63,27 +64,9 @@ TEST(ScanGrainKernel, NoiseOverFlatGreyHasZeroMeanAndChangesEveryFrame) {
 }
 
 TEST(ScanGrainKernel, NoiseIsWeightedByTone) {
-    struct Case {
-        float shadows, midtones, highlights;
-        int strongest;
-    };
-    const Case cases[] = {{100, 0, 0, 0}, {0, 0, 100, 2}, {0, 100, 0, 1}};
     GpuQueue queue;
-    const std::size_t w = 240, h = 160;
-    const Image picture = testing::bands(w, h, 0.15f, 0.5f, 0.85f);
-    for (const Case& c : cases) {
-        State state;
-        state.grain_options.shadows.value = c.shadows;
-        state.grain_options.midtones.value = c.midtones;
-        state.grain_options.highlights.value = c.highlights;
-        const Image out = render(queue, state, picture);
-        double deviation[3];
-        for (int k = 0; k < 3; ++k) deviation[k] = testing::moments(out, 1, testing::in_band(w, k, 6)).deviation;
-        for (int k = 0; k < 3; ++k) {
-            if (k == c.strongest) continue;
-            EXPECT_GT(deviation[c.strongest], 1.2 * deviation[k]) << c.strongest << " vs " << k;
-        }
-    }
+    const auto run = [&](const State& state, const Image& picture) { return render(queue, state, picture); };
+    testing::expect_grain_follows_tone(run, State{});
 }
 
 // The resolution pass runs whatever its radius: at radius 0 the fast blur

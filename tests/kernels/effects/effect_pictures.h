@@ -1,6 +1,6 @@
 #pragma once
 
-// Pictures and statistics shared by the grain tests.
+// Flat test pictures and the statistics the effect tests measure on them.
 
 #include <cmath>
 #include <cstddef>

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "gpu/kernels/pass_kernel.h"
+#include "states/state.h"
+
+namespace velotone {
+
+// The film damage stage: draws the patches of every enabled damage type of
+// the State's film damage record over the picture, one type after the
+// other (each over the ones before), scaled by the record's opacity,
+// chromaticity and total amount. With nothing to draw it copies its source.
+class FilmDamageKernel : public PassKernel {
+public:
+    FilmDamageKernel(const void* command_queue, const State& state, const std::shared_ptr<TextureHolder>& source,
+                     const std::shared_ptr<TextureHolder>& destination, bool wait_until_completed,
+                     const std::string& library_path);
+    ~FilmDamageKernel() override;
+
+    void set_state(const State& state);
+
+    void process() override;
+    using PassKernel::process;
+
+    const State& get_state() const { return state_; }
+
+private:
+    State state_;
+    std::shared_ptr<TextureHolder> overlay_;
+};
+
+}  // namespace velotone
