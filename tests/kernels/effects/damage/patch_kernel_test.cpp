@@ -255,7 +255,7 @@ TEST(PatchKernels, JitterDrawsTheFramesCount) {
 // still reaches the destination.
 TEST(PatchKernels, FailedPassesCopyTheSourceThrough) {
     Fixture f;
-    PatchKernel kernel = f.kernel(9, {}, VELOTONE_TEST_KERNEL_LIBRARY);
+    PatchKernel kernel = f.kernel(9, {}, VELOTONE_PASS_ONLY_KERNEL_LIBRARY);
     kernel.process();
     EXPECT_TRUE(testing::images_near(f.picture, testing::download(f.destination), 0.0f));
 }

@@ -167,8 +167,11 @@ TEST(PatchSelection, PlacementsStayInTheirRanges) {
     auto pass = selection.pass();
     const float scale = map_param_range(selection.state.scale), opacity = map_param_range(selection.state.opacity);
     std::set<int> mirrors;
+    double corner_x = 0.0, corner_y = 0.0;  // where the texture's (0, 0) goes
     for (int i = 0; i < 400; ++i) {
         const PatchPlacement p = pass->compute_placements();
+        corner_x += p.matrix[6] / p.matrix[8] / 400.0;
+        corner_y += p.matrix[7] / p.matrix[8] / 400.0;
         for (float v : p.position) {
             EXPECT_GE(v, 0.0f);
             EXPECT_LT(v, 1.0f);
@@ -184,6 +187,9 @@ TEST(PatchSelection, PlacementsStayInTheirRanges) {
         mirrors.insert(p.mirror_1 * 2 + p.mirror_2);
     }
     EXPECT_EQ(mirrors.size(), 4u);
+    // Displacements of mean -0.2: the corner lies outside the square.
+    EXPECT_NEAR(corner_x, -0.2, 0.05);
+    EXPECT_NEAR(corner_y, -0.2, 0.05);
 
     selection.state.placement_switches = {false, false, false, false};
     selection.reset();
