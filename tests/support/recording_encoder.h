@@ -33,6 +33,10 @@ public:
         const auto it = textures_.find(index);
         return it == textures_.end() ? nullptr : it->second;
     }
+    std::shared_ptr<MemoryHolder> buffer(int index) const {
+        const auto it = buffers_.find(index);
+        return it == buffers_.end() ? nullptr : it->second;
+    }
 
 private:
     template <typename T>

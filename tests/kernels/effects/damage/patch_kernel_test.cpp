@@ -9,7 +9,7 @@
 #include "gpu/texture_holder.h"
 #include "kernels/effects/damage/damage_test_support.h"
 #include "kernels/effects/damage/patch_kernel.h"
-#include "kernels/overscan/recording_encoder.h"
+#include "support/recording_encoder.h"
 #include "kernels/effects/effect_pictures.h"
 #include "support/gpu_fixture.h"
 
@@ -180,15 +180,18 @@ TEST(PatchKernels, PassesBindUpToFourPatchesAndTheOverlayLast) {
         testing::RecordingEncoder e;
         const CommandEncoder::Size size = pass.bind(e);
         EXPECT_EQ(size.width, W);
-        EXPECT_EQ(e.textures.size(), std::size_t(2 + n + 1)) << n;
-        EXPECT_EQ(e.buffers.size(), std::size_t(n));
-        for (int i = 0; i < n; ++i) {
-            EXPECT_TRUE(e.textures.count(2 + 2 * i));
-            ASSERT_TRUE(e.buffers.count(3 + 2 * i));
-            EXPECT_EQ(e.buffers[3 + 2 * i]->get_length(), 76u);
+        // Textures at 0, 1, the patches at 2 + 2i and the overlay at 2 + 2n;
+        // placements at 3 + 2i; nothing else.
+        for (int k = 0; k <= 12; ++k) {
+            const bool texture = k < 2 || (k % 2 == 0 && k <= 2 + 2 * n);
+            const bool buffer = k % 2 == 1 && k >= 3 && k < 3 + 2 * n;
+            EXPECT_EQ(bool(e.texture(k)), texture) << n << " patches, index " << k;
+            EXPECT_EQ(bool(e.buffer(k)), buffer) << n << " patches, index " << k;
+            if (buffer) {
+                EXPECT_EQ(e.buffer(k)->get_length(), 76u);
+            }
         }
-        ASSERT_TRUE(e.textures.count(2 + 2 * n)) << "overlay";
-        EXPECT_EQ(e.textures[2 + 2 * n]->get_width(), 1u);
+        EXPECT_EQ(e.texture(2 + 2 * n)->get_width(), 1u) << "overlay";
         EXPECT_EQ(impl->placements.size(), std::size_t(n));
     }
 }
@@ -201,16 +204,16 @@ TEST(PatchKernels, PatchesWrapAroundTheSelectionAndFallBackWhenItIsEmpty) {
                         testing::kernel_library());
     testing::RecordingEncoder e;
     third.bind(e);
-    EXPECT_EQ(e.textures[2], impl->patches[3]);
+    EXPECT_EQ(e.texture(2), impl->patches[3]);
 
     auto empty = std::make_shared<PatchKernelImpl>(f.state, nullptr_bundle(), PatchKernelOptions{});
     PatchNxKernel pass(f.queue, patch_kernel_name(2), 0, 2, empty, f.source, f.destination, true,
                        testing::kernel_library());
     testing::RecordingEncoder fallback;
     pass.bind(fallback);
-    ASSERT_TRUE(fallback.textures[2]);
-    EXPECT_EQ(fallback.textures[2], fallback.textures[4]);
-    EXPECT_EQ(fallback.textures[2]->get_width(), 1u);
+    ASSERT_TRUE(fallback.texture(2));
+    EXPECT_EQ(fallback.texture(2), fallback.texture(4));
+    EXPECT_EQ(fallback.texture(2)->get_width(), 1u);
 }
 
 TEST(PatchKernels, PassPlanRunsOneDispatchPerFourPatches) {
@@ -252,10 +255,15 @@ TEST(PatchKernels, JitterDrawsTheFramesCount) {
 }
 
 // When no pass can run (here the library has no patch kernels), the picture
-// still reaches the destination.
+// still reaches the destination. Pipelines are cached per queue and kernel
+// name, so the passes run on a queue of their own that never met the full
+// library.
 TEST(PatchKernels, FailedPassesCopyTheSourceThrough) {
     Fixture f;
-    PatchKernel kernel = f.kernel(9, {}, VELOTONE_PASS_ONLY_KERNEL_LIBRARY);
+    static const std::shared_ptr<cpu::CommandQueue> own_queue = cpu::Device::system_default().new_command_queue();
+    f.state.amount.value = 9;
+    PatchKernel kernel(own_queue.get(), f.state, f.bundle, {}, f.source, f.destination, true,
+                       VELOTONE_PASS_ONLY_KERNEL_LIBRARY);
     kernel.process();
     EXPECT_TRUE(testing::images_near(f.picture, testing::download(f.destination), 0.0f));
 }

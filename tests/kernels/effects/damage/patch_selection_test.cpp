@@ -10,7 +10,7 @@
 #include "gpu/texture_holder.h"
 #include "kernels/effects/damage/damage_test_support.h"
 #include "kernels/effects/damage/patch_kernel.h"
-#include "kernels/overscan/recording_encoder.h"
+#include "support/recording_encoder.h"
 #include "support/gpu_fixture.h"
 
 namespace velotone {
@@ -256,7 +256,7 @@ TEST(PatchSelection, FreezeRepeatsChoicesAndPlacements) {
         testing::RecordingEncoder encoder;
         pass->bind(encoder);
         std::vector<PatchPlacement> placements;
-        for (int i = 0; i < 4; ++i) placements.push_back(read(encoder.buffers[3 + 2 * i]));
+        for (int i = 0; i < 4; ++i) placements.push_back(read(encoder.buffer(3 + 2 * i)));
         return std::make_pair(selection.impl->patches, placements);
     };
     const auto [first_patches, first] = frame(100);

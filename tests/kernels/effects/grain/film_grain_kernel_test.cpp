@@ -9,7 +9,7 @@
 #include "kernels/effects/grain/film_grain_kernel.h"
 #include "kernels/effects/effect_pictures.h"
 #include "kernels/effects/grain/tone_cases.h"
-#include "kernels/overscan/recording_encoder.h"
+#include "support/recording_encoder.h"
 
 namespace velotone {
 namespace {
@@ -48,17 +48,17 @@ TEST(FilmGrainKernel, GeneratorBindsItsOptionsAndANewRandomValue) {
     RecordingEncoder first, second;
     generator.setup(first);
     generator.setup(second);
-    EXPECT_EQ(first.value<int32_t>(2), 1);
-    EXPECT_FLOAT_EQ(first.value<float>(3), 1.6f);
-    EXPECT_FLOAT_EQ(first.value<float>(4), 1.0f);
-    EXPECT_EQ(first.value<int32_t>(5), 1);
-    EXPECT_FLOAT_EQ(first.value<float>(6), 0.5f);
-    EXPECT_FLOAT_EQ(first.value<float>(7), 1.0f);
+    EXPECT_EQ(first.ints(2)[0], 1);
+    EXPECT_FLOAT_EQ(first.floats(3)[0], 1.6f);
+    EXPECT_FLOAT_EQ(first.floats(4)[0], 1.0f);
+    EXPECT_EQ(first.ints(5)[0], 1);
+    EXPECT_FLOAT_EQ(first.floats(6)[0], 0.5f);
+    EXPECT_FLOAT_EQ(first.floats(7)[0], 1.0f);
     for (const RecordingEncoder* e : {&first, &second}) {
-        EXPECT_GE(e->value<float>(8), 0.0f);
-        EXPECT_LT(e->value<float>(8), 1.0f);
+        EXPECT_GE(e->floats(8)[0], 0.0f);
+        EXPECT_LT(e->floats(8)[0], 1.0f);
     }
-    EXPECT_NE(first.value<float>(8), second.value<float>(8));
+    EXPECT_NE(first.floats(8)[0], second.floats(8)[0]);
     FilmGrainOptions eight_bit;
     eight_bit.is_8bit = true;
     EXPECT_EQ(FilmGrainGenerator(queue, eight_bit, texture, texture, true, testing::kernel_library()).get_name(),
@@ -75,25 +75,25 @@ TEST(FilmGrainKernel, ResamplerBindsTheMappedAmountsAndAMask) {
     EXPECT_EQ(without_mask.get_name(), "kernel_film_grain_resampler");
     RecordingEncoder e;
     without_mask.setup(e);
-    EXPECT_EQ(e.textures[0], destination);
-    EXPECT_EQ(e.textures[1], destination);
-    EXPECT_EQ(e.textures[2], grain);
-    EXPECT_FLOAT_EQ(e.value<float>(3), 1.0f);
-    EXPECT_NEAR(e.value<float>(4), 0.3408f, 1e-5f);
-    EXPECT_NEAR(e.value<float>(5), 0.57f, 1e-5f);
-    EXPECT_NEAR(e.value<float>(6), 0.7775f, 1e-5f);
-    EXPECT_NEAR(e.value<float>(7), 0.57f, 1e-5f);
-    ASSERT_TRUE(e.textures[8]);
-    EXPECT_EQ(e.textures[8]->get_width(), 1u);
-    EXPECT_EQ(e.textures[8]->get_height(), 1u);
-    EXPECT_TRUE(testing::images_near(Image(1, 1, 1.0f), testing::download(e.textures[8]), 0.0f));
+    EXPECT_EQ(e.texture(0), destination);
+    EXPECT_EQ(e.texture(1), destination);
+    EXPECT_EQ(e.texture(2), grain);
+    EXPECT_FLOAT_EQ(e.floats(3)[0], 1.0f);
+    EXPECT_NEAR(e.floats(4)[0], 0.3408f, 1e-5f);
+    EXPECT_NEAR(e.floats(5)[0], 0.57f, 1e-5f);
+    EXPECT_NEAR(e.floats(6)[0], 0.7775f, 1e-5f);
+    EXPECT_NEAR(e.floats(7)[0], 0.57f, 1e-5f);
+    ASSERT_TRUE(e.texture(8));
+    EXPECT_EQ(e.texture(8)->get_width(), 1u);
+    EXPECT_EQ(e.texture(8)->get_height(), 1u);
+    EXPECT_TRUE(testing::images_near(Image(1, 1, 1.0f), testing::download(e.texture(8)), 0.0f));
 
     impl::FilmGrainKernelImpl with_mask(queue, state, true, source, destination, grain, mask, true,
                                         testing::kernel_library());
     EXPECT_EQ(with_mask.get_name(), "kernel_film_grain_resampler_8bit");
     RecordingEncoder m;
     with_mask.setup(m);
-    EXPECT_EQ(m.textures[8], mask);
+    EXPECT_EQ(m.texture(8), mask);
 }
 
 TEST(FilmGrainKernel, GrainOverFlatGreyHasZeroMeanAndChangesEveryFrame) {

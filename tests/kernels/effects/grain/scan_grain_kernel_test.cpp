@@ -6,7 +6,7 @@
 #include "kernels/effects/effect_pictures.h"
 #include "kernels/effects/grain/tone_cases.h"
 #include "kernels/effects/grain/scan_grain_kernel.h"
-#include "kernels/overscan/recording_encoder.h"
+#include "support/recording_encoder.h"
 
 namespace velotone {
 namespace {
@@ -32,22 +32,22 @@ TEST(ScanGrainKernel, BindsTheRecordsArgumentsAndANewRandomValue) {
     stage.bind_grain_pass(second);
     EXPECT_EQ(size.width, 1280u);
     EXPECT_EQ(size.height, 720u);
-    EXPECT_EQ(first.textures[0], destination);
-    EXPECT_EQ(first.textures[1], destination);
-    EXPECT_NEAR(first.value<float>(2), 1.6f, 1e-5f);
-    EXPECT_NEAR(first.value<float>(3), 0.1704f, 1e-5f);
-    EXPECT_NEAR(first.value<float>(4), 0.57f, 1e-5f);
-    EXPECT_NEAR(first.value<float>(5), 0.7775f, 1e-5f);
-    EXPECT_NEAR(first.value<float>(6), 0.57f, 1e-5f);
-    EXPECT_FLOAT_EQ(first.value<float>(7), 1.6f);
-    EXPECT_EQ(first.value<int32_t>(8), 1);
-    EXPECT_FLOAT_EQ(first.value<float>(9), 0.5f);
-    EXPECT_FLOAT_EQ(first.value<float>(10), 1.0f);
+    EXPECT_EQ(first.texture(0), destination);
+    EXPECT_EQ(first.texture(1), destination);
+    EXPECT_NEAR(first.floats(2)[0], 1.6f, 1e-5f);
+    EXPECT_NEAR(first.floats(3)[0], 0.1704f, 1e-5f);
+    EXPECT_NEAR(first.floats(4)[0], 0.57f, 1e-5f);
+    EXPECT_NEAR(first.floats(5)[0], 0.7775f, 1e-5f);
+    EXPECT_NEAR(first.floats(6)[0], 0.57f, 1e-5f);
+    EXPECT_FLOAT_EQ(first.floats(7)[0], 1.6f);
+    EXPECT_EQ(first.ints(8)[0], 1);
+    EXPECT_FLOAT_EQ(first.floats(9)[0], 0.5f);
+    EXPECT_FLOAT_EQ(first.floats(10)[0], 1.0f);
     for (const RecordingEncoder* e : {&first, &second}) {
-        EXPECT_GE(e->value<float>(11), 0.0f);
-        EXPECT_LT(e->value<float>(11), 1.0f);
+        EXPECT_GE(e->floats(11)[0], 0.0f);
+        EXPECT_LT(e->floats(11)[0], 1.0f);
     }
-    EXPECT_NE(first.value<float>(11), second.value<float>(11));
+    EXPECT_NE(first.floats(11)[0], second.floats(11)[0]);
 }
 
 TEST(ScanGrainKernel, NoiseOverFlatGreyHasZeroMeanAndChangesEveryFrame) {
