@@ -1,5 +1,6 @@
 #include "ofx/pipeline.h"
 
+#include "document/state_document.h"
 #include "gpu/filter.h"
 #include "kernels/color/profile_cache.h"
 #include "processor/film.h"
@@ -17,8 +18,8 @@ void clear_profile_caches() {
     impl::film_profile_cache::instance().clear();
 }
 
-Error write_preset(const State&, std::ostream&, const std::shared_ptr<platform::User>&) {
-    return Error(400, error_message_format("The State document writer is not part of this build"));
+Error write_preset(const State& state, std::ostream& out, const std::shared_ptr<platform::User>& user) {
+    return write_state_json(state, out, user.get());
 }
 
 }  // namespace velotone::ofx

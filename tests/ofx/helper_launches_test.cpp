@@ -10,8 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "document/state_document.h"
 #include "ofx/helper_launches.h"
+#include "ofx/pipeline.h"
 #include "platform/user.h"
+#include "processor/stream_input.h"
 #include "support/temp_dir.h"
 
 namespace velotone::testing {
@@ -101,6 +104,27 @@ TEST_F(HelperLaunches, TheLutGeneratorGetsItsArgumentsAndAPresetOfItsOwn) {
     }
     EXPECT_NE(presets[0], presets[1]) << "two exports within a second get two files";
     EXPECT_EQ(std::getenv("QT_SCALE_FACTOR"), nullptr) << "the host's environment is left alone";
+}
+
+TEST_F(HelperLaunches, ThePresetTheLutGeneratorGetsReadsBackToTheState) {
+    site.user = std::make_shared<platform::User>("com.velotone.helper_test", 0);  // catalogues made on open
+    State state;
+    state.vignette_options.enabled = true;
+    state.vignette_options.exposure.value = -1.25f;
+    state.grain_options.amount.value = 35.0f;
+    state.overscan.flip = true;
+    ASSERT_EQ(ofx::run_lut_generator(site, state, ofx::write_preset), "");
+
+    std::istringstream preset(read_file(record.file("preset")));
+    State read;
+    const auto spaces = std::make_shared<processor::video::StreamInputPlugin>();
+    const Error error = read_state_json(read, preset, site.user.get(), spaces);
+    EXPECT_EQ(error.message(), "Film profile has not been found...") << "parsed; only the unchosen stock is missing";
+    EXPECT_TRUE(read.vignette_options.enabled);
+    EXPECT_EQ(read.vignette_options.exposure.value, -1.25f);
+    EXPECT_EQ(read.grain_options.amount.value, 35.0f);
+    EXPECT_TRUE(read.overscan.flip);
+    EXPECT_EQ(read.film.profile.storage_dir_path, site.user->get_container_dir());
 }
 
 TEST_F(HelperLaunches, TheProfileFetcherGetsItsArguments) {
