@@ -6,12 +6,13 @@
 // The field is a sum of octaves of value noise: every octave hashes the
 // corners of a square lattice (spacing `spacing` pixels, turned by its own
 // angle and shifted by a per-frame offset) into three uniform values in
-// [-1, 1), one per colour layer, and blends the four corners of a pixel's
+// (-1, 1), one per colour layer, and blends the four corners of a pixel's
 // cell with smoothstep weights. Successive octaves grow by the cluster
 // factor, so fine grains gather into larger clumps; the lattices of the
 // octaves are turned against each other, so no direction is preferred. The
-// hash (a three-lane permuted congruential mix) has no period within the
-// 32-bit lattice, so the field never repeats: it is generated, not tiled.
+// corner hash (an integer mixer over the row added to a per-column start)
+// has no period within the 32-bit lattice, so the field never repeats: it is
+// generated, not tiled.
 
 #include <algorithm>
 #include <cmath>
@@ -26,7 +27,7 @@ namespace velotone::kernels::grain {
 using namespace velotone::cpu::abi;
 
 // Standard deviation of one octave: the smoothstep blend of four uniform
-// values on [-1, 1) (variance 1/3 each) has variance
+// values on (-1, 1) (variance 1/3 each) has variance
 // 1/3 * (1 - 2 E[s (1 - s)])^2 = 1/3 * (26/35)^2 over a cell.
 inline constexpr float octave_deviation = 0.4289433f;
 // Angle between the lattices of successive octaves (the golden angle).
@@ -55,8 +56,29 @@ struct Hash3 {
     return {x, y, z};
 }
 
-// A hash as a uniform value in [-1, 1).
-inline float signed_unit(uint32_t h) { return float(int32_t(h)) * 4.656612873e-10f; }
+// A 32-bit integer mixer: every input bit reaches every output bit.
+[[gnu::always_inline]] inline uint32_t mix32(uint32_t x) {
+    x ^= x >> 16;
+    x *= 0x7feb352du;
+    x ^= x >> 15;
+    x *= 0x846ca68bu;
+    x ^= x >> 16;
+    return x;
+}
+
+// Corner (i, j) of a lattice hashes the input (i + seed) c + j, c this odd
+// constant (2^32 over the golden ratio). The starts (i + seed) c of columns
+// less than 2^15 apart lie at least 82466 apart, so within a window of 2^15
+// columns by 82466 rows no two corners share an input (a UHD frame's grain
+// texture spans about 10^4 cells at the default scale); the mixer turns the
+// neighbouring inputs of a column into unrelated values.
+inline constexpr uint32_t column_step = 0x9e3779b1u;
+
+// The ten bits n (0 to 1023) of layer k (0 to 2) of a corner hash; the
+// layer's value is (n - 511.5) / 512, uniform on (-1, 1) with mean 0.
+[[gnu::always_inline]] inline float layer_bits(uint32_t h, int k) {
+    return float(int32_t((h >> (11 * k)) & 1023u));
+}
 
 // The lattice cell of coordinate u: floor(u), except that a negative whole
 // number gives the cell below it (with a fraction of 1, which the
@@ -96,6 +118,9 @@ inline OctaveRow octave_row(uint32_t y, float spacing, float angle, float offset
 // `count` pixels.
 VELOTONE_VECTOR_CLONES inline void add_octave(const OctaveRow o, float* __restrict r, float* __restrict g,
                                               float* __restrict b, uint32_t count) {
+    // The blend weights sum to 1, so the offset of the layer values is taken
+    // once per pixel.
+    const float scale = o.weight * (1.0f / 512.0f), offset = o.weight * (511.5f / 512.0f);
     for (uint32_t x = 0; x < count; ++x) {
         const float u = o.u0 + o.du * float(x);
         const float v = o.v0 + o.dv * float(x);
@@ -103,15 +128,17 @@ VELOTONE_VECTOR_CLONES inline void add_octave(const OctaveRow o, float* __restri
         const float tu = u - float(ci), tv = v - float(cj);
         const float su = tu * tu * (3.0f - 2.0f * tu), sv = tv * tv * (3.0f - 2.0f * tv);
         const uint32_t i = uint32_t(ci), j = uint32_t(cj);
-        const Hash3 h00 = hash3(i, j, o.seed), h10 = hash3(i + 1u, j, o.seed);
-        const Hash3 h01 = hash3(i, j + 1u, o.seed), h11 = hash3(i + 1u, j + 1u, o.seed);
+        const uint32_t c0 = (i + o.seed) * column_step, c1 = c0 + column_step;
+        const uint32_t h00 = mix32(c0 + j), h10 = mix32(c1 + j), h01 = mix32(c0 + j + 1u), h11 = mix32(c1 + j + 1u);
         const float w00 = (1.0f - su) * (1.0f - sv), w10 = su * (1.0f - sv), w01 = (1.0f - su) * sv, w11 = su * sv;
-        r[x] += o.weight * (w00 * signed_unit(h00.x) + w10 * signed_unit(h10.x) + w01 * signed_unit(h01.x) +
-                            w11 * signed_unit(h11.x));
-        g[x] += o.weight * (w00 * signed_unit(h00.y) + w10 * signed_unit(h10.y) + w01 * signed_unit(h01.y) +
-                            w11 * signed_unit(h11.y));
-        b[x] += o.weight * (w00 * signed_unit(h00.z) + w10 * signed_unit(h10.z) + w01 * signed_unit(h01.z) +
-                            w11 * signed_unit(h11.z));
+        const auto blend = [&](int k) {
+            return scale * (w00 * layer_bits(h00, k) + w10 * layer_bits(h10, k) + w01 * layer_bits(h01, k) +
+                            w11 * layer_bits(h11, k)) -
+                   offset;
+        };
+        r[x] += blend(0);
+        g[x] += blend(1);
+        b[x] += blend(2);
     }
 }
 
