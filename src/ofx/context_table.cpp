@@ -1,6 +1,9 @@
 #include "ofx/context_table.h"
 
 #include "ofx/contexts/blur_context.h"
+#include "ofx/contexts/color_checker_context.h"
+#include "ofx/contexts/export_context.h"
+#include "ofx/contexts/input_context.h"
 #include "ofx/contexts/monitor_colors_context.h"
 #include "ofx/contexts/output_context.h"
 #include "ofx/contexts/vignette_context.h"
@@ -41,10 +44,13 @@ bool has_tool(uint32_t tool_mask, Tool tool) { return (tool_mask & tool_bits_of(
 
 ContextCatalog built_contexts() {
     ContextCatalog catalog;
+    catalog[std::size_t(Tool::Input)] = make_context<InputContext>;
     catalog[std::size_t(Tool::MonitorColors)] = make_context<MonitorColorsContext>;
     catalog[std::size_t(Tool::Vignette)] = make_context<VignetteContext>;
     catalog[std::size_t(Tool::Output)] = make_context<OutputContext>;
+    catalog[std::size_t(Tool::Export)] = make_context<ExportContext>;
     catalog[std::size_t(Tool::Blur)] = make_context<BlurContext>;
+    catalog[std::size_t(Tool::ColorChecker)] = make_context<ColorCheckerContext>;
     return catalog;
 }
 

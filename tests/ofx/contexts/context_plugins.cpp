@@ -3,16 +3,8 @@
 #include <cstdlib>
 
 #include "gpu/metal/pipeline.h"
-#include "ofx/factory.h"
-#include "ofx/identity.h"
-#include "ofx/support/plugin_factory.h"
 #include "ofx/prepared_instance.h"
 #include "support/temp_dir.h"
-
-void OFX::Plugin::getPluginIDs(OFX::PluginFactoryArray& ids) {
-    velotone::ofx::append_factory(ids, velotone::ofx::shipped_identity());
-    velotone::ofx::append_factory(ids, velotone::ofx::all_tools_identity());
-}
 
 namespace velotone::testing {
 
@@ -33,7 +25,7 @@ const auto* const environment = ::testing::AddGlobalTestEnvironment(new ContextE
 
 }  // namespace
 
-ContextPlugin::ContextPlugin(Identity identity) : host(host::HostOptions{}), plugin(host, *OfxGetPlugin(int(identity))) {}
+ContextPlugin::ContextPlugin() : host(host::HostOptions{}), plugin(host, *OfxGetPlugin(0)) {}
 
 std::unique_ptr<host::Instance> ContextPlugin::instance() {
     return prepared_instance(plugin, kOfxImageEffectContextFilter);

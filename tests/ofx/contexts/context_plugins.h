@@ -12,16 +12,15 @@
 #include "ofx/interaction.h"
 #include "states/state.h"
 
-// The plug-in linked into the test program with the contexts it ships:
-// plug-in 0 has the shipped identity, plug-in 1 the all-tools identity. The
-// contexts of an instance are reached through its interaction, so that tests
-// can read the State they assemble.
+// The plug-in linked into the test program with the contexts it ships, in
+// one identity per program (the Support library gives one factory class one
+// plug-in): all_tools_plugin.cpp, shipped_plugin.cpp or
+// camera_selection_plugin.cpp. The contexts of an instance are reached
+// through its interaction, so that tests can read the State they assemble.
 namespace velotone::testing {
 
-enum class Identity { Shipped = 0, AllTools = 1 };
-
 struct ContextPlugin {
-    explicit ContextPlugin(Identity identity = Identity::AllTools);
+    ContextPlugin();
 
     // An instance in the filter context, every earlier step run.
     std::unique_ptr<host::Instance> instance();

@@ -57,7 +57,7 @@ TEST(MonitorColorsContext, AUserEditLeavesOneAidOn) {
          {{"falseColorEnabled", true, ChangeReason::UserEdit}, {"clippingColorsEnabled", true, ChangeReason::Time}},
          {true, true}},
     };
-    ContextPlugin shipped(Identity::Shipped);
+    ContextPlugin shipped;
     for (const auto& each : cases) {
         SCOPED_TRACE(each.title);
         auto instance = shipped.instance();
@@ -69,7 +69,7 @@ TEST(MonitorColorsContext, AUserEditLeavesOneAidOn) {
 }
 
 TEST(MonitorColorsContext, DisableAllTurnsBothOff) {
-    ContextPlugin shipped(Identity::Shipped);
+    ContextPlugin shipped;
     auto instance = shipped.instance();
     ASSERT_TRUE(instance);
     ASSERT_FALSE(instance->set_value("falseColorEnabled", true, ChangeReason::PluginEdit));
