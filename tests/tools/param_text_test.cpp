@@ -93,6 +93,10 @@ TEST(Listing, ShowsKindDefaultRangeStepPageAndOptions) {
     EXPECT_EQ(describe_for_listing(profile),
               "p  string-choice  default coarse  options fine (Fine grain) | coarse (Coarse grain)  (disabled)");
 
+    ParamInfo text = param_of(kOfxParamTypeString);
+    text.default_value = std::string();
+    EXPECT_EQ(describe_for_listing(text), "p  string  default \"\"") << "an empty text shows as such";
+
     EXPECT_FALSE(is_listed(param_of(kOfxParamTypePage)));
     EXPECT_TRUE(is_listed(param_of(kOfxParamTypePushButton)));
 }

@@ -65,7 +65,8 @@ std::string default_text(const host::ParamInfo& param) {
         const int index = std::get<int>(*param.default_value);
         return index >= 0 && index < int(param.options.size()) ? param.options[size_t(index)] : std::to_string(index);
     }
-    return host::to_text(*param.default_value);
+    const std::string text = host::to_text(*param.default_value);
+    return text.empty() ? "\"\"" : text;
 }
 
 }  // namespace

@@ -6,13 +6,69 @@
 #include <functional>
 #include <string>
 
+#include "chart.h"
+#include "gpu/kernels/stream_transform.h"
+#include "kernels/color/white_balance.h"
 #include "ofx/frame_bundle.h"
+#include "processor/stream_input.h"
+#include "states/host_settings.h"
+#include "support/gpu_fixture.h"
 
 namespace velotone::testing {
 namespace {
 
 using host::Image;
 using Colour = std::array<float, 3>;
+using Pixels = testing::Image;  // the kernel tests' picture, rows top to bottom
+
+// The built-in chart, small.
+Image chart() { return render::make_test_chart(96, 54); }
+
+Pixels pixels_of(const Image& image) {
+    Pixels pixels(std::size_t(image.width()), std::size_t(image.height()));
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            for (int c = 0; c < 4; ++c) pixels.at(std::size_t(x), std::size_t(y), c) = image.pixel(x, y)[c];
+    return pixels;
+}
+
+// The source colour spaces the plug-in offers: the list of the host settings
+// its load step makes.
+const processor::video::StreamInputPlugin& source_spaces() {
+    static const processor::video::StreamInputPlugin* const spaces = [] {
+        HostSettings::set_host_mode(4);
+        HostSettings::set_extended_input_spaces(true);
+        HostSettings::set_camera_input_enabled(false);
+        return new processor::video::StreamInputPlugin;
+    }();
+    return *spaces;
+}
+
+// The chain of the input tool run stage by stage on the device: into the
+// working encoding, the exposure scale 2^(E / 2.2) of the encoded values
+// (E the stored compensation), the white balance, and back.
+Pixels input_chain(const Pixels& source, const StreamSpace& space, float compensation, float temperature,
+                   float tint) {
+    GpuQueue queue;
+    const auto run = [&](Kernel& kernel, const Pixels& in) {
+        auto out = blank(queue, in.width, in.height);
+        kernel.process(upload(queue, in), out);
+        return download(out);
+    };
+    StreamTransform into(queue, nullptr, nullptr, space, 1, 1.0f, true);
+    Pixels working = run(into, source);
+    const float scale = std::exp2(compensation / 2.2f);
+    for (std::size_t i = 0; i < working.pixels.size(); ++i) {
+        if (i % 4 != 3) working.pixels[i] *= scale;
+    }
+    State state;
+    state.input.wb.temperature.value = temperature;
+    state.input.wb.tint.value = tint;
+    WBKernel balance(queue, state, nullptr, nullptr, true);
+    working = run(balance, working);
+    StreamTransform back(queue, nullptr, nullptr, space, 0, 1.0f, true);
+    return run(back, working);
+}
 
 // A picture of `width` x `height` whose pixel (x, y) (y from the bottom) is
 // colour(x, y), alpha 1.
@@ -128,6 +184,93 @@ TEST(ShippedRender, ClippingMarksClippedAndCrushedChannels) {
             }
             const float* p = output.pixel(x, y);
             for (int c = 0; c < 3; ++c) ASSERT_NEAR(p[c], expected[c], 1e-6f) << "cell " << x / cell << " at " << x << ", " << y;
+        }
+    }
+}
+
+// Every source colour space with the compensations at rest, at both ends of
+// the exposure range and of the temperature and tint: the chart comes out as
+// the input tool's stages make it, each with its own formula.
+TEST(ShippedRender, TheInputToolAsItsStagesMakeIt) {
+    const struct {
+        double exposure, temperature, tint;
+    } settings[] = {{0, 0, 0}, {2, 0, 0}, {-2, 0, 0}, {0, 100, 0}, {0, -100, 0}, {0, 0, 100}, {0, 0, -100}, {2, -100, 100}};
+    const Image source = chart();
+    const processor::StreamInput& spaces = source_spaces();
+    ShippedRender shipped;
+    ASSERT_TRUE(shipped);
+    for (std::size_t index = 0; index < spaces.size(); ++index) {
+        const StreamSpace& space = spaces.get(int64_t(index));
+        shipped.set("inputSource", space.id);
+        for (const auto& each : settings) {
+            SCOPED_TRACE(space.id + " exposure " + std::to_string(each.exposure) + " temperature " +
+                         std::to_string(each.temperature) + " tint " + std::to_string(each.tint));
+            shipped.set("cameraExposureComp", each.exposure);
+            shipped.set("inputTemperature", each.temperature);
+            shipped.set("inputTint", each.tint);
+            const Pixels expected = input_chain(pixels_of(source), space, float(each.exposure) / 4.0f,
+                                                float(each.temperature), float(each.tint));
+            EXPECT_TRUE(images_near(expected, pixels_of(shipped.render(source)), 1e-6f));
+        }
+    }
+}
+
+// With the compensations at rest the colour spaces of a transfer function
+// give back the picture they were given (the table-based ones follow their
+// tables, which do not invert each other everywhere: see the stage test);
+// the exposure scales the Rec.709 code values by 2^(stops / 2.2) with the
+// slider's stops in quarters.
+TEST(ShippedRender, AtRestThePictureComesBackAndExposureScalesIt) {
+    const Image source = chart();
+    const processor::StreamInput& spaces = source_spaces();
+    ShippedRender shipped;
+    ASSERT_TRUE(shipped);
+    for (std::size_t index = 0; index < spaces.size(); ++index) {
+        const StreamSpace& space = spaces.get(int64_t(index));
+        if (!space.transform_lut.is_identity) continue;
+        shipped.set("inputSource", space.id);
+        EXPECT_TRUE(images_near(pixels_of(source), pixels_of(shipped.render(source)), 1e-5f)) << space.id;
+    }
+    shipped.set("inputSource", std::string("rec_709_g22"));
+    for (const double stops : {2.0, -2.0, 3.0}) {
+        shipped.set("cameraExposureComp", stops);
+        Pixels expected = pixels_of(source);
+        for (std::size_t i = 0; i < expected.pixels.size(); ++i) {
+            if (i % 4 != 3) expected.pixels[i] *= std::exp2(float(stops) / 4.0f / 2.2f);
+        }
+        EXPECT_TRUE(images_near(expected, pixels_of(shipped.render(source)), 1e-6f)) << stops;
+    }
+}
+
+// Greys keep their luma under any white balance; warmer means redder than
+// blue, a positive tint less green.
+TEST(ShippedRender, WhiteBalanceMovesGreysAlongTheWhite) {
+    const Image greys = picture(8, 2, [](int x, int) -> Colour {
+        const float v = 0.1f + 0.1f * float(x);
+        return {v, v, v};
+    });
+    ShippedRender shipped;
+    ASSERT_TRUE(shipped);
+    const struct {
+        double temperature, tint;
+        std::function<bool(const float*)> direction;
+    } cases[] = {
+        {100, 0, [](const float* p) { return p[0] > p[1] && p[1] > p[2]; }},
+        {-100, 0, [](const float* p) { return p[2] > p[1] && p[1] > p[0]; }},
+        {0, 100, [](const float* p) { return p[1] < p[0] && p[1] < p[2]; }},
+        {0, -100, [](const float* p) { return p[1] > p[0] && p[1] > p[2]; }},
+    };
+    for (const auto& each : cases) {
+        shipped.set("inputTemperature", each.temperature);
+        shipped.set("inputTint", each.tint);
+        const Image output = shipped.render(greys);
+        for (int x = 0; x < 8; ++x) {
+            const float* in = greys.pixel(x, 0);
+            const float* out = output.pixel(x, 0);
+            const auto linear = [](float v) { return std::pow(v, 2.2f); };
+            const float luma = 0.2126f * linear(out[0]) + 0.7152f * linear(out[1]) + 0.0722f * linear(out[2]);
+            EXPECT_NEAR(luma, linear(in[0]), 1e-5f) << each.temperature << " " << each.tint << " at " << x;
+            EXPECT_TRUE(each.direction(out)) << each.temperature << " " << each.tint << " at " << x;
         }
     }
 }
