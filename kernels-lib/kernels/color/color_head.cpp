@@ -28,19 +28,23 @@ void mask_row(const TextureView& mask, uint32_t y, uint32_t height, uint32_t wid
     for (uint32_t x = 0; x < width; ++x) out[x] = sample_bilinear(mask, pixel_centre(x, width), v).x;
 }
 
-VELOTONE_COLOR_INLINE void filter(const Planes& p, const float* __restrict mask, const Head& h) {
+VELOTONE_COLOR_INLINE void filter(const Planes& p, const float* __restrict mask, const Head h) {
     float* __restrict r = p.r;
     float* __restrict g = p.g;
     float* __restrict b = p.b;
     const float to_encoded = -log2_10 / encoding_gamma;
+    const float cyan = h.cyan, magenta = h.magenta, yellow = h.yellow, preserve = h.preserve_exposure;
+    const float shadows = h.shadows, midtones = h.midtones, highlights = h.highlights, opacity = h.opacity;
+    const float dense = h.preserve_density ? 1.0f : 0.0f;
     for (uint32_t i = 0; i < p.count; ++i) {
         const float y = luminance(r[i], g[i], b[i]);
         const float l = y > 0.0f ? (y < 1.0f ? y : 1.0f) : 0.0f;
-        const float tone = (1.0f - l) * (1.0f - l) * h.shadows + 2.0f * l * (1.0f - l) * h.midtones + l * l * h.highlights;
-        const float dr = h.cyan - 0.5f * tone, dg = h.magenta, db = h.yellow + 0.5f * tone;
-        const float neutral = luminance(dr, dg, db) * h.preserve_exposure;
-        const float weight = (h.preserve_density ? 4.0f * l * (1.0f - l) : 1.0f) * to_encoded;
-        const float k = h.opacity * mask[i];
+        const float tone = (1.0f - l) * (1.0f - l) * shadows + 2.0f * l * (1.0f - l) * midtones + l * l * highlights;
+        const float dr = cyan - 0.5f * tone, dg = magenta, db = yellow + 0.5f * tone;
+        const float neutral = luminance(dr, dg, db) * preserve;
+        // 1 without density preservation, 4 l (1 - l) with it.
+        const float weight = (1.0f + dense * (4.0f * l * (1.0f - l) - 1.0f)) * to_encoded;
+        const float k = opacity * mask[i];
         r[i] += k * (r[i] * fast_exp2((dr - neutral) * weight) - r[i]);
         g[i] += k * (g[i] * fast_exp2((dg - neutral) * weight) - g[i]);
         b[i] += k * (b[i] * fast_exp2((db - neutral) * weight) - b[i]);
@@ -95,6 +99,9 @@ void color_head_rows(const Arguments& a, uint32_t begin, uint32_t end) {
                  value<float>(a, 11),
                  value<int32_t>(a, 12) == preserve_density_mode};
     const bool constant = !h.preserve_density && h.shadows == 0.0f && h.midtones == 0.0f && h.highlights == 0.0f;
+    const bool unfiltered = h.cyan == 0.0f && h.magenta == 0.0f && h.yellow == 0.0f;
+    if (h.opacity == 0.0f || (unfiltered && h.shadows == 0.0f && h.midtones == 0.0f && h.highlights == 0.0f))
+        return copy_rows(a, begin, end);
     const TextureView& mask = a.textures[2];
     const TextureView& dst = a.textures[1];
     float* mask_values = thread_scratch(2, columns(a, dst));

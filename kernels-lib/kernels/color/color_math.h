@@ -86,6 +86,11 @@ VELOTONE_COLOR_INLINE float encode(float l) { return signed_power(l, 1.0f / enco
 
 VELOTONE_COLOR_INLINE float luminance(float r, float g, float b) { return luma_r * r + luma_g * g + luma_b * b; }
 
+// The larger and the smaller of two values as plain selects (std::fmax and
+// std::fmin stop loops from vectorising).
+VELOTONE_COLOR_INLINE float larger(float a, float b) { return a > b ? a : b; }
+VELOTONE_COLOR_INLINE float smaller(float a, float b) { return a < b ? a : b; }
+
 // One row as planes: `count` floats of each channel.
 struct Planes {
     float* r;
@@ -174,6 +179,15 @@ void rgba_rows(const Arguments& a, uint32_t begin, uint32_t end, const F& f) {
         run_vectorised([&]() VELOTONE_INLINE_LAMBDA { f(row, width, y, z); });
         store_row(dst, y, z, row, width);
     });
+}
+
+// The picture as it is, for settings at which a kernel changes nothing: in
+// place there is nothing to do, otherwise every row is copied.
+inline void copy_rows(const Arguments& a, uint32_t begin, uint32_t end) {
+    const TextureView& src = a.textures[0];
+    const TextureView& dst = a.textures[1];
+    if (src.data == dst.data && src.format == dst.format) return;
+    rgba_rows(a, begin, end, [](float*, uint32_t, uint32_t, uint32_t) VELOTONE_INLINE_LAMBDA {});
 }
 
 // rgba_rows with each row split into planes for f(planes, y, z) and merged

@@ -18,14 +18,15 @@ VELOTONE_COLOR_INLINE float roll_off(float x, const Knee& k) {
     return over > 0.0f ? rolled : x;
 }
 
-VELOTONE_COLOR_INLINE void compress(const Planes& p, const Knee& knee, float density, float impact) {
+// The knee comes by value: a copy the rows' stores cannot alias.
+VELOTONE_COLOR_INLINE void compress(const Planes& p, const Knee knee, float density, float impact) {
     float* __restrict r = p.r;
     float* __restrict g = p.g;
     float* __restrict b = p.b;
     for (uint32_t i = 0; i < p.count; ++i) {
-        const float peak = std::fmax(r[i], std::fmax(g[i], b[i]));
+        const float peak = larger(r[i], larger(g[i], b[i]));
         const float rolled_peak = roll_off(peak, knee) / (peak > 0.0f ? peak : 1.0f);
-        const float ratio = peak > knee.start && peak > 0.0f ? rolled_peak : 1.0f;
+        const float ratio = peak > knee.start ? (peak > 0.0f ? rolled_peak : 1.0f) : 1.0f;
         const auto channel = [&](float v) VELOTONE_INLINE_LAMBDA {
             const float separate = roll_off(v, knee);
             const float compressed = separate + density * (v * ratio - separate);
@@ -35,14 +36,6 @@ VELOTONE_COLOR_INLINE void compress(const Planes& p, const Knee& knee, float den
         g[i] = channel(g[i]);
         b[i] = channel(b[i]);
     }
-}
-
-// The largest colour value of a row: a row below the knee stays as it is.
-VELOTONE_COLOR_INLINE float row_peak(const Planes& p) {
-    float peak = -INFINITY;
-    for (const float* __restrict c : {p.r, p.g, p.b})
-        for (uint32_t i = 0; i < p.count; ++i) peak = c[i] > peak ? c[i] : peak;
-    return peak;
 }
 
 // On the encoded values, with w the white point, r the range and the knee
@@ -57,10 +50,11 @@ VELOTONE_COLOR_INLINE float row_peak(const Planes& p) {
 void compression_rows(const Arguments& a, uint32_t begin, uint32_t end) {
     const float impact = value<float>(a, 2), range = value<float>(a, 3);
     const float white = value<float>(a, 4), density = value<float>(a, 5);
+    if (impact == 0.0f) return copy_rows(a, begin, end);
     const float span = std::fmax(white * range, 1e-6f);
     const Knee knee{white * (1.0f - range), span, 1.44269504f / span};
     transform_rows(a, begin, end, [&](const Planes& p, uint32_t, uint32_t) VELOTONE_INLINE_LAMBDA {
-        if (row_peak(p) > knee.start) compress(p, knee, density, impact);
+        compress(p, knee, density, impact);
     });
 }
 

@@ -34,6 +34,7 @@ void expand_rows(const Arguments& a, uint32_t begin, uint32_t end) {
     float span = white - black;
     if (std::fabs(span) < 1e-4f) span = span < 0.0f ? -1e-4f : 1e-4f;
     const float gain = 1.0f / span;
+    if (impact == 0.0f || (black == 0.0f && gain == 1.0f)) return copy_rows(a, begin, end);
     transform_rows(a, begin, end, [&](const Planes& p, uint32_t, uint32_t) VELOTONE_INLINE_LAMBDA {
         if (luma) return expand_luma(p, black, gain, impact);
         each_colour(p, [&](float v) VELOTONE_INLINE_LAMBDA { return v + ((v - black) * gain - v) * impact; });

@@ -72,10 +72,10 @@ void print_table_rows(const Arguments& a, uint32_t begin, uint32_t end) {
 void print_rows(const Arguments& a, uint32_t begin, uint32_t end) {
     const TextureView& table = a.textures[2];
     const float strength = value<float>(a, 3);
+    if (!table.data || strength == 0.0f) return copy_rows(a, begin, end);
     float* printed = thread_scratch(2, 4 * std::size_t(columns(a, a.textures[1])));
     lut::with_cube(table, [&](const auto& cube) {
         rgba_rows(a, begin, end, [&](float* __restrict p, uint32_t count, uint32_t, uint32_t) VELOTONE_INLINE_LAMBDA {
-            if (!table.data || strength == 0.0f) return;
             apply_table(cube, p, printed, count);
             const float* __restrict t = printed;
             for (uint32_t i = 0; i < 4 * count; ++i) {

@@ -13,9 +13,9 @@ VELOTONE_COLOR_INLINE void saturate(const Planes& p, float saturation, float vib
         const float y = luminance(r[i], g[i], b[i]);
         float s = saturation;
         if constexpr (vibrant) {
-            const float peak = std::fmax(r[i], std::fmax(g[i], b[i]));
-            const float low = std::fmin(r[i], std::fmin(g[i], b[i]));
-            const float spread = std::fmin((peak - low) / (peak > 1e-6f ? peak : 1.0f), 1.0f);
+            const float peak = larger(r[i], larger(g[i], b[i]));
+            const float low = smaller(r[i], smaller(g[i], b[i]));
+            const float spread = smaller((peak - low) / (peak > 1e-6f ? peak : 1.0f), 1.0f);
             s += vibrance * (1.0f - (peak > 1e-6f ? spread : 0.0f));
         }
         r[i] = y + s * (r[i] - y);
@@ -32,9 +32,8 @@ VELOTONE_COLOR_INLINE void saturate(const Planes& p, float saturation, float vib
 // (0 to 1, 1 neutral).
 void saturation_rows(const Arguments& a, uint32_t begin, uint32_t end) {
     const float vibrance = value<float>(a, 2), saturation = value<float>(a, 3);
-    const bool neutral = saturation == 1.0f && vibrance == 0.0f;
+    if (saturation == 1.0f && vibrance == 0.0f) return copy_rows(a, begin, end);
     transform_rows(a, begin, end, [&](const Planes& p, uint32_t, uint32_t) VELOTONE_INLINE_LAMBDA {
-        if (neutral) return;
         decode_planes(p);
         vibrance != 0.0f ? saturate<true>(p, saturation, vibrance) : saturate<false>(p, saturation, vibrance);
         encode_planes(p);

@@ -12,10 +12,10 @@ void output_blend_rows(const Arguments& a, uint32_t begin, uint32_t end) {
     const TextureView& dst = a.textures[1];
     const TextureView& unprocessed = a.textures[2];
     const float opacity = value<float>(a, 3);
+    if (!unprocessed.data || opacity == 1.0f) return copy_rows(a, begin, end);
     const bool same_size = unprocessed.width == dst.width && unprocessed.height == dst.height;
     float* original = thread_scratch(2, 4 * std::size_t(columns(a, dst)));
     rgba_rows(a, begin, end, [&](float* __restrict p, uint32_t count, uint32_t y, uint32_t z) VELOTONE_INLINE_LAMBDA {
-        if (!unprocessed.data) return;
         if (same_size) {
             load_row(unprocessed, y, z, original, count);
         } else {

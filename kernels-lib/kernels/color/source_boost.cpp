@@ -39,6 +39,7 @@ VELOTONE_COLOR_INLINE void chroma(const Planes& p, float contrast, float boost) 
 void source_boost_rows(const Arguments& a, uint32_t begin, uint32_t end) {
     const float exposure = value<float>(a, 2);
     if (!value<uint32_t>(a, 7)) {
+        if (exposure == 0.0f) return copy_rows(a, begin, end);
         const float scale = std::exp2(exposure / encoding_gamma);
         return transform_rows(a, begin, end, [&](const Planes& p, uint32_t, uint32_t) VELOTONE_INLINE_LAMBDA {
             each_colour(p, [&](float v) VELOTONE_INLINE_LAMBDA { return v * scale; });
@@ -50,6 +51,7 @@ void source_boost_rows(const Arguments& a, uint32_t begin, uint32_t end) {
     const float exponent = k * m;
     const float linear_scale = std::pow(middle_grey, (1.0f - k) * m) * std::exp2(exposure * exponent);
     if (q == 1.0f && b == 0.0f) {
+        if (exponent == 1.0f && linear_scale == 1.0f) return copy_rows(a, begin, end);
         const float scale = std::pow(linear_scale, 1.0f / encoding_gamma);
         return transform_rows(a, begin, end, [&](const Planes& p, uint32_t, uint32_t) VELOTONE_INLINE_LAMBDA {
             each_colour(p, [&](float v) VELOTONE_INLINE_LAMBDA { return scale * signed_power(v, exponent); });

@@ -110,10 +110,9 @@ VELOTONE_COLOR_INLINE void adapt(const Planes& p, const Matrix& m) {
 // 3 float tint (-0.8 to 0.8, 0 neutral).
 void white_balance_rows(const Arguments& a, uint32_t begin, uint32_t end) {
     const float temperature = value<float>(a, 2), tint = value<float>(a, 3);
-    const bool neutral = temperature == 0.0f && tint == 0.0f;
+    if (temperature == 0.0f && tint == 0.0f) return copy_rows(a, begin, end);
     const Matrix m = adaptation(temperature, tint);
     transform_rows(a, begin, end, [&](const Planes& p, uint32_t, uint32_t) VELOTONE_INLINE_LAMBDA {
-        if (neutral) return;
         decode_planes(p);
         adapt(p, m);
         encode_planes(p);
