@@ -13,7 +13,10 @@
 #include "kernels/color/source_boost.h"
 #include "kernels/color/white_balance.h"
 #include "kernels/effects/ca_reduction_kernel.h"
+#include "kernels/effects/damage/film_damage_kernel.h"
 #include "kernels/effects/film_bloom_kernel.h"
+#include "kernels/effects/grain/film_grain_kernel.h"
+#include "kernels/effects/grain/scan_grain_kernel.h"
 #include "kernels/effects/halation_bloom_mixer.h"
 #include "kernels/effects/halation_kernel.h"
 #include "kernels/effects/vignette_kernel.h"
@@ -26,6 +29,9 @@ namespace {
 // Directions of the colour-space transforms: into the working encoding and
 // back out of it.
 constexpr int32_t into_working = 1, out_of_working = 0;
+
+// The grain record's types: the generated film grain and the scan grain.
+constexpr uint32_t film_grain_type = 0, scan_grain_type = 1;
 
 // The print paper id that makes the film normalise follow the film alone.
 constexpr const char* linear_print_id = "linear";
@@ -77,6 +83,9 @@ Base::Base(const void* queue, const State& state, const std::shared_ptr<TextureH
         add(make(white_balance_));
     }
     if (state.film_compression.present) add(make(film_compression_));
+    // The film damage joins the chain after the colour head; it takes no
+    // picture mask (its patches are placed over the whole frame).
+    if (state.film_damage.present) make(film_damage_);
     if (state.overscan.present) make(overscan_);
     if (state.halation_options.present && state.bloom_options.present) {
         add(make(halation_bloom_mixer_));
@@ -93,6 +102,13 @@ Base::Base(const void* queue, const State& state, const std::shared_ptr<TextureH
     }
     if (state.vignette_options.present) add(make(vignette_));
     if (overscan_) add(overscan_);
+    if (state.grain_options.present) {
+        make(film_grain_);
+        make(scan_grain_);
+        observe_mask(&Base::film_grain_);
+        add(film_grain_, state.grain_options.type == film_grain_type);
+        add(scan_grain_, state.grain_options.type == scan_grain_type);
+    }
     if (print.present) add(make(film_print_));
     if (state.film.present) {
         make(film_profile_);
@@ -111,6 +127,7 @@ Base::Base(const void* queue, const State& state, const std::shared_ptr<TextureH
         observe_mask(&Base::color_head_);
         add(color_head_, false);
     }
+    if (film_damage_) add(film_damage_);
     if (print.present || state.film_breath.present) add(make(film_saturation_));
     if (output_transform_) add(output_transform_, state.output.space_active);
 }
@@ -193,6 +210,20 @@ void Base::update(const State& state) {
     if (overscan_) {
         overscan_->set_state(state);
         set_enabled(overscan_, state.overscan.enabled);
+    }
+    if (film_grain_) {
+        reset_mask(*film_grain_, state);
+        film_grain_->set_state(state);
+        set_enabled(film_grain_, state.grain_options.type == film_grain_type && state.grain_options.enabled);
+    }
+    if (scan_grain_) {
+        scan_grain_->set_state(state);
+        set_enabled(scan_grain_, state.grain_options.type == scan_grain_type && state.grain_options.enabled);
+    }
+    if (film_damage_) {
+        reset_mask(*film_damage_, state);
+        film_damage_->set_state(state);
+        set_enabled(film_damage_, state.film_damage.enabled);
     }
     if (film_print_) {
         film_print_->set_state(state);

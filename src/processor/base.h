@@ -26,6 +26,9 @@ class FilmExpandKernel;
 class FilmPrintKernel;
 class FilmSaturationKernel;
 class ColorHeadKernel;
+class FilmGrainKernel;
+class ScanGrainKernel;
+class FilmDamageKernel;
 
 namespace processor {
 
@@ -33,9 +36,9 @@ namespace processor {
 // a stage only for a tool present in the State, in the chain's fixed order:
 // input transform, source boost, camera profile, chromatic-aberration
 // reduction, white balance, film compression, halation and bloom (or their
-// mixer), vignette, overscan, film print, film normalise, film profile, print
-// profile, print-log transform, expand, colour head, saturation, output
-// transform.
+// mixer), vignette, overscan, film grain, scan grain, film print, film
+// normalise, film profile, print profile, print-log transform, expand, colour
+// head, film damage, saturation, output transform.
 // update() hands every stage the State and switches each on or off from the
 // tools' enabled flags, so a present but disabled tool stays in the chain
 // and is skipped.
@@ -86,6 +89,9 @@ private:
     std::shared_ptr<FilmPrintKernel> film_print_;
     std::shared_ptr<FilmSaturationKernel> film_saturation_;
     std::shared_ptr<ColorHeadKernel> color_head_;
+    std::shared_ptr<FilmGrainKernel> film_grain_;
+    std::shared_ptr<ScanGrainKernel> scan_grain_;
+    std::shared_ptr<FilmDamageKernel> film_damage_;
     std::shared_ptr<TextureHolder> aux_texture_;
 };
 

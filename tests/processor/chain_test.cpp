@@ -22,8 +22,11 @@
 #include "kernels/color/source_boost.h"
 #include "kernels/color/white_balance.h"
 #include "kernels/effects/ca_reduction_kernel.h"
+#include "kernels/effects/damage/film_damage_kernel.h"
 #include "kernels/effects/film_bloom_kernel.h"
 #include "kernels/effects/gate_weave_kernel.h"
+#include "kernels/effects/grain/film_grain_kernel.h"
+#include "kernels/effects/grain/scan_grain_kernel.h"
 #include "kernels/effects/halation_bloom_mixer.h"
 #include "kernels/effects/halation_kernel.h"
 #include "kernels/effects/vignette_kernel.h"
@@ -60,7 +63,8 @@ std::string stage_name(const Kernel& stage) {
         {typeid(WBKernel), "white balance"},          {typeid(FilmCompression), "compression"},
         {typeid(HalationKernel), "halation"},         {typeid(FilmBloomKernel), "bloom"},
         {typeid(HalationBloomMixer), "mixer"},        {typeid(VignetteKernel), "vignette"},
-        {typeid(OverscanKernel), "overscan"},
+        {typeid(OverscanKernel), "overscan"},         {typeid(FilmGrainKernel), "film grain"},
+        {typeid(ScanGrainKernel), "scan grain"},      {typeid(FilmDamageKernel), "film damage"},
         {typeid(FilmPrintKernel), "print"},           {typeid(FilmNormalizeKernel), "normalise"},
         {typeid(FilmProfileKernel), "film profile"},  {typeid(FilmPrintProfileKernel), "print profile"},
         {typeid(FilmExpandKernel), "expand"},         {typeid(ColorHeadKernel), "colour head"},
@@ -111,7 +115,9 @@ const Item transform{"transform", true}, transform_off{"transform", false}, sour
     ca_reduction_off{"CA reduction", false}, mixer{"mixer", true}, halation_off{"halation", false},
     bloom_off{"bloom", false}, vignette_off{"vignette", false}, overscan_off{"overscan", false}, print{"print", true}, normalize{"normalise", true},
     film_profile{"film profile", true}, print_profile_off{"print profile", false}, expand{"expand", true},
-    color_head_off{"colour head", false}, saturation{"saturation", true};
+    color_head_off{"colour head", false}, saturation{"saturation", true}, film_grain{"film grain", true},
+    film_grain_off{"film grain", false}, scan_grain{"scan grain", true}, scan_grain_off{"scan grain", false},
+    damage_off{"film damage", false};
 
 TEST(BaseChain, HoldsExactlyThePresentStagesInChainOrder) {
     velotone::testing::GpuQueue queue;
@@ -124,6 +130,8 @@ TEST(BaseChain, HoldsExactlyThePresentStagesInChainOrder) {
     camera_alone.input.camera.present = true;
     State print_without_paper = nothing_present();
     print_without_paper.print_options.present = true;
+    State scan_grain_state = with_tools(0x100);
+    scan_grain_state.grain_options.type = 1;
     const Case cases[] = {
         {"nothing", nothing_present(), {}},
         {"camera record alone: the transforms and no input stage", camera_alone, {transform, transform}},
@@ -145,9 +153,14 @@ TEST(BaseChain, HoldsExactlyThePresentStagesInChainOrder) {
         {"vignette", with_tools(0x1000), {transform, vignette_off, transform}},
         {"every tool", with_tools(~0u),
          {transform, source_boost, camera_off, ca_reduction_off, white_balance, compression_off, mixer, vignette_off,
-          overscan_off, print, normalize, film_profile, print_profile_off, transform_off, expand, color_head_off,
-          saturation, transform}},
+          overscan_off, film_grain, scan_grain_off, print, normalize, film_profile, print_profile_off, transform_off,
+          expand, color_head_off, damage_off, saturation, transform}},
         {"overscan", with_tools(0x200000), {transform, overscan_off, transform}},
+        {"grain: the film grain, then the scan grain", with_tools(0x100),
+         {transform, film_grain, scan_grain_off, transform}},
+        {"scan grain", scan_grain_state, {transform, film_grain_off, scan_grain, transform}},
+        {"film damage after the colour head", with_tools(0x100000 | 0x80),
+         {transform, color_head_off, damage_off, transform}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -177,58 +190,66 @@ TEST(BaseChain, UpdateSwitchesStagesFromTheEnabledFlags) {
         const char* what;
         std::function<void(State&)> settings;
         // input transform, source boost, camera, CA reduction, wb,
-        // compression, mixer, vignette, overscan, print, normalise, film profile,
-        // print profile, print log, expand, colour head, saturation, output
-        // transform
+        // compression, mixer, vignette, overscan, film grain, scan grain,
+        // print, normalise, film profile, print profile, print log, expand,
+        // colour head, film damage, saturation, output transform
         std::vector<bool> enabled;
     };
     const Case cases[] = {
-        {"defaults", [](State&) {}, {1, 1, 0, 0, 1, 0, 1, 0, 0, 1, 1, 1, 0, 0, 1, 0, 1, 1}},
-        {"input off", [](State& s) { s.input.enabled = false; }, {1, 0, 0, 0, 0, 0, 1, 0, 0, 1, 1, 1, 0, 0, 1, 0, 1, 1}},
+        {"defaults", [](State&) {}, {1, 1, 0, 0, 1, 0, 1, 0, 0, 1, 0, 1, 1, 1, 0, 0, 1, 0, 0, 1, 1}},
+        {"input off", [](State& s) { s.input.enabled = false; }, {1, 0, 0, 0, 0, 0, 1, 0, 0, 1, 0, 1, 1, 1, 0, 0, 1, 0, 0, 1, 1}},
         {"compression, CA reduction and vignette on, expand off",
          [](State& s) {
              s.film_compression.enabled = s.input.ca_reduction.enabled = s.vignette_options.enabled = true;
              s.expand.enabled = false;
          },
-         {1, 1, 0, 1, 1, 1, 1, 1, 0, 1, 1, 1, 0, 0, 0, 0, 1, 1}},
+         {1, 1, 0, 1, 1, 1, 1, 1, 0, 1, 0, 1, 1, 1, 0, 0, 0, 0, 0, 1, 1}},
         {"vignette on inside an overscan gate: the gate draws it",
          [](State& s) { s.vignette_options.enabled = s.overscan.enabled = true; },
-         {1, 1, 0, 0, 1, 0, 1, 0, 1, 1, 1, 1, 0, 0, 1, 0, 1, 1}},
+         {1, 1, 0, 0, 1, 0, 1, 0, 1, 1, 0, 1, 1, 1, 0, 0, 1, 0, 0, 1, 1}},
         {"camera input", [](State& s) { s.input.space.type = StreamSpace::camera_type; },
-         {1, 1, 1, 0, 1, 0, 1, 0, 0, 1, 1, 1, 0, 0, 1, 0, 1, 1}},
+         {1, 1, 1, 0, 1, 0, 1, 0, 0, 1, 0, 1, 1, 1, 0, 0, 1, 0, 0, 1, 1}},
         {"camera input, camera record off",
          [](State& s) {
              s.input.space.type = StreamSpace::camera_type;
              s.input.camera.enabled = false;
          },
-         {1, 1, 0, 0, 1, 0, 1, 0, 0, 1, 1, 1, 0, 0, 1, 0, 1, 1}},
+         {1, 1, 0, 0, 1, 0, 1, 0, 0, 1, 0, 1, 1, 1, 0, 0, 1, 0, 0, 1, 1}},
         {"print off: no print, saturation or print profile",
          [](State& s) {
              s.print_options.enabled = false;
              s.print_options.print_media.profile.is_exist = true;
              s.print_options.cineon_print_space = true;
          },
-         {1, 1, 0, 0, 1, 0, 1, 0, 0, 0, 1, 1, 0, 0, 1, 0, 0, 1}},
+         {1, 1, 0, 0, 1, 0, 1, 0, 0, 1, 0, 0, 1, 1, 0, 0, 1, 0, 0, 0, 1}},
         {"print paper found, Cineon print space",
          [](State& s) {
              s.print_options.print_media.profile.is_exist = true;
              s.print_options.cineon_print_space = true;
          },
-         {1, 1, 0, 0, 1, 0, 1, 0, 0, 1, 1, 1, 1, 1, 1, 0, 1, 1}},
+         {1, 1, 0, 0, 1, 0, 1, 0, 0, 1, 0, 1, 1, 1, 1, 1, 1, 0, 0, 1, 1}},
         {"print off, film breath on: print, colour head and saturation run",
          [](State& s) {
              s.print_options.enabled = false;
              s.film_breath.enabled = true;
          },
-         {1, 1, 0, 0, 1, 0, 1, 0, 0, 1, 1, 1, 0, 0, 1, 1, 1, 1}},
+         {1, 1, 0, 0, 1, 0, 1, 0, 0, 1, 0, 1, 1, 1, 0, 0, 1, 1, 0, 1, 1}},
         {"colour head on", [](State& s) { s.print_options.color_head.enabled = true; },
-         {1, 1, 0, 0, 1, 0, 1, 0, 0, 1, 1, 1, 0, 0, 1, 1, 1, 1}},
+         {1, 1, 0, 0, 1, 0, 1, 0, 0, 1, 0, 1, 1, 1, 0, 0, 1, 1, 0, 1, 1}},
         {"colour spaces inactive",
          [](State& s) {
              s.input.space_active = false;
              s.output.space_active = false;
          },
-         {0, 1, 0, 0, 1, 0, 1, 0, 0, 1, 1, 1, 0, 0, 1, 0, 1, 0}},
+         {0, 1, 0, 0, 1, 0, 1, 0, 0, 1, 0, 1, 1, 1, 0, 0, 1, 0, 0, 1, 0}},
+        {"scan grain", [](State& s) { s.grain_options.type = 1; },
+         {1, 1, 0, 0, 1, 0, 1, 0, 0, 0, 1, 1, 1, 1, 0, 0, 1, 0, 0, 1, 1}},
+        {"grain of an unknown type: neither grain runs", [](State& s) { s.grain_options.type = 2; },
+         {1, 1, 0, 0, 1, 0, 1, 0, 0, 0, 0, 1, 1, 1, 0, 0, 1, 0, 0, 1, 1}},
+        {"grain off", [](State& s) { s.grain_options.enabled = false; },
+         {1, 1, 0, 0, 1, 0, 1, 0, 0, 0, 0, 1, 1, 1, 0, 0, 1, 0, 0, 1, 1}},
+        {"film damage on", [](State& s) { s.film_damage.enabled = true; },
+         {1, 1, 0, 0, 1, 0, 1, 0, 0, 1, 0, 1, 1, 1, 0, 0, 1, 0, 1, 1, 1}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -315,10 +336,11 @@ TEST(BaseChain, TransformsAreBypassedOnlyWithoutWorkForThem) {
 TEST(BaseChain, MaskedEffectsTakeThePictureAreaWhileOverscanIsOff) {
     velotone::testing::GpuQueue queue;
     const auto area = velotone::testing::blank(queue, 4, 4);
-    for (const uint32_t mask : {0x200u, 0x800u, 0xa00u, 0x1000u}) {
+    for (const uint32_t mask : {0x200u, 0x800u, 0xa00u, 0x1000u, 0x100u, 0x100000u}) {
         SCOPED_TRACE(mask);
         State state = with_tools(mask);
         state.halation_options.enabled = state.bloom_options.enabled = state.vignette_options.enabled = true;
+        state.film_damage.enabled = true;
         Base chain(queue, state, nullptr, nullptr);
         chain.set_aux_texture(area);
         state.overscan.enabled = true;
@@ -351,6 +373,38 @@ TEST(BaseChain, OverscanPublishesItsMaskToTheEffectsInsideThePicture) {
     ASSERT_TRUE(overscan->get_mask());
     EXPECT_EQ(head->get_mask(), overscan->get_mask());
     EXPECT_EQ(halation->get_mask(), overscan->get_mask());
+}
+
+// The overscan stage's observers hand its picture mask to the film grain:
+// without a mask every run draws a new grain field over the whole frame;
+// with a mask that is gate everywhere the grain leaves the picture alone.
+TEST(BaseChain, OverscanHandsItsPictureMaskToTheFilmGrain) {
+    velotone::testing::GpuQueue queue;
+    State state = with_tools(0x200000 | 0x100);
+    state.overscan.enabled = true;
+    Base chain(queue, state, nullptr, nullptr);
+    chain.update(state);
+    ASSERT_EQ(items(chain), (std::vector<Item>{transform, {"overscan", true}, film_grain, scan_grain_off, transform}));
+    const auto overscan = std::dynamic_pointer_cast<OverscanKernel>(*chain.get_kernel(1));
+    const auto grain = *chain.get_kernel(2);
+    const auto picture = velotone::testing::upload(queue, Image::from(32, 18, [](std::size_t x, std::size_t y, int c) {
+        return c == 3 ? 1.0f : 0.2f + 0.6f * float(x + y) / 50.0f;
+    }));
+    const auto grained_pixels = [&] {
+        Image runs[2];
+        for (Image& run : runs) {
+            const auto out = velotone::testing::blank(queue, 32, 18);
+            grain->process(picture, out);
+            run = velotone::testing::download(out);
+        }
+        int differing = 0;
+        for (std::size_t i = 0; i < runs[0].pixels.size(); ++i) differing += runs[0].pixels[i] != runs[1].pixels[i];
+        return differing;
+    };
+    EXPECT_GT(grained_pixels(), 32 * 18);
+    overscan->set_mask(velotone::testing::upload(queue, Image(32, 18, 0.0f)));
+    for (const auto& observer : overscan->get_observers()) observer();
+    EXPECT_EQ(grained_pixels(), 0);
 }
 
 // Outside camera input the camera profile is switched off and keeps the
