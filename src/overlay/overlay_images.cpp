@@ -1,8 +1,10 @@
 #include "overlay/overlay_images.h"
 
+#include <algorithm>
 #include <exception>
 #include <fstream>
 #include <functional>
+#include <iterator>
 
 #include "gpu/texture_holder.h"
 #include "states/log.h"
@@ -15,6 +17,25 @@ int32_t size_index_for(const std::shared_ptr<TextureHolder>& texture) {
 }
 
 image_cache::~image_cache() = default;
+
+namespace {
+
+// A picture's rows run from its top down, while a texture holds the frame's
+// bottom row first (the host's y axis points up): the rows go in reversed,
+// so that the picture stands upright in the frame.
+Error load_upright(TextureInput& input, const std::vector<uint8_t>& bytes) {
+    std::vector<uint8_t> pixels;
+    std::size_t width = 0, height = 0, channels = 0;
+    if (const Error error = input.decode_image(bytes, pixels, width, height, channels)) return error;
+    const std::size_t row_bytes = height ? pixels.size() / height : 0;
+    for (std::size_t top = 0, bottom = height; top + 1 < bottom; ++top, --bottom) {
+        const auto row = pixels.begin() + std::ptrdiff_t(top * row_bytes);
+        std::swap_ranges(row, row + std::ptrdiff_t(row_bytes), pixels.begin() + std::ptrdiff_t((bottom - 1) * row_bytes));
+    }
+    return input.load_from_data(pixels, width, height);
+}
+
+}  // namespace
 
 std::size_t image_cache::KeyHash::operator()(const Key& key) const {
     std::size_t seed = std::hash<const void*>{}(key.command_queue);
@@ -69,7 +90,7 @@ std::shared_ptr<TextureHolder> image_cache::get_texture_from_buffer(const void* 
     try {
         return find_or_decode(key, [&](TextureInput& input) {
             if (bytes.empty()) return false;
-            const Error error = input.load_from_image(bytes);
+            const Error error = load_upright(input, bytes);
             if (error)
                 log(" **** overlay cache error: %i: image buffer is not VALID. message = %s", key_code,
                     error.message().c_str());
@@ -90,7 +111,8 @@ std::shared_ptr<TextureHolder> image_cache::get_texture_from_file(const void* co
         return find_or_decode(key, [&](TextureInput& input) {
             std::ifstream stream(path, std::ios::binary);
             if (!stream) throw std::ios_base::failure("cannot open the file");
-            stream >> input;
+            const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(stream)), std::istreambuf_iterator<char>());
+            if (const Error error = load_upright(input, bytes)) throw std::ios_base::failure(error.message());
             return true;
         });
     } catch (const std::exception& e) {

@@ -106,7 +106,7 @@ struct LegendCase {
 class FalseColorLegendTest : public ::testing::TestWithParam<LegendCase> {};
 
 // With the scale on, the strip (x 163..222, y 151..2008 of the 3840 x 2160
-// legend) shows the zones in order from the bottom up, and the ticks and
+// legend, from its top) shows the zones in order from the bottom up, and the ticks and
 // labels are drawn over the coloured picture, untouched by it.
 TEST_P(FalseColorLegendTest, DrawsTheCentredLegendOverTheFrame) {
     const LegendCase& c = GetParam();
@@ -122,8 +122,10 @@ TEST_P(FalseColorLegendTest, DrawsTheCentredLegendOverTheFrame) {
     EXPECT_NEAR(ox, (float(c.width) - std::floor(3840.0f * s)) / 2.0f, 0.01f);
     EXPECT_NEAR(oy, (float(c.height) - std::floor(2160.0f * s)) / 2.0f, 0.01f);
     const Image out = download(frame);
+    // (lx, ly) in the legend picture, ly from its top, which is the frame's
+    // top: the texture's last rows.
     const auto at = [&](float lx, float ly) {
-        return pixel(out, std::size_t(ox + lx * s), std::size_t(oy + ly * s));
+        return pixel(out, std::size_t(ox + lx * s), std::size_t(oy + (2160.0f - ly) * s));
     };
     // Away from the legend the grey 0.5 (45.5 IRE) is in zone 8.
     EXPECT_EQ(pixel(out, c.width - 1, c.height / 2), palette_colour(7));

@@ -108,12 +108,42 @@ TEST(OverlayImages, DecodesFiles) {
     EXPECT_EQ(cache.get_texture_from_file(queue, 2, "/nonexistent.png", {}), texture);
 }
 
-// The legend's geometry, read back from the decoded pictures.
+// A texture holds the frame's bottom row first: a picture's top row lands
+// at the top of the frame, on both ways in.
+TEST(OverlayImages, PicturesStandUprightInTheFrame) {
+    GpuQueue queue;
+    TestCache cache;
+    cv::Mat picture(3, 2, CV_8UC4, cv::Scalar(255, 0, 0, 255));          // blue (OpenCV order)
+    picture.row(0).setTo(cv::Scalar(0, 0, 255, 255));                    // a red top row
+    velotone::testing::TempDir dir;
+    const std::string path = dir.file("picture.png");
+    ASSERT_TRUE(cv::imwrite(path, picture));
+    for (const auto& texture : {cache.get_texture_from_buffer(queue, 0, png_bytes(picture), {}),
+                                cache.get_texture_from_file(queue, 1, path, {})}) {
+        ASSERT_TRUE(texture);
+        const Image rows = download(texture);
+        for (std::size_t x = 0; x < 2; ++x) {
+            EXPECT_EQ(rows.at(x, 2, 0), decoded(255)) << "the frame's top row is the picture's top row";
+            EXPECT_EQ(rows.at(x, 2, 2), 0.0f);
+            EXPECT_EQ(rows.at(x, 0, 2), decoded(255));
+            EXPECT_EQ(rows.at(x, 1, 0), 0.0f);
+        }
+    }
+}
+
+// The texture's rows from the frame's top down, as the picture has them.
+Image picture_rows(const Image& texture) {
+    return Image::from(texture.width, texture.height,
+                       [&](std::size_t x, std::size_t y, int c) { return texture.at(x, texture.height - 1 - y, c); });
+}
+
+// The legend's geometry, read back from the decoded pictures in their own
+// rows (the top row first).
 class LegendPictures : public ::testing::Test {
 protected:
     GpuQueue queue;
-    Image gradient = download(overlay::gradient_cache().get_texture(queue));
-    Image scale = download(overlay::scale_cache().get_texture(queue));
+    Image gradient = picture_rows(download(overlay::gradient_cache().get_texture(queue)));
+    Image scale = picture_rows(download(overlay::scale_cache().get_texture(queue)));
 };
 
 TEST_F(LegendPictures, TheStripFallsFromWhiteToBlack) {

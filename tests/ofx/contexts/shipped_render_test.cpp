@@ -153,6 +153,28 @@ TEST(ShippedRender, FalseColoursPaintEveryZoneInItsColour) {
     }
 }
 
+// The legend at the left edge reads as drawn: its strip runs from below
+// black at the frame's bottom to beyond 105 IRE at its top. (A 960 x 540
+// frame holds the 3840 x 2160 legend at a quarter; the strip is at legend
+// x 163..222, y 151..2008 from the legend's top.)
+TEST(ShippedRender, TheFalseColourLegendStandsUpright) {
+    constexpr int width = 960, height = 540;
+    ShippedRender shipped;
+    ASSERT_TRUE(shipped);
+    shipped.set("falseColorEnabled", true);
+    const Image output = shipped.render(picture(width, height, [](int, int) -> Colour { return {0.5f, 0.5f, 0.5f}; }));
+    // y counted from the frame's bottom, as the host counts it.
+    const auto strip_at = [&](float legend_y) { return output.pixel(192 / 4, int((2160.0f - legend_y) / 4.0f)); };
+    const struct {
+        float legend_y;
+        int zone;
+    } marks[] = {{175.0f, 16}, {1110.0f, 8}, {1985.0f, 1}};
+    for (const auto& mark : marks) {
+        const float* p = strip_at(mark.legend_y);
+        for (int c = 0; c < 3; ++c) EXPECT_NEAR(p[c], zones[mark.zone - 1].colour[c], 1e-6f) << "legend row " << mark.legend_y;
+    }
+}
+
 // Thresholds 5/255 and 250/255: a clipped channel marks the pixel solid in
 // the clipped channels' colour; a crushed one in diagonal stripes; the rest
 // turns to a dimmed grey of its luma.
