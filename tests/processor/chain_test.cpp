@@ -2,6 +2,7 @@
 // and how update() switches them.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
@@ -539,6 +540,42 @@ TEST(FilmFilter, OutputBlendMixesTheProcessedPictureWithTheSource) {
     plain.set_destination(destination);
     plain.process();
     EXPECT_NEAR(velotone::testing::download(destination).at(3, 2, 0), 0.4f, 1e-5f);
+}
+
+// The base chain runs in place inside the film filter, so the grain stages
+// read and write one texture there: each run still lays a fresh field over
+// the picture and keeps its tones.
+TEST(FilmFilter, GrainStagesWorkInPlace) {
+    velotone::testing::GpuQueue queue;
+    const Image picture = Image::from(48, 27, [](std::size_t x, std::size_t y, int c) {
+        return c == 3 ? 1.0f : 0.25f + 0.5f * float(x + 2 * y) / 100.0f;
+    });
+    for (const uint32_t type : {0u, 1u}) {
+        SCOPED_TRACE(type);
+        State state = with_tools(0x1 | 0x100);
+        state.grain_options.type = type;
+        state.grain_options.amount.value = 60;
+        Film film(queue, state);
+        ASSERT_EQ(items(*film.base()),
+                  (std::vector<Item>{transform, white_balance, {"film grain", type == 0}, {"scan grain", type == 1},
+                                     transform}));
+        Image runs[2];
+        for (Image& run : runs) {
+            const auto out = velotone::testing::blank(queue, 48, 27);
+            film.process(velotone::testing::upload(queue, picture), out);
+            run = velotone::testing::download(out);
+        }
+        int differing = 0;
+        double drift = 0.0;
+        for (std::size_t i = 0; i < picture.pixels.size(); ++i) {
+            if (i % 4 == 3) continue;
+            differing += runs[0].pixels[i] != runs[1].pixels[i];
+            drift += runs[0].pixels[i] - picture.pixels[i];
+        }
+        const double values = 3.0 * 48 * 27;
+        EXPECT_GT(differing, values / 2);
+        EXPECT_LT(std::fabs(drift / values), 0.05);
+    }
 }
 
 }  // namespace
