@@ -5,6 +5,7 @@
 
 #include "chart.h"
 #include "frame_bundle.h"
+#include "image_difference.h"
 #include "image_io.h"
 #include "render_job.h"
 
@@ -12,16 +13,6 @@ namespace velotone::testing {
 namespace {
 
 using render::Depth;
-
-double largest_difference(const host::Image& a, const host::Image& b) {
-    double largest = 0.0;
-    for (int y = 0; y < a.height(); ++y) {
-        for (int x = 0; x < a.width(); ++x) {
-            for (int c = 0; c < 4; ++c) largest = std::max(largest, double(std::abs(a.pixel(x, y)[c] - b.pixel(x, y)[c])));
-        }
-    }
-    return largest;
-}
 
 // velotone-render through the shipped bundle with every tool disabled: the
 // built-in chart, a PNG and an OpenEXR picture come out as they went in

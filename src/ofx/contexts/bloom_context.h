@@ -1,0 +1,32 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "ofx/contexts/profile_selection.h"
+#include "ofx/effect_context.h"
+
+namespace velotone::ofx {
+
+// Bloom, the glow spread from the picture's highlights: the bloom profiles
+// of the bundle beside the tool's own settings on the page "bloomGroup",
+// written to bloom_options. "Amplify" stays in the user's hand over a
+// chosen profile.
+class BloomContext : public EffectContext {
+public:
+    BloomContext(uint32_t tool_mask, uint32_t second_mask, const std::shared_ptr<platform::User>& user,
+                 OFX::ImageEffect* effect);
+
+    void define(OFX::ImageEffectDescriptor& desc, OFX::ContextEnum context) override;
+    State disable(State state, const OFX::InstanceChangedArgs& args, const std::string& name) override;
+    State changed_param(State state, const OFX::InstanceChangedArgs& args, const std::string& name) override;
+    State update_state(State state, const OFX::RenderArguments& args) override;
+
+private:
+    ProfileSelection<states::Bloom> selection_;
+    OFX::BooleanParam* mask_mode_ = nullptr;
+    OFX::BooleanParam* enabled_ = nullptr;
+};
+
+}  // namespace velotone::ofx
