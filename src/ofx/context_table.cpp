@@ -8,6 +8,8 @@
 #include "ofx/contexts/film_compression_context.h"
 #include "ofx/contexts/film_damage_context.h"
 #include "ofx/contexts/film_expand_context.h"
+#include "ofx/contexts/film_print_context.h"
+#include "ofx/contexts/film_profile_context.h"
 #include "ofx/contexts/gate_weave_context.h"
 #include "ofx/contexts/grain_context.h"
 #include "ofx/contexts/halation_context.h"
@@ -57,6 +59,8 @@ bool has_tool(uint32_t tool_mask, Tool tool) { return (tool_mask & tool_bits_of(
 ContextCatalog built_contexts() {
     ContextCatalog catalog;
     catalog[std::size_t(Tool::Input)] = make_context<InputContext>;
+    catalog[std::size_t(Tool::FilmProfile)] = make_context<FilmProfileContext>;
+    catalog[std::size_t(Tool::FilmPrint)] = make_context<FilmPrintContext>;
     catalog[std::size_t(Tool::FilmCompression)] = make_context<FilmCompressionContext>;
     catalog[std::size_t(Tool::FilmExpand)] = make_context<FilmExpandContext>;
     catalog[std::size_t(Tool::MonitorColors)] = make_context<MonitorColorsContext>;

@@ -3,6 +3,7 @@
 // lies inside a bundle folder that carries the plug-in's own profile lists.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <functional>
 #include <string>
 #include <vector>
@@ -155,6 +156,19 @@ TEST(OverscanContext, AnotherGateReachesTheStateAtOnceAndKeepsAShapeItHas) {
     EXPECT_EQ(rendered.gate_shape_id, "film_gate_neat_normal");
 }
 
+// A gate the repository does not know (an old project's): no shapes, and the
+// process-wide repository, which every instance reads, gains nothing.
+TEST(OverscanContext, AnUnknownGateOffersNoShapesAndAddsNothingToTheRepository) {
+    ContextPlugin plugin;
+    auto instance = plugin.instance();
+    ASSERT_TRUE(instance);
+    set(*instance, "overscanGateSelector", std::string("film_gates_from_an_old_project"));
+    EXPECT_TRUE(info(*instance, "overscanGateShapeShapeSelector").option_values.empty());
+    EXPECT_EQ(GateRepository::instance().find_ids({}).size(), 7u);
+    EXPECT_FALSE(GateRepository::instance().find(gate_key("film_gates_from_an_old_project")));
+    EXPECT_EQ(assembled_state(*instance).overscan.id, "film_gates_from_an_old_project");
+}
+
 // A project saved with another shape: the context made for it on loading
 // keeps that shape.
 TEST(OverscanContext, ARestoredShapeSurvivesConstruction) {
@@ -218,6 +232,31 @@ TEST(OverscanContext, WritesEverySetting) {
         {"overscanPerforationType", 3, [](const State& s) { return s.overscan.perforation_mode; }, 0.0},
         {"overscanOrientation", 9, [](const State& s) { return s.overscan.film_orientation; }, 0.0},
     });
+}
+
+// The vignette's centre turns with the picture when the overscan runs the
+// film horizontally: the overscan writes its record first in every render.
+TEST(OverscanContext, TurnsTheVignetteCentreOnHorizontalFilm) {
+    ContextPlugin plugin;
+    auto instance = plugin.instance();
+    ASSERT_TRUE(instance);
+    set(*instance, "vignettePosition", host::Double2{0.5, 0.25});
+    const struct {
+        bool overscan;
+        int orientation;
+        std::array<float, 2> centre;
+    } cases[] = {
+        {false, 0, {0.5f, 0.25f}},
+        {false, 1, {0.5f, 0.25f}},  // present but off
+        {true, 0, {0.5f, 0.25f}},
+        {true, 1, {0.25f, -0.5f}},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(std::to_string(each.overscan) + " " + std::to_string(each.orientation));
+        set(*instance, "overscanEnabled", each.overscan);
+        set(*instance, "overscanOrientation", each.orientation);
+        EXPECT_EQ(assembled_state(*instance).vignette_options.position.coord, each.centre);
+    }
 }
 
 // "Disable All Tools": every tool's switch and record off, its settings kept.

@@ -92,6 +92,9 @@ Row choice(std::string name, std::string label, std::string hint, std::string pa
     made.default_value = value, made.options = std::move(options);
     return made;
 }
+Row button(std::string name, std::string label, std::string page) {
+    return row(std::move(name), kOfxParamTypePushButton, std::move(label), "", std::move(page));
+}
 Row page(std::string name, std::string label, std::string hint) {
     return row(std::move(name), kOfxParamTypePage, std::move(label), std::move(hint), "");
 }
@@ -102,6 +105,64 @@ std::string with_option_lines(const std::string& hint, const OptionLabels& optio
     std::string text = hint;
     for (const auto& [option, label] : options) text += "\n" + option + ": " + label;
     return text;
+}
+
+std::vector<Row> film_rows(const State& d) {
+    const states::Developer& dev = d.input.developer;
+    return {
+        page("profilesGroup", "Film", "Velotone Film Profiles"),
+        list("profileList", "Profile", "Choose Film Profile", "profilesGroup"),
+        button("filmDownloadButton", "Download Profiles", "profilesGroup").hidden(),
+        slider("indexISO", "Push/Pull (Ev)", "Apply Film Pull/Push Correction", "profilesGroup", 0.0, -2.0, 2.0, 0.01),
+        toggle("profileEnabled", "Enabled", "profilesGroup", d.film.enabled),
+        page("developerGroup", "Film Developer", "Film Developer Preparation")
+            .labels("Developer", "Film Developer Preparation"),
+        slider("developerContrastGain", "Contrast Boost", "Contrast Boost", "developerGroup", dev.contrast, step),
+        slider("developerContrastBase", "Gamma Correction", "Gamma Correction", "developerGroup", dev.midtone_point,
+               step),
+        slider("developerContrastColor", "Color Separation", "Color Separation", "developerGroup", dev.color_contrast,
+               step),
+        slider("developerColorBoost", "Color Boost", "Color Boost", "developerGroup", dev.color_boost, step),
+        toggle("developerEnabled", "Enabled", "developerGroup", dev.enabled),
+    };
+}
+
+std::vector<Row> print_rows(const State& d) {
+    const states::Print& p = d.print_options;
+    const std::string print = "printCorrectionGroup", head = "colorHeadGroup";
+    Row hash = row("printProfileHash", kOfxParamTypeInteger, "Current Print Hash", "", print);
+    hash.default_value = 0, hash.secret = true;
+    return {
+        page(print, "Print", "Print Options"),
+        list("printProfileList", "Profile", "Choose Print Profile", print),
+        button("printDownloadButton", "Download Profiles", print).hidden(),
+        slider("printIndexISO", "Target White", "Target White", print, 0.0, -2.0, 2.0, 0.01),
+        hash,
+        slider("printCorrectionExposure", "Exposure (Ev)", "Apply film positive slide Exposure correction", print,
+               p.exposure, -3.0, 3.0, 0.01),
+        slider("printCorrectionContrast", "Tonal Contrast", "Apply film positive slide Contrast correction", print,
+               p.tonal_contrast, 1.0),
+        slider("printCorrectionColorDensity", "Color Density", "Apply film positive slide Color Density correction",
+               print, p.color_density, 1.0),
+        slider("printCorrectionSaturation", "Saturation", "Apply film saturation correction", print, p.saturation,
+               1.0),
+        toggle("printCorrectionFilmEmulation", "Analogue Range Limiter", print, p.print_film_emulation),
+        toggle("printCorrectionEnabled", "Enabled", print, p.enabled),
+        page(head, "Color Head", "YMC Color Head").labels("YMC CH", "Color Head"),
+        slider("slideColorHeadYellow", "Yellow - Blue", "Apply Yellow Filter", head, p.color_head.yellow, 1.0),
+        slider("slideColorHeadMagenta", "Magenta - Green", "Apply Magenta Filter", head, p.color_head.magenta, 1.0),
+        slider("slideColorHeadCyan", "Cyan - Red", "Apply Cyan Filter", head, p.color_head.cyan, 1.0),
+        toggle("colorHeadGang", "Gang", head, p.color_head.colors_gang).labels("Gang", "Gang Filters"),
+        slider("colorHeadShadowsHue", "Shadows Tone", "Shadow Tone", head, p.toning.shadows, 1.0),
+        slider("colorHeadMidtonesHue", "Midtones Tone", "Midtones Tone", head, p.toning.midtones, 1.0),
+        slider("colorHeadHighlightsHue", "Highlights Tone", "Highlight Tone", head, p.toning.highlights, 1.0),
+        slider("colorHeadPreserveExposure", "Preserve Exposure", "Preserve Exposure", head,
+               p.color_head.preserve_exposure, 1.0),
+        slider("colorHeadImpact", "Impact", "CH Impact", head, p.color_head.blending.opacity, 1.0),
+        toggle("colorHeadEnabled", "Enabled", head, p.color_head.enabled)
+            .labels("Enabled", "Enable Color Head")
+            .animated(),
+    };
 }
 
 std::vector<Row> compression_and_expand_rows(const State& d) {
@@ -290,7 +351,7 @@ std::vector<Row> breath_and_weave_rows(const State& d) {
 std::vector<Row> every_row() {
     const State defaults;
     std::vector<Row> rows;
-    for (auto part : {compression_and_expand_rows, overscan_rows, grain_rows, halation_rows,
+    for (auto part : {film_rows, print_rows, compression_and_expand_rows, overscan_rows, grain_rows, halation_rows,
                       bloom_rows, damage_rows, breath_and_weave_rows}) {
         for (Row& row : part(defaults)) rows.push_back(std::move(row));
     }
@@ -368,6 +429,19 @@ TEST_F(ParameterTable, PagesListTheirParametersInDefinitionOrder) {
         if (name == "blurGroup") listed.resize(std::min(listed.size(), expected.size()));
         EXPECT_EQ(listed, expected);
     }
+}
+
+// The tools' pages in panel order, the common options page last. The input,
+// export and colour checker pages join when those tools are registered.
+TEST_F(ParameterTable, ThePanelListsTheToolsPagesInPanelOrder) {
+    Strings pages;
+    for (const auto& param : params().params()) {
+        if (param->type() == kOfxParamTypePage) pages.push_back(param->name());
+    }
+    EXPECT_EQ(pages, (Strings{"profilesGroup", "developerGroup", "filmCompressionGroup", "blurGroup",
+                              "printCorrectionGroup", "colorHeadGroup", "grainGroup", "halationGroup", "bloomGroup",
+                              "filmDamageGroup", "filmDamageGroup / Custom", "filmBreath", "gateWeave", "overscanName",
+                              "vignetteGroup", "falseColorGroup", "outputGroup", "propertiesGroup"}));
 }
 
 }  // namespace

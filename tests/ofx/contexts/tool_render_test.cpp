@@ -29,6 +29,12 @@ struct ToolCase {
 const std::vector<ToolCase> tool_cases{
     {"film compression", "filmCompressionGroupEnabled", {{"compressionLevel", 90.0}, {"compressionToneRange", 70.0}}},
     {"film expand", "expandEnabled", {{"blackPoint", 12.0}, {"whitePoint", 80.0}}},
+    {"print", "printCorrectionEnabled", {{"printCorrectionSaturation", 40.0}, {"printCorrectionContrast", 25.0}}},
+    {"colour head", "colorHeadEnabled", {{"slideColorHeadYellow", 30.0}, {"colorHeadShadowsHue", -40.0}}},
+    {"film breath", "filmBreathEnabled", {{"filmBreathProfileSelector", std::string("unstable_processing")}}},
+    {"halation", "halationEnabled", {{"halationProfileSelector", std::string("night_lights")}}},
+    {"bloom", "bloomCorrectionEnabled", {{"bloomProfileSelector", std::string("diffusion_half")}}},
+    {"gate weave", "gateWeaveEnabled", {{"gateWeaveProfileSelector", std::string("worn_projector")}}},
 };
 
 class ToolRender : public ::testing::Test {
@@ -63,7 +69,7 @@ TEST_F(ToolRender, EachToolChangesTheChartOnlyWhileItIsOn) {
         set(each.enabled, true);
         // Animated tools may rest on a frame; a few frames show them move.
         double changed = 0.0;
-        for (double time = 1.0; time <= 12.0; ++time)
+        for (double time = 1.0; time <= 12.0 && changed <= 1.0 / 255; ++time)
             changed = std::max(changed, largest_difference(render(time), untouched));
         EXPECT_GT(changed, 1.0 / 255) << "at least an 8-bit code value";
         set(each.enabled, false);

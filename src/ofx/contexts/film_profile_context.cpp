@@ -1,0 +1,148 @@
+#include "ofx/contexts/film_profile_context.h"
+
+#include "document/profile_resolution.h"
+#include "film/profile_storage.h"
+#include "ofx/contexts/setting_params.h"
+#include "platform/user.h"
+#include "states/log.h"
+#include "states/tool_mask.h"
+
+namespace velotone::ofx {
+
+namespace {
+
+constexpr const char* download_button_name = "filmDownloadButton";
+constexpr const char* film_list_name = "profileList";
+constexpr const char* push_pull_name = "indexISO";
+constexpr const char* enabled_name = "profileEnabled";
+constexpr const char* developer_contrast_name = "developerContrastGain";
+constexpr const char* developer_midtone_name = "developerContrastBase";
+constexpr const char* developer_color_contrast_name = "developerContrastColor";
+constexpr const char* developer_color_boost_name = "developerColorBoost";
+constexpr const char* developer_enabled_name = "developerEnabled";
+
+// The stock the film list offers first when the catalogue has it.
+constexpr const char* default_film_profile_id = "kodak-vision3-250d";
+// The placeholder of an empty catalogue.
+constexpr const char* update_profiles_id = "update_profiles";
+// The developer sliders step by the single-precision 0.1.
+constexpr double developer_step = double(0.1f);
+
+}  // namespace
+
+FilmProfileContext::FilmProfileContext(uint32_t tool_mask, uint32_t second_mask,
+                                       const std::shared_ptr<platform::User>& user, OFX::ImageEffect* effect)
+    : EffectContext(tool_mask, second_mask, user, effect),
+      download_button_(fetch_param<OFX::PushButtonParam>(download_button_name)),
+      film_list_(fetch_param<OFX::StrChoiceParam>(film_list_name)),
+      push_pull_(fetch_param<OFX::DoubleParam>(push_pull_name)),
+      enabled_(fetch_param<OFX::BooleanParam>(enabled_name)),
+      developer_color_boost_(fetch_param<OFX::DoubleParam>(developer_color_boost_name)),
+      developer_contrast_(fetch_param<OFX::DoubleParam>(developer_contrast_name)),
+      developer_midtone_(fetch_param<OFX::DoubleParam>(developer_midtone_name)),
+      developer_color_contrast_(fetch_param<OFX::DoubleParam>(developer_color_contrast_name)),
+      developer_enabled_(fetch_param<OFX::BooleanParam>(developer_enabled_name)) {
+    if (this->effect()) update_profile_list();
+}
+
+void FilmProfileContext::define(OFX::ImageEffectDescriptor& desc, OFX::ContextEnum context) {
+    EffectContext::define(desc, context);
+    const State& defaults = default_state();
+    OFX::PageParamDescriptor* page = define_page_param(desc, "profilesGroup", "Film", "Velotone Film Profiles");
+    define_str_choice_param(desc, film_list_name, "Profile", "Choose Film Profile", page, nullptr);
+    OFX::PushButtonParamDescriptor* download = desc.definePushButtonParam(download_button_name);
+    download->setLabels("Download Profiles", "Download Profiles", "Download Profiles");
+    download->setIsSecret(true);
+    page->addChild(*download);
+    define_double_param(desc, push_pull_name, "Push/Pull (Ev)", "Apply Film Pull/Push Correction", page, nullptr, 0.0,
+                        -2.0, 2.0, 0.01, true);
+    define_switch_param(desc, enabled_name, "Enabled", page,
+                        defaults.film.enabled || (second_mask() & tool_bits::film_profile) != 0);
+    if ((tool_mask() & tool_bits::developer) == 0) return;
+
+    const states::Developer& developer = defaults.input.developer;
+    OFX::PageParamDescriptor* developer_page =
+        define_page_param(desc, "developerGroup", "Film Developer", "Film Developer Preparation");
+    developer_page->setLabels("Film Developer", "Developer", "Film Developer Preparation");
+    define_setting_param(desc, developer_contrast_name, "Contrast Boost", "Contrast Boost", developer_page,
+                         developer.contrast, developer_step);
+    define_setting_param(desc, developer_midtone_name, "Gamma Correction", "Gamma Correction", developer_page,
+                         developer.midtone_point, developer_step);
+    define_setting_param(desc, developer_color_contrast_name, "Color Separation", "Color Separation", developer_page,
+                         developer.color_contrast, developer_step);
+    define_setting_param(desc, developer_color_boost_name, "Color Boost", "Color Boost", developer_page,
+                         developer.color_boost, developer_step);
+    define_switch_param(desc, developer_enabled_name, "Enabled", developer_page,
+                        developer.enabled || (second_mask() & tool_bits::developer) != 0);
+}
+
+void FilmProfileContext::update_profile_list() {
+    if (!film_list_) return;
+    const std::shared_ptr<platform::User>& user = get_user();
+    if (!user) {
+        log("Profiles db error: user container is null");
+        return;
+    }
+    const platform::film::ProfileStorage& catalogue = *user->film_profile_storage();
+    const std::vector<std::string> ids = catalogue.get_profile_ids(-1);
+    // Both forms start from an empty list, so that repeated refreshes of an
+    // empty catalogue show the placeholder once.
+    if (film_list_->getNOptions() > 0) film_list_->resetOptions();
+    if (ids.empty()) {
+        film_list_->appendOption(update_profiles_id, "Update Profiles");
+        film_list_->setHint("Check updates to download profiles");
+        film_list_->setDefault(update_profiles_id);
+        film_list_->setEnabled(false);
+        if (download_button_) download_button_->setIsSecret(false);
+        log("Profiles db is empty: user container path: %s", user->get_film_lut_dir(false).c_str());
+        return;
+    }
+    if (default_film_id_.empty()) {
+        if (const auto stock = catalogue.get_profile(default_film_profile_id, -1)) default_film_id_ = stock->id;
+    }
+    for (const std::string& id : ids) {
+        if (const auto stock = catalogue.get_profile(id, -1)) film_list_->appendOption(stock->id, stock->caption);
+    }
+    film_list_->setDefault(default_film_id_);
+    film_list_->setEnabled(true);
+    std::string current = film_list_->getValue();
+    if (current.empty()) current = default_film_id_;
+    if (const auto stock = catalogue.get_profile(current, -1); stock && catalogue.get_ordered_index(stock->id) >= 0)
+        film_list_->setValue(stock->id);
+    if (download_button_) download_button_->setIsSecret(true);
+}
+
+State FilmProfileContext::disable(State state, const OFX::InstanceChangedArgs&, const std::string&) {
+    if (enabled_) enabled_->setValue(false);
+    if (developer_enabled_) developer_enabled_->setValue(false);
+    state.film.enabled = false;
+    state.input.developer.enabled = false;
+    return state;
+}
+
+State FilmProfileContext::changed_param(State state, const OFX::InstanceChangedArgs&, const std::string& name) {
+    if (name == film_list_name && film_list_ && !default_film_id_.empty()) film_list_->setDefault(default_film_id_);
+    return state;
+}
+
+State FilmProfileContext::refresh_profiles(State state, const OFX::InstanceChangedArgs&, const std::string&) {
+    update_profile_list();
+    return state;
+}
+
+State FilmProfileContext::update_state(State state, const OFX::RenderArguments& args) {
+    const double t = args.time;
+    if (film_list_ && get_user()) resolve_film_profile(state, film_list_->getValue(), get_user().get());
+    if (enabled_) state.film.enabled = enabled_->getValueAtTime(t);
+    if (push_pull_) state.film.iso_index = float(push_pull_->getValueAtTime(t));
+    states::Developer& developer = state.input.developer;
+    if (developer_contrast_) developer.contrast.value = float(developer_contrast_->getValueAtTime(t));
+    if (developer_midtone_) developer.midtone_point.value = float(developer_midtone_->getValueAtTime(t));
+    if (developer_color_contrast_)
+        developer.color_contrast.value = float(developer_color_contrast_->getValueAtTime(t));
+    if (developer_color_boost_) developer.color_boost.value = float(developer_color_boost_->getValueAtTime(t));
+    if (developer_enabled_) developer.enabled = developer_enabled_->getValueAtTime(t);
+    return state;
+}
+
+}  // namespace velotone::ofx

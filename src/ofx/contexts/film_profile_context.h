@@ -1,0 +1,47 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "ofx/effect_context.h"
+
+namespace velotone::ofx {
+
+// The film (negative) stock: the film profiles of the user's film catalogue
+// and a push/pull correction on the page "profilesGroup", written to film;
+// with the developer bit also the developer preparation on
+// "developerGroup", written to input.developer.
+class FilmProfileContext : public EffectContext {
+public:
+    FilmProfileContext(uint32_t tool_mask, uint32_t second_mask, const std::shared_ptr<platform::User>& user,
+                       OFX::ImageEffect* effect);
+
+    void define(OFX::ImageEffectDescriptor& desc, OFX::ContextEnum context) override;
+    // The film tool and the developer off.
+    State disable(State state, const OFX::InstanceChangedArgs& args, const std::string& name) override;
+    State changed_param(State state, const OFX::InstanceChangedArgs& args, const std::string& name) override;
+    // The film list rebuilt from the catalogue (after the profile fetcher ran).
+    State refresh_profiles(State state, const OFX::InstanceChangedArgs& args, const std::string& name) override;
+    State update_state(State state, const OFX::RenderArguments& args) override;
+
+    // The film list from the film catalogue: one option per listed stock, or
+    // while the catalogue lists none the disabled "Update Profiles"
+    // placeholder with the download button shown.
+    void update_profile_list();
+
+private:
+    OFX::PushButtonParam* download_button_;
+    OFX::StrChoiceParam* film_list_;
+    OFX::DoubleParam* push_pull_;
+    OFX::BooleanParam* enabled_;
+    OFX::DoubleParam* developer_color_boost_;
+    OFX::DoubleParam* developer_contrast_;
+    OFX::DoubleParam* developer_midtone_;
+    OFX::DoubleParam* developer_color_contrast_;
+    OFX::BooleanParam* developer_enabled_;
+    // The catalogue's default stock, once it has been found.
+    std::string default_film_id_;
+};
+
+}  // namespace velotone::ofx

@@ -1,0 +1,217 @@
+// The film and print contexts: their stock lists from the user's film and
+// print catalogues, the print's target white and the colour head's gang,
+// and what they write into the State.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "film/fixtures.h"
+#include "film/profile_storage.h"
+#include "host/param_info.h"
+#include "ofx/contexts/context_plugins.h"
+#include "ofx/contexts/film_print_context.h"
+#include "ofx/contexts/film_profile_context.h"
+#include "platform/user.h"
+
+namespace velotone::testing {
+namespace {
+
+using host::ChangeReason;
+using host::ParamValue;
+using Strings = std::vector<std::string>;
+
+// What the print context writes for a render at `time`, before the time
+// curves animate the print and the colour head.
+State print_state(host::Instance& instance, double time = 0.0) {
+    return context_of<ofx::FilmPrintContext>(instance).update_state(changed_state(instance), render_at(time));
+}
+
+class FilmAndPrint : public ::testing::Test {
+public:
+    void SetUp() override {
+        instance = plugin.instance();
+        ASSERT_TRUE(instance);
+        container = context_of<ofx::FilmPrintContext>(*instance).get_user()->get_container_dir();
+    }
+    void set(const std::string& name, const ParamValue& value, ChangeReason reason = ChangeReason::UserEdit) {
+        const Error error = instance->set_value(name, value, reason);
+        ASSERT_FALSE(error) << name << ": " << error.message();
+    }
+    host::ParamInfo param(const std::string& name) const { return *instance->param(name); }
+    template <class T>
+    T get(const std::string& name) const {
+        return std::get<T>(*instance->value(name));
+    }
+    // Stocks put into the user's catalogue, as the profile fetcher does.
+    template <class Storage>
+    void add_stocks(const Strings& ids, const std::string& folder) {
+        Storage storage(container, false);
+        for (const std::string& id : ids) {
+            platform::film::Profile stock = platform::film::fixtures::item(id);
+            stock.local_path = "/LUTs/" + folder + "/" + id + ".mlut";
+            ASSERT_FALSE(storage.update_profile(stock, false)) << id;
+        }
+    }
+
+    ContextPlugin plugin;
+    std::unique_ptr<host::Instance> instance;
+    std::string container;
+};
+
+// The catalogues of this program's user start empty; stocks come in as the
+// test goes on, as after a run of the profile fetcher.
+TEST_F(FilmAndPrint, TheFilmListFollowsTheCatalogue) {
+    auto& film = context_of<ofx::FilmProfileContext>(*instance);
+    for (int refresh = 0; refresh < 3; ++refresh) {
+        SCOPED_TRACE(refresh);
+        const host::ParamInfo list = param("profileList");
+        EXPECT_EQ(list.option_values, Strings{"update_profiles"}) << "the placeholder once, however often refreshed";
+        EXPECT_EQ(list.options, Strings{"Update Profiles"});
+        EXPECT_FALSE(list.enabled);
+        EXPECT_EQ(list.hint, "Check updates to download profiles");
+        EXPECT_FALSE(param("filmDownloadButton").secret);
+        film.update_profile_list();
+    }
+
+    add_stocks<platform::film::ProfileStorage>({"b", "kodak-vision3-250d", "a"}, "film");
+    film.update_profile_list();
+    const host::ParamInfo list = param("profileList");
+    EXPECT_EQ(list.option_values, (Strings{"a", "b", "kodak-vision3-250d"}));
+    EXPECT_EQ(list.options, (Strings{"caption a", "caption b", "caption kodak-vision3-250d"}));
+    EXPECT_TRUE(list.enabled);
+    EXPECT_TRUE(param("filmDownloadButton").secret);
+    EXPECT_EQ(std::get<std::string>(*list.default_value), "kodak-vision3-250d");
+    EXPECT_EQ(get<std::string>("profileList"), "kodak-vision3-250d") << "an empty value takes the default";
+
+    set("profileList", std::string("b"));
+    film.update_profile_list();
+    EXPECT_EQ(get<std::string>("profileList"), "b") << "a listed stock stays chosen";
+    const State state = assembled_state(*instance);
+    EXPECT_EQ(state.film.profile.id, "b");
+    EXPECT_EQ(state.film.profile.local_path, "/LUTs/film/b.mlut");
+}
+
+TEST_F(FilmAndPrint, FilmAndDeveloperSettingsReachTheState) {
+    set("indexISO", -2.0);
+    set("profileEnabled", false);
+    set("developerContrastGain", 40.0);
+    set("developerContrastBase", -10.0);
+    set("developerContrastColor", 60.0);
+    set("developerColorBoost", 25.0);
+    set("developerEnabled", true);
+    State state = assembled_state(*instance);
+    EXPECT_EQ(state.film.iso_index, -2.0f);
+    EXPECT_FALSE(state.film.enabled);
+    EXPECT_EQ(state.input.developer.contrast.value, 40.0f);
+    EXPECT_EQ(state.input.developer.midtone_point.value, -10.0f);
+    EXPECT_EQ(state.input.developer.color_contrast.value, 60.0f);
+    EXPECT_EQ(state.input.developer.color_boost.value, 25.0f);
+    EXPECT_TRUE(state.input.developer.enabled);
+
+    set("profileEnabled", true);
+    ASSERT_FALSE(instance->press("allDisableButton"));
+    state = assembled_state(*instance);
+    EXPECT_FALSE(state.film.enabled);
+    EXPECT_FALSE(state.input.developer.enabled);
+    EXPECT_FALSE(get<bool>("developerEnabled"));
+}
+
+TEST_F(FilmAndPrint, ThePrintListOffersThePapersThenTheCataloguesStocks) {
+    const Strings papers{"linear", "cineon:film-log", "kodak:endura-glossy:paper"};
+    EXPECT_EQ(param("printProfileList").option_values, papers);
+    EXPECT_EQ(param("printProfileList").options,
+              (Strings{"Linear", "Cineon Film Log", "Kodak Endura Glossy Paper"}));
+    EXPECT_EQ(get<std::string>("printProfileList"), "linear");
+    EXPECT_FALSE(param("printDownloadButton").secret) << "nothing to offer from the catalogue";
+    EXPECT_FALSE(param("printIndexISO").enabled);
+
+    add_stocks<platform::print::ProfileStorage>({"p1", "p2"}, "print");
+    context_of<ofx::FilmPrintContext>(*instance).update_profile_list();
+    EXPECT_EQ(param("printProfileList").option_values,
+              (Strings{"linear", "cineon:film-log", "p1", "p2", "kodak:endura-glossy:paper"}));
+    EXPECT_EQ(param("printProfileList").options[2], "caption p1");
+    EXPECT_TRUE(param("printDownloadButton").secret);
+    EXPECT_EQ(get<std::string>("printProfileList"), "linear");
+
+    // A downloaded stock offers the target white, reset; a paper does not,
+    // and keeps it.
+    set("printIndexISO", 1.5, ChangeReason::PluginEdit);
+    set("printProfileList", std::string("p2"));
+    EXPECT_TRUE(param("printIndexISO").enabled);
+    EXPECT_EQ(get<double>("printIndexISO"), 0.0);
+    set("printIndexISO", 0.75);
+    set("printProfileList", std::string("cineon:film-log"));
+    EXPECT_FALSE(param("printIndexISO").enabled);
+    EXPECT_EQ(get<double>("printIndexISO"), 0.75);
+
+    set("printProfileList", std::string("p1"));
+    const State state = assembled_state(*instance);
+    EXPECT_EQ(state.print_options.print_media.profile.id, "p1");
+    EXPECT_TRUE(state.print_options.print_media.profile.is_exist) << "a stock is referenced by its file";
+
+    // A value that names no entry (a stock that has gone) becomes the first.
+    set("printProfileList", std::string("gone"), ChangeReason::PluginEdit);
+    context_of<ofx::FilmPrintContext>(*instance).update_profile_list();
+    EXPECT_EQ(get<std::string>("printProfileList"), "linear");
+}
+
+TEST_F(FilmAndPrint, TheGangKeepsTheThreeFiltersTogether) {
+    const char* const filters[] = {"slideColorHeadYellow", "slideColorHeadMagenta", "slideColorHeadCyan"};
+    set("slideColorHeadYellow", 20.0);
+    EXPECT_EQ(get<double>("slideColorHeadMagenta"), 0.0) << "not ganged: nothing follows";
+    set("colorHeadGang", true);
+    for (const char* filter : filters) EXPECT_EQ(get<double>(filter), 0.0) << filter << ": ganging resets them";
+    for (const char* moved : filters) {
+        SCOPED_TRACE(moved);
+        set(moved, 12.0);
+        for (const char* filter : filters) EXPECT_EQ(get<double>(filter), 12.0) << filter;
+        set(moved, -30.0, ChangeReason::PluginEdit);
+        EXPECT_EQ(get<double>(moved == filters[0] ? filters[1] : filters[0]), 12.0) << "only user edits follow";
+        set(moved, 12.0, ChangeReason::PluginEdit);
+    }
+    const states::ColorHead head = print_state(*instance).print_options.color_head;
+    EXPECT_TRUE(head.colors_gang);
+    EXPECT_EQ(head.yellow.value, 12.0f);
+    EXPECT_EQ(head.magenta.value, 12.0f);
+    EXPECT_EQ(head.cyan.value, 12.0f);
+}
+
+TEST_F(FilmAndPrint, PrintAndColourHeadSettingsReachTheState) {
+    set("printCorrectionExposure", 1.5);
+    set("printCorrectionContrast", -20.0);
+    set("printCorrectionColorDensity", 30.0);
+    set("printCorrectionSaturation", 70.0);
+    set("printCorrectionFilmEmulation", true);
+    set("colorHeadPreserveExposure", 40.0);
+    set("colorHeadImpact", 55.0);
+    set("colorHeadShadowsHue", -60.0);
+    set("colorHeadMidtonesHue", 10.0);
+    set("colorHeadHighlightsHue", 80.0);
+    set("colorHeadEnabled", true);
+    State state = print_state(*instance);
+    const states::Print& print = state.print_options;
+    EXPECT_EQ(print.exposure, 1.5f);
+    EXPECT_EQ(print.tonal_contrast.value, -20.0f);
+    EXPECT_EQ(print.color_density.value, 30.0f);
+    EXPECT_EQ(print.saturation.value, 70.0f);
+    EXPECT_TRUE(print.print_film_emulation);
+    EXPECT_TRUE(print.enabled);
+    EXPECT_EQ(print.color_head.preserve_exposure.value, 40.0f);
+    EXPECT_EQ(print.color_head.blending.opacity.value, 55.0f);
+    EXPECT_EQ(print.toning.shadows.value, -60.0f);
+    EXPECT_EQ(print.toning.midtones.value, 10.0f);
+    EXPECT_EQ(print.toning.highlights.value, 80.0f);
+    EXPECT_TRUE(print.color_head.enabled);
+    EXPECT_TRUE(print.toning.enabled) << "the tones have no switch of their own";
+
+    ASSERT_FALSE(instance->press("allDisableButton"));
+    state = print_state(*instance);
+    EXPECT_FALSE(state.print_options.enabled);
+    EXPECT_FALSE(state.print_options.color_head.enabled);
+    EXPECT_FALSE(state.print_options.toning.enabled);
+    EXPECT_EQ(state.print_options.exposure, 1.5f);
+}
+
+}  // namespace
+}  // namespace velotone::testing
