@@ -12,6 +12,7 @@
 #include "kernels/overscan/gate_repository.h"
 #include "kernels/overscan/gates_cache.h"
 #include "ofx/contexts/context_plugins.h"
+#include "ofx/contexts/context_test_support.h"
 #include "ofx/contexts/overscan_context.h"
 #include "ofx/identity.h"
 #include "states/state.h"
@@ -22,25 +23,6 @@ namespace {
 
 using host::ChangeReason;
 using host::ParamValue;
-
-void set(host::Instance& instance, const std::string& name, const ParamValue& value,
-         ChangeReason reason = ChangeReason::UserEdit) {
-    const Error error = instance.set_value(name, value, reason);
-    ASSERT_FALSE(error) << name << ": " << error.message();
-}
-
-host::ParamInfo info(host::Instance& instance, const std::string& name) {
-    auto found = instance.param(name);
-    EXPECT_TRUE(found) << name;
-    return found ? *found : host::ParamInfo{};
-}
-
-template <class T>
-T value(host::Instance& instance, const std::string& name) {
-    auto found = instance.value(name);
-    EXPECT_TRUE(found) << name;
-    return found ? std::get<T>(*found) : T{};
-}
 
 // One parameter, the value a test sets, and the State field it reaches.
 struct FieldCase {
@@ -54,7 +36,7 @@ struct FieldCase {
 void expect_fields(host::Instance& instance, const std::vector<FieldCase>& cases) {
     for (const FieldCase& each : cases) {
         SCOPED_TRACE(each.param);
-        set(instance, each.param, each.value);
+        set_param(instance, each.param, each.value);
         EXPECT_FLOAT_EQ(each.field(assembled_state(instance)), each.expected);
     }
 }
@@ -115,19 +97,19 @@ TEST(OverscanContext, OffersTheGatesAndTheDefaultGatesShapes) {
     ContextPlugin plugin;
     auto instance = plugin.instance();
     ASSERT_TRUE(instance);
-    const host::ParamInfo gates = info(*instance, "overscanGateSelector");
+    const host::ParamInfo gates = param_info(*instance, "overscanGateSelector");
     EXPECT_EQ(gates.option_values,
               (std::vector<std::string>{"film_gates_super_8mm_133", "film_gates_standard_16mm_137",
                                         "film_gates_super_16mm_166", "film_gates_ultra_16mm_185",
                                         "film_gates_academy_super_35mm_137", "film_gates_widescreen_35mm_185",
                                         "film_gates_ultra_panavision_65mm_276"}));
     EXPECT_EQ(gates.options[4], "Super 35mm 1.37:1");
-    EXPECT_EQ(value<std::string>(*instance, "overscanGateSelector"), "film_gates_academy_super_35mm_137");
-    const host::ParamInfo shapes = info(*instance, "overscanGateShapeShapeSelector");
+    EXPECT_EQ(param_value<std::string>(*instance, "overscanGateSelector"), "film_gates_academy_super_35mm_137");
+    const host::ParamInfo shapes = param_info(*instance, "overscanGateShapeShapeSelector");
     EXPECT_EQ(shapes.option_values, (std::vector<std::string>{"film_gate_neat_normal", "film_gate_neat_sharp",
                                                               "film_gate_neat_rounded", "film_gate_empty"}));
     EXPECT_EQ(shapes.options, (std::vector<std::string>{"Neat Normal", "Neat Sharp", "Neat Rounded", "OFF"}));
-    EXPECT_EQ(value<std::string>(*instance, "overscanGateShapeShapeSelector"), "film_gate_neat_normal");
+    EXPECT_EQ(param_value<std::string>(*instance, "overscanGateShapeShapeSelector"), "film_gate_neat_normal");
     const states::Overscan fresh = assembled_state(*instance).overscan;
     EXPECT_EQ(fresh.id, "film_gates_academy_super_35mm_137");
     EXPECT_EQ(fresh.gate_shape_id, "film_gate_neat_normal");
@@ -138,19 +120,19 @@ TEST(OverscanContext, AnotherGateReachesTheStateAtOnceAndKeepsAShapeItHas) {
     ContextPlugin plugin;
     auto instance = plugin.instance();
     ASSERT_TRUE(instance);
-    set(*instance, "overscanGateShapeShapeSelector", std::string("film_gate_neat_rounded"));
+    set_param(*instance, "overscanGateShapeShapeSelector", std::string("film_gate_neat_rounded"));
     EXPECT_EQ(changed_state(*instance).overscan.gate_shape_id, "film_gate_neat_rounded");
 
-    set(*instance, "overscanGateSelector", std::string("film_gates_standard_16mm_137"));
+    set_param(*instance, "overscanGateSelector", std::string("film_gates_standard_16mm_137"));
     EXPECT_EQ(changed_state(*instance).overscan.id, "film_gates_standard_16mm_137");
-    EXPECT_EQ(value<std::string>(*instance, "overscanGateShapeShapeSelector"), "film_gate_neat_rounded");
+    EXPECT_EQ(param_value<std::string>(*instance, "overscanGateShapeShapeSelector"), "film_gate_neat_rounded");
 
     // The Super 16mm gate spells its sharp shape differently: a sharp shape
     // of another gate gives way to the first shape.
-    set(*instance, "overscanGateShapeShapeSelector", std::string("film_gate_neat_sharp"));
-    set(*instance, "overscanGateSelector", std::string("film_gates_super_16mm_166"));
-    EXPECT_EQ(info(*instance, "overscanGateShapeShapeSelector").option_values[1], "film_gate_neat_Sharp");
-    EXPECT_EQ(value<std::string>(*instance, "overscanGateShapeShapeSelector"), "film_gate_neat_normal");
+    set_param(*instance, "overscanGateShapeShapeSelector", std::string("film_gate_neat_sharp"));
+    set_param(*instance, "overscanGateSelector", std::string("film_gates_super_16mm_166"));
+    EXPECT_EQ(param_info(*instance, "overscanGateShapeShapeSelector").option_values[1], "film_gate_neat_Sharp");
+    EXPECT_EQ(param_value<std::string>(*instance, "overscanGateShapeShapeSelector"), "film_gate_neat_normal");
     const states::Overscan rendered = assembled_state(*instance).overscan;
     EXPECT_EQ(rendered.id, "film_gates_super_16mm_166");
     EXPECT_EQ(rendered.gate_shape_id, "film_gate_neat_normal");
@@ -162,8 +144,8 @@ TEST(OverscanContext, AnUnknownGateOffersNoShapesAndAddsNothingToTheRepository) 
     ContextPlugin plugin;
     auto instance = plugin.instance();
     ASSERT_TRUE(instance);
-    set(*instance, "overscanGateSelector", std::string("film_gates_from_an_old_project"));
-    EXPECT_TRUE(info(*instance, "overscanGateShapeShapeSelector").option_values.empty());
+    set_param(*instance, "overscanGateSelector", std::string("film_gates_from_an_old_project"));
+    EXPECT_TRUE(param_info(*instance, "overscanGateShapeShapeSelector").option_values.empty());
     EXPECT_EQ(GateRepository::instance().find_ids({}).size(), 7u);
     EXPECT_FALSE(GateRepository::instance().find(gate_key("film_gates_from_an_old_project")));
     EXPECT_EQ(assembled_state(*instance).overscan.id, "film_gates_from_an_old_project");
@@ -175,23 +157,23 @@ TEST(OverscanContext, ARestoredShapeSurvivesConstruction) {
     ContextPlugin plugin;
     auto instance = plugin.instance();
     ASSERT_TRUE(instance);
-    set(*instance, "overscanGateShapeShapeSelector", std::string("film_gate_neat_rounded"));
+    set_param(*instance, "overscanGateShapeShapeSelector", std::string("film_gate_neat_rounded"));
     const ofx::Identity identity = ofx::all_tools_identity();
     const ofx::OverscanContext restored(identity.tool_mask, identity.second_mask, nullptr, &interaction_of(*instance));
-    EXPECT_EQ(value<std::string>(*instance, "overscanGateShapeShapeSelector"), "film_gate_neat_rounded");
-    EXPECT_EQ(info(*instance, "overscanGateShapeShapeSelector").option_values.size(), 4u);
+    EXPECT_EQ(param_value<std::string>(*instance, "overscanGateShapeShapeSelector"), "film_gate_neat_rounded");
+    EXPECT_EQ(param_info(*instance, "overscanGateShapeShapeSelector").option_values.size(), 4u);
 }
 
 TEST(OverscanContext, ChangesNotMadeByTheUserTouchNothing) {
     ContextPlugin plugin;
     auto instance = plugin.instance();
     ASSERT_TRUE(instance);
-    set(*instance, "overscanGateSelector", std::string("film_gates_super_8mm_133"), ChangeReason::PluginEdit);
+    set_param(*instance, "overscanGateSelector", std::string("film_gates_super_8mm_133"), ChangeReason::PluginEdit);
     EXPECT_EQ(changed_state(*instance).overscan.id, "film_gates_academy_super_35mm_137");
-    EXPECT_EQ(info(*instance, "overscanGateShapeShapeSelector").option_values.size(), 4u);
-    set(*instance, "overscanEnabled", true, ChangeReason::PluginEdit);
+    EXPECT_EQ(param_info(*instance, "overscanGateShapeShapeSelector").option_values.size(), 4u);
+    set_param(*instance, "overscanEnabled", true, ChangeReason::PluginEdit);
     EXPECT_FALSE(changed_state(*instance).overscan.enabled);
-    set(*instance, "overscanEnabled", true);
+    set_param(*instance, "overscanEnabled", true);
     EXPECT_TRUE(changed_state(*instance).overscan.enabled);
 }
 
@@ -205,10 +187,10 @@ TEST(OverscanContext, SwitchingTheToolOffReleasesTheGateTextures) {
     cache.set_definition(GateRepository::get(states::default_gate_id));
     ASSERT_TRUE(cache.get_gate_layer(queue, image_desc(192, 108), false));
     ASSERT_GE(cache.gate_index(), 0);
-    set(*instance, "overscanEnabled", true);
-    set(*instance, "overscanEnabled", false, ChangeReason::PluginEdit);
+    set_param(*instance, "overscanEnabled", true);
+    set_param(*instance, "overscanEnabled", false, ChangeReason::PluginEdit);
     EXPECT_GE(cache.gate_index(), 0);
-    set(*instance, "overscanEnabled", false);
+    set_param(*instance, "overscanEnabled", false);
     EXPECT_EQ(cache.gate_index(), -1);
 }
 
@@ -240,7 +222,7 @@ TEST(OverscanContext, TurnsTheVignetteCentreOnHorizontalFilm) {
     ContextPlugin plugin;
     auto instance = plugin.instance();
     ASSERT_TRUE(instance);
-    set(*instance, "vignettePosition", host::Double2{0.5, 0.25});
+    set_param(*instance, "vignettePosition", host::Double2{0.5, 0.25});
     const struct {
         bool overscan;
         int orientation;
@@ -253,8 +235,8 @@ TEST(OverscanContext, TurnsTheVignetteCentreOnHorizontalFilm) {
     };
     for (const auto& each : cases) {
         SCOPED_TRACE(std::to_string(each.overscan) + " " + std::to_string(each.orientation));
-        set(*instance, "overscanEnabled", each.overscan);
-        set(*instance, "overscanOrientation", each.orientation);
+        set_param(*instance, "overscanEnabled", each.overscan);
+        set_param(*instance, "overscanOrientation", each.orientation);
         EXPECT_EQ(assembled_state(*instance).vignette_options.position.coord, each.centre);
     }
 }
@@ -290,14 +272,14 @@ TEST(DisableAll, SwitchesEveryToolOffAndKeepsItsSettings) {
     auto instance = plugin.instance();
     ASSERT_TRUE(instance);
     for (const auto& tool : tools) {
-        set(*instance, tool.enabled, true);
-        set(*instance, tool.setting, 10.0);
+        set_param(*instance, tool.enabled, true);
+        set_param(*instance, tool.setting, 10.0);
     }
     ASSERT_FALSE(instance->press("allDisableButton"));
     const State state = assembled_state(*instance);
     for (const auto& tool : tools) {
         SCOPED_TRACE(tool.enabled);
-        EXPECT_FALSE(value<bool>(*instance, tool.enabled));
+        EXPECT_FALSE(param_value<bool>(*instance, tool.enabled));
         EXPECT_FALSE(tool.tool_enabled(state));
         EXPECT_EQ(tool.field(state), 10.0);
     }
@@ -309,14 +291,14 @@ TEST(GrainContext, HiddenClusterSettingsFollowCustomOnly) {
     ContextPlugin plugin;
     auto instance = plugin.instance();
     ASSERT_TRUE(instance);
-    set(*instance, "grainClusterSize", 2.5);
-    set(*instance, "grainIsClustered", false);
+    set_param(*instance, "grainClusterSize", 2.5);
+    set_param(*instance, "grainIsClustered", false);
     const states::Grain profile = assembled_state(*instance).grain_options;
     EXPECT_NE(profile.cluster_size, 2.5f);
     EXPECT_TRUE(profile.is_clustered);
-    set(*instance, "grainProfileSelector", std::string("custom"));
-    EXPECT_TRUE(info(*instance, "grainClusterSize").secret);
-    EXPECT_TRUE(info(*instance, "grainIsClustered").secret);
+    set_param(*instance, "grainProfileSelector", std::string("custom"));
+    EXPECT_TRUE(param_info(*instance, "grainClusterSize").secret);
+    EXPECT_TRUE(param_info(*instance, "grainIsClustered").secret);
     const states::Grain custom = assembled_state(*instance).grain_options;
     EXPECT_EQ(custom.cluster_size, 2.5f);
     EXPECT_FALSE(custom.is_clustered);

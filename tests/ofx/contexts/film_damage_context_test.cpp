@@ -7,6 +7,7 @@
 
 #include "host/param_info.h"
 #include "ofx/contexts/context_plugins.h"
+#include "ofx/contexts/context_test_support.h"
 #include "states/profile_list.h"
 #include "states/state.h"
 
@@ -37,32 +38,14 @@ const states::PatchState& damage_type(const states::FilmDamage& damage, const st
     return damage.damage_types.front();
 }
 
-class FilmDamageContextTest : public ::testing::Test {
+class FilmDamageContextTest : public InstanceTest {
 public:
     void SetUp() override {
-        instance = plugin.instance();
-        ASSERT_TRUE(instance);
+        InstanceTest::SetUp();
         list = &states::profile_repository<states::FilmDamage>().at(-1);
     }
-    void set(const std::string& name, const ParamValue& value, ChangeReason reason = ChangeReason::UserEdit) {
-        const Error error = instance->set_value(name, value, reason);
-        ASSERT_FALSE(error) << name << ": " << error.message();
-    }
-    host::ParamInfo param(const std::string& name) const { return *instance->param(name); }
-    template <class T>
-    T get(const std::string& name) const {
-        return std::get<T>(*instance->value(name));
-    }
-    const states::FilmDamage& profile(const std::string& id) const {
-        for (const auto& item : list->profiles) {
-            if (item.id == id) return item.profile;
-        }
-        ADD_FAILURE() << "no profile " << id;
-        return list->profiles.front().profile;
-    }
+    const states::FilmDamage& profile(const std::string& id) const { return listed_profile(*list, id); }
 
-    ContextPlugin plugin;
-    std::unique_ptr<host::Instance> instance;
     const states::FilmDamageProfileList* list = nullptr;
 };
 

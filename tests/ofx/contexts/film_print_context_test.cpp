@@ -10,6 +10,7 @@
 #include "film/profile_storage.h"
 #include "host/param_info.h"
 #include "ofx/contexts/context_plugins.h"
+#include "ofx/contexts/context_test_support.h"
 #include "ofx/contexts/film_print_context.h"
 #include "ofx/contexts/film_profile_context.h"
 #include "platform/user.h"
@@ -27,21 +28,11 @@ State print_state(host::Instance& instance, double time = 0.0) {
     return context_of<ofx::FilmPrintContext>(instance).update_state(changed_state(instance), render_at(time));
 }
 
-class FilmAndPrint : public ::testing::Test {
+class FilmAndPrint : public InstanceTest {
 public:
     void SetUp() override {
-        instance = plugin.instance();
-        ASSERT_TRUE(instance);
+        InstanceTest::SetUp();
         container = context_of<ofx::FilmPrintContext>(*instance).get_user()->get_container_dir();
-    }
-    void set(const std::string& name, const ParamValue& value, ChangeReason reason = ChangeReason::UserEdit) {
-        const Error error = instance->set_value(name, value, reason);
-        ASSERT_FALSE(error) << name << ": " << error.message();
-    }
-    host::ParamInfo param(const std::string& name) const { return *instance->param(name); }
-    template <class T>
-    T get(const std::string& name) const {
-        return std::get<T>(*instance->value(name));
     }
     // Stocks put into the user's catalogue, as the profile fetcher does.
     template <class Storage>
@@ -54,8 +45,6 @@ public:
         }
     }
 
-    ContextPlugin plugin;
-    std::unique_ptr<host::Instance> instance;
     std::string container;
 };
 

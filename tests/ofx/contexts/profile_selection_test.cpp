@@ -8,6 +8,7 @@
 
 #include "host/param_info.h"
 #include "ofx/contexts/context_plugins.h"
+#include "ofx/contexts/context_test_support.h"
 #include "states/profile_list.h"
 #include "states/state.h"
 
@@ -71,41 +72,27 @@ struct GateWeaveTool {
 };
 
 template <class Tool>
-class ProfileSelection : public ::testing::Test {
+class ProfileSelection : public InstanceTest {
 public:
     using Record = typename Tool::Record;
 
     void SetUp() override {
-        instance = plugin.instance();
-        ASSERT_TRUE(instance);
+        InstanceTest::SetUp();
         const auto& repository = states::profile_repository<Record>();
         ASSERT_EQ(repository.count(-1), 1u) << "the bundle's list";
         list = &repository.at(-1);
         ASSERT_GE(list->profiles.size(), 2u);
     }
 
-    const auto& profile(const std::string& id) const {
-        for (const auto& item : list->profiles) {
-            if (item.id == id) return item.profile;
-        }
-        ADD_FAILURE() << "no profile " << id;
-        return list->profiles.front().profile;
-    }
+    const auto& profile(const std::string& id) const { return listed_profile(*list, id); }
     // A listed profile other than the list's default.
     std::string other_id() const {
         return list->profiles.front().id == list->default_id ? list->profiles.back().id : list->profiles.front().id;
     }
 
-    void set(const std::string& name, const ParamValue& value, ChangeReason reason = ChangeReason::UserEdit) {
-        const Error error = instance->set_value(name, value, reason);
-        ASSERT_FALSE(error) << name << ": " << error.message();
-    }
-    host::ParamInfo param(const std::string& name) const { return *instance->param(name); }
-    double number(const std::string& name) const { return std::get<double>(*instance->value(name)); }
+    double number(const std::string& name) const { return get<double>(name); }
     const Record rendered() { return Tool::record(assembled_state(*instance)); }
 
-    ContextPlugin plugin;
-    std::unique_ptr<host::Instance> instance;
     const typename states::ProfileListOf<Record>::type* list = nullptr;
 };
 
