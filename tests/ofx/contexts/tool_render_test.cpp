@@ -35,6 +35,8 @@ const std::vector<ToolCase> tool_cases{
     {"halation", "halationEnabled", {{"halationProfileSelector", std::string("night_lights")}}},
     {"bloom", "bloomCorrectionEnabled", {{"bloomProfileSelector", std::string("diffusion_half")}}},
     {"gate weave", "gateWeaveEnabled", {{"gateWeaveProfileSelector", std::string("worn_projector")}}},
+    {"overscan", "overscanEnabled",
+     {{"overscanGateSelector", std::string("film_gates_widescreen_35mm_185")}, {"overscanPerforationType", 1}}},
 };
 
 class ToolRender : public ::testing::Test {
