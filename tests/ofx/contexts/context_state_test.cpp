@@ -11,6 +11,7 @@
 #include "host/param_info.h"
 #include "kernels/overscan/gate_repository.h"
 #include "kernels/overscan/gates_cache.h"
+#include "ofx/context_table.h"
 #include "ofx/contexts/context_plugins.h"
 #include "ofx/contexts/context_test_support.h"
 #include "ofx/contexts/overscan_context.h"
@@ -242,6 +243,15 @@ TEST(OverscanContext, TurnsTheVignetteCentreOnHorizontalFilm) {
 }
 
 // "Disable All Tools": every tool's switch and record off, its settings kept.
+TEST(AllToolsIdentity, MakesAContextForEveryTool) {
+    const ofx::ContextCatalog catalog = ofx::built_contexts();
+    for (std::size_t tool = 0; tool < ofx::tool_count; ++tool) EXPECT_TRUE(catalog[tool]) << "tool " << tool;
+    ContextPlugin plugin;
+    auto instance = plugin.instance();
+    ASSERT_TRUE(instance);
+    EXPECT_EQ(interaction_of(*instance).contexts().size(), ofx::tool_count);
+}
+
 TEST(DisableAll, SwitchesEveryToolOffAndKeepsItsSettings) {
     const struct {
         const char* enabled;

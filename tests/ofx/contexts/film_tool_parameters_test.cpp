@@ -431,17 +431,17 @@ TEST_F(ParameterTable, PagesListTheirParametersInDefinitionOrder) {
     }
 }
 
-// The tools' pages in panel order, the common options page last. The input,
-// export and colour checker pages join when those tools are registered.
+// Every tool's pages in panel order, the common options page last.
 TEST_F(ParameterTable, ThePanelListsTheToolsPagesInPanelOrder) {
     Strings pages;
     for (const auto& param : params().params()) {
         if (param->type() == kOfxParamTypePage) pages.push_back(param->name());
     }
-    EXPECT_EQ(pages, (Strings{"profilesGroup", "developerGroup", "filmCompressionGroup", "blurGroup",
+    EXPECT_EQ(pages, (Strings{"inputGroup", "profilesGroup", "developerGroup", "filmCompressionGroup", "blurGroup",
                               "printCorrectionGroup", "colorHeadGroup", "grainGroup", "halationGroup", "bloomGroup",
                               "filmDamageGroup", "filmDamageGroup / Custom", "filmBreath", "gateWeave", "overscanName",
-                              "vignetteGroup", "falseColorGroup", "outputGroup", "propertiesGroup"}));
+                              "vignetteGroup", "falseColorGroup", "outputGroup", "exportGroup", "cc_Group",
+                              "propertiesGroup"}));
 }
 
 }  // namespace
