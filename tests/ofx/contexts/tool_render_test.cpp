@@ -24,8 +24,8 @@ struct ToolCase {
     Settings settings;    // set before the switch goes on
 };
 
-// The tools whose stages the chains build today, each with settings a
-// colourist would notice.
+// The tools whose stages the chains build, each with settings a colourist
+// would notice.
 const std::vector<ToolCase> tool_cases{
     {"film compression", "filmCompressionGroupEnabled", {{"compressionLevel", 90.0}, {"compressionToneRange", 70.0}}},
     {"film expand", "expandEnabled", {{"blackPoint", 12.0}, {"whitePoint", 80.0}}},
@@ -35,6 +35,8 @@ const std::vector<ToolCase> tool_cases{
     {"halation", "halationEnabled", {{"halationProfileSelector", std::string("night_lights")}}},
     {"bloom", "bloomCorrectionEnabled", {{"bloomProfileSelector", std::string("diffusion_half")}}},
     {"gate weave", "gateWeaveEnabled", {{"gateWeaveProfileSelector", std::string("worn_projector")}}},
+    {"grain", "grainEnabled", {{"grainProfileSelector", std::string("pushed_35mm")}}},
+    {"film damage", "filmDamageEnabled", {{"filmDamageGlobalPresetSelector", std::string("worn_release_print")}}},
     {"overscan", "overscanEnabled",
      {{"overscanGateSelector", std::string("film_gates_widescreen_35mm_185")}, {"overscanPerforationType", 1}}},
 };
