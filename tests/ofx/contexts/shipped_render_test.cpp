@@ -2,9 +2,11 @@
 // spaces and the input compensations give what the stages' formulas say.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "chart.h"
 #include "gpu/kernels/stream_transform.h"
@@ -175,6 +177,96 @@ TEST(ShippedRender, TheFalseColourLegendStandsUpright) {
     }
 }
 
+float luma_of(const float* rgb) { return 0.2126f * rgb[0] + 0.7152f * rgb[1] + 0.0722f * rgb[2]; }
+
+// The zone of an IRE level: the count of zone floors at or below it.
+constexpr float zone_floors[] = {0, 4, 10, 18, 28, 38, 45, 52, 60, 70, 80, 90, 95, 100, 105};
+
+int zone_of(float ire) {
+    return int(std::count_if(std::begin(zone_floors), std::end(zone_floors), [&](float floor) { return floor <= ire; }));
+}
+
+float ire_of(float luma) { return (1023.0f * luma - 64.0f) / 876.0f * 100.0f; }
+
+// The chart's own pixels against the zone table: every pixel right of the
+// legend is painted in the colour of its luma's zone (pixels within a
+// hundredth of an IRE of a floor are left out: either side is right there).
+TEST(ShippedRender, FalseColoursOfTheChartFollowTheZoneTable) {
+    const Image source = chart();
+    ShippedRender shipped;
+    ASSERT_TRUE(shipped);
+    shipped.set("falseColorEnabled", true);
+    const Image output = shipped.render(source);
+    // The 96 x 54 chart holds the legend at 1/40: its panel and strip end
+    // before column 6.
+    std::vector<int> painted(zone_count, 0);
+    for (int y = 0; y < source.height(); ++y) {
+        for (int x = 6; x < source.width(); ++x) {
+            const float ire = ire_of(luma_of(source.pixel(x, y)));
+            const bool at_floor = std::any_of(std::begin(zone_floors), std::end(zone_floors),
+                                              [&](float floor) { return std::abs(ire - floor) < 0.01f; });
+            if (at_floor) continue;
+            const int zone = zone_of(ire);
+            ++painted[zone];
+            const float* p = output.pixel(x, y);
+            for (int c = 0; c < 3; ++c)
+                ASSERT_NEAR(p[c], zones[zone].colour[c], 1e-6f) << "zone " << zone + 1 << " at " << x << ", " << y;
+        }
+    }
+    // The chart's ramp runs from black (below 0 IRE) to white (109 IRE):
+    // every zone is on it.
+    for (int zone = 0; zone < zone_count; ++zone) EXPECT_GT(painted[zone], 0) << "zone " << zone + 1;
+}
+
+// What clipping indication makes of a pixel at (x, y) (y from the bottom):
+// channels above 250/255 mark it solid in their colour; else channels below
+// 5/255 in diagonal stripes of their colour and black; else a dimmed grey
+// of its luma.
+Colour dimmed_grey(const Colour& in) {
+    Colour grey;
+    grey.fill(0.25f + 0.5f * std::clamp(luma_of(in.data()), 0.0f, 1.0f));
+    return grey;
+}
+
+Colour clipping_of(const Colour& in, int x, int y) {
+    Colour clipped{}, crushed{};
+    for (int c = 0; c < 3; ++c) {
+        clipped[c] = in[c] > 250.0f / 255.0f ? 1.0f : 0.0f;
+        crushed[c] = in[c] < 5.0f / 255.0f ? 1.0f : 0.0f;
+    }
+    if (clipped != Colour{}) return clipped;
+    if (crushed != Colour{}) return (x + y) / 4 % 2 != 0 ? Colour{} : crushed;
+    return dimmed_grey(in);
+}
+
+// The chart's own pixels with clipping indication on (pixels within 1e-4 of
+// a threshold are left out).
+TEST(ShippedRender, ClippingOfTheChartMarksWhatItsThresholdsSay) {
+    const Image source = chart();
+    ShippedRender shipped;
+    ASSERT_TRUE(shipped);
+    shipped.set("clippingColorsEnabled", true);
+    const Image output = shipped.render(source);
+    int clipped = 0, crushed = 0;
+    for (int y = 0; y < source.height(); ++y) {
+        for (int x = 0; x < source.width(); ++x) {
+            const float* in = source.pixel(x, y);
+            const Colour colour{in[0], in[1], in[2]};
+            if (std::any_of(colour.begin(), colour.end(), [](float v) {
+                    return std::abs(v - 250.0f / 255.0f) < 1e-4f || std::abs(v - 5.0f / 255.0f) < 1e-4f;
+                }))
+                continue;
+            const Colour expected = clipping_of(colour, x, y);
+            clipped += std::any_of(colour.begin(), colour.end(), [](float v) { return v > 250.0f / 255.0f; });
+            crushed += std::any_of(colour.begin(), colour.end(), [](float v) { return v < 5.0f / 255.0f; });
+            const float* p = output.pixel(x, y);
+            for (int c = 0; c < 3; ++c) ASSERT_NEAR(p[c], expected[c], 1e-6f) << "at " << x << ", " << y;
+        }
+    }
+    EXPECT_GT(clipped, 0);
+    EXPECT_GT(crushed, 0);
+}
+
 // Thresholds 5/255 and 250/255: a clipped channel marks the pixel solid in
 // the clipped channels' colour; a crushed one in diagonal stripes; the rest
 // turns to a dimmed grey of its luma.
@@ -199,8 +291,7 @@ TEST(ShippedRender, ClippingMarksClippedAndCrushedChannels) {
             const auto& each = cells[x / cell];
             Colour expected = each.mark;
             if (each.mark == Colour{}) {
-                const float luma = 0.2126f * each.in[0] + 0.7152f * each.in[1] + 0.0722f * each.in[2];
-                expected.fill(0.25f + 0.5f * std::clamp(luma, 0.0f, 1.0f));
+                expected = dimmed_grey(each.in);
             } else if (each.striped && (x + y) / 4 % 2 != 0) {
                 expected = {};
             }
