@@ -67,11 +67,6 @@ void patch_cache::clear() {
     textures_.clear();
 }
 
-void patch_cache::release(const void* command_queue) {
-    std::lock_guard lock(lock_);
-    std::erase_if(textures_, [command_queue](const auto& entry) { return entry.first.queue == command_queue; });
-}
-
 std::size_t patch_cache::size() const {
     std::lock_guard lock(lock_);
     return textures_.size();

@@ -15,8 +15,8 @@ namespace impl {
 
 // The process-wide cache of decoded patch textures: an embedded patch
 // picture is decoded once per command queue and reused by every later
-// frame and instance. Entries stay until clear() (film damage switched off)
-// or release() of their queue. The lock covers look-ups and stores only;
+// frame and instance. Entries stay until clear() (film damage switched
+// off). The lock covers look-ups and stores only;
 // decoding runs outside it.
 class patch_cache {
 public:
@@ -47,8 +47,6 @@ public:
                                        const std::shared_ptr<const states::PatchImage>& image, uint64_t index);
     // Drops every texture.
     void clear();
-    // Drops the textures made on `command_queue`: for a queue that is let go.
-    void release(const void* command_queue);
     std::size_t size() const;
 
 private:

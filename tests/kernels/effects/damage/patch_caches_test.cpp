@@ -37,9 +37,6 @@ TEST(PatchCache, DecodesOncePerQueueAndImage) {
     ASSERT_TRUE(other_queue);
     EXPECT_NE(other_queue, texture);
     EXPECT_EQ(cache.size(), 2u);
-    cache.release(second_queue);
-    EXPECT_EQ(cache.size(), 1u);
-    EXPECT_EQ(cache.get(first_queue, picture, 3), texture) << "another queue's release keeps this one's";
     cache.clear();
     EXPECT_EQ(cache.size(), 0u);
 }
