@@ -1,5 +1,6 @@
 #include "gpu/filter.h"
 
+#include <algorithm>
 #include <typeinfo>
 
 #include "gpu/kernels/pass_kernel.h"
@@ -45,13 +46,16 @@ void Filter::process(bool in_place) {
         d = s.ping->get_desc();
     }
     const bool same_ends = s.source->get_desc() == s.destination->get_desc();
+    // The last step that runs writes the destination itself.
+    const auto steps = std::size_t(
+        std::count_if(s.items.begin(), s.items.end(), [](const auto& item) { return item->enabled; }));
     std::shared_ptr<TextureHolder> current = s.source;
     bool wrote_destination = false;
     std::size_t k = 0;
     for (const auto& item : s.items) {
         if (!item->enabled) continue;
         std::shared_ptr<TextureHolder> target = k % 2 == 0 ? s.ping : s.pong;
-        if (k == s.items.size() - 1 && same_ends) {
+        if (k + 1 == steps && same_ends) {
             target = s.destination;
             wrote_destination = true;
         } else if (!target || target->get_desc() != d) {

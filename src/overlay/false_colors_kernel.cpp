@@ -88,8 +88,10 @@ void FalseColorsKernel::attach_legend() {
     legend_destination_ = destination;
     if (!destination) return;
     const int32_t size_index = overlay::size_index_for(destination);
-    set_image(overlay::gradient_cache().get_texture(get_command_queue(), size_index));
-    scale_overlay_->set_image(overlay::scale_cache().get_texture(get_command_queue(), size_index));
+    // The caches keep the fits, so that later frames of this size reuse them.
+    set_image(overlay::gradient_cache().get_texture(get_command_queue(), size_index), overlay::gradient_cache());
+    scale_overlay_->set_image(overlay::scale_cache().get_texture(get_command_queue(), size_index),
+                              overlay::scale_cache());
 }
 
 void FalseColorsKernel::process() {

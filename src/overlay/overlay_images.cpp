@@ -6,6 +6,7 @@
 #include <functional>
 #include <iterator>
 
+#include "gpu/kernels/resample_kernel.h"
 #include "gpu/texture_holder.h"
 #include "states/log.h"
 
@@ -120,6 +121,41 @@ std::shared_ptr<TextureHolder> image_cache::get_texture_from_file(const void* co
             e.what());
         return nullptr;
     }
+}
+
+std::shared_ptr<TextureHolder> image_cache::get_fitted_texture(const void* command_queue,
+                                                               const std::shared_ptr<TextureHolder>& image,
+                                                               std::size_t width, std::size_t height,
+                                                               int32_t resample_mode, bool wait_until_completed,
+                                                               const std::string& library_path) {
+    if (!image) return nullptr;
+    const std::lock_guard lock(mutex_);
+    const bool own = std::any_of(textures_.begin(), textures_.end(),
+                                 [&](const auto& entry) { return entry.second->get_texture() == image; });
+    if (!own) return nullptr;
+    const bool interpolating = resample_mode == 0 || resample_mode == 1;
+    if (interpolating && width == image->get_width() && height == image->get_height()) return image;
+    const auto found = std::find_if(fitted_.begin(), fitted_.end(), [&](const Fitted& f) {
+        return f.command_queue == command_queue && f.image == image.get() && f.width == width &&
+               f.height == height && f.resample_mode == resample_mode && f.library_path == library_path;
+    });
+    if (found != fitted_.end()) {
+        std::rotate(found, found + 1, fitted_.end());
+        return fitted_.back().texture;
+    }
+    TextureDesc desc = image->get_desc();
+    desc.width = width;
+    desc.height = height;
+    auto texture = desc.make(command_queue);
+    ResampleKernel(command_queue, image, texture, uint32_t(resample_mode), wait_until_completed, library_path).process();
+    if (fitted_.size() == fitted_capacity) fitted_.erase(fitted_.begin());
+    fitted_.push_back({command_queue, image.get(), width, height, resample_mode, library_path, texture});
+    return texture;
+}
+
+std::size_t image_cache::fitted_size() const {
+    const std::lock_guard lock(mutex_);
+    return fitted_.size();
 }
 
 std::size_t image_cache::size() const {

@@ -63,9 +63,22 @@ public:
     std::shared_ptr<TextureHolder> get_texture_from_file(const void* command_queue, int32_t size_index,
                                                          const std::string& path, const StreamSpace& space);
 
+    // One of this cache's pictures fitted to width x height by a resample
+    // mode of OverlayKernel, made on a miss and kept for the last few sizes
+    // asked, so that the frames of one size share one fit. At the picture's
+    // own size an interpolating fit (bilinear or bicubic) is an exact copy,
+    // so the picture itself is given. Empty when `image` is not one of this
+    // cache's pictures or the fit cannot be made.
+    std::shared_ptr<TextureHolder> get_fitted_texture(const void* command_queue,
+                                                      const std::shared_ptr<TextureHolder>& image, std::size_t width,
+                                                      std::size_t height, int32_t resample_mode,
+                                                      bool wait_until_completed, const std::string& library_path);
+
     uint64_t get_kind() const { return kind_; }
     // Decoded pictures held.
     std::size_t size() const;
+    // Fitted pictures held.
+    std::size_t fitted_size() const;
 
 protected:
     explicit image_cache(uint64_t kind) : kind_(kind) {}
@@ -88,8 +101,21 @@ private:
     template <typename Load>
     std::shared_ptr<TextureHolder> find_or_decode(const Key& key, Load&& load);
 
+    struct Fitted {
+        const void* command_queue;
+        const TextureHolder* image;
+        std::size_t width, height;
+        int32_t resample_mode;
+        std::string library_path;
+        std::shared_ptr<TextureHolder> texture;
+    };
+    // Fitted pictures held at most.
+    static constexpr std::size_t fitted_capacity = 4;
+
     mutable std::mutex mutex_;
     std::unordered_map<Key, std::shared_ptr<TextureInput>, KeyHash> textures_;
+    // The fits, the one used last at the back.
+    std::vector<Fitted> fitted_;
     const uint64_t kind_;
 };
 

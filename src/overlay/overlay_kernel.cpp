@@ -4,6 +4,7 @@
 
 #include "gpu/kernels/resample_kernel.h"
 #include "gpu/texture_holder.h"
+#include "overlay/overlay_images.h"
 
 namespace velotone {
 
@@ -31,6 +32,14 @@ OverlayKernel::~OverlayKernel() = default;
 
 void OverlayKernel::set_image(const std::shared_ptr<TextureHolder>& image) {
     image_ = image;
+    image_cache_ = nullptr;
+    fitted_image_.reset();
+    fit_image();
+}
+
+void OverlayKernel::set_image(const std::shared_ptr<TextureHolder>& image, overlay::image_cache& cache) {
+    image_ = image;
+    image_cache_ = &cache;
     fitted_image_.reset();
     fit_image();
 }
@@ -56,10 +65,16 @@ void OverlayKernel::fit_image() {
     TextureDesc desc = image_->get_desc();
     desc.width = std::size_t(fitted_width);
     desc.height = std::size_t(fitted_height);
-    fitted_image_ = desc.make(get_command_queue());
-    ResampleKernel(get_command_queue(), image_, fitted_image_, uint32_t(resample_mode_), get_wait_completed(),
-                   get_library_path())
-        .process();
+    fitted_image_ = image_cache_ ? image_cache_->get_fitted_texture(get_command_queue(), image_, desc.width,
+                                                                    desc.height, resample_mode_,
+                                                                    get_wait_completed(), get_library_path())
+                                 : nullptr;
+    if (!fitted_image_) {
+        fitted_image_ = desc.make(get_command_queue());
+        ResampleKernel(get_command_queue(), image_, fitted_image_, uint32_t(resample_mode_), get_wait_completed(),
+                       get_library_path())
+            .process();
+    }
     offset_ = {(dw - fitted_width) * 0.5f, (dh - fitted_height) * 0.5f};
 }
 

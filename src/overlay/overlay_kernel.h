@@ -9,6 +9,10 @@
 
 namespace velotone {
 
+namespace overlay {
+class image_cache;
+}
+
 // Places an image over the picture with "kernel_overlay_image": the image is
 // fitted into the destination (aspect kept, centred) by a resample, and the
 // fitted copy is composed over the source with its straight alpha.
@@ -34,6 +38,8 @@ public:
 
     // Replaces the image and fits it to the destination.
     void set_image(const std::shared_ptr<TextureHolder>& image);
+    // The same for a picture of `cache`, whose fits it keeps and shares.
+    void set_image(const std::shared_ptr<TextureHolder>& image, overlay::image_cache& cache);
     void set_options(const Options& options) { options_ = options; }
     void set_resample_mode(int32_t mode) { resample_mode_ = mode; }
     // Replaces the destination and fits the image to it.
@@ -56,6 +62,8 @@ private:
 
     std::shared_ptr<TextureHolder> image_;
     std::shared_ptr<TextureHolder> fitted_image_;
+    // The cache the image came from, when it did.
+    overlay::image_cache* image_cache_ = nullptr;
     int32_t resample_mode_;
     Options options_;
     math::float2 offset_;

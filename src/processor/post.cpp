@@ -61,8 +61,9 @@ void Post::update(const State& state) {
     }
     // The pair runs whenever one of the monitoring stages runs.
     const bool monitoring = (false_colors_ && output.false_colors.enabled) || (clipping_ && output.clipping_colors.enabled);
-    set_enabled(monitor_input_, monitoring);
-    set_enabled(monitor_output_, monitoring);
+    // A transform that changes nothing (a Rec. 709 source) is left out.
+    if (monitor_input_) set_enabled(monitor_input_, monitoring && !monitor_input_->is_identity());
+    if (monitor_output_) set_enabled(monitor_output_, monitoring && !monitor_output_->is_identity());
 }
 
 void Post::set_unprocessed(const std::shared_ptr<TextureHolder>& texture) {

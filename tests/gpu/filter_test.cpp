@@ -87,11 +87,18 @@ TEST_F(FilterTest, DisabledStepsAreSkippedAndCountNothing) {
     filter.add(first).add(middle, false).add(last);
     start_counting();
     filter.process(source, destination);
-    EXPECT_EQ(dispatches(), 3u);
+    EXPECT_EQ(dispatches(), 2u);  // the last step that runs writes the destination: no copy
     EXPECT_TRUE(middle->runs.empty());
     EXPECT_EQ(first->runs[0].second->get_desc().label, "Filter[Base Filter] ping texture");
-    EXPECT_EQ(last->runs[0].second->get_desc().label, "Filter[Base Filter] pong texture");
+    EXPECT_EQ(last->runs[0].second, destination);
     EXPECT_TRUE(testing::images_near(Image::pattern(5, 3), testing::download(destination), 0.0f));
+
+    filter.set_enabled(middle, true);
+    start_counting();
+    filter.process();
+    EXPECT_EQ(dispatches(), 3u);
+    EXPECT_EQ(middle->runs[0].second->get_desc().label, "Filter[Base Filter] pong texture");
+    EXPECT_EQ(last->runs[1].second, destination);
 
     filter.set_enabled(first, false);
     filter.set_enabled(last, false);

@@ -287,5 +287,45 @@ TEST_F(StreamTransformTest, AppliesTheCurveAndMatricesEachWay) {
     EXPECT_TRUE(testing::images_near(picture, run(queue, picture, space, 1), 0.0f));
 }
 
+// The chain leaves out a transform that reports itself an identity, so the
+// report has to hold exactly where the kernel returns its source unchanged.
+TEST_F(StreamTransformTest, IsAnIdentityExactlyWhereTheKernelChangesNothing) {
+    StreamSpace curve;
+    curve.transform_func.is_identity = false;
+    curve.transform_func.params_a.flag = true;
+    const float values[6] = {1.6f, -0.1f, 1.25f, 0.05f, 0.8f, 0.0f};
+    std::copy(std::begin(values), std::end(values), curve.transform_func.params_a.values);
+    StreamSpace flat_curve = curve;  // without an exponent the curve is not applied
+    flat_curve.transform_func.params_a.values[0] = 0.0f;
+    StreamSpace matrix;
+    matrix.transform_func.is_identity = false;
+    matrix.transform_func.params_b.flag = true;
+    matrix.transform_func.matrix_a(0, 3) = matrix.transform_func.matrix_b(0, 3) = 0.25f;
+    StreamSpace switched_off = matrix;
+    switched_off.transform_func.is_identity = true;
+    const StreamSpace cct = aces_cct();
+    struct Case {
+        const char* name;
+        StreamSpace space;
+        int32_t direction;
+        bool identity;
+    };
+    const Case cases[] = {
+        {"default Rec.709 in", StreamSpace{}, 1, true}, {"default Rec.709 back", StreamSpace{}, 0, true},
+        {"curve in", curve, 1, false},                 {"curve back", curve, 0, false},
+        {"curve, direction 2", curve, 2, true},        {"curve without exponent", flat_curve, 1, true},
+        {"matrix in", matrix, 1, false},               {"matrix back", matrix, 0, false},
+        {"function switched off", switched_off, 1, true}, {"ACEScct table in", cct, 1, false},
+        {"ACEScct table back", cct, 0, false},         {"ACEScct, direction 2", cct, 2, true},
+        {"Cineon input in: no inverse table", cineon_input(), 1, true},
+    };
+    const Image picture = working_picture();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(StreamTransform(queue, nullptr, nullptr, c.space, c.direction, 1.0f).is_identity(), c.identity);
+        EXPECT_EQ(run(queue, picture, c.space, c.direction).pixels == picture.pixels, c.identity);
+    }
+}
+
 }  // namespace
 }  // namespace velotone

@@ -157,6 +157,54 @@ INSTANTIATE_TEST_SUITE_P(Sizes, FalseColorLegendTest,
                                            LegendCase{1440, 1080, 1}, LegendCase{1000, 750, 0},
                                            LegendCase{8192, 1024, 2}));
 
+// The chain is built anew for every frame; its legend fits come from the
+// legend caches, so the frames of one size share them, and they are the
+// fits an uncached overlay makes.
+TEST(FalseColors, FramesOfOneSizeShareTheCachedLegendFits) {
+    GpuQueue queue;
+    const auto render = [&](std::size_t width, std::size_t height) {
+        auto frame = upload(queue, Image(width, height, 0.5f));
+        auto stage = std::make_shared<FalseColorsKernel>(queue, frame, nullptr);
+        stage->process(frame, frame);
+        return std::pair{stage, download(frame)};
+    };
+    const auto [first, first_picture] = render(1920, 1080);
+    const auto [second, second_picture] = render(1920, 1080);
+    ASSERT_TRUE(first->get_fitted_image());
+    EXPECT_EQ(second->get_fitted_image(), first->get_fitted_image());
+    EXPECT_EQ(second->get_scale_overlay().get_fitted_image(), first->get_scale_overlay().get_fitted_image());
+    EXPECT_EQ(second_picture.pixels, first_picture.pixels);
+
+    const auto [other, other_picture] = render(1440, 1080);
+    EXPECT_NE(other->get_fitted_image(), first->get_fitted_image());
+    EXPECT_EQ(other->get_fitted_image()->get_width(), 1440u);
+
+    auto frame = blank(queue, 1920, 1080);
+    for (auto* cache : std::initializer_list<overlay::image_cache*>{&overlay::gradient_cache(), &overlay::scale_cache()}) {
+        const auto image = cache->get_texture(queue, overlay::size_index_for(frame));
+        const OverlayKernel uncached(queue, frame, frame, image, {}, 1);
+        const auto cached = cache->get_fitted_texture(queue, image, 1920, 1080, 1, false, "");
+        EXPECT_EQ(download(cached).pixels, download(uncached.get_fitted_image()).pixels);
+        EXPECT_LE(cache->fitted_size(), 4u);
+    }
+}
+
+// At the legend's own size a bicubic fit is an exact copy, so the cache
+// gives the picture itself; a picture that is not the cache's own gets no
+// fit from it.
+TEST(FalseColors, LegendCacheGivesThePictureAtItsOwnSize) {
+    GpuQueue queue;
+    auto frame = blank(queue, 3840, 2160);
+    overlay::image_cache& cache = overlay::gradient_cache();
+    const auto image = cache.get_texture(queue, overlay::size_index_for(frame));
+    ASSERT_TRUE(image);
+    EXPECT_EQ(cache.get_fitted_texture(queue, image, 3840, 2160, 1, false, ""), image);
+    const OverlayKernel uncached(queue, frame, frame, image, {}, 1);
+    EXPECT_EQ(download(uncached.get_fitted_image()).pixels, download(image).pixels);
+    const auto stranger = upload(queue, Image(64, 36, 0.25f));
+    EXPECT_EQ(cache.get_fitted_texture(queue, stranger, 32, 18, 1, false, ""), nullptr);
+}
+
 TEST(FalseColors, WithoutTheScaleOnlyTheZonePassRuns) {
     GpuQueue queue;
     const Image picture(1920, 1080, 0.5f);

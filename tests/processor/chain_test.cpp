@@ -437,8 +437,14 @@ TEST(PostChain, HoldsTheOutputBlendThenTheMonitoringStagesBetweenTheirTransforms
         std::function<void(State&)> settings;
         std::vector<Item> expected;
     };
-    const auto monitors = [](State& s) {
+    // A source space whose transforms change the picture (a matrix).
+    const auto converting = [](State& s) {
+        s.input.space.transform_func.is_identity = false;
+        s.input.space.transform_func.params_b.flag = true;
+    };
+    const auto monitors = [&](State& s) {
         s.input.present = true;
+        converting(s);
         s.output.false_colors.present = s.output.clipping_colors.present = true;
     };
     const Case cases[] = {
@@ -450,11 +456,20 @@ TEST(PostChain, HoldsTheOutputBlendThenTheMonitoringStagesBetweenTheirTransforms
         {"false colours without input: no transforms",
          [](State& s) { s.output.false_colors.present = s.output.false_colors.enabled = true; }, {false_colors}},
         {"clipping with the camera record alone",
-         [](State& s) {
+         [&](State& s) {
              s.input.camera.present = true;
+             converting(s);
              s.output.clipping_colors.present = s.output.clipping_colors.enabled = true;
          },
          {transform, clipping, transform}},
+        // Transforms that would leave every pixel as it is are not run.
+        {"false colours on for a source in the working encoding",
+         [&](State& s) {
+             monitors(s);
+             s.input.space = StreamSpace{};
+             s.output.false_colors.enabled = true;
+         },
+         {transform_off, false_colors, clipping_off, transform_off}},
         {"both monitors off: the pair is off", monitors,
          {transform_off, false_colors_off, clipping_off, transform_off}},
         // The pair runs whenever either monitor runs, so the zones are

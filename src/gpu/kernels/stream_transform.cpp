@@ -78,6 +78,17 @@ std::shared_ptr<CLutCubeInput> StreamTransform::get_cached_lut(const void* comma
     return StreamLutCache::instance().find_or_load(command_queue, table ? *table : empty_table());
 }
 
+bool StreamTransform::is_identity() const {
+    const StreamSpace::TransformFunction& function = space_.transform_func;
+    const bool into_or_back = direction_ == 0 || direction_ == 1;
+    // The curve needs its exponent and both gains (parameters 0, 2 and 4).
+    const auto& curve = function.params_a;
+    const bool applies_curve = curve.flag && curve.values[0] != 0.0f && curve.values[2] != 0.0f && curve.values[4] != 0.0f;
+    const bool applies_function = !function.is_identity && into_or_back && (applies_curve || function.params_b.flag);
+    const bool applies_table = !space_.transform_lut.is_identity && table_for(space_, direction_) != nullptr;
+    return !applies_function && !applies_table;
+}
+
 void StreamTransform::setup(CommandEncoder& encoder) {
     const StreamSpace::TransformFunction& function = space_.transform_func;
     const std::shared_ptr<CLutCubeInput> lut = get_cached_lut(get_command_queue(), space_, direction_);

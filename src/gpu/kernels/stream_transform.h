@@ -68,6 +68,11 @@ public:
     void set_amount(float amount) { amount_ = amount; }
     float get_amount() const { return amount_; }
 
+    // True when the kernel would leave every pixel as it is: neither the
+    // transfer curve, nor a matrix, nor a table applies for this space and
+    // direction (the mix with the source then changes nothing either).
+    bool is_identity() const;
+
     // Binds arguments 2 to 11. The table is bound and marked in use only
     // when the space has one enabled for this direction and it loaded.
     void setup(CommandEncoder& encoder) override;
