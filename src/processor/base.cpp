@@ -163,7 +163,9 @@ void Base::update(const State& state) {
     const bool breathing = state.film_breath.enabled;
     const bool printing = breathing || print.enabled;
 
-    if (input_transform_) set_enabled(input_transform_, input.space_active && !bypassed);
+    // A transform that changes nothing (a source in the working encoding) is left out.
+    if (input_transform_)
+        set_enabled(input_transform_, input.space_active && !bypassed && !input_transform_->is_identity());
     if (film_compression_) {
         film_compression_->set_state(state);
         set_enabled(film_compression_, state.film_compression.enabled);
@@ -254,7 +256,8 @@ void Base::update(const State& state) {
         expand_->set_state(state);
         set_enabled(expand_, state.expand.enabled);
     }
-    if (output_transform_) set_enabled(output_transform_, !bypassed && state.output.space_active);
+    if (output_transform_)
+        set_enabled(output_transform_, !bypassed && state.output.space_active && !output_transform_->is_identity());
 }
 
 }  // namespace velotone::processor

@@ -95,10 +95,13 @@ std::vector<bool> enabled_flags(const Filter& chain) {
 }
 
 // A State whose presence flags follow a tool mask, as a new instance sets
-// them.
+// them, with a source space whose transforms count as work (an identity
+// matrix switched on: pictures pass unchanged, yet the stages run).
 State with_tools(uint32_t mask) {
     State s;
     set_presence_from_tool_mask(s, mask);
+    s.input.space.transform_func.is_identity = false;
+    s.input.space.transform_func.params_b.flag = true;
     return s;
 }
 
@@ -330,6 +333,18 @@ TEST(BaseChain, TransformsAreBypassedOnlyWithoutWorkForThem) {
     State still = quiet;
     still.film_compression.enabled = still.overscan.enabled = still.film_damage.enabled = true;
     EXPECT_TRUE(Base::transforms_bypassed(still));
+}
+
+// Transforms that would leave every pixel as it is (a source already in the
+// working encoding) are not run, whatever else runs.
+TEST(BaseChain, TransformsThatChangeNothingAreLeftOut) {
+    velotone::testing::GpuQueue queue;
+    State state = with_tools(0x8);
+    state.input.space = StreamSpace{};
+    Base chain(queue, state, nullptr, nullptr);
+    chain.update(state);
+    EXPECT_FALSE(Base::transforms_bypassed(state));
+    EXPECT_EQ(items(chain), (std::vector<Item>{transform_off, normalize, film_profile, transform_off}));
 }
 
 // While overscan is off the effects that stay inside the picture work on the
