@@ -63,8 +63,7 @@ FilmPrintKernel::~FilmPrintKernel() = default;
 void FilmPrintKernel::set_state(const State& state) {
     StateKernel::set_state(state);
     profile_->set_state(state);
-    profile_->process();
-    table_pending_ = false;
+    table_pending_ = true;
 }
 
 void FilmPrintKernel::process() {

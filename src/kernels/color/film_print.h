@@ -46,10 +46,13 @@ public:
                     const std::string& library_path = "");
     ~FilmPrintKernel() override;
 
-    // Takes the State and renders the print table for it at once.
+    // Takes the State; the print table follows it before the next picture
+    // is printed. The chain hands every frame's State to the stage whether
+    // or not it runs, so the table is only rendered by a stage that runs.
     void set_state(const State& state);
 
-    // Builds the table first when no set_state has done so yet.
+    // Renders the print table first when the settings are new since the
+    // last table (or there is none yet), then prints the picture.
     void process() override;
     using Kernel::process;
     void setup(CommandEncoder& encoder) override;

@@ -294,6 +294,23 @@ TEST_F(FilmPrint, NeutralSettingsLeaveThePictureAndAFreshKernelBuildsItsTable) {
                                                velotone::testing::download(destination), 1e-6f));
 }
 
+// A stage that is handed new settings prints with a table rendered for them.
+TEST_F(FilmPrint, PrintsWithTheTableOfItsLatestSettings) {
+    const Image ramp = grey_ramp();
+    State state;
+    state.print_options.exposure = 1.0f;
+    FilmPrintKernel kernel(queue, state, nullptr, nullptr);
+    kernel.set_state(state);
+    auto source = velotone::testing::upload(queue, ramp);
+    auto destination = velotone::testing::blank(queue, ramp.width, 1);
+    kernel.process(source, destination);
+    state.print_options.exposure = -1.0f;
+    kernel.set_state(state);
+    kernel.process(source, destination);
+    EXPECT_TRUE(velotone::testing::images_near(print([](auto& p) { p.exposure = -1.0f; }, ramp),
+                                               velotone::testing::download(destination), 1e-6f));
+}
+
 // The print's characteristic curve: straight through middle grey, soft
 // toward the paper white and black under the range limiter, exposure in
 // stops and colour density in the dyes.
