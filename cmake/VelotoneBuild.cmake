@@ -26,6 +26,15 @@ endif()
 
 add_compile_options(-Wall -Wextra)
 
+# Fuzz builds instrument every translation unit for coverage, so libFuzzer
+# sees the edges of the libraries a target links and not only of the target.
+if(VELOTONE_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    message(FATAL_ERROR "VELOTONE_FUZZ needs clang (CC=clang-16 CXX=clang++-16)")
+  endif()
+  add_compile_options($<$<COMPILE_LANGUAGE:C,CXX>:-fsanitize=fuzzer-no-link>)
+endif()
+
 # Clang 16 to 18 compile libstdc++'s <expected> but announce an older
 # __cpp_concepts, which leaves that header empty; the fuzz targets need clang.
 if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang" AND CMAKE_CXX_COMPILER_VERSION VERSION_GREATER_EQUAL 16
@@ -88,19 +97,26 @@ function(velotone_benchmark name)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} benchmark::benchmark)
 endfunction()
 
-# velotone_fuzzer(<name> SOURCES ... LIBS ... [CORPUS dir])
+# velotone_fuzzer(<name> SOURCES ... LIBS ... [CORPUS dir] [FLAGS ...])
 # A libFuzzer target (LLVMFuzzerTestOneInput). With VELOTONE_FUZZ (clang) it
-# is linked with -fsanitize=fuzzer; otherwise it is linked with a small
-# driver that feeds it every file of its seed corpus, registered as a test,
-# so the corpus is replayed in every build.
+# is linked with -fsanitize=fuzzer and listed, with its corpus and the extra
+# libFuzzer FLAGS it runs with, in <build>/fuzzers.txt for scripts/fuzz;
+# otherwise it is linked with a small driver that feeds it every file of its
+# seed corpus, registered as a test, so the corpus is replayed in every build.
 function(velotone_fuzzer name)
-  cmake_parse_arguments(ARG "" "CORPUS" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "CORPUS" "SOURCES;LIBS;FLAGS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS})
   if(VELOTONE_FUZZ)
     target_compile_options(${name} PRIVATE -fsanitize=fuzzer)
     target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+    list(JOIN ARG_FLAGS " " flags)
+    set_property(GLOBAL APPEND PROPERTY VELOTONE_FUZZERS "${name}\t$<TARGET_FILE:${name}>\t${ARG_CORPUS}\t${flags}")
+    if(NOT TARGET velotone_fuzzers)
+      add_custom_target(velotone_fuzzers)
+    endif()
+    add_dependencies(velotone_fuzzers ${name})
   else()
     target_sources(${name} PRIVATE ${PROJECT_SOURCE_DIR}/fuzz/replay_main.cpp)
     if(VELOTONE_TESTS AND ARG_CORPUS)
