@@ -1,13 +1,14 @@
 // Feeds arbitrary bytes as a document to the JSON loaders of every tool
-// record (one archive per record, as a State reader would reach it under its
-// key) and as a film damage profile list: every input must either load or
-// fail with an exception, never crash.
+// record (one archive per record, reading the text as a State reader does,
+// as it would reach it under its key) and as a film damage profile list:
+// every input must either load or fail with an exception, never crash.
 
 #include <cstdint>
 #include <sstream>
 #include <string>
 
 #include "states/json_archive.h"
+#include "states/json_input.h"
 #include "states/profile_list.h"
 #include "states/state.h"
 #include "support/temp_dir.h"
@@ -19,7 +20,8 @@ void load(const std::string& document, const char* key) {
     Record record;
     try {
         std::istringstream in(document);
-        velotone::states::JsonInputArchive archive(in);
+        std::istringstream text = velotone::states::json_input(in);
+        velotone::states::JsonInputArchive archive(text);
         archive(cereal::make_nvp(key, record));
     } catch (const std::exception&) {
     }

@@ -9,6 +9,7 @@
 
 #include "platform/replace_file.h"
 #include "states/json_archive.h"
+#include "states/json_input.h"
 
 namespace velotone {
 
@@ -50,7 +51,8 @@ Error read_state_json(State& state, std::istream& in, const platform::User* user
     if (!spaces) return Error(400, error_message_format("colour-space list is null"));
     try {
         {
-            states::JsonInputArchive archive(in);
+            std::istringstream text = states::json_input(in);
+            states::JsonInputArchive archive(text);
             archive(state);  // unnamed: the root's first member
         }
         rebuild_input_space(state, *spaces);

@@ -11,9 +11,12 @@ namespace velotone::platform {
 
 namespace {
 
+std::atomic<WriteCall> write_call{&::write};
+
 bool write_all(int fd, const uint8_t* data, std::size_t size) {
+    const WriteCall call = write_call.load();
     while (size > 0) {
-        const ssize_t written = write(fd, data, size);
+        const ssize_t written = call(fd, data, size);
         if (written < 0) {
             if (errno == EINTR) continue;
             return false;
@@ -47,6 +50,8 @@ void sync_folder(const std::string& path) {
 }
 
 }  // namespace
+
+WriteCall exchange_write_call(WriteCall call) { return write_call.exchange(call); }
 
 Error replace_file(const std::string& path, const std::vector<uint8_t>& bytes) {
     const std::string temporary = temporary_name(path);

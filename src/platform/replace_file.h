@@ -1,7 +1,9 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
+#include <sys/types.h>
 #include <vector>
 
 #include "states/error.h"
@@ -22,5 +24,11 @@ namespace velotone::platform {
 // writing, flushing or renaming fails. The temporary file is removed then and
 // the old file stays as it was.
 Error replace_file(const std::string& path, const std::vector<uint8_t>& bytes);
+
+// The call through which replace_file writes its bytes: the system's write
+// unless another is put in (a test stands in a disk that is full). Returns
+// the call it replaces.
+using WriteCall = ssize_t (*)(int fd, const void* data, std::size_t size);
+WriteCall exchange_write_call(WriteCall call);
 
 }  // namespace velotone::platform

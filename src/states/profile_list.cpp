@@ -1,8 +1,10 @@
 #include "states/profile_list.h"
 
 #include <fstream>
+#include <sstream>
 
 #include "states/json_archive.h"
+#include "states/json_input.h"
 #include "states/log.h"
 #include "states/string_hash.h"
 
@@ -40,7 +42,8 @@ namespace {
 template <class List>
 void read_profile_list(std::istream& in, List& list) {
     try {
-        JsonInputArchive archive(in);
+        std::istringstream text = json_input(in);
+        JsonInputArchive archive(text);
         archive(make_nvp(List::group, list));
         list.build_id_index();
     } catch (const std::exception&) {
