@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <string_view>
 #include <opencv2/core.hpp>
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
@@ -52,6 +53,21 @@ double opaque_value(int depth) {
     }
 }
 
+// Whether the bytes begin like a PNG, TIFF or JPEG file, the formats the
+// system's images come in. The image library picks its decoder by the first
+// bytes alone and also holds decoders for medical and other formats, one of
+// which ends the process on an assertion for a few crafted bytes: no other
+// decoder is given the bytes.
+bool known_image_format(const std::vector<uint8_t>& bytes) {
+    static constexpr std::string_view signatures[] = {
+        {"\x89PNG\r\n\x1a\n", 8},                                      // PNG
+        {"II\x2a\0", 4}, {"MM\0\x2a", 4}, {"II\x2b\0", 4}, {"MM\0\x2b", 4},  // TIFF, BigTIFF
+        {"\xff\xd8\xff", 3},                                             // JPEG
+    };
+    const std::string_view head(reinterpret_cast<const char*>(bytes.data()), std::min<std::size_t>(bytes.size(), 8));
+    return std::ranges::any_of(signatures, [&](std::string_view signature) { return head.starts_with(signature); });
+}
+
 // Decodes and brings the image to four channels of the target element type:
 // depth first (the colour conversion does not take every depth), then the
 // channel order, then an opaque alpha for images that had none.
@@ -63,6 +79,7 @@ Converted convert_image(const std::vector<uint8_t>& bytes, TextureDesc::PixelFor
     static const bool sequential = (cv::setNumThreads(0), true);
     (void)sequential;
 #endif
+    if (!bytes.empty() && !known_image_format(bytes)) return {Error(400, "The image data could not be decoded"), {}};
     cv::Mat image = cv::imdecode(bytes, cv::IMREAD_UNCHANGED);
     if (image.empty()) return {Error(400, "The image data could not be decoded"), {}};
     try {

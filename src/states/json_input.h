@@ -7,15 +7,19 @@
 
 namespace velotone::states {
 
-// A JSON text with every number that is zero and written with a fraction or
-// an exponent ("0e-197", "-0.000", "0.0e+100") spelled "0.0" or "-0.0"; the
-// rest, strings included, as it stands. The JSON parser's full-precision
-// path turns such a zero with a large exponent into an arbitrary number
-// (it normalises a zero significand), so the readers hand it this text.
-std::string with_plain_zeros(std::string_view text);
+// A JSON text whose numbers the JSON parser's full-precision path reads
+// right. That path turns a zero significand into an arbitrary number: a zero
+// written with a fraction or an exponent ("0e-197", "0.0e+100") and a number
+// whose digits begin 18446744073709551615 and go on (its rounding wraps
+// round to zero). So every number the parser reads as a double that is such
+// a zero becomes "0.0" (or "-0.0"), and every one written with more than 17
+// significant digits becomes the shortest text of its correctly rounded
+// value, in scientific form. The rest, strings included, stands
+// as it is; the text our writer makes is left unchanged.
+std::string with_readable_numbers(std::string_view text);
 
-// The whole document of `in`, with plain zeros, as a stream for the input
-// archive.
+// The whole document of `in`, with readable numbers, as a stream for the
+// input archive.
 std::istringstream json_input(std::istream& in);
 
 }  // namespace velotone::states

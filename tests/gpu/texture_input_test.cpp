@@ -116,6 +116,27 @@ TEST(TextureInput, ReportsUnsupportedAndUndecodableInput) {
     }
 }
 
+// Only PNG, TIFF and JPEG bytes reach a decoder: the image library's other
+// decoders (one of them ends the process on an assertion for a few crafted
+// bytes of a medical image) are never given any.
+TEST(TextureInput, DecodesOnlyPngTiffAndJpeg) {
+    GpuQueue queue;
+    const cv::Mat grey(2, 2, CV_8UC3, cv::Scalar(128, 128, 128));
+    for (const char* extension : {".png", ".tiff", ".jpg"}) {
+        TextureInput input(queue, PF::rgba8uint);
+        EXPECT_FALSE(input.load_from_image(encode(grey, extension))) << extension;
+    }
+    std::vector<uint8_t> medical(128, 0x9e);
+    for (char c : std::string("DICMO\0Q\0DTED")) medical.push_back(uint8_t(c));
+    for (const auto& bytes : {encode(grey, ".bmp"), encode(grey, ".ppm"), medical}) {
+        TextureInput input(queue, PF::rgba8uint);
+        const Error error = input.load_from_image(bytes);
+        EXPECT_EQ(error.code(), 400);
+        EXPECT_EQ(error.message(), "The image data could not be decoded");
+        EXPECT_EQ(input.get_texture(), nullptr);
+    }
+}
+
 TEST(TextureInput, RawDataGivesTexturesOfTheRightType) {
     GpuQueue queue;
     TextureInput input(queue, PF::rgba32float);
