@@ -66,6 +66,31 @@ VELOTONE_CUBIC_INLINE Lanes clamp_lanes(Lanes v, Lanes low, Lanes high) {
     return v > high ? high : v;
 }
 
+// The Catmull-Rom sum of 4 x 4 pixels px (row by row, px[4 j + i] the pixel
+// of column i in row j) with weights wx (columns) and wy (rows), kept within
+// the range of the four nearest pixels (px[5], px[6], px[9], px[10]) and
+// times the coverage: rows first, each row's columns in order.
+VELOTONE_CUBIC_INLINE Lanes cubic_combine(const Lanes px[16], const float wx[4], const float wy[4], float coverage) {
+    Lanes sum{0, 0, 0, 0};
+    for (int j = 0; j < 4; ++j) {
+        Lanes row{0, 0, 0, 0};
+        for (int i = 0; i < 4; ++i) row += px[4 * j + i] * wx[i];
+        sum += row * wy[j];
+    }
+    const Lanes corners[4] = {px[5], px[6], px[9], px[10]};
+    Lanes low = corners[0], high = corners[0];
+    for (int k = 1; k < 4; ++k) {
+        low = corners[k] < low ? corners[k] : low;
+        high = corners[k] > high ? corners[k] : high;
+    }
+    return clamp_lanes(sum, low, high) * coverage;
+}
+
+// Whether the 4 x 4 footprint with top-left pixel (ix, iy) lies inside t.
+VELOTONE_CUBIC_INLINE bool footprint_inside(const TextureView& t, int64_t ix, int64_t iy) {
+    return ix >= 0 && iy >= 0 && ix + 3 < int64_t(t.width) && iy + 3 < int64_t(t.height);
+}
+
 // The filtered value of the 4 x 4 footprint with top-left pixel (ix, iy),
 // weights wx (columns) and wy (rows), times the coverage. The result is
 // kept within the range of the four pixels around the position, which
@@ -74,9 +99,7 @@ VELOTONE_CUBIC_INLINE Lanes clamp_lanes(Lanes v, Lanes low, Lanes high) {
 // gradients as they are.
 VELOTONE_CUBIC_INLINE Lanes cubic_gather(const TextureView& t, int64_t ix, int64_t iy, uint32_t z, const float wx[4],
                                          const float wy[4], float coverage) {
-    Lanes sum{0, 0, 0, 0}, low, high;
-    if (t.format == PixelFormat::rgba32float && ix >= 0 && iy >= 0 && ix + 3 < int64_t(t.width) &&
-        iy + 3 < int64_t(t.height)) {
+    if (t.format == PixelFormat::rgba32float && footprint_inside(t, ix, iy)) {
         // Columns first, two pixels per eight-lane load: (ix, ix + 1) and
         // (ix + 2, ix + 3) of each row, then the column weights. The four
         // nearest pixels are (ix + 1, ix + 2) of rows 1 and 2.
@@ -92,7 +115,7 @@ VELOTONE_CUBIC_INLINE Lanes cubic_gather(const TextureView& t, int64_t ix, int64
         Lanes left, right;
         std::memcpy(&left, &both, sizeof(left));
         std::memcpy(&right, reinterpret_cast<const char*>(&both) + sizeof(left), sizeof(right));
-        sum = left + right;
+        const Lanes sum = left + right;
         WideLanes upper, lower;
         std::memcpy(&upper, p + stride + 4, sizeof(upper));
         std::memcpy(&lower, p + 2 * stride + 4, sizeof(lower));
@@ -100,56 +123,46 @@ VELOTONE_CUBIC_INLINE Lanes cubic_gather(const TextureView& t, int64_t ix, int64
         Lanes a, b;
         std::memcpy(&a, &wide_low, sizeof(a));
         std::memcpy(&b, reinterpret_cast<const char*>(&wide_low) + sizeof(a), sizeof(b));
-        low = a < b ? a : b;
+        const Lanes low = a < b ? a : b;
         std::memcpy(&a, &wide_high, sizeof(a));
         std::memcpy(&b, reinterpret_cast<const char*>(&wide_high) + sizeof(a), sizeof(b));
-        high = a > b ? a : b;
-    } else {
-        Lanes corners[4];
-        for (int j = 0; j < 4; ++j) {
-            Lanes row{0, 0, 0, 0};
-            for (int i = 0; i < 4; ++i) {
-                const float4 v = read_pixel(t, ix + i, iy + j, z);
-                const Lanes lanes{v.x, v.y, v.z, v.w};
-                row += lanes * wx[i];
-                if ((i == 1 || i == 2) && (j == 1 || j == 2)) corners[(j - 1) * 2 + (i - 1)] = lanes;
-            }
-            sum += row * wy[j];
-        }
-        low = high = corners[0];
-        for (int k = 1; k < 4; ++k) {
-            low = corners[k] < low ? corners[k] : low;
-            high = corners[k] > high ? corners[k] : high;
-        }
+        const Lanes high = a > b ? a : b;
+        return clamp_lanes(sum, low, high) * coverage;
     }
-    return clamp_lanes(sum, low, high) * coverage;
+    Lanes px[16];
+    for (int j = 0; j < 4; ++j)
+        for (int i = 0; i < 4; ++i) {
+            const float4 v = read_pixel(t, ix + i, iy + j, z);
+            px[4 * j + i] = Lanes{v.x, v.y, v.z, v.w};
+        }
+    return cubic_combine(px, wx, wy, coverage);
 }
 
-// The filtered, edge-faded value at source position (px, py) of layer z.
-VELOTONE_CUBIC_INLINE Lanes sample_cubic_lanes(const TextureView& t, float px, float py, uint32_t z) {
-    const float coverage = edge_coverage(px, t.width) * edge_coverage(py, t.height);
-    if (!(coverage > 0.0f)) return Lanes{0, 0, 0, 0};
-    const float fx = px - 0.5f, fy = py - 0.5f;
-    const float x0 = std::floor(fx), y0 = std::floor(fy);
-    float wx[4], wy[4];
-    cubic_weights(fx - x0, wx);
-    cubic_weights(fy - y0, wy);
-    return cubic_gather(t, int64_t(x0) - 1, int64_t(y0) - 1, z, wx, wy, coverage);
-}
+#if defined(__x86_64__) && defined(__GNUC__)
+#define VELOTONE_HALF_GATHER 1
+// Code for processors with F16C: half floats become floats four lanes at a
+// time (vcvtph2ps), to the values half_to_float gives (a signalling NaN
+// comes out quiet).
+#define VELOTONE_HALF_TARGET __attribute__((target("avx2,fma,f16c")))
 
-inline float4 sample_cubic(const TextureView& t, float px, float py, uint32_t z) {
-    const Lanes v = sample_cubic_lanes(t, px, py, z);
-    return {v[0], v[1], v[2], v[3]};
+// The 4 x 4 footprint with top-left pixel (ix, iy) of an rgba16float
+// texture, inside it, as floats: each row's four pixels in one 32-byte load.
+// Not always_inline: it joins its caller once that has the same target.
+VELOTONE_HALF_TARGET inline void load_half_footprint(const TextureView& t, int64_t ix, int64_t iy, uint32_t z,
+                                                     Lanes px[16]) {
+    const std::size_t stride = t.row_pitch / sizeof(uint16_t);
+    const uint16_t* p = row_pointer<uint16_t>(t, uint32_t(iy), z) + 4 * ix;
+    for (int j = 0; j < 4; ++j) {
+        const __m256i halves = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + j * stride));
+        const __m256 left = _mm256_cvtph_ps(_mm256_castsi256_si128(halves));
+        const __m256 right = _mm256_cvtph_ps(_mm256_extracti128_si256(halves, 1));
+        px[4 * j + 0] = Lanes(_mm256_castps256_ps128(left));
+        px[4 * j + 1] = Lanes(_mm256_extractf128_ps(left, 1));
+        px[4 * j + 2] = Lanes(_mm256_castps256_ps128(right));
+        px[4 * j + 3] = Lanes(_mm256_extractf128_ps(right, 1));
+    }
 }
-
-// An affine map from destination pixel centres to source positions:
-// q(x, y) = origin + x * step_x + y * step_y, for x, y the destination pixel
-// indices (origin is the position of pixel (0, 0)'s centre).
-struct AffineMap {
-    float origin_x = 0, origin_y = 0;
-    float step_x_x = 1, step_x_y = 0;  // change of q per destination column
-    float step_y_x = 0, step_y_y = 1;  // change of q per destination row
-};
+#endif
 
 // Filter taps of a run of positions, worked out for many pixels at once
 // (the loops vectorise) before the pixels are gathered.
@@ -160,15 +173,15 @@ struct CubicTaps {
     float coverage[run];
 };
 
-VELOTONE_VECTOR_CLONES inline void cubic_taps(float start_x, float start_y, float step_x, float step_y,
-                                              uint32_t first, uint32_t count, uint32_t width, uint32_t height,
-                                              CubicTaps& taps) {
+// The taps of the `count` (at most CubicTaps::run) source positions
+// (px[k], py[k]) of a width x height source.
+VELOTONE_VECTOR_CLONES inline void cubic_taps(const float* px, const float* py, uint32_t count, uint32_t width,
+                                              uint32_t height, CubicTaps& taps) {
     for (uint32_t k = 0; k < count; ++k) {
-        const float px = start_x + float(first + k) * step_x, py = start_y + float(first + k) * step_y;
-        taps.coverage[k] = edge_coverage(px, width) * edge_coverage(py, height);
+        taps.coverage[k] = edge_coverage(px[k], width) * edge_coverage(py[k], height);
         // Positions far outside are cut to a range that floors exactly.
-        const float fx = std::min(std::max(px - 0.5f, -4.0f), float(width) + 4.0f);
-        const float fy = std::min(std::max(py - 0.5f, -4.0f), float(height) + 4.0f);
+        const float fx = std::min(std::max(px[k] - 0.5f, -4.0f), float(width) + 4.0f);
+        const float fy = std::min(std::max(py[k] - 0.5f, -4.0f), float(height) + 4.0f);
         const float x0 = std::floor(fx), y0 = std::floor(fy);
         taps.ix[k] = int32_t(x0) - 1;
         taps.iy[k] = int32_t(y0) - 1;
@@ -180,23 +193,84 @@ VELOTONE_VECTOR_CLONES inline void cubic_taps(float start_x, float start_y, floa
     }
 }
 
+// out (4 floats per pixel) = the source filtered at the first `count` taps;
+// transparent black where the coverage is 0. With half_source the source is
+// rgba16float and footprints inside it are read directly.
+template <bool half_source>
+VELOTONE_CUBIC_INLINE void gather_taps(const TextureView& src, const CubicTaps& taps, uint32_t count, uint32_t z,
+                                       float* out) {
+    for (uint32_t k = 0; k < count; ++k) {
+        Lanes sum{0, 0, 0, 0};
+        if (taps.coverage[k] > 0.0f) {
+            const float wx[4] = {taps.wx[0][k], taps.wx[1][k], taps.wx[2][k], taps.wx[3][k]};
+            const float wy[4] = {taps.wy[0][k], taps.wy[1][k], taps.wy[2][k], taps.wy[3][k]};
+#ifdef VELOTONE_HALF_GATHER
+            if (half_source && footprint_inside(src, taps.ix[k], taps.iy[k])) {
+                Lanes px[16];
+                load_half_footprint(src, taps.ix[k], taps.iy[k], z, px);
+                sum = cubic_combine(px, wx, wy, taps.coverage[k]);
+            } else
+#endif
+                sum = cubic_gather(src, taps.ix[k], taps.iy[k], z, wx, wy, taps.coverage[k]);
+        }
+        std::memcpy(out + 4 * std::size_t(k), &sum, 16);
+    }
+}
+
+// gather_taps through the generic pixel reader (the fast path of
+// rgba32float footprints included).
+VELOTONE_VECTOR_CLONES inline void gather_taps_any(const TextureView& src, const CubicTaps& taps, uint32_t count,
+                                                   uint32_t z, float* out) {
+    gather_taps<false>(src, taps, count, z, out);
+}
+
+#ifdef VELOTONE_HALF_GATHER
+// gather_taps of an rgba16float source, on a processor with F16C.
+VELOTONE_HALF_TARGET inline void gather_taps_half(const TextureView& src, const CubicTaps& taps, uint32_t count,
+                                                  uint32_t z, float* out) {
+    gather_taps<true>(src, taps, count, z, out);
+}
+#endif
+
+// out (4 floats per position) = the filtered, edge-faded source of layer z
+// at the `count` (at most CubicTaps::run) positions (px[k], py[k]).
+inline void sample_cubic_run(const TextureView& src, const float* px, const float* py, uint32_t count, uint32_t z,
+                             float* out) {
+    CubicTaps taps;
+    cubic_taps(px, py, count, src.width, src.height, taps);
+#ifdef VELOTONE_HALF_GATHER
+    if (src.format == PixelFormat::rgba16float && has_f16c()) return gather_taps_half(src, taps, count, z, out);
+#endif
+    gather_taps_any(src, taps, count, z, out);
+}
+
+// An affine map from destination pixel centres to source positions:
+// q(x, y) = origin + x * step_x + y * step_y, for x, y the destination pixel
+// indices (origin is the position of pixel (0, 0)'s centre).
+struct AffineMap {
+    float origin_x = 0, origin_y = 0;
+    float step_x_x = 1, step_x_y = 0;  // change of q per destination column
+    float step_y_x = 0, step_y_y = 1;  // change of q per destination row
+};
+
+// The positions start + (first + k) * step of a run of `count` pixels.
+VELOTONE_VECTOR_CLONES inline void line_positions(float start_x, float start_y, float step_x, float step_y,
+                                                  uint32_t first, uint32_t count, float* px, float* py) {
+    for (uint32_t k = 0; k < count; ++k) {
+        px[k] = start_x + float(first + k) * step_x;
+        py[k] = start_y + float(first + k) * step_y;
+    }
+}
+
 // One destination row of `width` pixels from the source along the mapped
 // line q(x) = (start_x, start_y) + x * (step_x, step_y).
-VELOTONE_VECTOR_CLONES inline void affine_row(const TextureView& src, float start_x, float start_y, float step_x,
-                                              float step_y, uint32_t source_z, float* out, uint32_t width) {
-    CubicTaps taps;
+inline void affine_row(const TextureView& src, float start_x, float start_y, float step_x, float step_y,
+                       uint32_t source_z, float* out, uint32_t width) {
+    float px[CubicTaps::run], py[CubicTaps::run];
     for (uint32_t first = 0; first < width; first += CubicTaps::run) {
         const uint32_t count = std::min(CubicTaps::run, width - first);
-        cubic_taps(start_x, start_y, step_x, step_y, first, count, src.width, src.height, taps);
-        for (uint32_t k = 0; k < count; ++k) {
-            Lanes sum{0, 0, 0, 0};
-            if (taps.coverage[k] > 0.0f) {
-                const float wx[4] = {taps.wx[0][k], taps.wx[1][k], taps.wx[2][k], taps.wx[3][k]};
-                const float wy[4] = {taps.wy[0][k], taps.wy[1][k], taps.wy[2][k], taps.wy[3][k]};
-                sum = cubic_gather(src, taps.ix[k], taps.iy[k], source_z, wx, wy, taps.coverage[k]);
-            }
-            std::memcpy(out + 4 * std::size_t(first + k), &sum, 16);
-        }
+        line_positions(start_x, start_y, step_x, step_y, first, count, px, py);
+        sample_cubic_run(src, px, py, count, source_z, out + 4 * std::size_t(first));
     }
 }
 

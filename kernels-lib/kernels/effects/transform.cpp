@@ -68,19 +68,26 @@ void warp_rows(const Arguments& a, uint32_t begin, uint32_t end) {
     const uint32_t width = columns(a, dst);
     float* out = thread_scratch(0, 4 * std::size_t(width));
     for_each_row(a, dst, begin, end, [&](uint32_t y, uint32_t z) {
+        if (!drawable) {
+            std::fill(out, out + 4 * std::size_t(width), 0.0f);
+            return store_row(dst, y, z, out, width);
+        }
         const uint32_t source_z = std::min(z, src.depth > 0 ? src.depth - 1 : 0u);
         const float v = pixel_centre(y, dst.height);
-        for (uint32_t x = 0; x < width; ++x) {
-            float4 sample{};
-            if (drawable) {
-                const float u = pixel_centre(x, dst.width);
+        float px[CubicTaps::run], py[CubicTaps::run];
+        for (uint32_t first = 0; first < width; first += CubicTaps::run) {
+            const uint32_t count = std::min(CubicTaps::run, width - first);
+            for (uint32_t k = 0; k < count; ++k) {
+                const float u = pixel_centre(first + k, dst.width);
                 const float qx = at(inverse, 0, 0) * u + at(inverse, 0, 1) * v + at(inverse, 0, 2);
                 const float qy = at(inverse, 1, 0) * u + at(inverse, 1, 1) * v + at(inverse, 1, 2);
                 const float qw = at(inverse, 2, 0) * u + at(inverse, 2, 1) * v + at(inverse, 2, 2);
-                if (qw > 0.0f)
-                    sample = sample_cubic(src, qx / qw * float(src.width), qy / qw * float(src.height), source_z);
+                // Behind the projection: a position far outside, with no coverage.
+                const bool ahead = qw > 0.0f;
+                px[k] = ahead ? qx / qw * float(src.width) : -INFINITY;
+                py[k] = ahead ? qy / qw * float(src.height) : -INFINITY;
             }
-            std::memcpy(out + 4 * std::size_t(x), &sample, 16);
+            sample_cubic_run(src, px, py, count, source_z, out + 4 * std::size_t(first));
         }
         store_row(dst, y, z, out, width);
     });
