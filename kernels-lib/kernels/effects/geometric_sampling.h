@@ -138,12 +138,21 @@ VELOTONE_CUBIC_INLINE Lanes cubic_gather(const TextureView& t, int64_t ix, int64
     return cubic_combine(px, wx, wy, coverage);
 }
 
-#if defined(__x86_64__) && defined(__GNUC__)
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__SANITIZE_THREAD__) && !defined(__SANITIZE_ADDRESS__)
 #define VELOTONE_HALF_GATHER 1
-// Code for processors with F16C: half floats become floats four lanes at a
-// time (vcvtph2ps), to the values half_to_float gives (a signalling NaN
-// comes out quiet).
-#define VELOTONE_HALF_TARGET __attribute__((target("avx2,fma,f16c")))
+// Code for the processors that run the x86-64-v3 vector clones (F16C among
+// their features): half floats become floats four lanes at a time
+// (vcvtph2ps), to the values half_to_float gives (a signalling NaN comes out
+// quiet). Compiled for that level, the filter rounds as the clone does.
+#define VELOTONE_HALF_TARGET __attribute__((target("arch=x86-64-v3")))
+
+inline bool runs_level3_clones() {
+    static const bool supported = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("x86-64-v3");
+    }();
+    return supported;
+}
 
 // The 4 x 4 footprint with top-left pixel (ix, iy) of an rgba16float
 // texture, inside it, as floats: each row's four pixels in one 32-byte load.
@@ -225,7 +234,7 @@ VELOTONE_VECTOR_CLONES inline void gather_taps_any(const TextureView& src, const
 }
 
 #ifdef VELOTONE_HALF_GATHER
-// gather_taps of an rgba16float source, on a processor with F16C.
+// gather_taps of an rgba16float source, on an x86-64-v3 processor.
 VELOTONE_HALF_TARGET inline void gather_taps_half(const TextureView& src, const CubicTaps& taps, uint32_t count,
                                                   uint32_t z, float* out) {
     gather_taps<true>(src, taps, count, z, out);
@@ -239,7 +248,7 @@ inline void sample_cubic_run(const TextureView& src, const float* px, const floa
     CubicTaps taps;
     cubic_taps(px, py, count, src.width, src.height, taps);
 #ifdef VELOTONE_HALF_GATHER
-    if (src.format == PixelFormat::rgba16float && has_f16c()) return gather_taps_half(src, taps, count, z, out);
+    if (src.format == PixelFormat::rgba16float && runs_level3_clones()) return gather_taps_half(src, taps, count, z, out);
 #endif
     gather_taps_any(src, taps, count, z, out);
 }

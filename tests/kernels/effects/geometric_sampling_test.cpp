@@ -62,7 +62,7 @@ std::vector<float> sample_line(const TextureView& t, const Line& line, bool dire
 
 TEST(CubicSampler, HalfPicturesReadDirectlyGiveTheGenericReadersBits) {
 #ifdef VELOTONE_HALF_GATHER
-    if (!has_f16c()) GTEST_SKIP() << "no F16C";
+    if (!runs_level3_clones()) GTEST_SKIP() << "no x86-64-v3 processor";
 #endif
     const float w = 23, h = 17;
     const Line lines[] = {
