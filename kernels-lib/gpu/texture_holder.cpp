@@ -8,17 +8,36 @@ namespace {
 
 using namespace velotone::cpu::abi;
 
+// Whether a pixel of `format` read as floats and written back is the same
+// bytes (sRGB pixels are decoded on reading only, and 32-bit integers lose
+// bits as floats).
+bool round_trips(PixelFormat format) {
+    return format != PixelFormat::bgra8unorm_srgb && format != PixelFormat::rgba32uint;
+}
+
 // dst(x, y) = src(x + x0, y + y0), source coordinates clamped to the edge.
+// Rows inside a source of the destination's format are copied as bytes.
 // 0 source, 1 destination, 2 int32 x0, 3 int32 y0.
 void crop_rows(const Arguments& a, uint32_t begin, uint32_t end) {
     const TextureView& src = a.textures[0];
     const TextureView& dst = a.textures[1];
+    if (!dst.data) return;
     const int32_t x0 = value<int32_t>(a, 2), y0 = value<int32_t>(a, 3);
     const uint32_t width = columns(a, dst);
-    std::vector<float> row(4 * std::size_t(width));
+    const bool copy_bytes = src.data && src.format == dst.format && round_trips(src.format) && x0 >= 0 &&
+                            int64_t(x0) + width <= int64_t(src.width);
+    float* row = copy_bytes ? nullptr : thread_scratch(0, 4 * std::size_t(width));
     for_each_row(a, dst, begin, end, [&](uint32_t y, uint32_t z) {
-        load_span(src, x0, int64_t(y) + y0, z, row.data(), width);
-        store_row(dst, y, z, row.data(), width);
+        if (copy_bytes) {
+            if (z >= dst.depth) return;
+            const std::size_t pixel = bytes_per_pixel(src.format);
+            const uint32_t sy = clamp_coordinate(int64_t(y) + y0, src.height), sz = clamp_coordinate(z, src.depth);
+            std::memcpy(row_pointer<std::byte>(dst, y, z), row_pointer<std::byte>(src, sy, sz) + pixel * x0,
+                        pixel * width);
+            return;
+        }
+        load_span(src, x0, int64_t(y) + y0, z, row, width);
+        store_row(dst, y, z, row, width);
     });
 }
 

@@ -66,6 +66,20 @@ TEST(ResampleKernel, ModesMatchTheirFilters) {
     EXPECT_THROW(ResampleKernel(queue, 4), std::out_of_range);
 }
 
+TEST(ResampleKernel, HalfSourcesGiveTheResultsOfTheirFloatValues) {
+    GpuQueue queue;
+    auto half = testing::upload(queue, Image::pattern(19, 13), TextureDesc::PixelFormat::rgba16float);
+    auto floats = testing::upload(queue, testing::download(half));
+    for (uint32_t mode = 0; mode < 4; ++mode)
+        for (auto [w, h] : {std::pair<std::size_t, std::size_t>{9, 6}, {38, 27}, {19, 13}, {5, 30}}) {
+            auto from_half = testing::blank(queue, w, h), from_floats = testing::blank(queue, w, h);
+            ResampleKernel(queue, half, from_half, mode, false, testing::kernel_library()).process();
+            ResampleKernel(queue, floats, from_floats, mode, false, testing::kernel_library()).process();
+            EXPECT_TRUE(testing::images_near(testing::download(from_floats), testing::download(from_half), 0.0f))
+                << mode << " " << w << "x" << h;
+        }
+}
+
 TEST(ResampleKernel, BoxAverageIsTheMeanOfTheCoveredArea) {
     GpuQueue queue;
     const Image image = Image::pattern(12, 9);

@@ -2,8 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cstring>
+#include <vector>
+
 #include "gpu/command.h"
 #include "gpu/cpu/device.h"
+#include "gpu/cpu/kernel_abi.h"
+#include "gpu/cpu/resources.h"
 #include "gpu/kernels/pass_kernel.h"
 #include "gpu/memory_holder.h"
 #include "support/gpu_fixture.h"
@@ -152,6 +158,55 @@ TEST(TextureHolder, CropCutsFractionsOfEachSideAndClampsOutsideTheSource) {
     EXPECT_EQ(TextureHolder::Crop(source, 0.5f, 0.5f, 0.0f, 0.0f), nullptr);
     EXPECT_THROW(TextureHolder::Crop(source, 0.7f, 0.7f, 0.0f, 0.0f), texture::memory_exception);
     EXPECT_EQ(TextureHolder::Crop(source, 0.0f, 0.0f, 0.0f, 0.0f, PF::rgba16float)->get_pixel_format(), PF::rgba16float);
+}
+
+// Crops inside the source (rows copied as they are) and reaching beyond it
+// (pixels read and written one by one) give the source's own bytes, in
+// every host format.
+TEST(TextureHolder, CropKeepsTheBytesOfEachFormat) {
+    GpuQueue queue;
+    const std::size_t w = 37, h = 9;
+    struct Case {
+        PF format;
+        std::size_t element;  // bytes per channel
+    } cases[] = {{PF::rgba16float, 2}, {PF::rgba8uint, 1}, {PF::rgba16uint, 2}, {PF::rgba32uint, 4}, {PF::rgba32float, 4}};
+    for (const Case& c : cases) {
+        const std::size_t pixel = 4 * c.element;
+        std::vector<uint8_t> bytes(w * h * pixel);
+        for (std::size_t i = 0; i < w * h * 4; ++i) {
+            // Values each format holds exactly as a float.
+            const uint32_t v = c.format == PF::rgba16float   ? cpu::abi::float_to_half(float(i % 97) * 0.37f - 9.0f)
+                               : c.format == PF::rgba32float ? std::bit_cast<uint32_t>(float(i) * 0.01f - 3.0f)
+                                                             : uint32_t(i * 104729u % 16777213u);
+            std::memcpy(&bytes[i * c.element], &v, c.element);  // little-endian: the low bytes
+        }
+        TextureDesc desc = testing::image_desc(w, h);
+        desc.pixel_format = c.format;
+        auto source = TextureHolder::Make(queue, desc, bytes.data());
+        struct Cut {
+            float left, top;
+            int x0, y0;
+            std::size_t width, height;
+        } cuts[] = {{0.1f, 0.2f, 3, 1, 34, 8}, {-0.1f, -0.2f, -4, -2, 41, 11}};
+        for (const Cut& cut : cuts) {
+            auto cropped = TextureHolder::Crop(source, cut.left, 0.0f, cut.top, 0.0f);
+            ASSERT_TRUE(cropped);
+            ASSERT_EQ(cropped->get_width(), cut.width);
+            ASSERT_EQ(cropped->get_height(), cut.height);
+            std::vector<uint8_t> out(cut.width * cut.height * pixel);
+            // The device's own bytes: host read-back takes float formats only.
+            static_cast<const cpu::Texture*>(cropped->get_memory())
+                ->get_bytes(out.data(), cut.width * pixel, out.size(), {},
+                            {uint32_t(cut.width), uint32_t(cut.height), 1});
+            for (std::size_t y = 0; y < cut.height; ++y)
+                for (std::size_t x = 0; x < cut.width; ++x) {
+                    const int sx = int(x) + cut.x0, sy = int(y) + cut.y0;
+                    if (sx < 0 || sy < 0) continue;
+                    ASSERT_EQ(std::memcmp(&out[(y * cut.width + x) * pixel], &bytes[(sy * w + sx) * pixel], pixel), 0)
+                        << int(c.format) << " at " << x << ", " << y << " of cut " << cut.x0;
+                }
+        }
+    }
 }
 
 TEST(TextureHolder, FlipAndRotateMatchReferenceLoops) {

@@ -130,6 +130,39 @@ struct RowScratch {
           vertical(thread_scratch(7, 4 * std::size_t(source_width))), floats(4 * std::size_t(source_width)) {}
 };
 
+// multiply_add of the float values of n halves, converted a few at a time
+// into a buffer that stays in the first-level cache.
+inline void multiply_add_half(float* __restrict out, const uint16_t* __restrict in, float w, std::size_t n) {
+    constexpr std::size_t chunk = 1024;
+    float buffer[chunk];
+    for (std::size_t i = 0; i < n; i += chunk) {
+        const std::size_t m = std::min(chunk, n - i);
+        half_to_float_row(in + i, buffer, m);
+        multiply_add(out + i, buffer, w, m);
+    }
+}
+
+// Four floats in one vector register (GCC and Clang vector extension).
+using PixelLanes = float __attribute__((vector_size(16)));
+
+// out(x) = sum over k of weight(x, k) * in(index(x, k)), RGBA floats, with
+// `taps` (the table's, or fixed_taps when not 0) in order.
+template <int fixed_taps>
+inline void gather_across(const AxisTable& across, const float* in, float* out, uint32_t width) {
+    const int taps = fixed_taps > 0 ? fixed_taps : across.taps;
+    for (uint32_t x = 0; x < width; ++x) {
+        const int* index = &across.index[std::size_t(x) * taps];
+        const float* weight = &across.weight[std::size_t(x) * taps];
+        PixelLanes sum{0, 0, 0, 0};
+        for (int k = 0; k < taps; ++k) {
+            PixelLanes p;
+            std::memcpy(&p, in + 4 * std::size_t(index[k]), sizeof(p));
+            sum += p * weight[k];
+        }
+        std::memcpy(out + 4 * std::size_t(x), &sum, 16);
+    }
+}
+
 // Destination row y of layer source_z through the two axis tables, as
 // RGBA floats into `out` (4 * across entries).
 inline void resample_row(const TextureView& source, const AxisTable& across, const AxisTable& down, uint32_t y,
@@ -138,22 +171,21 @@ inline void resample_row(const TextureView& source, const AxisTable& across, con
     for (int k = 0; k < down.taps; ++k) {
         const float w = down.weight[std::size_t(y) * down.taps + k];
         if (w == 0.0f) continue;
-        const float* row =
-            float_row(source, down.index[std::size_t(y) * down.taps + k], source_z, scratch.source, source.width);
+        const int source_y = down.index[std::size_t(y) * down.taps + k];
+        if (source.data && source.format == PixelFormat::rgba16float) {
+            multiply_add_half(scratch.vertical,
+                              row_pointer<uint16_t>(source, clamp_coordinate(source_y, source.height),
+                                                    clamp_coordinate(source_z, source.depth)),
+                              w, std::min(scratch.floats, 4 * std::size_t(source.width)));
+            continue;
+        }
+        const float* row = float_row(source, source_y, source_z, scratch.source, source.width);
         multiply_add(scratch.vertical, row, w, scratch.floats);
     }
-    for (uint32_t x = 0; x < width; ++x) {
-        float4 sum;
-        const int* index = &across.index[std::size_t(x) * across.taps];
-        const float* weight = &across.weight[std::size_t(x) * across.taps];
-        for (int k = 0; k < across.taps; ++k) {
-            const float* p = &scratch.vertical[4 * std::size_t(index[k])];
-            sum.x += weight[k] * p[0];
-            sum.y += weight[k] * p[1];
-            sum.z += weight[k] * p[2];
-            sum.w += weight[k] * p[3];
-        }
-        std::memcpy(out + 4 * std::size_t(x), &sum, 16);
+    switch (across.taps) {
+    case 2: return gather_across<2>(across, scratch.vertical, out, width);
+    case 4: return gather_across<4>(across, scratch.vertical, out, width);
+    default: return gather_across<0>(across, scratch.vertical, out, width);
     }
 }
 
