@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "gpu/cpu/resources.h"
 #include "gpu/kernels/blend_kernel.h"
 #include "gpu/kernels/morph_kernel.h"
 #include "gpu/kernels/resample_kernel.h"
@@ -13,6 +14,7 @@ namespace {
 
 using testing::GpuQueue;
 using testing::Image;
+using PF = TextureDesc::PixelFormat;
 
 float clamped(const Image& s, int x, int y, int c) {
     return s.at(std::clamp(x, 0, int(s.width) - 1), std::clamp(y, 0, int(s.height) - 1), c);
@@ -66,18 +68,48 @@ TEST(ResampleKernel, ModesMatchTheirFilters) {
     EXPECT_THROW(ResampleKernel(queue, 4), std::out_of_range);
 }
 
-TEST(ResampleKernel, HalfSourcesGiveTheResultsOfTheirFloatValues) {
+// The bytes of a texture of 8-bit pixels.
+std::vector<uint8_t> texture_bytes(const std::shared_ptr<TextureHolder>& texture) {
+    const uint32_t w = uint32_t(texture->get_width()), h = uint32_t(texture->get_height());
+    std::vector<uint8_t> bytes(std::size_t(w) * h * 4);
+    static_cast<const cpu::Texture*>(texture->get_memory())->get_bytes(bytes.data(), std::size_t(w) * 4, bytes.size(),
+                                                                       {}, {w, h, 1});
+    return bytes;
+}
+
+// Half-float and 8-bit sources resample as the float pictures of their
+// values, and 8-bit destinations hold those results rounded to bytes.
+TEST(ResampleKernel, HalfAndByteTexturesResampleAsTheirFloatValues) {
     GpuQueue queue;
-    auto half = testing::upload(queue, Image::pattern(19, 13), TextureDesc::PixelFormat::rgba16float);
-    auto floats = testing::upload(queue, testing::download(half));
-    for (uint32_t mode = 0; mode < 4; ++mode)
-        for (auto [w, h] : {std::pair<std::size_t, std::size_t>{9, 6}, {38, 27}, {19, 13}, {5, 30}}) {
-            auto from_half = testing::blank(queue, w, h), from_floats = testing::blank(queue, w, h);
-            ResampleKernel(queue, half, from_half, mode, false, testing::kernel_library()).process();
-            ResampleKernel(queue, floats, from_floats, mode, false, testing::kernel_library()).process();
-            EXPECT_TRUE(testing::images_near(testing::download(from_floats), testing::download(from_half), 0.0f))
-                << mode << " " << w << "x" << h;
-        }
+    const std::size_t sw = 19, sh = 13;
+    auto half = testing::upload(queue, Image::pattern(sw, sh), PF::rgba16float);
+    std::vector<uint8_t> bytes(sw * sh * 4);
+    Image byte_values(sw, sh);
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        bytes[i] = uint8_t(i * 37 % 256);
+        byte_values.pixels[i] = bytes[i] / 255.0f;
+    }
+    auto byte_texture = TextureHolder::Make(queue, testing::image_desc(sw, sh, PF::rgba8uint), bytes.data());
+    const std::pair<std::shared_ptr<TextureHolder>, Image> sources[] = {{half, testing::download(half)},
+                                                                         {byte_texture, byte_values}};
+    for (const auto& [source, values] : sources) {
+        auto floats = testing::upload(queue, values);
+        for (uint32_t mode = 0; mode < 4; ++mode)
+            for (auto [w, h] : {std::pair<std::size_t, std::size_t>{9, 6}, {38, 27}, {19, 13}, {5, 30}}) {
+                auto from_source = testing::blank(queue, w, h), from_floats = testing::blank(queue, w, h);
+                auto into_bytes = testing::blank(queue, w, h, PF::rgba8uint);
+                ResampleKernel(queue, source, from_source, mode, false, testing::kernel_library()).process();
+                ResampleKernel(queue, floats, from_floats, mode, false, testing::kernel_library()).process();
+                ResampleKernel(queue, source, into_bytes, mode, false, testing::kernel_library()).process();
+                const Image expected = testing::download(from_floats);
+                EXPECT_TRUE(testing::images_near(expected, testing::download(from_source), 0.0f))
+                    << int(source->get_pixel_format()) << " mode " << mode << " " << w << "x" << h;
+                const std::vector<uint8_t> rounded = texture_bytes(into_bytes);
+                for (std::size_t i = 0; i < rounded.size(); ++i)
+                    ASSERT_EQ(rounded[i], std::lround(std::clamp(expected.pixels[i], 0.0f, 1.0f) * 255.0f))
+                        << int(source->get_pixel_format()) << " mode " << mode << " " << w << "x" << h << " value " << i;
+            }
+    }
 }
 
 TEST(ResampleKernel, BoxAverageIsTheMeanOfTheCoveredArea) {
