@@ -69,21 +69,37 @@ VELOTONE_CUBIC_INLINE Lanes clamp_lanes(Lanes v, Lanes low, Lanes high) {
 // The Catmull-Rom sum of 4 x 4 pixels px (row by row, px[4 j + i] the pixel
 // of column i in row j) with weights wx (columns) and wy (rows), kept within
 // the range of the four nearest pixels (px[5], px[6], px[9], px[10]) and
-// times the coverage: rows first, each row's columns in order.
-VELOTONE_CUBIC_INLINE Lanes cubic_combine(const Lanes px[16], const float wx[4], const float wy[4], float coverage) {
-    Lanes sum{0, 0, 0, 0};
+// times the coverage: rows first, each row's columns in order. V holds one
+// pixel (Lanes) or the same lanes of two (WideLanes, weights per pixel);
+// vectors pass by reference, never by value across a baseline boundary.
+template <class V>
+VELOTONE_CUBIC_INLINE void cubic_combine(const V px[16], const V wx[4], const V wy[4], const V& coverage, V& result) {
+    V sum{};
     for (int j = 0; j < 4; ++j) {
-        Lanes row{0, 0, 0, 0};
+        V row{};
         for (int i = 0; i < 4; ++i) row += px[4 * j + i] * wx[i];
         sum += row * wy[j];
     }
-    const Lanes corners[4] = {px[5], px[6], px[9], px[10]};
-    Lanes low = corners[0], high = corners[0];
+    const V corners[4] = {px[5], px[6], px[9], px[10]};
+    V low = corners[0], high = corners[0];
     for (int k = 1; k < 4; ++k) {
         low = corners[k] < low ? corners[k] : low;
         high = corners[k] > high ? corners[k] : high;
     }
-    return clamp_lanes(sum, low, high) * coverage;
+    sum = sum < low ? low : sum;
+    sum = sum > high ? high : sum;
+    result = sum * coverage;
+}
+
+// cubic_combine of one pixel with one weight per column and row.
+VELOTONE_CUBIC_INLINE Lanes cubic_combine(const Lanes px[16], const float wx[4], const float wy[4], float coverage) {
+    const Lanes x[4] = {{wx[0], wx[0], wx[0], wx[0]}, {wx[1], wx[1], wx[1], wx[1]},
+                        {wx[2], wx[2], wx[2], wx[2]}, {wx[3], wx[3], wx[3], wx[3]}};
+    const Lanes y[4] = {{wy[0], wy[0], wy[0], wy[0]}, {wy[1], wy[1], wy[1], wy[1]},
+                        {wy[2], wy[2], wy[2], wy[2]}, {wy[3], wy[3], wy[3], wy[3]}};
+    Lanes result;
+    cubic_combine(px, x, y, Lanes{coverage, coverage, coverage, coverage}, result);
+    return result;
 }
 
 // Whether the 4 x 4 footprint with top-left pixel (ix, iy) lies inside t.
@@ -202,6 +218,40 @@ VELOTONE_VECTOR_CLONES inline void cubic_taps(const float* px, const float* py, 
     }
 }
 
+#ifdef VELOTONE_HALF_GATHER
+// The filtered values of taps k and k + 1 (both covered, both footprints
+// inside the rgba16float texture) into out (8 floats): the two pixels side
+// by side in eight lanes, each lane computed as cubic_combine computes it.
+VELOTONE_HALF_TARGET inline void gather_half_pair(const TextureView& t, const CubicTaps& taps, uint32_t k, uint32_t z,
+                                                  float* out) {
+    const std::size_t stride = t.row_pitch / sizeof(uint16_t);
+    const uint16_t* first = row_pointer<uint16_t>(t, uint32_t(taps.iy[k]), z) + 4 * std::size_t(taps.ix[k]);
+    const uint16_t* second = row_pointer<uint16_t>(t, uint32_t(taps.iy[k + 1]), z) + 4 * std::size_t(taps.ix[k + 1]);
+    WideLanes px[16];
+    for (int j = 0; j < 4; ++j) {
+        const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(first + j * stride));
+        const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(second + j * stride));
+        const __m256 a01 = _mm256_cvtph_ps(_mm256_castsi256_si128(a)), a23 = _mm256_cvtph_ps(_mm256_extracti128_si256(a, 1));
+        const __m256 b01 = _mm256_cvtph_ps(_mm256_castsi256_si128(b)), b23 = _mm256_cvtph_ps(_mm256_extracti128_si256(b, 1));
+        px[4 * j + 0] = WideLanes(_mm256_permute2f128_ps(a01, b01, 0x20));
+        px[4 * j + 1] = WideLanes(_mm256_permute2f128_ps(a01, b01, 0x31));
+        px[4 * j + 2] = WideLanes(_mm256_permute2f128_ps(a23, b23, 0x20));
+        px[4 * j + 3] = WideLanes(_mm256_permute2f128_ps(a23, b23, 0x31));
+    }
+    WideLanes wx[4], wy[4];
+    for (int i = 0; i < 4; ++i) {
+        const float x0 = taps.wx[i][k], x1 = taps.wx[i][k + 1], y0 = taps.wy[i][k], y1 = taps.wy[i][k + 1];
+        wx[i] = WideLanes{x0, x0, x0, x0, x1, x1, x1, x1};
+        wy[i] = WideLanes{y0, y0, y0, y0, y1, y1, y1, y1};
+    }
+    const float c0 = taps.coverage[k], c1 = taps.coverage[k + 1];
+    const WideLanes coverage{c0, c0, c0, c0, c1, c1, c1, c1};
+    WideLanes result;
+    cubic_combine(px, wx, wy, coverage, result);
+    std::memcpy(out, &result, sizeof(result));
+}
+#endif
+
 // out (4 floats per pixel) = the source filtered at the first `count` taps;
 // transparent black where the coverage is 0. With half_source the source is
 // rgba16float and footprints inside it are read directly.
@@ -209,6 +259,14 @@ template <bool half_source>
 VELOTONE_CUBIC_INLINE void gather_taps(const TextureView& src, const CubicTaps& taps, uint32_t count, uint32_t z,
                                        float* out) {
     for (uint32_t k = 0; k < count; ++k) {
+#ifdef VELOTONE_HALF_GATHER
+        if (half_source && k + 1 < count && taps.coverage[k] > 0.0f && taps.coverage[k + 1] > 0.0f &&
+            footprint_inside(src, taps.ix[k], taps.iy[k]) && footprint_inside(src, taps.ix[k + 1], taps.iy[k + 1])) {
+            gather_half_pair(src, taps, k, z, out + 4 * std::size_t(k));
+            ++k;
+            continue;
+        }
+#endif
         Lanes sum{0, 0, 0, 0};
         if (taps.coverage[k] > 0.0f) {
             const float wx[4] = {taps.wx[0][k], taps.wx[1][k], taps.wx[2][k], taps.wx[3][k]};
