@@ -19,6 +19,23 @@
 
 namespace velotone::kernels::lut {
 
+// Hand-written AVX2 paths below give the results of the x86-64-v3 clones of
+// the VELOTONE_VECTOR_CLONES loops they stand for, bit for bit (the same
+// products and fused additions in the same order), so they are taken
+// exactly where those clones would run.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__SANITIZE_THREAD__) && !defined(__SANITIZE_ADDRESS__)
+#define VELOTONE_LUT_AVX2 1
+inline bool runs_x86_64_v3() {
+    static const bool v3 = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("x86-64-v3") != 0;
+    }();
+    return v3;
+}
+#else
+#define VELOTONE_LUT_AVX2 0
+#endif
+
 using cpu::abi::float4;
 using cpu::abi::PixelFormat;
 using cpu::abi::TextureView;
@@ -221,17 +238,97 @@ VELOTONE_VECTOR_CLONES void tetrahedron_sums(const float* in, float* out, std::s
     }
 }
 
+#if VELOTONE_LUT_AVX2
+// One corner's four channels as floats.
+__attribute__((target("avx2,fma,f16c"))) inline __m128 corner_entry(const float* p) { return _mm_loadu_ps(p); }
+__attribute__((target("avx2,fma,f16c"))) inline __m128 corner_entry(const uint16_t* p) {
+    return _mm_cvtph_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)));
+}
+
+// tetrahedron_sums with a pixel's four channels in one vector: the clone's
+// sum w1 c1 + w0 c0, then + w2 c2 and + w3 c3 fused, per channel.
+template <typename Element>
+__attribute__((target("avx2,fma,f16c"))) void tetrahedron_sums_avx2(const float* in, float* out, std::size_t n,
+                                                                    const Element* __restrict entries, int32_t all,
+                                                                    const TetrahedronBlock& block) {
+    // The corners of a pixel further on are fetched ahead: tables are larger
+    // than the processor's nearer caches and their entries are read in the
+    // picture's order.
+    constexpr std::size_t ahead = 16;
+    for (std::size_t i = 0; i < n; ++i) {
+        if (i + ahead < n) {
+            const Element* next = entries + block.base[i + ahead];
+            _mm_prefetch(reinterpret_cast<const char*>(next), _MM_HINT_T0);
+            _mm_prefetch(reinterpret_cast<const char*>(next + block.second[i + ahead]), _MM_HINT_T0);
+            _mm_prefetch(reinterpret_cast<const char*>(next + block.third[i + ahead]), _MM_HINT_T0);
+            _mm_prefetch(reinterpret_cast<const char*>(next + all), _MM_HINT_T0);
+        }
+        const Element* c0 = entries + block.base[i];
+        const float* w = block.weights + 4 * i;
+        __m128 sum = _mm_mul_ps(_mm_set1_ps(w[1]), corner_entry(c0 + block.second[i]));
+        sum = _mm_fmadd_ps(_mm_set1_ps(w[0]), corner_entry(c0), sum);
+        sum = _mm_fmadd_ps(_mm_set1_ps(w[2]), corner_entry(c0 + block.third[i]), sum);
+        sum = _mm_fmadd_ps(_mm_set1_ps(w[3]), corner_entry(c0 + all), sum);
+        _mm_storeu_ps(out + 4 * i, _mm_blend_ps(sum, _mm_loadu_ps(in + 4 * i), 8));
+    }
+}
+#endif
+
+// The weighted sums of tetrahedron_sums by the fastest path that gives its
+// results.
+template <typename Element>
+void tetrahedron_corner_sums(const float* in, float* out, std::size_t n, const Element* entries, int32_t all,
+                             const TetrahedronBlock& block) {
+#if VELOTONE_LUT_AVX2
+    if (runs_x86_64_v3()) return tetrahedron_sums_avx2(in, out, n, entries, all, block);
+#endif
+    tetrahedron_sums(in, out, n, entries, all, block);
+}
+
+// Offset from a cell's first entry to its last (one step along each axis).
+template <typename Element>
+int32_t diagonal_step(const CubeView<Element>& table) {
+    return (table.size_r > 1 ? 4 : 0) + (table.size_g > 1 ? int32_t(table.row) : 0) +
+           (table.size_b > 1 ? int32_t(table.slice) : 0);
+}
+
+template <typename Element>
+bool same_geometry(const CubeView<Element>& a, const CubeView<Element>& b) {
+    return a.row == b.row && a.slice == b.slice && a.size_r == b.size_r && a.size_g == b.size_g &&
+           a.size_b == b.size_b;
+}
+
 // out rgb = the table at in rgb (tetrahedral), out alpha = in alpha, for n
 // RGBA pixels; in and out may be the same row.
 template <typename Element>
 void apply_tetrahedral(const CubeView<Element>& table, const float* in, float* out, std::size_t n) {
     thread_local TetrahedronBlock block;
-    const int32_t all = (table.size_r > 1 ? 4 : 0) + (table.size_g > 1 ? int32_t(table.row) : 0) +
-                        (table.size_b > 1 ? int32_t(table.slice) : 0);
+    const int32_t all = diagonal_step(table);
     for (std::size_t first = 0; first < n; first += TetrahedronBlock::pixels) {
         const std::size_t count = std::min(TetrahedronBlock::pixels, n - first);
         tetrahedron_weights(in + 4 * first, count, table, block);
-        tetrahedron_sums(in + 4 * first, out + 4 * first, count, table.base, all, block);
+        tetrahedron_corner_sums(in + 4 * first, out + 4 * first, count, table.base, all, block);
+    }
+}
+
+// Two tables at the same colours: out_a = table a at in, out_b = table b at
+// in, as apply_tetrahedral gives them; the cells and weights are found once
+// when the tables share their geometry. in may be neither output.
+template <typename Element>
+void apply_tetrahedral(const CubeView<Element>& a, const CubeView<Element>& b, const float* in, float* out_a,
+                       float* out_b, std::size_t n) {
+    if (!same_geometry(a, b)) {
+        apply_tetrahedral(a, in, out_a, n);
+        apply_tetrahedral(b, in, out_b, n);
+        return;
+    }
+    thread_local TetrahedronBlock block;
+    const int32_t all = diagonal_step(a);
+    for (std::size_t first = 0; first < n; first += TetrahedronBlock::pixels) {
+        const std::size_t count = std::min(TetrahedronBlock::pixels, n - first);
+        tetrahedron_weights(in + 4 * first, count, a, block);
+        tetrahedron_corner_sums(in + 4 * first, out_a + 4 * first, count, a.base, all, block);
+        tetrahedron_corner_sums(in + 4 * first, out_b + 4 * first, count, b.base, all, block);
     }
 }
 

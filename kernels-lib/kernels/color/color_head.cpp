@@ -1,4 +1,6 @@
 // The colour head kernel: subtractive filtration and split toning.
+#include <vector>
+
 #include "kernels/color/color_math.h"
 
 namespace velotone::kernels::color {
@@ -16,16 +18,55 @@ struct Head {
     bool preserve_density;
 };
 
+// Where each pixel centre of a row of `width` falls on the mask's rows: the
+// two columns (in floats of an RGBA row) and the fraction between them, as
+// sample_bilinear finds them.
+struct MaskColumns {
+    std::vector<uint32_t> left, right;
+    std::vector<float> fraction;
+
+    void find(uint32_t width, uint32_t mask_width) {
+        left.resize(width);
+        right.resize(width);
+        fraction.resize(width);
+        for (uint32_t x = 0; x < width; ++x) {
+            const float fx = pixel_centre(x, width) * float(mask_width) - 0.5f;
+            const float x0f = std::floor(fx);
+            fraction[x] = fx - x0f;
+            left[x] = 4 * clamp_coordinate(int64_t(x0f), mask_width);
+            right[x] = 4 * clamp_coordinate(int64_t(x0f) + 1, mask_width);
+        }
+    }
+};
+
 // The picture mask's value at a row's pixels (its red channel; 1 inside the
-// picture), into `out`; all ones without a mask.
-void mask_row(const TextureView& mask, uint32_t y, uint32_t height, uint32_t width, float* out) {
+// picture), into `out`; all ones without a mask. The mask is sampled
+// bilinearly at the pixel centres with the arithmetic of sample_bilinear,
+// from its two rows about the row, read once into `rows` (8 mask.width
+// floats).
+__attribute__((noinline)) void mask_row(const TextureView& mask, uint32_t y, uint32_t height, uint32_t width,
+                                        const MaskColumns& columns, float* out, float* rows) {
     if (!mask.data || (mask.width == 1 && mask.height == 1)) {
         const float m = mask.data ? read_pixel(mask, 0, 0).x : 1.0f;
         std::fill(out, out + width, m);
         return;
     }
-    const float v = pixel_centre(y, height);
-    for (uint32_t x = 0; x < width; ++x) out[x] = sample_bilinear(mask, pixel_centre(x, width), v).x;
+    const float fy = pixel_centre(y, height) * float(mask.height) - 0.5f;
+    const float y0f = std::floor(fy);
+    const float ay = fy - y0f;
+    float* top = rows;
+    float* bottom = rows + 4 * std::size_t(mask.width);
+    load_row(mask, int64_t(y0f), 0, top, mask.width);
+    load_row(mask, int64_t(y0f) + 1, 0, bottom, mask.width);
+    const uint32_t* left = columns.left.data();
+    const uint32_t* right = columns.right.data();
+    const float* fraction = columns.fraction.data();
+    for (uint32_t x = 0; x < width; ++x) {
+        const float ax = fraction[x];
+        const float upper = top[left[x]] + (top[right[x]] - top[left[x]]) * ax;
+        const float lower = bottom[left[x]] + (bottom[right[x]] - bottom[left[x]]) * ax;
+        out[x] = upper + (lower - upper) * ay;
+    }
 }
 
 VELOTONE_COLOR_INLINE void filter(const Planes& p, const float* __restrict mask, const Head h) {
@@ -105,8 +146,11 @@ void color_head_rows(const Arguments& a, uint32_t begin, uint32_t end) {
     const TextureView& mask = a.textures[2];
     const TextureView& dst = a.textures[1];
     float* mask_values = thread_scratch(2, columns(a, dst));
+    float* mask_rows = thread_scratch(3, 8 * std::size_t(mask.width));
+    thread_local MaskColumns mask_columns;
+    if (mask.data) mask_columns.find(columns(a, dst), mask.width);
     transform_rows(a, begin, end, [&](const Planes& p, uint32_t y, uint32_t) VELOTONE_INLINE_LAMBDA {
-        mask_row(mask, y, dst.height, p.count, mask_values);
+        mask_row(mask, y, dst.height, p.count, mask_columns, mask_values, mask_rows);
         if (constant)
             scale(p, mask_values, h);
         else

@@ -140,7 +140,9 @@ VELOTONE_COLOR_INLINE void split(const float* __restrict rgba, const Planes& p) 
     float* __restrict g = p.g;
     float* __restrict b = p.b;
     float* __restrict a = p.a;
-    for (uint32_t i = 0; i < p.count; ++i) {
+    // A size_t index keeps 4 i a plain stride (a 32-bit one could wrap), so
+    // the loop is vector code, not gathers.
+    for (std::size_t i = 0; i < p.count; ++i) {
         r[i] = rgba[4 * i];
         g[i] = rgba[4 * i + 1];
         b[i] = rgba[4 * i + 2];
@@ -153,7 +155,7 @@ VELOTONE_COLOR_INLINE void merge(const Planes& p, float* __restrict rgba) {
     const float* __restrict g = p.g;
     const float* __restrict b = p.b;
     const float* __restrict a = p.a;
-    for (uint32_t i = 0; i < p.count; ++i) {
+    for (std::size_t i = 0; i < p.count; ++i) {
         rgba[4 * i] = r[i];
         rgba[4 * i + 1] = g[i];
         rgba[4 * i + 2] = b[i];

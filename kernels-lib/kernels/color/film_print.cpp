@@ -73,14 +73,20 @@ void print_rows(const Arguments& a, uint32_t begin, uint32_t end) {
     const TextureView& table = a.textures[2];
     const float strength = value<float>(a, 3);
     if (!table.data || strength == 0.0f) return copy_rows(a, begin, end);
-    float* printed = thread_scratch(2, 4 * std::size_t(columns(a, a.textures[1])));
+    // Rows go in runs of one table block, which stay in the first-level cache.
+    constexpr uint32_t run = lut::TetrahedronBlock::pixels;
+    float* printed = thread_scratch(2, 4 * run);
     lut::with_cube(table, [&](const auto& cube) {
-        rgba_rows(a, begin, end, [&](float* __restrict p, uint32_t count, uint32_t, uint32_t) VELOTONE_INLINE_LAMBDA {
-            apply_table(cube, p, printed, count);
-            const float* __restrict t = printed;
-            for (uint32_t i = 0; i < 4 * count; ++i) {
-                const float mixed = p[i] + strength * (t[i] - p[i]);
-                p[i] = (i & 3) == 3 ? p[i] : mixed;
+        rgba_rows(a, begin, end, [&](float* row, uint32_t width, uint32_t, uint32_t) VELOTONE_INLINE_LAMBDA {
+            for (uint32_t first = 0; first < width; first += run) {
+                const uint32_t count = std::min(run, width - first);
+                float* __restrict p = row + 4 * std::size_t(first);
+                apply_table(cube, p, printed, count);
+                const float* __restrict t = printed;
+                for (uint32_t i = 0; i < 4 * count; ++i) {
+                    const float mixed = p[i] + strength * (t[i] - p[i]);
+                    p[i] = (i & 3) == 3 ? p[i] : mixed;
+                }
             }
         });
     });

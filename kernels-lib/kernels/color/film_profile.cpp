@@ -26,37 +26,61 @@ struct Stock {
 // 0 source, 1 destination, 2 table T0, 3 table T1, 4 table T2, 5 float
 // impact k, 6 float iso (Ev), 7 float g, 8 bool compression, 9 float
 // compression impact c, 10 bool compensate paper.
+// Rows go in runs of one table block, so that every pass over a run works
+// in the first-level cache.
+constexpr uint32_t run = lut::TetrahedronBlock::pixels;
+
+// The push or pull on n <= run RGBA pixels, in planes so that the powers
+// run as vector code.
+VELOTONE_COLOR_INLINE void push(float* __restrict p, uint32_t n, float exposure, float saturation) {
+    float red[run], green[run], blue[run];
+    const Planes planes{red, green, blue, nullptr, n};
+    for (std::size_t x = 0; x < n; ++x) {
+        red[x] = p[4 * x] * exposure;
+        green[x] = p[4 * x + 1] * exposure;
+        blue[x] = p[4 * x + 2] * exposure;
+    }
+    decode_planes(planes);
+    for (uint32_t x = 0; x < n; ++x) {
+        const float y = luminance(red[x], green[x], blue[x]);
+        red[x] = y + saturation * (red[x] - y);
+        green[x] = y + saturation * (green[x] - y);
+        blue[x] = y + saturation * (blue[x] - y);
+    }
+    encode_planes(planes);
+    for (std::size_t x = 0; x < n; ++x) {
+        p[4 * x] = red[x];
+        p[4 * x + 1] = green[x];
+        p[4 * x + 2] = blue[x];
+    }
+}
+
 template <class Cube>
 void stock_rows(const Arguments& a, uint32_t begin, uint32_t end, const Cube& t0, const Cube& t1, const Cube& t2,
                 const Stock& stock) {
     const bool pushed = stock.exposure != 1.0f || stock.saturation != 1.0f;
-    const std::size_t floats = 4 * std::size_t(columns(a, a.textures[1]));
-    float* original = thread_scratch(2, floats);
-    float* compressed = thread_scratch(3, floats);
-    rgba_rows(a, begin, end, [&](float* __restrict p, uint32_t count, uint32_t, uint32_t) VELOTONE_INLINE_LAMBDA {
-        std::memcpy(original, p, 16 * std::size_t(count));
-        apply_table(stock.paper ? t2 : t0, original, p, count);
-        if (stock.compression) {
-            apply_table(t1, original, compressed, count);
-            const float* __restrict c = compressed;
-            for (uint32_t i = 0; i < 4 * count; ++i) p[i] += stock.compression_impact * (c[i] - p[i]);
-        }
-        if (pushed) {
-            float* __restrict q = p;
-            for (uint32_t x = 0; x < count; ++x) {
-                float* px = q + 4 * std::size_t(x);
-                const float r = decode(px[0] * stock.exposure), g = decode(px[1] * stock.exposure);
-                const float b = decode(px[2] * stock.exposure);
-                const float y = luminance(r, g, b);
-                px[0] = encode(y + stock.saturation * (r - y));
-                px[1] = encode(y + stock.saturation * (g - y));
-                px[2] = encode(y + stock.saturation * (b - y));
+    const Cube& table = stock.paper ? t2 : t0;
+    float* stocked = thread_scratch(2, 4 * run);
+    float* compressed = thread_scratch(3, 4 * run);
+    rgba_rows(a, begin, end, [&](float* row, uint32_t width, uint32_t, uint32_t) VELOTONE_INLINE_LAMBDA {
+        const float impact = stock.impact, compression = stock.compression_impact;
+        const float exposure = stock.exposure, saturation = stock.saturation;
+        for (uint32_t first = 0; first < width; first += run) {
+            const uint32_t count = std::min(run, width - first);
+            float* __restrict o = row + 4 * std::size_t(first);
+            float* __restrict p = stocked;
+            if (stock.compression) {
+                apply_tables(table, t1, o, p, compressed, count);
+                const float* __restrict c = compressed;
+                for (uint32_t i = 0; i < 4 * count; ++i) p[i] += compression * (c[i] - p[i]);
+            } else {
+                apply_table(table, o, p, count);
             }
-        }
-        const float* __restrict o = original;
-        for (uint32_t i = 0; i < 4 * count; ++i) {
-            const float mixed = o[i] + stock.impact * (p[i] - o[i]);
-            p[i] = (i & 3) == 3 ? o[i] : mixed;
+            if (pushed) push(p, count, exposure, saturation);
+            for (uint32_t i = 0; i < 4 * count; ++i) {
+                const float mixed = o[i] + impact * (p[i] - o[i]);
+                o[i] = (i & 3) == 3 ? o[i] : mixed;
+            }
         }
     });
 }

@@ -28,4 +28,16 @@ void apply_table(const Cube& cube, const float* in, float* out, uint32_t n) {
     }
 }
 
+// out_a = A(in) and out_b = B(in) as apply_table gives them, for two tables
+// of one format read at the same colours; in is neither output.
+template <class Cube>
+void apply_tables(const Cube& a, const Cube& b, const float* in, float* out_a, float* out_b, uint32_t n) {
+    if constexpr (std::is_same_v<Cube, lut::AnyCube>) {
+        apply_table(a, in, out_a, n);
+        apply_table(b, in, out_b, n);
+    } else {
+        lut::apply_tetrahedral(a, b, in, out_a, out_b, n);
+    }
+}
+
 }  // namespace velotone::kernels::color
