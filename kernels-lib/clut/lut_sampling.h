@@ -298,38 +298,37 @@ bool same_geometry(const CubeView<Element>& a, const CubeView<Element>& b) {
            a.size_b == b.size_b;
 }
 
-// out rgb = the table at in rgb (tetrahedral), out alpha = in alpha, for n
-// RGBA pixels; in and out may be the same row.
+// out_a = table a at in and, when `b` is given, out_b = table b at in; the
+// tables share their geometry, so each pixel's cell and weights are found
+// once for both.
 template <typename Element>
-void apply_tetrahedral(const CubeView<Element>& table, const float* in, float* out, std::size_t n) {
-    thread_local TetrahedronBlock block;
-    const int32_t all = diagonal_step(table);
-    for (std::size_t first = 0; first < n; first += TetrahedronBlock::pixels) {
-        const std::size_t count = std::min(TetrahedronBlock::pixels, n - first);
-        tetrahedron_weights(in + 4 * first, count, table, block);
-        tetrahedron_corner_sums(in + 4 * first, out + 4 * first, count, table.base, all, block);
-    }
-}
-
-// Two tables at the same colours: out_a = table a at in, out_b = table b at
-// in, as apply_tetrahedral gives them; the cells and weights are found once
-// when the tables share their geometry. in may be neither output.
-template <typename Element>
-void apply_tetrahedral(const CubeView<Element>& a, const CubeView<Element>& b, const float* in, float* out_a,
-                       float* out_b, std::size_t n) {
-    if (!same_geometry(a, b)) {
-        apply_tetrahedral(a, in, out_a, n);
-        apply_tetrahedral(b, in, out_b, n);
-        return;
-    }
+void apply_tetrahedral_blocks(const CubeView<Element>& a, const CubeView<Element>* b, const float* in, float* out_a,
+                              float* out_b, std::size_t n) {
     thread_local TetrahedronBlock block;
     const int32_t all = diagonal_step(a);
     for (std::size_t first = 0; first < n; first += TetrahedronBlock::pixels) {
         const std::size_t count = std::min(TetrahedronBlock::pixels, n - first);
         tetrahedron_weights(in + 4 * first, count, a, block);
         tetrahedron_corner_sums(in + 4 * first, out_a + 4 * first, count, a.base, all, block);
-        tetrahedron_corner_sums(in + 4 * first, out_b + 4 * first, count, b.base, all, block);
+        if (b) tetrahedron_corner_sums(in + 4 * first, out_b + 4 * first, count, b->base, all, block);
     }
+}
+
+// out rgb = the table at in rgb (tetrahedral), out alpha = in alpha, for n
+// RGBA pixels; in and out may be the same row.
+template <typename Element>
+void apply_tetrahedral(const CubeView<Element>& table, const float* in, float* out, std::size_t n) {
+    apply_tetrahedral_blocks<Element>(table, nullptr, in, out, nullptr, n);
+}
+
+// Two tables at the same colours: out_a = table a at in, out_b = table b at
+// in, as apply_tetrahedral gives them; in may be neither output.
+template <typename Element>
+void apply_tetrahedral(const CubeView<Element>& a, const CubeView<Element>& b, const float* in, float* out_a,
+                       float* out_b, std::size_t n) {
+    if (same_geometry(a, b)) return apply_tetrahedral_blocks(a, &b, in, out_a, out_b, n);
+    apply_tetrahedral(a, in, out_a, n);
+    apply_tetrahedral(b, in, out_b, n);
 }
 
 // Calls f with the fastest reader of a bound 3D table.
