@@ -80,6 +80,18 @@ void Stage(benchmark::State& state) {
     run_kernel(state, [](const void* q) { return std::make_shared<K>(q, graded(), nullptr, nullptr); });
 }
 
+// The colour head inside a picture mask of the frame's size, as the chain
+// binds it.
+void ColorHeadMasked(benchmark::State& state) {
+    static const std::vector<float> frame = bench::uhd_frame();
+    auto mask = frame_texture(frame.data());
+    run_kernel(state, [&](const void* q) {
+        auto kernel = std::make_shared<ColorHeadKernel>(q, graded(), nullptr, nullptr);
+        kernel->set_mask(mask);
+        return kernel;
+    });
+}
+
 void FilmNormalize(benchmark::State& state) {
     run_kernel(state, [](const void* q) { return std::make_shared<FilmNormalizeKernel>(q, nullptr, nullptr, false); });
 }
@@ -135,6 +147,7 @@ BENCHMARK(Stage<SourceBoost>)->Name("SourceBoost")->Unit(benchmark::kMillisecond
 BENCHMARK(Stage<FilmCompression>)->Name("FilmCompression")->Unit(benchmark::kMillisecond);
 BENCHMARK(Stage<FilmExpandKernel>)->Name("FilmExpand")->Unit(benchmark::kMillisecond);
 BENCHMARK(Stage<ColorHeadKernel>)->Name("ColorHead")->Unit(benchmark::kMillisecond);
+BENCHMARK(ColorHeadMasked)->Unit(benchmark::kMillisecond);
 BENCHMARK(Stage<FilmSaturationKernel>)->Name("FilmSaturation")->Unit(benchmark::kMillisecond);
 BENCHMARK(Stage<FilmPrintKernel>)->Name("FilmPrint")->Unit(benchmark::kMillisecond);
 BENCHMARK(CameraProfile)->Unit(benchmark::kMillisecond);

@@ -163,23 +163,41 @@ VELOTONE_COLOR_INLINE void merge(const Planes& p, float* __restrict rgba) {
     }
 }
 
+// A row of the destination (texture 1) to write float RGBA values into: its
+// own memory when it holds 32-bit floats, otherwise `scratch` for
+// store_row. Rows handed here lie inside the destination.
+inline float* output_row(const TextureView& dst, uint32_t y, uint32_t z, float* scratch) {
+    return dst.format == PixelFormat::rgba32float ? row_pointer<float>(dst, y, z) : scratch;
+}
+
+inline bool same_texture(const TextureView& a, const TextureView& b) {
+    return a.data == b.data && a.format == b.format && a.row_pitch == b.row_pitch && a.slice_pitch == b.slice_pitch;
+}
+
+inline void finish_row(const TextureView& dst, uint32_t y, uint32_t z, const float* out, const float* scratch,
+                       uint32_t width) {
+    if (out == scratch) store_row(dst, y, z, out, width);
+}
+
 // The per-pixel driver: every row of the destination (texture 1) is read
-// from the source (texture 0) at the same coordinates into per-thread
-// scratch as RGBA floats, handed to f(rgba, count, y, z) to be changed in
-// place, and written out. f runs as vector code (run_vectorised), so it
-// must be a VELOTONE_INLINE_LAMBDA. Source and destination may be one
-// texture and of either float format.
+// from the source (texture 0) at the same coordinates as RGBA floats, handed
+// to f(rgba, count, y, z) to be changed in place, and written out. The row
+// is the destination's own when it holds floats (with nothing to copy in
+// place), per-thread scratch otherwise. f runs as vector code
+// (run_vectorised), so it must be a VELOTONE_INLINE_LAMBDA. Source and
+// destination may be one texture and of either float format.
 template <class F>
 void rgba_rows(const Arguments& a, uint32_t begin, uint32_t end, const F& f) {
     const TextureView& src = a.textures[0];
     const TextureView& dst = a.textures[1];
     if (!dst.data) return;
     const uint32_t width = columns(a, dst);
-    float* row = thread_scratch(0, 4 * std::size_t(width));
+    float* scratch = thread_scratch(0, 4 * std::size_t(width));
     for_each_row(a, dst, begin, end, [&](uint32_t y, uint32_t z) {
-        load_row(src, y, z, row, width);
+        float* row = output_row(dst, y, z, scratch);
+        if (row == scratch || !same_texture(src, dst)) load_row(src, y, z, row, width);
         run_vectorised([&]() VELOTONE_INLINE_LAMBDA { f(row, width, y, z); });
-        store_row(dst, y, z, row, width);
+        finish_row(dst, y, z, row, scratch, width);
     });
 }
 
@@ -194,15 +212,26 @@ inline void copy_rows(const Arguments& a, uint32_t begin, uint32_t end) {
 
 // rgba_rows with each row split into planes for f(planes, y, z) and merged
 // again afterwards.
+// Float rows are split straight from the source and merged straight into
+// the destination.
 template <class F>
 void transform_rows(const Arguments& a, uint32_t begin, uint32_t end, const F& f) {
-    const uint32_t width = columns(a, a.textures[1]);
+    const TextureView& src = a.textures[0];
+    const TextureView& dst = a.textures[1];
+    if (!dst.data) return;
+    const uint32_t width = columns(a, dst);
+    float* scratch = thread_scratch(0, 4 * std::size_t(width));
     float* planes = thread_scratch(1, 4 * std::size_t(width));
     const Planes p{planes, planes + width, planes + 2 * std::size_t(width), planes + 3 * std::size_t(width), width};
-    rgba_rows(a, begin, end, [&](float* rgba, uint32_t, uint32_t y, uint32_t z) VELOTONE_INLINE_LAMBDA {
-        split(rgba, p);
-        f(p, y, z);
-        merge(p, rgba);
+    for_each_row(a, dst, begin, end, [&](uint32_t y, uint32_t z) {
+        const float* in = float_row(src, y, z, scratch, width);
+        float* out = output_row(dst, y, z, scratch);
+        run_vectorised([&]() VELOTONE_INLINE_LAMBDA {
+            split(in, p);
+            f(p, y, z);
+            merge(p, out);
+        });
+        finish_row(dst, y, z, out, scratch, width);
     });
 }
 
