@@ -32,27 +32,41 @@ struct Print {
 // grey, rolling off toward the paper white w and the black b = w - D of
 // the print density D. With the range limiter (print film emulation) w is
 // the display white (0); without it both ends lie two stops further out.
-// out_c = encode(10^y_c).
-float4 print_entry(float4 v, const Print& p) {
+// out_c = encode(10^y_c), alpha kept.
+// The entries of a row of n, in and out as RGBA floats. The powers of the working encoding run over the whole row as vector code;
+// the logarithms, the curve and 10^y entry by entry, each channel's
+// logarithm kept while its value repeats (a row of an identity table holds
+// one green and one blue). `light` is scratch of 4 n floats.
+void print_row(const float* __restrict in, float* __restrict out, std::size_t n, const Print& p,
+               float* __restrict light) {
+    for (std::size_t i = 0; i < 4 * n; ++i) light[i] = decode(in[i]);
     const float lg = std::log10(middle_grey);
-    float x[3];
-    for (int c = 0; c < 3; ++c) x[c] = std::log10(std::max(decode(v[c]), 1e-10f)) + p.exposure;
-    const float xn = luminance(x[0], x[1], x[2]);
-    float4 out{0, 0, 0, v.w};
-    for (int c = 0; c < 3; ++c) {
-        float y = lg + p.contrast * (xn + p.density * (x[c] - xn) - lg);
-        y = p.white - softplus(shoulder_sharpness * (p.white - y)) / shoulder_sharpness;
-        y = p.black + softplus(toe_sharpness * (y - p.black)) / toe_sharpness;
-        out[c] = encode(std::pow(10.0f, y));
+    float seen[3], x[3];
+    for (std::size_t e = 0; e < n; ++e) {
+        const float* l = light + 4 * e;
+        for (int c = 0; c < 3; ++c) {
+            if (e > 0 && l[c] == seen[c]) continue;
+            seen[c] = l[c];
+            x[c] = std::log10(std::max(l[c], 1e-10f)) + p.exposure;
+        }
+        const float xn = luminance(x[0], x[1], x[2]);
+        for (int c = 0; c < 3; ++c) {
+            float y = lg + p.contrast * (xn + p.density * (x[c] - xn) - lg);
+            y = p.white - softplus(shoulder_sharpness * (p.white - y)) / shoulder_sharpness;
+            y = p.black + softplus(toe_sharpness * (y - p.black)) / toe_sharpness;
+            out[4 * e + c] = std::pow(10.0f, y);
+        }
+        out[4 * e + 3] = in[4 * e + 3];
     }
-    return out;
+    for (std::size_t i = 0; i < 4 * n; ++i) out[i] = (i & 3) == 3 ? out[i] : encode(out[i]);
 }
 
-// The print table from the identity table: entry = print_entry(identity
-// entry). 0 identity table, 1 print table (written), 2 float exposure E
-// (Ev), 3 bool print film emulation (the analogue range limiter), 4 float
-// tonal contrast T (-0.5 to 0.5), 5 float print density D, 6 float colour
-// density C (-1 to 1), 7 int32 print model (one curve family).
+// The print table from the identity table: entry = the table entry above
+// at the identity's entry. 0 identity table, 1 print table (written),
+// 2 float exposure E (Ev), 3 bool print film emulation (the analogue range
+// limiter), 4 float tonal contrast T (-0.5 to 0.5), 5 float print density
+// D, 6 float colour density C (-1 to 1), 7 int32 print model (one curve
+// family).
 void print_table_rows(const Arguments& a, uint32_t begin, uint32_t end) {
     const TextureView& identity = a.textures[0];
     const TextureView& table = a.textures[1];
@@ -61,8 +75,17 @@ void print_table_rows(const Arguments& a, uint32_t begin, uint32_t end) {
     const float depth = std::max(value<float>(a, 5), 0.5f);
     const Print p{value<float>(a, 2) * log10_2, std::exp2(value<float>(a, 4)), 1.0f + value<float>(a, 6), white,
                   white - depth - (limited ? 0.0f : open_headroom)};
+    const uint32_t width = columns(a, table);
+    float* entries = thread_scratch(0, 4 * std::size_t(width));
+    float* printed = thread_scratch(1, 4 * std::size_t(width));
+    float* light = thread_scratch(2, 4 * std::size_t(width));
     for_each_row(a, table, begin, end, [&](uint32_t y, uint32_t z) {
-        for (uint32_t x = 0; x < columns(a, table); ++x) write_pixel(table, x, y, z, print_entry(read_pixel(identity, x, y, z), p));
+        load_row(identity, y, z, entries, width);
+        print_row(entries, printed, width, p, light);
+        for (uint32_t x = 0; x < width; ++x) {
+            const float* v = printed + 4 * std::size_t(x);
+            write_pixel(table, x, y, z, float4{v[0], v[1], v[2], v[3]});
+        }
     });
 }
 
