@@ -5,10 +5,9 @@
 
 namespace velotone::cpu {
 
-// The bytes behind a texture or a buffer. Large blocks are mapped from the
-// system and, once freed, kept in a small process-wide pool for the next
-// block of the same size, so frame-sized textures made every frame do not
-// fault in fresh pages each time.
+// The bytes behind a texture or a buffer. Large blocks come from the
+// process's BlockPool (mapped pages, freed ones reused), small ones from
+// the heap.
 class Storage {
 public:
     // A new block of `bytes`, zero-filled when `zero` is set (otherwise its
