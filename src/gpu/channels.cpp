@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "gpu/metal/memory_holder.h"
 #include "gpu/texture_holder.h"
 
 namespace velotone {
@@ -22,7 +23,9 @@ struct ChannelItem {
 
 class ChannelsHolder : public velotone::ChannelsHolder, public Command {
 public:
-    ChannelsHolder(const void* command_queue, const ChannelsDesc& desc, const ChannelsActive& active)
+    // Planes are zero-filled unless `zero` is false (for planes written
+    // whole before they are read).
+    ChannelsHolder(const void* command_queue, const ChannelsDesc& desc, const ChannelsActive& active, bool zero = true)
         : Command(command_queue, false), item_(std::make_shared<ChannelItem>()), desc_(desc) {
         item_->key = desc.key();
         item_->active = active;
@@ -32,7 +35,8 @@ public:
             plane.width = std::size_t(std::floor(float(desc.width) * desc.scales[i].x));
             plane.height = std::size_t(std::floor(float(desc.height) * desc.scales[i].y));
             if (plane.width * plane.height == 0 || !active[i]) continue;
-            item_->planes[i] = MemoryHolder::Make(command_queue, nullptr, plane.width * plane.height * 4, 8);
+            item_->planes[i] =
+                std::make_shared<metal::MemoryHolder>(command_queue, nullptr, plane.width * plane.height * 4, 8, zero);
         }
     }
 
@@ -126,7 +130,9 @@ void ChannelsInput::set_transform(const ChannelsTransform& transform) { transfor
 const ChannelsTransform& ChannelsInput::get_transform() const { return transform_; }
 
 void ChannelsInput::process() {
-    if (!holder_) holder_ = ChannelsHolder::Make(get_command_queue(), desc_, active_);
+    // The split below writes every value of every plane: no need to clear
+    // them first.
+    if (!holder_) holder_ = std::make_shared<impl::ChannelsHolder>(get_command_queue(), desc_, active_, false);
     for (uint32_t i = 0; i < holder_->size(); ++i) {
         const auto& plane = holder_->get_memory(i);
         if (!plane) continue;

@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <vector>
+
+#include "gpu/cpu/storage.h"
+
 #include "support/gpu_fixture.h"
 
 namespace velotone {
@@ -74,6 +79,29 @@ TEST(Channels, ReducedPlanesAverageAndEnlargeBilinear) {
     ChannelsOutput(queue, destination, split.get_channels(), ChannelsTransform{}, false, testing::kernel_library())
         .process();
     EXPECT_TRUE(testing::images_near(flat, testing::download(destination), 1e-6f));
+}
+
+// Split planes are not cleared before the split: every value must come
+// from the source even where the planes reuse blocks full of old bytes.
+TEST(Channels, SplitOverwritesReusedPlaneMemoryWhole) {
+    GpuQueue queue;
+    constexpr std::size_t side = 512;  // a plane of 1 MiB: a pooled block
+    {
+        std::vector<std::shared_ptr<cpu::Storage>> dirty;
+        for (int i = 0; i < 8; ++i) {
+            dirty.push_back(cpu::Storage::allocate(side * side * sizeof(float), false));
+            ASSERT_NE(dirty.back(), nullptr);
+            std::memset(dirty.back()->data(), 0xff, dirty.back()->size());
+        }
+    }
+    const Image image = Image::pattern(side, side);
+    ChannelsInput split(queue, testing::upload(queue, image), ChannelsTransform{}, full_size, all_channels, false,
+                        testing::kernel_library());
+    split.process();
+    auto destination = testing::blank(queue, side, side);
+    ChannelsOutput(queue, destination, split.get_channels(), ChannelsTransform{}, false, testing::kernel_library())
+        .process();
+    EXPECT_TRUE(testing::images_near(image, testing::download(destination), 0.0f));
 }
 
 TEST(Channels, SplitKeepsItsPlanesWhileTheSizeStays) {

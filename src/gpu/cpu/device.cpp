@@ -30,9 +30,9 @@ std::shared_ptr<Texture> Device::new_texture(const TextureDescriptor& descriptor
     return std::make_shared<Texture>(this, descriptor, std::move(storage));
 }
 
-std::shared_ptr<Buffer> Device::new_buffer(std::size_t length, StorageMode storage_mode) {
+std::shared_ptr<Buffer> Device::new_buffer(std::size_t length, StorageMode storage_mode, bool zero) {
     if (length == 0) return nullptr;
-    auto storage = Storage::allocate(length, true);
+    auto storage = Storage::allocate(length, zero);
     if (!storage) return nullptr;
     return std::make_shared<Buffer>(this, length, storage_mode, std::move(storage));
 }

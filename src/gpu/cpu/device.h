@@ -34,7 +34,9 @@ public:
     // Null when the memory cannot be had. New contents are zero unless
     // `zero` is false (for callers that overwrite every byte at once).
     std::shared_ptr<Texture> new_texture(const TextureDescriptor& descriptor, bool zero = true);
-    std::shared_ptr<Buffer> new_buffer(std::size_t length, StorageMode storage);
+    // Zero-filled unless `zero` is false (for callers that overwrite every
+    // byte before anything reads it).
+    std::shared_ptr<Buffer> new_buffer(std::size_t length, StorageMode storage, bool zero = true);
     std::shared_ptr<Buffer> new_buffer(const void* bytes, std::size_t length, StorageMode storage);
     // A buffer over memory owned by the caller, used in place.
     std::shared_ptr<Buffer> new_buffer_no_copy(void* memory, std::size_t length, StorageMode storage);

@@ -17,7 +17,6 @@ struct UnaryKernelImpl {
     std::array<std::shared_ptr<MemoryHolder>, 4> column_buffers{};
     std::shared_ptr<ChannelsInput> split;
     std::shared_ptr<ChannelsOutput> merge;
-    std::shared_ptr<ChannelsHolder> intermediate;
     std::array<ChannelsDesc::Scale, 4> scales{};
     ChannelsActive active{};
     std::string library_path;
@@ -128,19 +127,23 @@ void UnaryKernel::process() {
                                               s.library_path);
     s.split->process();
     const auto& planes = s.split->get_channels();
-    s.intermediate = ChannelsHolder::Make(get_command_queue(), planes->get_desc(), s.active);
     recompute();
+    // Each channel passes through an intermediate plane of its own, made
+    // (zero-filled) for it and released after it, so that only one is held
+    // at a time.
     for (uint32_t j = 0; j < 4; ++j) {
-        if (s.row_buffers[j]) {
-            if (!planes->get_memory(j) || !s.intermediate->get_memory(j)) continue;
-            convolve(*s.horizontal, planes->get_memory(j), s.intermediate->get_memory(j), *s.intermediate, j,
+        if (!planes->get_memory(j) || (!s.row_buffers[j] && !s.column_buffers[j])) continue;
+        ChannelsActive only{};
+        only[j] = true;
+        const auto intermediate = ChannelsHolder::Make(get_command_queue(), planes->get_desc(), only);
+        if (!intermediate->get_memory(j)) continue;
+        if (s.row_buffers[j])
+            convolve(*s.horizontal, planes->get_memory(j), intermediate->get_memory(j), *intermediate, j,
                      s.row_buffers[j], s.row_sizes[j], s.options.convolution_mode);
-        }
-        if (s.column_buffers[j] && planes->get_memory(j) && s.intermediate->get_memory(j))
-            convolve(*s.vertical, s.intermediate->get_memory(j), planes->get_memory(j), *planes, j,
+        if (s.column_buffers[j])
+            convolve(*s.vertical, intermediate->get_memory(j), planes->get_memory(j), *planes, j,
                      s.column_buffers[j], s.column_sizes[j], s.options.convolution_mode);
     }
-    s.intermediate.reset();
     // Channels without a plane carry the source's values into another
     // destination (in place they already hold them).
     const auto& destination = get_destination();

@@ -8,14 +8,15 @@
 
 namespace velotone::metal {
 
-MemoryHolder::MemoryHolder(const void* command_queue, const void* data, std::size_t length, uint32_t mem_flags)
+MemoryHolder::MemoryHolder(const void* command_queue, const void* data, std::size_t length, uint32_t mem_flags,
+                           bool zero)
     : Context(command_queue) {
     if (length == 0) throw std::runtime_error("Device memory could not be allocated with size: 0");
     cpu::Device* device = get_device();
     const cpu::StorageMode mode = mem_flags & 8 ? cpu::StorageMode::private_
                                   : has_unified_memory() ? cpu::StorageMode::managed
                                                          : cpu::StorageMode::shared;
-    if (device) owned_ = data ? device->new_buffer(data, length, mode) : device->new_buffer(length, mode);
+    if (device) owned_ = data ? device->new_buffer(data, length, mode) : device->new_buffer(length, mode, zero);
     if (!owned_) throw std::runtime_error("Device memory could not be allocated with size: " + std::to_string(length));
     buffer_ = owned_.get();
     length_ = length;

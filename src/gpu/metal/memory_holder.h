@@ -13,9 +13,12 @@ namespace velotone::metal {
 
 class MemoryHolder : public velotone::MemoryHolder, public Context {
 public:
-    // A new buffer of `length` bytes (filled from `data` when given);
-    // device-private with flag 8. Throws std::runtime_error.
-    MemoryHolder(const void* command_queue, const void* data, std::size_t length, uint32_t mem_flags);
+    // A new buffer of `length` bytes (filled from `data` when given, else
+    // zero-filled unless `zero` is false: for a caller that writes every
+    // byte before anything reads it); device-private with flag 8. Throws
+    // std::runtime_error.
+    MemoryHolder(const void* command_queue, const void* data, std::size_t length, uint32_t mem_flags,
+                 bool zero = true);
     // Wraps a native buffer without owning it.
     MemoryHolder(const void* command_queue, const void* native_buffer);
 
