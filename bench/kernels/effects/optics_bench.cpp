@@ -11,6 +11,7 @@
 #include "kernels/effects/ca_reduction_kernel.h"
 #include "kernels/effects/film_bloom_kernel.h"
 #include "kernels/effects/gate_weave_kernel.h"
+#include "kernels/effects/halation_bloom_mixer.h"
 #include "kernels/effects/halation_kernel.h"
 #include "kernels/effects/transform_kernel.h"
 #include "kernels/effects/vignette_kernel.h"
@@ -116,6 +117,15 @@ void Bloom(benchmark::State& bench_state) {
     run_stage<FilmBloomKernel>(bench_state, state, 15.0);
 }
 BENCHMARK(Bloom)->Unit(benchmark::kMillisecond);
+
+// Both effects from one source and their mix, as the chain runs them.
+void Mixer(benchmark::State& bench_state) {
+    State state;
+    state.halation_options.enabled = true;
+    state.bloom_options.enabled = true;
+    run_stage<HalationBloomMixer>(bench_state, state, 30.0);
+}
+BENCHMARK(Mixer)->Unit(benchmark::kMillisecond);
 
 void CAReduction(benchmark::State& bench_state) {
     State state;

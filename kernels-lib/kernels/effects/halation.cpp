@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "gpu/kernels/resampling.h"
+#include "gpu/kernels/unfused_clones.h"
 #include "tone.h"
 
 namespace velotone::kernels {
@@ -44,6 +45,26 @@ void halation_mask_rows(const Arguments& a, uint32_t begin, uint32_t end) {
     });
 }
 
+// The emission of `count` RGBA pixels (halation_contrast_rows), in runs of
+// plain arrays so that the arithmetic vectorises.
+VELOTONE_UNFUSED_VECTOR_CLONES void emission_row(const float* __restrict in, float* __restrict out, uint32_t count,
+                                                 float low, float high) {
+    constexpr uint32_t run = 256;
+    float share[run];
+    for (uint32_t first = 0; first < count; first += run) {
+        const uint32_t n = std::min(run, count - first);
+        const float* p = in + 4 * std::size_t(first);
+        float* o = out + 4 * std::size_t(first);
+        for (uint32_t x = 0; x < n; ++x) share[x] = highlight(p + 4 * x, low, high);
+        for (uint32_t x = 0; x < n; ++x) {
+            o[4 * x] = chain_to_linear(p[4 * x]) * share[x];
+            o[4 * x + 1] = chain_to_linear(p[4 * x + 1]) * share[x];
+            o[4 * x + 2] = chain_to_linear(p[4 * x + 2]) * share[x];
+            o[4 * x + 3] = p[4 * x + 3];
+        }
+    }
+}
+
 // The light that the highlights send into the base: the linear light of
 // the pixel weighted by how much of a highlight it is,
 //   e = L(rgb) * smoothstep(low, high, Y)^4; alpha kept,
@@ -55,15 +76,11 @@ void halation_contrast_rows(const Arguments& a, uint32_t begin, uint32_t end) {
     const TextureView& dst = a.textures[1];
     const float low = value<float>(a, 2), high = value<float>(a, 3);
     const uint32_t width = columns(a, dst);
-    float* row = thread_scratch(0, 4 * std::size_t(width));
+    float* in = thread_scratch(0, 4 * std::size_t(width));
+    float* out = thread_scratch(1, 4 * std::size_t(width));
     for_each_row(a, dst, begin, end, [&](uint32_t y, uint32_t z) {
-        load_row(src, y, z, row, width);
-        for (uint32_t x = 0; x < width; ++x) {
-            float* p = row + 4 * std::size_t(x);
-            const float w = highlight(p, low, high);
-            for (int c = 0; c < 3; ++c) p[c] = chain_to_linear(p[c]) * w;
-        }
-        store_row(dst, y, z, row, width);
+        emission_row(float_row(src, y, z, in, width), out, width, low, high);
+        store_row(dst, y, z, out, width);
     });
 }
 

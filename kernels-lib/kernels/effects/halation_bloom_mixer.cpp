@@ -1,4 +1,6 @@
 // The halation-bloom mixer: both effects from one source, added together.
+#include <vector>
+
 #include "gpu/cpu/kernel_abi.h"
 #include "tone.h"
 
@@ -7,18 +9,88 @@ namespace {
 
 using namespace velotone::cpu::abi;
 
-// The linear light the layers add, over n floats: the bloom layer decoded
-// plus the halation layer decoded less the source rounded to half precision
-// and decoded (either null when not added); alpha adds nothing.
-VELOTONE_VECTOR_CLONES void light_added(const float* __restrict bloom, const float* __restrict halation,
-                                        const float* __restrict source, float* __restrict added, std::size_t n) {
+// A layer's values decoded to linear light: float values through the
+// decoding itself, half values (the layers' own format) through a table of
+// every half's decoded value.
+struct FloatLayer {
+    const float* __restrict values;
+    VELOTONE_ALWAYS_INLINE float operator[](std::size_t i) const { return chain_to_linear(values[i]); }
+};
+struct HalfLayer {
+    const uint16_t* __restrict values;
+    const float* __restrict decoded;
+    VELOTONE_ALWAYS_INLINE float operator[](std::size_t i) const { return decoded[values[i]]; }
+};
+
+// decoded[h] = chain_to_linear(the half h) for every half h (in the same
+// vector code as the decoding of float values, so each half decodes to the
+// same bits either way).
+VELOTONE_VECTOR_CLONES void decode_all(const float* __restrict halves, float* __restrict decoded, std::size_t n) {
+    for (std::size_t i = 0; i < n; ++i) decoded[i] = chain_to_linear(halves[i]);
+}
+
+const float* decoded_halves() {
+    static const std::vector<float> table = [] {
+        std::vector<uint16_t> bits(65536);
+        std::vector<float> halves(bits.size()), decoded(bits.size());
+        for (std::size_t h = 0; h < bits.size(); ++h) bits[h] = uint16_t(h);
+        half_to_float_row(bits.data(), halves.data(), bits.size());
+        decode_all(halves.data(), decoded.data(), bits.size());
+        return decoded;
+    }();
+    return table.data();
+}
+
+// The linear light the layers add to value i: the bloom layer decoded plus
+// the halation layer decoded less the source rounded to half precision and
+// decoded (each only when added); alpha adds nothing.
+template <bool with_bloom, bool with_halation, typename Layer>
+VELOTONE_ALWAYS_INLINE float light_added(const Layer& bloom, const Layer& halation, const Layer& rounded_source,
+                                         std::size_t i) {
+    float sum = 0.0f;
+    if constexpr (with_bloom) sum += bloom[i];
+    if constexpr (with_halation) sum += halation[i] - rounded_source[i];
+    return (i & 3) == 3 ? 0.0f : sum;
+}
+
+// out = encode(decode(out) + added) where the light added is not 0, over n
+// floats (add_linear_light with the light computed on the way).
+template <bool with_bloom, bool with_halation, typename Layer>
+VELOTONE_VECTOR_CLONES void add_layers(Layer bloom, Layer halation, Layer rounded_source, float* __restrict out,
+                                       std::size_t n) {
     for (std::size_t i = 0; i < n; ++i) {
-        float sum = 0.0f;
-        if (bloom) sum += chain_to_linear(bloom[i]);
-        if (halation) sum += chain_to_linear(halation[i]) - chain_to_linear(half_to_float(float_to_half(source[i])));
-        added[i] = (i & 3) == 3 ? 0.0f : sum;
+        const float added = light_added<with_bloom, with_halation>(bloom, halation, rounded_source, i);
+        const float lit = linear_to_chain(chain_to_linear(out[i]) + added);
+        out[i] = added != 0.0f ? lit : out[i];
     }
 }
+
+// The light the layers add, over n floats, for the mask views.
+template <bool with_bloom, bool with_halation, typename Layer>
+VELOTONE_VECTOR_CLONES void layers_light(Layer bloom, Layer halation, Layer rounded_source, float* __restrict added,
+                                         std::size_t n) {
+    for (std::size_t i = 0; i < n; ++i)
+        added[i] = light_added<with_bloom, with_halation>(bloom, halation, rounded_source, i);
+}
+
+// One row of n floats: the layers added to `out`, or, in the mask views,
+// the light they add shown alone.
+template <typename Layer>
+struct Mix {
+    template <bool with_bloom, bool with_halation>
+    static void row(bool view, Layer bloom, Layer halation, Layer rounded_source, float* added, float* out,
+                    std::size_t n) {
+        if (view) {
+            layers_light<with_bloom, with_halation>(bloom, halation, rounded_source, added, n);
+            show_linear_light(added, out, n / 4);
+        } else {
+            add_layers<with_bloom, with_halation>(bloom, halation, rounded_source, out, n);
+        }
+    }
+    // row by [bloom added][halation added].
+    static constexpr decltype(&row<true, true>) rows[2][2] = {{row<false, false>, row<false, true>},
+                                                               {row<true, false>, row<true, true>}};
+};
 
 // In linear light (the chain's encoded values decoded): with
 // H = halation layer - src (the halo the halation stage added; src is
@@ -44,20 +116,35 @@ void halation_bloom_mixer_rows(const Arguments& a, uint32_t begin, uint32_t end)
     const bool add_bloom = with_bloom && (!view || bloom_view);
     const bool add_halation = with_halation && (!view || halation_view);
     const uint32_t width = columns(a, dst);
-    float* out = thread_scratch(0, 4 * std::size_t(width));
-    float* bloom_row = thread_scratch(1, 4 * std::size_t(width));
-    float* halation_row = thread_scratch(2, 4 * std::size_t(width));
-    float* added = thread_scratch(3, 4 * std::size_t(width));
+    const std::size_t n = 4 * std::size_t(width);
+    // Half layers (as the host makes them) decode through the table.
+    const auto half_layer = [&](const TextureView& t) {
+        return t.format == PixelFormat::rgba16float && t.width >= width && t.height >= dst.height &&
+               std::max(t.depth, 1u) >= std::max(dst.depth, 1u);
+    };
+    const bool halves = (!add_bloom || half_layer(bloom)) && (!add_halation || half_layer(halation));
+    const float* decoded = halves ? decoded_halves() : nullptr;
+    float* out = thread_scratch(0, n);
+    float* bloom_row = thread_scratch(1, n);
+    float* halation_row = thread_scratch(2, n);
+    float* added = thread_scratch(3, n);
+    float* rounded = thread_scratch(4, n);
+    uint16_t* rounded_halves = reinterpret_cast<uint16_t*>(thread_scratch(5, n / 2));
     for_each_row(a, dst, begin, end, [&](uint32_t y, uint32_t z) {
         load_row(src, y, z, out, width);
-        if (add_bloom) load_row(bloom, y, z, bloom_row, width);
-        if (add_halation) load_row(halation, y, z, halation_row, width);
-        light_added(add_bloom ? bloom_row : nullptr, add_halation ? halation_row : nullptr, out, added,
-                    4 * std::size_t(width));
-        if (view)
-            show_linear_light(added, out, width);
-        else
-            add_linear_light(added, out, 4 * std::size_t(width));
+        if (add_halation) float_to_half_row(out, rounded_halves, n);
+        if (halves) {
+            const auto layer = [&](bool added_layer, const TextureView& t) {
+                return HalfLayer{added_layer ? row_pointer<uint16_t>(t, y, z) : nullptr, decoded};
+            };
+            Mix<HalfLayer>::rows[add_bloom][add_halation](view, layer(add_bloom, bloom), layer(add_halation, halation),
+                                                          HalfLayer{rounded_halves, decoded}, added, out, n);
+        } else {
+            if (add_halation) half_to_float_row(rounded_halves, rounded, n);
+            const FloatLayer b{add_bloom ? float_row(bloom, y, z, bloom_row, width) : nullptr};
+            const FloatLayer h{add_halation ? float_row(halation, y, z, halation_row, width) : nullptr};
+            Mix<FloatLayer>::rows[add_bloom][add_halation](view, b, h, FloatLayer{rounded}, added, out, n);
+        }
         store_row(dst, y, z, out, width);
     });
 }

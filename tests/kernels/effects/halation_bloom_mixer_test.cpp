@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "kernels/effects/argument_kernel.h"
+#include "kernels/effects/effect_textures.h"
 #include "kernels/effects/film_bloom_kernel.h"
 #include "kernels/effects/halation_kernel.h"
 #include "chain_light.h"
@@ -109,6 +111,47 @@ TEST(HalationBloomMixer, MaskViewsShowTheEffectsAloneAndAUniformFrameStays) {
 
     Image grey(16, 16, 0.18f);
     EXPECT_TRUE(images_near(grey, run<HalationBloomMixer>(queue, both(true, true), grey), 0.0f));
+}
+
+// The layers the host makes are half floats, which the kernel decodes
+// through a table; layers of any other format take the decoding itself.
+// Both give the same bits for the same values, in every mix and view.
+TEST(HalationBloomMixer, HalfAndFloatLayersMixAlike) {
+    GpuQueue queue;
+    const auto ramp = [](float scale, float offset) {
+        Image image = Image::from(37, 5, [&](std::size_t x, std::size_t y, int c) {
+            return c == 3 ? 1.0f : offset + scale * std::sin(float(x * 7 + y * 3 + c));
+        });
+        // Values a half holds exactly, so both formats carry the same ones.
+        std::vector<uint16_t> halves(image.pixels.size());
+        cpu::abi::float_to_half_row(image.pixels.data(), halves.data(), halves.size());
+        cpu::abi::half_to_float_row(halves.data(), image.pixels.data(), halves.size());
+        return image;
+    };
+    const Image source = ramp(0.6f, 0.5f), bloom = ramp(0.3f, 0.2f), halation = ramp(0.5f, 0.55f);
+    const auto mix = [&](TextureDesc::PixelFormat layers, std::array<bool, 4> flags) {
+        auto destination = testing::blank(queue, source.width, source.height);
+        const auto bloom_layer = upload(queue, bloom, layers), halation_layer = upload(queue, halation, layers);
+        ArgumentKernel kernel(queue, "kernel_halation_bloom_mixer", nullptr, nullptr, true, testing::kernel_library());
+        kernel.set_arguments([&](CommandEncoder& encoder) {
+            encoder.set(bloom_layer, 2);
+            encoder.set(halation_layer, 3);
+            for (int i = 0; i < 4; ++i) encoder.set(flags[i], 4 + i);
+            return effects::extent_of(destination);
+        });
+        kernel.process(upload(queue, source), destination);
+        return download(destination);
+    };
+    // bloom enabled, halation enabled, bloom view, halation view
+    const std::array<bool, 4> cases[] = {{true, true, false, false}, {true, false, false, false},
+                                         {false, true, false, false}, {true, true, true, false},
+                                         {true, true, false, true},   {true, true, true, true}};
+    for (const auto& flags : cases) {
+        const Image half = mix(TextureDesc::PixelFormat::rgba16float, flags);
+        const Image full = mix(TextureDesc::PixelFormat::rgba32float, flags);
+        EXPECT_EQ(half.pixels, full.pixels) << flags[0] << flags[1] << flags[2] << flags[3];
+        EXPECT_FALSE(images_near(source, half, 1e-3f)) << flags[0] << flags[1] << flags[2] << flags[3];
+    }
 }
 
 }  // namespace
