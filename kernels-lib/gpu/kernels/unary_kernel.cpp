@@ -5,7 +5,10 @@
 // Arguments of both: 0 input plane, 1 output plane, 2 int32 width,
 // 3 int32 height, 4 taps, 5 int32 tap count, 6 int32 mode (every mode
 // clamps to the edge), 7 int32 channel (for the record only).
+#include <vector>
+
 #include "gpu/cpu/kernel_abi.h"
+#include "gpu/kernels/tap_sums.h"
 
 namespace velotone::kernels {
 namespace {
@@ -36,18 +39,29 @@ struct Planes {
     }
 };
 
+// The input rows a pass sums, one per tap (per-thread scratch).
+const float** tap_rows(int32_t count) {
+    thread_local std::vector<const float*> rows;
+    rows.resize(std::size_t(count));
+    return rows.data();
+}
+
 // out(x, y) = sum over k of taps[k] * in(clamp(x + k - c), y), c = (n - 1) / 2.
 void convolve_horizontal_rows(const Arguments& a, uint32_t begin, uint32_t end) {
     Planes p;
     if (!p.read(a)) return;
     const int32_t c = (p.count - 1) / 2;
     float* padded = thread_scratch(0, std::size_t(p.width) + std::size_t(p.count));
+    const float** rows = tap_rows(p.count);
+    for (int32_t k = 0; k < p.count; ++k) rows[k] = padded + k;
+    // Columns of the padded row: c copies of the first value, the row, then
+    // copies of the last.
     for (uint32_t y = begin; y < end && y < uint32_t(p.height); ++y) {
         const float* row = p.in + std::size_t(y) * p.width;
-        for (int32_t i = 0; i < p.width + p.count - 1; ++i) padded[i] = row[std::clamp(i - c, 0, p.width - 1)];
-        float* out = p.out + std::size_t(y) * p.width;
-        std::fill(out, out + p.width, 0.0f);
-        for (int32_t k = 0; k < p.count; ++k) multiply_add(out, padded + k, p.taps[k], std::size_t(p.width));
+        std::fill(padded, padded + c, row[0]);
+        std::memcpy(padded + c, row, std::size_t(p.width) * sizeof(float));
+        std::fill(padded + c + p.width, padded + p.width + p.count - 1, row[p.width - 1]);
+        tap_sum(p.out + std::size_t(y) * p.width, rows, p.taps, p.count, std::size_t(p.width));
     }
 }
 
@@ -56,12 +70,11 @@ void convolve_vertical_rows(const Arguments& a, uint32_t begin, uint32_t end) {
     Planes p;
     if (!p.read(a)) return;
     const int32_t c = (p.count - 1) / 2;
+    const float** rows = tap_rows(p.count);
     for (uint32_t y = begin; y < end && y < uint32_t(p.height); ++y) {
-        float* out = p.out + std::size_t(y) * p.width;
-        std::fill(out, out + p.width, 0.0f);
         for (int32_t k = 0; k < p.count; ++k)
-            multiply_add(out, p.in + std::size_t(std::clamp(int32_t(y) + k - c, 0, p.height - 1)) * p.width, p.taps[k],
-                         std::size_t(p.width));
+            rows[k] = p.in + std::size_t(std::clamp(int32_t(y) + k - c, 0, p.height - 1)) * p.width;
+        tap_sum(p.out + std::size_t(y) * p.width, rows, p.taps, p.count, std::size_t(p.width));
     }
 }
 

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "gpu/cpu/kernel_abi.h"
+#include "gpu/kernels/tap_sums.h"
 
 namespace velotone::kernels {
 namespace {
@@ -54,15 +55,17 @@ void store_span(const TextureView& t, uint32_t x0, uint32_t y, uint32_t z, const
     }
 }
 
-// The column pass over rows [begin, end) of the grid, in strips of columns:
-// each input row a strip needs is converted once into a float window that
-// stays in cache while the strip's output rows are summed from it.
+// The column pass over rows [begin, end) of the grid, in strips of columns.
+// A float source is read in place; any other has each input row a strip
+// needs converted once into a float window that stays in cache while the
+// strip's output rows are summed from it.
 void convolve_columns(const Arguments& a, const TextureView& src, const TextureView& dst,
                       const std::vector<float>& half, uint32_t begin, uint32_t end) {
     constexpr uint32_t strip = 256;
     const int64_t reach = int64_t(half.size()) - 1;
     const uint32_t width = columns(a, dst);
     if (width == 0) return;
+    const bool in_place = src.format == PixelFormat::rgba32float && width <= src.width;
     std::vector<float> window, out(4 * std::size_t(std::min(strip, width)));
     for_each_row_run(a, dst, begin, end, [&](uint32_t y0, uint32_t y1, uint32_t z) {
         const int64_t first = int64_t(y0) - reach;
@@ -70,15 +73,23 @@ void convolve_columns(const Arguments& a, const TextureView& src, const TextureV
         for (uint32_t x0 = 0; x0 < width; x0 += strip) {
             const uint32_t w = std::min(strip, width - x0);
             const std::size_t n = 4 * std::size_t(w);
-            window.resize(rows * n);
-            for (std::size_t i = 0; i < rows; ++i) load_span(src, x0, first + int64_t(i), z, &window[i * n], w);
+            if (!in_place) {
+                window.resize(rows * n);
+                for (std::size_t i = 0; i < rows; ++i) load_span(src, x0, first + int64_t(i), z, &window[i * n], w);
+            }
+            // Input row r (clamped to the edge) from column x0.
+            const auto input = [&](int64_t r) -> const float* {
+                if (!in_place) return &window[std::size_t(r - first) * n];
+                return row_pointer<float>(src, clamp_coordinate(r, src.height), clamp_coordinate(z, src.depth)) +
+                       4 * std::size_t(x0);
+            };
             for (uint32_t y = y0; y < y1; ++y) {
-                const float* centre = &window[(std::size_t(y - y0) + std::size_t(reach)) * n];
+                const float* centre = input(y);
                 for (std::size_t i = 0; i < n; ++i) out[i] = half[0] * centre[i];
                 for (int64_t k = 1; k <= reach; ++k) {
                     const float wk = half[std::size_t(k)];
-                    const float* up = centre - std::size_t(k) * n;
-                    const float* down = centre + std::size_t(k) * n;
+                    const float* up = input(int64_t(y) - k);
+                    const float* down = input(int64_t(y) + k);
                     for (std::size_t i = 0; i < n; ++i) out[i] += wk * (up[i] + down[i]);
                 }
                 store_span(dst, x0, y, z, out.data(), w);
@@ -110,14 +121,7 @@ void convolve_line_rows(const Arguments& a, uint32_t begin, uint32_t end) {
         std::vector<float> padded(n + 8 * std::size_t(reach));
         for_each_row(a, dst, begin, end, [&](uint32_t y, uint32_t z) {
             load_span(src, -reach, y, z, padded.data(), uint32_t(width + 2 * reach));
-            const float* centre = padded.data() + 4 * reach;
-            for (std::size_t i = 0; i < n; ++i) out[i] = half[0] * centre[i];
-            for (int64_t k = 1; k <= reach; ++k) {
-                const float w = half[std::size_t(k)];
-                const float* right = centre + 4 * k;
-                const float* left = centre - 4 * k;
-                for (std::size_t i = 0; i < n; ++i) out[i] += w * (right[i] + left[i]);
-            }
+            symmetric_tap_sum(out.data(), padded.data() + 4 * reach, 4, half.data(), reach, n);
             store_row(dst, y, z, out.data(), width);
         });
     } else {

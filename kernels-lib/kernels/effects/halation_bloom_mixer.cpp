@@ -54,14 +54,17 @@ VELOTONE_ALWAYS_INLINE float light_added(const Layer& bloom, const Layer& halati
 }
 
 // out = encode(decode(out) + added) where the light added is not 0, over n
-// floats (add_linear_light with the light computed on the way).
+// floats (add_linear_light over blocks of the light added).
 template <bool with_bloom, bool with_halation, typename Layer>
 VELOTONE_VECTOR_CLONES void add_layers(Layer bloom, Layer halation, Layer rounded_source, float* __restrict out,
                                        std::size_t n) {
-    for (std::size_t i = 0; i < n; ++i) {
-        const float added = light_added<with_bloom, with_halation>(bloom, halation, rounded_source, i);
-        const float lit = linear_to_chain(chain_to_linear(out[i]) + added);
-        out[i] = added != 0.0f ? lit : out[i];
+    constexpr std::size_t block = 256;
+    float added[block];
+    for (std::size_t first = 0; first < n; first += block) {
+        const std::size_t count = std::min(block, n - first);
+        for (std::size_t i = 0; i < count; ++i)
+            added[i] = light_added<with_bloom, with_halation>(bloom, halation, rounded_source, first + i);
+        add_linear_light(added, out + first, count);
     }
 }
 

@@ -82,11 +82,24 @@ VELOTONE_ALWAYS_INLINE float chain_to_linear(float v) { return fast_signed_pow(v
 VELOTONE_ALWAYS_INLINE float linear_to_chain(float l) { return fast_signed_pow(l, 1.0f / chain_gamma); }
 
 // out = encode(decode(out) + added) where added is not 0 (out untouched
-// elsewhere, so alpha, whose added is 0, too), over n floats.
+// elsewhere, so alpha, whose added is 0, too), over n floats. Blocks that
+// add nothing at all (away from every light) are passed over.
 VELOTONE_VECTOR_CLONES inline void add_linear_light(const float* __restrict added, float* __restrict out, std::size_t n) {
-    for (std::size_t i = 0; i < n; ++i) {
-        const float lit = linear_to_chain(chain_to_linear(out[i]) + added[i]);
-        out[i] = added[i] != 0.0f ? lit : out[i];
+    constexpr std::size_t block = 32;
+    for (std::size_t first = 0; first < n; first += block) {
+        const std::size_t last = std::min(n, first + block);
+        // The magnitudes' bits: all zero where nothing (not even -0) is added.
+        uint32_t adds = 0;
+        for (std::size_t i = first; i < last; ++i) {
+            uint32_t bits;
+            std::memcpy(&bits, added + i, 4);
+            adds |= bits & 0x7fffffffu;
+        }
+        if (adds == 0) continue;
+        for (std::size_t i = first; i < last; ++i) {
+            const float lit = linear_to_chain(chain_to_linear(out[i]) + added[i]);
+            out[i] = added[i] != 0.0f ? lit : out[i];
+        }
     }
 }
 

@@ -1,0 +1,167 @@
+// Single kernels of the halation, bloom and blur stages on frame-sized data,
+// as ratios to a plain parallel copy of a UHD RGBA float frame ("x_copy").
+// Run on one processor (taskset) for figures that others' load disturbs
+// least.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "gpu/cpu/kernel_abi.h"
+#include "gpu/function.h"
+#include "gpu/memory_holder.h"
+#include "gpu/texture_holder.h"
+#include "support/frame_copy.h"
+#include "support/kernel_queue.h"
+
+namespace velotone {
+namespace {
+
+using bench::RatioTimer;
+using PF = TextureDesc::PixelFormat;
+
+const void* queue() { return bench::kernel_queue(); }
+
+constexpr std::size_t working_width = 1920, working_height = 1080;
+
+// A texture of the size and format, holding the UHD frame's first pixels.
+std::shared_ptr<TextureHolder> texture(std::size_t width, std::size_t height, PF format) {
+    static const std::vector<float> frame = bench::uhd_frame();
+    TextureDesc desc;
+    desc.width = width;
+    desc.height = height;
+    desc.pixel_format = format;
+    if (format == PF::rgba32float) return TextureHolder::Make(queue(), desc, frame.data());
+    std::vector<uint16_t> halves(4 * width * height);
+    cpu::abi::float_to_half_row(frame.data(), halves.data(), halves.size());
+    return TextureHolder::Make(queue(), desc, halves.data());
+}
+
+std::shared_ptr<MemoryHolder> floats(const std::vector<float>& values) {
+    return MemoryHolder::Make(queue(), values.data(), values.size() * sizeof(float), 1);
+}
+
+// Times `execute` of the kernel with the arguments that `bind` sets.
+void time_kernel(benchmark::State& state, const char* name,
+                 const std::function<CommandEncoder::Size(CommandEncoder&)>& bind) {
+    const Function function(queue(), name, true, "");
+    RatioTimer timer(state, 100.0);
+    for (auto _ : state) {
+        timer.start();
+        function.execute(bind);
+        timer.stop();
+    }
+}
+
+// Both layers (half floats, as the mixer's stage makes them) on a UHD frame.
+void HalationBloomMixer(benchmark::State& state) {
+    const auto source = texture(bench::uhd_width, bench::uhd_height, PF::rgba32float);
+    const auto destination = texture(bench::uhd_width, bench::uhd_height, PF::rgba32float);
+    const auto bloom = texture(bench::uhd_width, bench::uhd_height, PF::rgba16float);
+    const auto halation = texture(bench::uhd_width, bench::uhd_height, PF::rgba16float);
+    time_kernel(state, "kernel_halation_bloom_mixer", [&](CommandEncoder& e) {
+        e.set(source, 0);
+        e.set(destination, 1);
+        e.set(bloom, 2);
+        e.set(halation, 3);
+        e.set(true, 4);
+        e.set(true, 5);
+        e.set(false, 6);
+        e.set(false, 7);
+        return CommandEncoder::Size{bench::uhd_width, bench::uhd_height, 1};
+    });
+}
+BENCHMARK(HalationBloomMixer)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+
+// The line convolution along rows (x = 1) and columns (x = 0) of a working
+// size RGBA float picture, nine tap pairs.
+void FastBlurLine(benchmark::State& state) {
+    const auto source = texture(working_width, working_height, PF::rgba32float);
+    const auto destination = texture(working_width, working_height, PF::rgba32float);
+    const auto weights = floats({0.2f, 0.15f, 0.1f, 0.07f, 0.05f, 0.03f, 0.02f, 0.01f, 0.005f});
+    const auto offsets = floats({0.5f, 2.4f, 4.4f, 6.4f, 8.4f, 10.4f, 12.4f, 14.4f, 16.4f});
+    const math::float2 direction = state.range(0) ? math::float2{1.0f, 0.0f} : math::float2{0.0f, 1.0f};
+    time_kernel(state, "kernel_convolve2_line", [&](CommandEncoder& e) {
+        e.set(source, 0);
+        e.set(destination, 1);
+        e.set(weights, 2);
+        e.set(offsets, 3);
+        e.set(int32_t(9), 4);
+        e.set(direction, 5);
+        return CommandEncoder::Size{working_width, working_height, 1};
+    });
+}
+BENCHMARK(FastBlurLine)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+
+// The separable Gaussian passes on a working-size plane, 39 taps.
+void PlaneConvolution(benchmark::State& state, const char* name) {
+    const std::size_t pixels = working_width * working_height;
+    std::vector<float> plane(pixels), taps(39);
+    for (std::size_t i = 0; i < pixels; ++i) plane[i] = float(i % 997) / 997.0f;
+    for (std::size_t k = 0; k < taps.size(); ++k) taps[k] = std::exp(-0.01f * float((k - 19) * (k - 19)));
+    const auto input = floats(plane), output = floats(plane), weights = floats(taps);
+    time_kernel(state, name, [&](CommandEncoder& e) {
+        e.set(input, 0);
+        e.set(output, 1);
+        e.set(int32_t(working_width), 2);
+        e.set(int32_t(working_height), 3);
+        e.set(weights, 4);
+        e.set(int32_t(taps.size()), 5);
+        e.set(int32_t(0), 6);
+        e.set(int32_t(0), 7);
+        return CommandEncoder::Size{working_width, working_height, 1};
+    });
+}
+BENCHMARK_CAPTURE(PlaneConvolution, Horizontal, "kernel_convolve_horizontal")->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+BENCHMARK_CAPTURE(PlaneConvolution, Vertical, "kernel_convolve_vertical")->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+
+// One channel of a working-size float picture into a plane of the same
+// size (divisor 1) or a quarter of its width and height (4), and back.
+void ChannelSplit(benchmark::State& state) {
+    const std::size_t pw = working_width / state.range(0), ph = working_height / state.range(0);
+    const auto source = texture(working_width, working_height, PF::rgba32float);
+    const auto plane = floats(std::vector<float>(pw * ph));
+    time_kernel(state, "image_to_one_channel", [&](CommandEncoder& e) {
+        e.set(source, 0);
+        e.set(plane, 1);
+        e.set(int32_t(pw), 2);
+        e.set(int32_t(ph), 3);
+        e.set(int32_t(1), 4);
+        e.set(2.0f, 5);
+        e.set(1.0f, 6);
+        e.set(uint32_t(1), 7);
+        e.set(int32_t(0), 8);
+        e.set(int32_t(0), 9);
+        return CommandEncoder::Size{pw, ph, 1};
+    });
+}
+BENCHMARK(ChannelSplit)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+
+void ChannelMerge(benchmark::State& state) {
+    const std::size_t pw = working_width / state.range(0), ph = working_height / state.range(0);
+    const auto picture = texture(working_width, working_height, PF::rgba32float);
+    std::vector<float> values(pw * ph);
+    for (std::size_t i = 0; i < values.size(); ++i) values[i] = float(i % 251) / 251.0f;
+    const auto plane = floats(values);
+    time_kernel(state, "one_channel_to_image", [&](CommandEncoder& e) {
+        e.set(picture, 0);
+        e.set(picture, 1);
+        e.set(plane, 2);
+        e.set(int32_t(pw), 3);
+        e.set(int32_t(ph), 4);
+        e.set(int32_t(1), 5);
+        e.set(2.0f, 6);
+        e.set(1.0f, 7);
+        e.set(uint32_t(1), 8);
+        e.set(int32_t(1), 9);
+        e.set(int32_t(0), 10);
+        return CommandEncoder::Size{working_width, working_height, 1};
+    });
+}
+BENCHMARK(ChannelMerge)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+
+}  // namespace
+}  // namespace velotone
+
+BENCHMARK_MAIN();
