@@ -161,18 +161,19 @@ private:
 // last float the lights' level), P the picture and M the picture mask,
 //   bloom = M * q_rgb * (1 - level * q_l * saturate(Y(P))),  linear light,
 //   out = encode(decode(P) + bloom) where the bloom is positive (P
-//   untouched elsewhere), or encode(bloom) alone in the mask view; alpha
-//   kept.
+//   elsewhere), or encode(bloom) alone in the mask view; alpha P's. `in`
+//   holds P.
 VELOTONE_VECTOR_CLONES void add_bloom(const float* __restrict packed, const AxisTable& across,
                                       const float* __restrict mask, float4 constant, const BlenderSettings& s,
-                                      float* __restrict added, float* __restrict out, uint32_t width) {
+                                      float* __restrict added, const float* __restrict in, float* __restrict out,
+                                      uint32_t width) {
     for (uint32_t x = 0; x < width; ++x) {
         const int* at = &across.index[std::size_t(x) * across.taps];
         const float* weight = &across.weight[std::size_t(x) * across.taps];
         float q[4] = {0, 0, 0, 0};
         for (int k = 0; k < across.taps; ++k)
             for (int c = 0; c < 4; ++c) q[c] += weight[k] * packed[4 * std::size_t(at[k]) + c];
-        const float* o = out + 4 * std::size_t(x);
+        const float* o = in + 4 * std::size_t(x);
         const float keep = 1.0f - s.lights_level * q[3] * saturate(luminance(o[0], o[1], o[2]));
         const float* m = mask ? mask + 4 * std::size_t(x) : &constant.x;
         float* a = added + 4 * std::size_t(x);
@@ -180,9 +181,9 @@ VELOTONE_VECTOR_CLONES void add_bloom(const float* __restrict packed, const Axis
         a[3] = 0.0f;
     }
     if (s.mask_view)
-        show_linear_light(added, out, width);
+        show_linear_light(added, in, out, width);
     else
-        add_linear_light(added, out, 4 * std::size_t(width));
+        add_linear_light(added, in, out, width);
 }
 
 // Composes the bloom with the full-size picture. With G the glow and L the
@@ -216,7 +217,8 @@ void glow_blender_rows(const Arguments& a, uint32_t begin, uint32_t end) {
     float* vertical = thread_scratch(2, 4 * std::size_t(glow.width));
     float* mask_row = thread_scratch(4, 4 * std::size_t(width));
     float* added = thread_scratch(1, 4 * std::size_t(width));
-    float* out = thread_scratch(0, 4 * std::size_t(width));
+    float* in = thread_scratch(0, 4 * std::size_t(width));
+    float* out = thread_scratch(3, 4 * std::size_t(width));
     for_each_row(a, dst, begin, end, [&](uint32_t y, uint32_t z) {
         const int* index = &down.index[std::size_t(y) * down.taps];
         const float* weights = &down.weight[std::size_t(y) * down.taps];
@@ -228,8 +230,8 @@ void glow_blender_rows(const Arguments& a, uint32_t begin, uint32_t end) {
             resample_row(picture, cached_axis(Filter::bilinear, picture.width, dst.width),
                          cached_axis(Filter::bilinear, picture.height, dst.height), y, 0, scratch, mask_row, width);
         }
-        load_row(src, y, z, out, width);
-        add_bloom(vertical, across, whole_picture ? nullptr : mask_row, picture_constant, s, added, out, width);
+        add_bloom(vertical, across, whole_picture ? nullptr : mask_row, picture_constant, s, added,
+                  float_row(src, y, z, in, width), out, width);
         store_row(dst, y, z, out, width);
     });
 }

@@ -186,12 +186,13 @@ private:
 };
 
 // One destination row: a = mask * (the halo row enlarged along x), linear
-// light, then out = encode(decode(out) + a) where a is positive (untouched
-// elsewhere), or out = encode(a) in the mask view; alpha untouched. `mask`
-// is null for a constant mask.
+// light, then out = encode(decode(in) + a) where a is positive (in
+// elsewhere), or out = encode(a) in the mask view; alpha in's. `mask` is
+// null for a constant mask.
 VELOTONE_VECTOR_CLONES void add_halo(const float* __restrict halo, const AxisTable& across,
                                      const float* __restrict mask, float4 constant, bool mask_view,
-                                     float* __restrict added, float* __restrict out, uint32_t width) {
+                                     float* __restrict added, const float* __restrict in, float* __restrict out,
+                                     uint32_t width) {
     using Lanes = float __attribute__((vector_size(16)));
     const auto lanes = [](const float* p) {
         Lanes v;
@@ -209,9 +210,9 @@ VELOTONE_VECTOR_CLONES void add_halo(const float* __restrict halo, const AxisTab
         std::memcpy(added + 4 * std::size_t(x), &sum, sizeof(sum));
     }
     if (mask_view)
-        show_linear_light(added, out, width);
+        show_linear_light(added, in, out, width);
     else
-        add_linear_light(added, out, 4 * std::size_t(width));
+        add_linear_light(added, in, out, width);
 }
 
 // Composes the halo (halo_row) with the picture at full size: the halo of
@@ -254,7 +255,8 @@ void halation_layer_rows(const Arguments& a, uint32_t begin, uint32_t end) {
     float* vertical = thread_scratch(1, 4 * std::size_t(working.width));
     float* mask_row = thread_scratch(2, 4 * std::size_t(width));
     float* added = thread_scratch(3, 4 * std::size_t(width));
-    float* out = thread_scratch(0, 4 * std::size_t(width));
+    float* in = thread_scratch(0, 4 * std::size_t(width));
+    float* out = thread_scratch(4, 4 * std::size_t(width));
     for_each_row(a, dst, begin, end, [&](uint32_t y, uint32_t z) {
         const int* rows = &down.index[std::size_t(y) * down.taps];
         const float* weights = &down.weight[std::size_t(y) * down.taps];
@@ -266,9 +268,8 @@ void halation_layer_rows(const Arguments& a, uint32_t begin, uint32_t end) {
             resample_row(picture, cached_axis(Filter::bilinear, picture.width, dst.width),
                          cached_axis(Filter::bilinear, picture.height, dst.height), y, 0, scratch, mask_row, width);
         }
-        load_row(src, y, z, out, width);
-        add_halo(vertical, across, whole_picture ? nullptr : mask_row, picture_constant, s.mask_view, added, out,
-                 width);
+        add_halo(vertical, across, whole_picture ? nullptr : mask_row, picture_constant, s.mask_view, added,
+                 float_row(src, y, z, in, width), out, width);
         store_row(dst, y, z, out, width);
     });
 }

@@ -53,22 +53,7 @@ VELOTONE_ALWAYS_INLINE float light_added(const Layer& bloom, const Layer& halati
     return (i & 3) == 3 ? 0.0f : sum;
 }
 
-// out = encode(decode(out) + added) where the light added is not 0, over n
-// floats (add_linear_light over blocks of the light added).
-template <bool with_bloom, bool with_halation, typename Layer>
-VELOTONE_VECTOR_CLONES void add_layers(Layer bloom, Layer halation, Layer rounded_source, float* __restrict out,
-                                       std::size_t n) {
-    constexpr std::size_t block = 256;
-    float added[block];
-    for (std::size_t first = 0; first < n; first += block) {
-        const std::size_t count = std::min(block, n - first);
-        for (std::size_t i = 0; i < count; ++i)
-            added[i] = light_added<with_bloom, with_halation>(bloom, halation, rounded_source, first + i);
-        add_linear_light(added, out + first, count);
-    }
-}
-
-// The light the layers add, over n floats, for the mask views.
+// The light the layers add, over n floats.
 template <bool with_bloom, bool with_halation, typename Layer>
 VELOTONE_VECTOR_CLONES void layers_light(Layer bloom, Layer halation, Layer rounded_source, float* __restrict added,
                                          std::size_t n) {
@@ -76,23 +61,12 @@ VELOTONE_VECTOR_CLONES void layers_light(Layer bloom, Layer halation, Layer roun
         added[i] = light_added<with_bloom, with_halation>(bloom, halation, rounded_source, i);
 }
 
-// One row of n floats: the layers added to `out`, or, in the mask views,
-// the light they add shown alone.
+// layers_light by [bloom added][halation added].
 template <typename Layer>
-struct Mix {
-    template <bool with_bloom, bool with_halation>
-    static void row(bool view, Layer bloom, Layer halation, Layer rounded_source, float* added, float* out,
-                    std::size_t n) {
-        if (view) {
-            layers_light<with_bloom, with_halation>(bloom, halation, rounded_source, added, n);
-            show_linear_light(added, out, n / 4);
-        } else {
-            add_layers<with_bloom, with_halation>(bloom, halation, rounded_source, out, n);
-        }
-    }
-    // row by [bloom added][halation added].
-    static constexpr decltype(&row<true, true>) rows[2][2] = {{row<false, false>, row<false, true>},
-                                                               {row<true, false>, row<true, true>}};
+struct Light {
+    static constexpr decltype(&layers_light<true, true, Layer>) rows[2][2] = {
+        {layers_light<false, false, Layer>, layers_light<false, true, Layer>},
+        {layers_light<true, false, Layer>, layers_light<true, true, Layer>}};
 };
 
 // In linear light (the chain's encoded values decoded): with
@@ -127,27 +101,32 @@ void halation_bloom_mixer_rows(const Arguments& a, uint32_t begin, uint32_t end)
     };
     const bool halves = (!add_bloom || half_layer(bloom)) && (!add_halation || half_layer(halation));
     const float* decoded = halves ? decoded_halves() : nullptr;
-    float* out = thread_scratch(0, n);
+    float* source_row = thread_scratch(0, n);
+    float* out = thread_scratch(6, n);
     float* bloom_row = thread_scratch(1, n);
     float* halation_row = thread_scratch(2, n);
     float* added = thread_scratch(3, n);
     float* rounded = thread_scratch(4, n);
     uint16_t* rounded_halves = reinterpret_cast<uint16_t*>(thread_scratch(5, n / 2));
     for_each_row(a, dst, begin, end, [&](uint32_t y, uint32_t z) {
-        load_row(src, y, z, out, width);
-        if (add_halation) float_to_half_row(out, rounded_halves, n);
+        const float* in = float_row(src, y, z, source_row, width);
+        if (add_halation) float_to_half_row(in, rounded_halves, n);
         if (halves) {
             const auto layer = [&](bool added_layer, const TextureView& t) {
                 return HalfLayer{added_layer ? row_pointer<uint16_t>(t, y, z) : nullptr, decoded};
             };
-            Mix<HalfLayer>::rows[add_bloom][add_halation](view, layer(add_bloom, bloom), layer(add_halation, halation),
-                                                          HalfLayer{rounded_halves, decoded}, added, out, n);
+            Light<HalfLayer>::rows[add_bloom][add_halation](layer(add_bloom, bloom), layer(add_halation, halation),
+                                                            HalfLayer{rounded_halves, decoded}, added, n);
         } else {
             if (add_halation) half_to_float_row(rounded_halves, rounded, n);
             const FloatLayer b{add_bloom ? float_row(bloom, y, z, bloom_row, width) : nullptr};
             const FloatLayer h{add_halation ? float_row(halation, y, z, halation_row, width) : nullptr};
-            Mix<FloatLayer>::rows[add_bloom][add_halation](view, b, h, FloatLayer{rounded}, added, out, n);
+            Light<FloatLayer>::rows[add_bloom][add_halation](b, h, FloatLayer{rounded}, added, n);
         }
+        if (view)
+            show_linear_light(added, in, out, width);
+        else
+            add_linear_light(added, in, out, width);
         store_row(dst, y, z, out, width);
     });
 }

@@ -81,33 +81,34 @@ VELOTONE_ALWAYS_INLINE float fast_signed_pow(float x, float y) {
 VELOTONE_ALWAYS_INLINE float chain_to_linear(float v) { return fast_signed_pow(v, chain_gamma); }
 VELOTONE_ALWAYS_INLINE float linear_to_chain(float l) { return fast_signed_pow(l, 1.0f / chain_gamma); }
 
-// out = encode(decode(out) + added) where added is not 0 (out untouched
-// elsewhere, so alpha, whose added is 0, too), over n floats. Blocks that
-// add nothing at all (away from every light) are passed over.
-VELOTONE_VECTOR_CLONES inline void add_linear_light(const float* __restrict added, float* __restrict out, std::size_t n) {
-    constexpr std::size_t block = 32;
-    for (std::size_t first = 0; first < n; first += block) {
-        const std::size_t last = std::min(n, first + block);
-        // The magnitudes' bits: all zero where nothing (not even -0) is added.
-        uint32_t adds = 0;
-        for (std::size_t i = first; i < last; ++i) {
-            uint32_t bits;
-            std::memcpy(&bits, added + i, 4);
-            adds |= bits & 0x7fffffffu;
-        }
-        if (adds == 0) continue;
-        for (std::size_t i = first; i < last; ++i) {
-            const float lit = linear_to_chain(chain_to_linear(out[i]) + added[i]);
-            out[i] = added[i] != 0.0f ? lit : out[i];
-        }
+// The encoded value v with the linear light a added (v itself where a is 0).
+VELOTONE_ALWAYS_INLINE float lit_value(float v, float a) {
+    const float lit = linear_to_chain(chain_to_linear(v) + a);
+    return a != 0.0f ? lit : v;
+}
+
+// out = encode(decode(in) + added) in red, green and blue where added is
+// not 0 (in elsewhere), alpha in's, over `count` pixels.
+VELOTONE_VECTOR_CLONES inline void add_linear_light(const float* __restrict added, const float* __restrict in,
+                                                    float* __restrict out, std::size_t count) {
+    for (std::size_t x = 0; x < count; ++x) {
+        out[4 * x] = lit_value(in[4 * x], added[4 * x]);
+        out[4 * x + 1] = lit_value(in[4 * x + 1], added[4 * x + 1]);
+        out[4 * x + 2] = lit_value(in[4 * x + 2], added[4 * x + 2]);
+        out[4 * x + 3] = in[4 * x + 3];
     }
 }
 
 // out = encode(added) in red, green and blue (an effect shown alone on
-// black), alpha untouched, over n pixels.
-VELOTONE_VECTOR_CLONES inline void show_linear_light(const float* __restrict added, float* __restrict out,
-                                                     std::size_t n) {
-    for (std::size_t i = 0; i < 4 * n; ++i) out[i] = (i & 3) == 3 ? out[i] : linear_to_chain(added[i]);
+// black), alpha in's, over `count` pixels.
+VELOTONE_VECTOR_CLONES inline void show_linear_light(const float* __restrict added, const float* __restrict in,
+                                                     float* __restrict out, std::size_t count) {
+    for (std::size_t x = 0; x < count; ++x) {
+        out[4 * x] = linear_to_chain(added[4 * x]);
+        out[4 * x + 1] = linear_to_chain(added[4 * x + 1]);
+        out[4 * x + 2] = linear_to_chain(added[4 * x + 2]);
+        out[4 * x + 3] = in[4 * x + 3];
+    }
 }
 
 }  // namespace velotone::kernels
