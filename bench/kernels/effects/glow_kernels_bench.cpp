@@ -1,7 +1,7 @@
 // Single kernels of the halation, bloom and blur stages on frame-sized data,
 // as ratios to a plain parallel copy of a UHD RGBA float frame ("x_copy").
-// Run on one processor (taskset) for figures that others' load disturbs
-// least.
+// CPU time is the whole process's (the device's worker threads); run on one
+// processor (taskset) for figures that others' load disturbs least.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -116,6 +116,21 @@ void PlaneConvolution(benchmark::State& state, const char* name) {
 BENCHMARK_CAPTURE(PlaneConvolution, Horizontal, "kernel_convolve_horizontal")->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 BENCHMARK_CAPTURE(PlaneConvolution, Vertical, "kernel_convolve_vertical")->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
+// The plane arguments from index `first` on: plane, its size, channel 1,
+// range 2 with b = 1, clamped, and the direction.
+void bind_plane(CommandEncoder& e, int first, const std::shared_ptr<MemoryHolder>& plane, std::size_t pw,
+                std::size_t ph, int32_t direction) {
+    e.set(plane, first);
+    e.set(int32_t(pw), first + 1);
+    e.set(int32_t(ph), first + 2);
+    e.set(int32_t(1), first + 3);
+    e.set(2.0f, first + 4);
+    e.set(1.0f, first + 5);
+    e.set(uint32_t(1), first + 6);
+    e.set(direction, first + 7);
+    e.set(int32_t(0), first + 8);
+}
+
 // One channel of a working-size float picture into a plane of the same
 // size (divisor 1) or a quarter of its width and height (4), and back.
 void ChannelSplit(benchmark::State& state) {
@@ -124,15 +139,7 @@ void ChannelSplit(benchmark::State& state) {
     const auto plane = floats(std::vector<float>(pw * ph));
     time_kernel(state, "image_to_one_channel", [&](CommandEncoder& e) {
         e.set(source, 0);
-        e.set(plane, 1);
-        e.set(int32_t(pw), 2);
-        e.set(int32_t(ph), 3);
-        e.set(int32_t(1), 4);
-        e.set(2.0f, 5);
-        e.set(1.0f, 6);
-        e.set(uint32_t(1), 7);
-        e.set(int32_t(0), 8);
-        e.set(int32_t(0), 9);
+        bind_plane(e, 1, plane, pw, ph, 0);
         return CommandEncoder::Size{pw, ph, 1};
     });
 }
@@ -147,15 +154,7 @@ void ChannelMerge(benchmark::State& state) {
     time_kernel(state, "one_channel_to_image", [&](CommandEncoder& e) {
         e.set(picture, 0);
         e.set(picture, 1);
-        e.set(plane, 2);
-        e.set(int32_t(pw), 3);
-        e.set(int32_t(ph), 4);
-        e.set(int32_t(1), 5);
-        e.set(2.0f, 6);
-        e.set(1.0f, 7);
-        e.set(uint32_t(1), 8);
-        e.set(int32_t(1), 9);
-        e.set(int32_t(0), 10);
+        bind_plane(e, 2, plane, pw, ph, 1);
         return CommandEncoder::Size{working_width, working_height, 1};
     });
 }
