@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "gpu/kernels/resampling.h"
+#include "gpu/kernels/unfused_clones.h"
 #include "tone.h"
 
 namespace velotone::kernels {
@@ -32,23 +33,28 @@ void map_rows(const Arguments& a, const TextureView& src, const TextureView& dst
 //   lights = L * e / Y (the colour of the light, its level the excess);
 // alpha 1. A uniform area below the knee emits nothing.
 // 0 working picture, 1 lights, 2 float threshold t, 3 float falloff f.
+// The thresholded lights of n pixels (glow_upper_threshold_rows).
+VELOTONE_UNFUSED_VECTOR_CLONES void lights_row(const float* __restrict s, float* __restrict out, uint32_t n, float t,
+                                               float k) {
+    for (uint32_t x = 0; x < n; ++x) {
+        const float* p = s + 4 * std::size_t(x);
+        const float light[3] = {std::max(chain_to_linear(p[0]), 0.0f), std::max(chain_to_linear(p[1]), 0.0f),
+                                std::max(chain_to_linear(p[2]), 0.0f)};
+        const float y = luminance(light[0], light[1], light[2]);
+        const float knee = std::clamp(y - t + k, 0.0f, 2.0f * k);
+        const float excess = y > t + k ? y - t : knee * knee / (4.0f * k);
+        const float scale = y > 0.0f ? excess / y : 0.0f;
+        float* o = out + 4 * std::size_t(x);
+        for (int c = 0; c < 3; ++c) o[c] = light[c] * scale;
+        o[3] = 1.0f;
+    }
+}
+
 void glow_upper_threshold_rows(const Arguments& a, uint32_t begin, uint32_t end) {
     const float t = chain_to_linear(value<float>(a, 2, 1.0f));
     const float k = std::max(value<float>(a, 3) * t, 1e-6f);
-    map_rows(a, a.textures[0], a.textures[1], begin, end, [&](const float* s, float* out, uint32_t n, uint32_t, uint32_t) {
-        for (uint32_t x = 0; x < n; ++x) {
-            const float* p = s + 4 * std::size_t(x);
-            const float light[3] = {std::max(chain_to_linear(p[0]), 0.0f), std::max(chain_to_linear(p[1]), 0.0f),
-                                    std::max(chain_to_linear(p[2]), 0.0f)};
-            const float y = luminance(light[0], light[1], light[2]);
-            const float knee = std::clamp(y - t + k, 0.0f, 2.0f * k);
-            const float excess = y > t + k ? y - t : knee * knee / (4.0f * k);
-            const float scale = y > 0.0f ? excess / y : 0.0f;
-            float* o = out + 4 * std::size_t(x);
-            for (int c = 0; c < 3; ++c) o[c] = light[c] * scale;
-            o[3] = 1.0f;
-        }
-    });
+    map_rows(a, a.textures[0], a.textures[1], begin, end,
+             [&](const float* s, float* out, uint32_t n, uint32_t, uint32_t) { lights_row(s, out, n, t, k); });
 }
 
 // Where the lights are not: m = 1 - saturate(Y(lights)) when `reversed`,
