@@ -2,6 +2,7 @@
 // canvas's resolution and the resampler that lays it over the picture.
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "kernels/effects/grain/grain_field.h"
 
@@ -18,6 +19,9 @@ constexpr float octave_amplitude = 0.6f;
 // Lowest tonal profile of film grain (deep shadows and highlights), against
 // 1 in the mid tones.
 constexpr float film_profile_floor = 0.3f;
+// Pixels the generator makes at a time: the three layers and their
+// interleaved pixels stay in the first-level cache.
+constexpr uint32_t row_piece = 512;
 
 // grain(x, y) per layer = sum_k a^k octave_k(x, y) / (d sqrt(sum_k a^(2k))),
 // the three layers then mixed to the correlation `colour`; octave k has the
@@ -57,22 +61,32 @@ void generator_rows(const Arguments& a, uint32_t begin, uint32_t end) {
     const float bias = eight_bit ? eight_bit_bias : 0.0f;
 
     const uint32_t width = columns(a, grain);
-    float* r = thread_scratch(0, width);
-    float* g = thread_scratch(1, width);
-    float* b = thread_scratch(2, width);
+    float* r = thread_scratch(0, row_piece);
+    float* g = thread_scratch(1, row_piece);
+    float* b = thread_scratch(2, row_piece);
     float* out = thread_scratch(3, 4 * std::size_t(width));
+    // Half and float textures take each piece as it is made, while it is in
+    // the cache; other formats take the whole row at the end.
+    const bool half = grain.format == PixelFormat::rgba16float, direct = grain.format == PixelFormat::rgba32float;
     for_each_row(a, grain, begin, end, [&](uint32_t y, uint32_t z) {
-        std::fill(r, r + width, 0.0f);
-        std::fill(g, g + width, 0.0f);
-        std::fill(b, b + width, 0.0f);
+        OctaveRow rows[clustered_octaves];
         for (uint32_t k = 0; k < octaves; ++k) {
             const OctaveSeed& s = seeds[k];
-            add_octave(octave_row(y, spacing[k], rotation + float(k) * octave_turn, s.offset_u, s.offset_v, s.seed,
-                                  weight[k]),
-                       r, g, b, width);
+            rows[k] = octave_row(y, spacing[k], rotation + float(k) * octave_turn, s.offset_u, s.offset_v, s.seed,
+                                 weight[k]);
         }
-        interleave_layers(r, g, b, mix, gain, bias, out, width);
-        store_row(grain, y, z, out, width);
+        float* row_out = direct ? row_pointer<float>(grain, y, z) : out;
+        for (uint32_t first = 0; first < width; first += row_piece) {
+            const uint32_t n = std::min(row_piece, width - first);
+            std::fill(r, r + n, 0.0f);
+            std::fill(g, g + n, 0.0f);
+            std::fill(b, b + n, 0.0f);
+            for (uint32_t k = 0; k < octaves; ++k) add_octave(rows[k], r, g, b, n, first);
+            float* piece_out = row_out + 4 * std::size_t(first);
+            interleave_layers(r, g, b, mix, gain, bias, piece_out, n);
+            if (half) float_to_half_row(piece_out, row_pointer<uint16_t>(grain, y, z) + 4 * std::size_t(first), 4 * n);
+        }
+        if (!half && !direct) store_row(grain, y, z, out, width);
     });
 }
 
@@ -97,6 +111,59 @@ AxisTaps axis_taps(uint32_t frame_size, uint32_t grain_size, float scale) {
     const float centre0 = ((0.5f / float(frame_size) - 0.5f) / scale + 0.5f) * float(grain_size) - 0.5f;
     t.first = centre0 - 0.5f * t.step + 0.5f * t.spread;
     return t;
+}
+
+// Grain texels blended from two grain rows at a time.
+constexpr uint32_t span_piece = 256;
+
+// column = column + w0 * upper + w1 * lower for n values; a first tap
+// starts from a zero column.
+VELOTONE_VECTOR_CLONES void add_rows(float* __restrict column, const float* __restrict upper,
+                                     const float* __restrict lower, float w0, float w1, bool first, std::size_t n) {
+    if (first) {
+        for (std::size_t i = 0; i < n; ++i) column[i] = (0.0f + w0 * upper[i]) + w1 * lower[i];
+    } else {
+        for (std::size_t i = 0; i < n; ++i) column[i] = (column[i] + w0 * upper[i]) + w1 * lower[i];
+    }
+}
+
+// The tone weights of the 4 RGBA pixels at p, the four lanes at once.
+inline PixelLanes tone_lanes(const ToneWeights& tone, const float* p) { return tone.of_luma(luma_lanes(p)); }
+
+// weight[x] = m[x] * tone(in[x]), m the mask row's red channel (every 4th
+// value) or, without one, the constant m.
+void tone_row(const ToneWeights tone, const float* __restrict in, const float* __restrict mask_row, float m,
+              float* __restrict weight, uint32_t count) {
+    uint32_t x = 0;
+    for (; x + 4 <= count; x += 4) {
+        const PixelLanes masks = mask_row ? PixelLanes{mask_row[4 * x], mask_row[4 * x + 4], mask_row[4 * x + 8],
+                                                       mask_row[4 * x + 12]}
+                                          : PixelLanes{m, m, m, m};
+        store_lanes4(weight + x, masks * tone_lanes(tone, in + 4 * std::size_t(x)));
+    }
+    for (; x < count; ++x) weight[x] = (mask_row ? mask_row[4 * x] : m) * tone(in + 4 * x);
+}
+
+// The grain of every pixel of a row: the mean of its `taps` samples of the
+// column (sample t of pixel x: the texels at texel[x taps + t] and 4 floats
+// on, the second weighted by second[x taps + t]); an 8-bit grain texture's
+// values are taken back to grain, (g - 0.5) / 0.125. Alpha is left
+// undefined.
+template <bool eight_bit>
+void resample_row(const float* __restrict column, const uint32_t* __restrict texel,
+                  const float* __restrict second, uint32_t taps, float* __restrict grain, uint32_t count) {
+    const float tap_share = 1.0f / float(taps);
+    for (uint32_t x = 0; x < count; ++x) {
+        PixelLanes sum = {0.0f, 0.0f, 0.0f, 0.0f};
+        for (uint32_t t = 0; t < taps; ++t) {
+            const float* c = column + texel[x * taps + t];
+            const PixelLanes near = load_lanes4(c), far = load_lanes4(c + 4);
+            sum += near + second[x * taps + t] * (far - near);
+        }
+        PixelLanes g = sum * tap_share;
+        if constexpr (eight_bit) g = (g - eight_bit_bias) / eight_bit_gain;
+        store_lanes4(grain + 4 * std::size_t(x), g);
+    }
 }
 
 // The resampler's per-pixel blend: out = in + gain * weight * grain for RGB,
@@ -136,23 +203,29 @@ void resampler_rows(const Arguments& a, uint32_t begin, uint32_t end) {
 
     const AxisTaps tx = axis_taps(dst.width, std::max(grain.width, 1u), scale);
     const AxisTaps ty = axis_taps(dst.height, std::max(grain.height, 1u), scale);
-    // Column taps: the first texel of every sample, kept as floats.
-    float* first_texel = thread_scratch(0, std::size_t(width) * tx.taps);
-    float* second_weight = thread_scratch(1, std::size_t(width) * tx.taps);
+    // Column taps: where in the column each sample's first texel lies and
+    // the weight of the second.
+    const std::size_t samples = std::size_t(width) * tx.taps;
+    float* first_texel = thread_scratch(0, samples);
+    float* second_weight = thread_scratch(1, samples);
     int64_t span_begin = INT64_MAX, span_end = INT64_MIN;
-    for (uint32_t x = 0; x < width; ++x) {
-        for (uint32_t t = 0; t < tx.taps; ++t) {
-            const float c = tx.first + float(x) * tx.step + float(t) * tx.spread;
-            const float f = std::floor(c);
-            first_texel[x * tx.taps + t] = f;
-            second_weight[x * tx.taps + t] = c - f;
-            span_begin = std::min(span_begin, int64_t(f));
-            span_end = std::max(span_end, int64_t(f) + 2);
-        }
+    for (std::size_t i = 0; i < samples; ++i) {
+        const float c = tx.first + float(i / tx.taps) * tx.step + float(i % tx.taps) * tx.spread;
+        const float f = std::floor(c);
+        first_texel[i] = f;
+        second_weight[i] = c - f;
+        span_begin = std::min(span_begin, int64_t(f));
+        span_end = std::max(span_end, int64_t(f) + 2);
     }
+    // The offsets of the samples' first texels into the column.
+    thread_local std::vector<uint32_t> texels;
+    if (texels.size() < samples) texels.resize(samples);
+    uint32_t* texel = texels.data();
+    for (std::size_t i = 0; i < samples; ++i) texel[i] = uint32_t(4 * (int64_t(first_texel[i]) - span_begin));
     const uint32_t span = uint32_t(span_end - span_begin);
     float* column = thread_scratch(2, 4 * std::size_t(span));
-    float* texels = thread_scratch(3, 4 * std::size_t(span));
+    float* upper = thread_scratch(3, 8 * std::size_t(span_piece));
+    float* lower = upper + 4 * std::size_t(span_piece);
     float* grain_row = thread_scratch(4, 4 * std::size_t(width));
     float* weight = thread_scratch(5, width);
     float* picture = thread_scratch(6, 4 * std::size_t(width));
@@ -165,42 +238,28 @@ void resampler_rows(const Arguments& a, uint32_t begin, uint32_t end) {
         const float* in = float_row(src, y, z, picture, width);
         if (!grain.data) return store_row(dst, y, z, in, width);
         // The grain rows under this pixel row, averaged over its footprint.
-        std::fill(column, column + 4 * std::size_t(span), 0.0f);
         for (uint32_t t = 0; t < ty.taps; ++t) {
             const float c = ty.first + float(y) * ty.step + float(t) * ty.spread;
             const float f = std::floor(c);
             const float w1 = (c - f) / float(ty.taps), w0 = 1.0f / float(ty.taps) - w1;
-            load_span(grain, span_begin, int64_t(f), 0, texels, span);
-            multiply_add(column, texels, w0, 4 * std::size_t(span));
-            load_span(grain, span_begin, int64_t(f) + 1, 0, texels, span);
-            multiply_add(column, texels, w1, 4 * std::size_t(span));
-        }
-        const float tap_share = 1.0f / float(tx.taps);
-        for (uint32_t x = 0; x < width; ++x) {
-            float sum[4] = {0, 0, 0, 0};
-            for (uint32_t t = 0; t < tx.taps; ++t) {
-                const std::size_t i = 4 * std::size_t(int64_t(first_texel[x * tx.taps + t]) - span_begin);
-                const float w1 = second_weight[x * tx.taps + t];
-                for (int c = 0; c < 3; ++c) sum[c] += column[i + c] + w1 * (column[i + 4 + c] - column[i + c]);
-            }
-            for (int c = 0; c < 3; ++c) {
-                const float g = sum[c] * tap_share;
-                grain_row[4 * x + c] = eight_bit ? (g - eight_bit_bias) / eight_bit_gain : g;
+            for (uint32_t first = 0; first < span; first += span_piece) {
+                const uint32_t n = std::min(span_piece, span - first);
+                load_span(grain, span_begin + first, int64_t(f), 0, upper, n);
+                load_span(grain, span_begin + first, int64_t(f) + 1, 0, lower, n);
+                add_rows(column + 4 * std::size_t(first), upper, lower, w0, w1, t == 0, 4 * std::size_t(n));
             }
         }
         // The tonal weight of every pixel, with the mask.
         const float* mask_row = same_size_mask ? float_row(mask, y, z, out, width) : nullptr;
-        for (uint32_t x = 0; x < width; ++x) {
-            float m = mask_constant;
-            if (mask_row) {
-                m = mask_row[4 * x];
-            } else if (!constant_mask) {
-                m = sample_bilinear(mask, pixel_centre(x, dst.width), pixel_centre(y, dst.height), z).x;
-            }
-            weight[x] = m * tone(in + 4 * x);
+        if (!mask_row && !constant_mask) {
+            for (uint32_t x = 0; x < width; ++x)
+                out[4 * x] = sample_bilinear(mask, pixel_centre(x, dst.width), pixel_centre(y, dst.height), z).x;
+            mask_row = out;
         }
+        tone_row(tone, in, mask_row, mask_constant, weight, width);
         const bool direct = dst.format == PixelFormat::rgba32float;
         float* d = direct ? row_pointer<float>(dst, y, z) : out;
+        resample_row<eight_bit>(column, texel, second_weight, tx.taps, grain_row, width);
         add_weighted_grain(in, grain_row, weight, d, width);
         if (!direct) store_row(dst, y, z, d, width);
     });

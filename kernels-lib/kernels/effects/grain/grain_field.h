@@ -21,6 +21,7 @@
 #include <cstring>
 
 #include "gpu/cpu/kernel_abi.h"
+#include "kernels/pixel_lanes.h"
 
 namespace velotone::kernels::grain {
 
@@ -114,14 +115,19 @@ inline OctaveRow octave_row(uint32_t y, float spacing, float angle, float offset
     return row;
 }
 
-// Adds weight * noise of one octave to the three layer rows r, g, b over
-// `count` pixels.
+// Adds weight * noise of one octave at the `count` pixels from column
+// `first` of the row to the three layer rows r, g, b (r[0] is column
+// `first`).
 VELOTONE_VECTOR_CLONES inline void add_octave(const OctaveRow o, float* __restrict r, float* __restrict g,
-                                              float* __restrict b, uint32_t count) {
+                                              float* __restrict b, uint32_t count, uint32_t first = 0) {
     // The blend weights sum to 1, so the offset of the layer values is taken
     // once per pixel.
     const float scale = o.weight * (1.0f / 512.0f), offset = o.weight * (511.5f / 512.0f);
-    for (uint32_t x = 0; x < count; ++x) {
+    // Columns are below 2^31: converted as signed integers, which vectorises
+    // to one instruction.
+    const int32_t start = int32_t(first);
+    for (int32_t n = 0; n < int32_t(count); ++n) {
+        const int32_t x = start + n;
         const float u = o.u0 + o.du * float(x);
         const float v = o.v0 + o.dv * float(x);
         const int32_t ci = cell(u), cj = cell(v);
@@ -136,9 +142,9 @@ VELOTONE_VECTOR_CLONES inline void add_octave(const OctaveRow o, float* __restri
                             w11 * layer_bits(h11, k)) -
                    offset;
         };
-        r[x] += blend(0);
-        g[x] += blend(1);
-        b[x] += blend(2);
+        r[n] += blend(0);
+        g[n] += blend(1);
+        b[n] += blend(2);
     }
 }
 
@@ -191,16 +197,21 @@ VELOTONE_VECTOR_CLONES inline void interleave_layers(const float* __restrict r, 
 // The tonal weight of grain at luma v (clamped to 0..1): the blend of the
 // shadows, midtones and highlights amounts (s (1 - v)^2 + 2 m v (1 - v) +
 // h v^2, equal amounts give a flat blend) times a granularity profile that
-// peaks in the mid tones, floor + (1 - floor) 4 v (1 - v).
-inline float tone_weight(float v, float floor, float shadows, float midtones, float highlights) {
-    v = v > 0.0f ? (v < 1.0f ? v : 1.0f) : 0.0f;
-    const float a = 1.0f - v;
-    const float bands = shadows * a * a + 2.0f * midtones * a * v + highlights * v * v;
+// peaks in the mid tones, floor + (1 - floor) 4 v (1 - v). T is float or a
+// vector of floats (the same operations lane by lane); a luma that is not a
+// number gives 0.
+template <typename T>
+inline T tone_weight(T v, float floor, float shadows, float midtones, float highlights) {
+    const T zero{}, one = zero + 1.0f;
+    v = v > zero ? v : zero;
+    v = v < one ? v : one;
+    const T a = 1.0f - v;
+    const T bands = shadows * a * a + 2.0f * midtones * a * v + highlights * v * v;
     return (floor + (1.0f - floor) * 4.0f * v * a) * bands;
 }
 
 // Rec. 709 luma of a working-encoded pixel.
-inline float luma(const float* p) { return 0.2126f * p[0] + 0.7152f * p[1] + 0.0722f * p[2]; }
+inline float luma(const float* p) { return rec709_luma(p[0], p[1], p[2]); }
 
 // Grain of unit deviation adds this much to a pixel at full amount and tone
 // weight 1.
@@ -210,9 +221,11 @@ inline constexpr float grain_gain = 0.1f;
 // stage's profile floor.
 struct ToneWeights {
     float amount = 0.0f, shadows = 0.0f, midtones = 0.0f, highlights = 0.0f, floor = 0.0f;
-    float operator()(const float* pixel) const {
-        return amount * tone_weight(luma(pixel), floor, shadows, midtones, highlights);
+    template <typename T>
+    T of_luma(T v) const {
+        return amount * tone_weight(v, floor, shadows, midtones, highlights);
     }
+    float operator()(const float* pixel) const { return of_luma(luma(pixel)); }
 };
 
 // The amount, shadows, midtones and highlights bound as floats at `first`
