@@ -1,6 +1,8 @@
 // Transfers between host pictures (RGBA rows in a buffer) and textures.
 // Every kernel takes the buffer's row pitch in bytes at index 2 (packed rows
 // when unbound) and skips a row that the buffer does not hold whole.
+#include <cstdint>
+
 #include "gpu/cpu/kernel_abi.h"
 
 namespace velotone::kernels {
@@ -21,6 +23,28 @@ std::size_t pitch_of(const Arguments& a, std::size_t packed_row) {
     return pitch ? pitch : packed_row;
 }
 
+// Copies n floats with stores that bypass the cache: a frame-sized
+// transfer would only push other data out of it, and the next reader (the
+// host, or the chain's first stage) comes after the whole picture is
+// written. The writing thread orders the stores (fence) before its band
+// ends.
+void stream_floats(const float* in, float* out, std::size_t n) {
+    std::size_t i = 0;
+#if defined(__x86_64__) && defined(__GNUC__)
+    if (reinterpret_cast<uintptr_t>(out) % 4 == 0) {
+        for (; i < n && reinterpret_cast<uintptr_t>(out + i) % 16 != 0; ++i) out[i] = in[i];
+        for (; i + 4 <= n; i += 4) _mm_stream_ps(out + i, _mm_loadu_ps(in + i));
+    }
+#endif
+    std::memcpy(out + i, in + i, (n - i) * 4);
+}
+
+void end_streaming() {
+#if defined(__x86_64__) && defined(__GNUC__)
+    _mm_sfence();
+#endif
+}
+
 // texture(x, y) = to_floats(buffer row y) for every row of the texture at
 // index 1, from the buffer at index 0 whose pixels are `PixelBytes` wide.
 template <std::size_t PixelBytes, class ToFloats>
@@ -30,12 +54,19 @@ void buffer_rows_to_texture(const Arguments& a, uint32_t begin, uint32_t end, To
     const std::size_t row_bytes = std::size_t(width) * PixelBytes;
     const std::size_t pitch = pitch_of(a, std::size_t(dst.width) * PixelBytes);
     float* pixels = thread_scratch(0, 4 * std::size_t(width));
+    // Float rows of a float texture go straight from the buffer.
+    const bool direct = PixelBytes == 16 && dst.format == PixelFormat::rgba32float && width <= dst.width;
     for_each_row(a, dst, begin, end, [&](uint32_t y, uint32_t z) {
         if (const std::byte* row = buffer_row(a.buffers[0], pitch, y, row_bytes)) {
+            if (direct && reinterpret_cast<uintptr_t>(row) % 4 == 0) {
+                return stream_floats(reinterpret_cast<const float*>(row), row_pointer<float>(dst, y, z),
+                                     4 * std::size_t(width));
+            }
             to_floats(row, pixels, 4 * std::size_t(width));
             store_row(dst, y, z, pixels, width);
         }
     });
+    end_streaming();
 }
 
 // buffer row y = from_floats(texture(., y)) for every row of the texture at
@@ -52,10 +83,13 @@ void texture_rows_to_buffer(const Arguments& a, uint32_t begin, uint32_t end, Fr
             from_floats(float_row(src, y, z, scratch, width), row, 4 * std::size_t(width));
         }
     });
+    end_streaming();
 }
 
 void copy_floats_in(const std::byte* row, float* pixels, std::size_t n) { std::memcpy(pixels, row, n * 4); }
-void copy_floats_out(const float* pixels, std::byte* row, std::size_t n) { std::memcpy(row, pixels, n * 4); }
+void copy_floats_out(const float* pixels, std::byte* row, std::size_t n) {
+    stream_floats(pixels, reinterpret_cast<float*>(row), n);
+}
 
 // value / 255.
 void bytes_to_floats(const std::byte* row, float* pixels, std::size_t n) {

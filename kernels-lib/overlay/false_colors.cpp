@@ -1,9 +1,11 @@
 // The false-colour map: every pixel painted with the colour of its exposure
 // zone.
+#include <algorithm>
+#include <cstring>
 #include <iterator>
-#include <vector>
 
 #include "gpu/cpu/kernel_abi.h"
+#include "kernels/pixel_lanes.h"
 
 namespace velotone::kernels {
 namespace {
@@ -13,6 +15,37 @@ using namespace velotone::cpu::abi;
 // Lower IRE bounds of zones 2 to 16; zone 1 lies below the first.
 constexpr float zone_floors[] = {0, 4, 10, 18, 28, 38, 45, 52, 60, 70, 80, 90, 95, 100, 105};
 constexpr int zone_count = int(std::size(zone_floors)) + 1;
+
+// The zones (0 to 15) of four lumas: the number of zone floors at or below
+// each one's IRE value (below), so that a luma that is not a number is in
+// zone 0.
+inline LaneMask zone_lanes(PixelLanes luma) {
+    const PixelLanes ire = (1023.0f * luma - 64.0f) / 876.0f * 100.0f;
+    LaneMask zone{};
+    for (const float bound : zone_floors) zone -= ire >= bound;  // a lane at or above is -1
+    return zone;
+}
+
+// out = the palette colour of each pixel's zone, with the pixel's alpha,
+// four pixels at a time. `in` and `out` may be the same row.
+void paint_zones(const float* in, const float* palette, int32_t entries, float* out, uint32_t count) {
+    for (uint32_t x = 0; x < count; x += 4) {
+        const uint32_t n = std::min(count - x, 4u);
+        const float* p = in + 4 * std::size_t(x);
+        float tail[16] = {};
+        if (n < 4) p = static_cast<const float*>(std::memcpy(tail, p, 16 * std::size_t(n)));
+        const LaneMask zone = zone_lanes(luma_lanes(p));
+        for (uint32_t i = 0; i < n; ++i) {
+            const float* colour = palette + 3 * std::size_t(std::min(zone[i], entries - 1));
+            float* o = out + 4 * std::size_t(x + i);
+            const float alpha = p[4 * i + 3];
+            o[0] = colour[0];
+            o[1] = colour[1];
+            o[2] = colour[2];
+            o[3] = alpha;
+        }
+    }
+}
 
 // The zone of a pixel is read from its Rec. 709 luma on the signal as it
 // arrives (between the monitoring colour-space transforms), on the video
@@ -49,23 +82,18 @@ void false_color_rows(const Arguments& a, uint32_t begin, uint32_t end) {
     const Span<float> palette = buffer<float>(a, 2);
     const int32_t entries = std::min<int32_t>(value<int32_t>(a, 3), int32_t(palette.size / 3));
     const uint32_t width = columns(a, dst);
-    std::vector<float> row(4 * std::size_t(width));
+    float* source_row = thread_scratch(0, 4 * std::size_t(width));
+    float* out_row = thread_scratch(1, 4 * std::size_t(width));
+    const bool direct = dst.format == PixelFormat::rgba32float;
     for_each_row(a, dst, begin, end, [&](uint32_t y, uint32_t z) {
-        load_row(src, y, z, row.data(), width);
-        if (entries > 0) {
-            for (uint32_t x = 0; x < width; ++x) {
-                float* p = &row[4 * std::size_t(x)];
-                const float luma = 0.2126f * p[0] + 0.7152f * p[1] + 0.0722f * p[2];
-                const float ire = (1023.0f * luma - 64.0f) / 876.0f * 100.0f;
-                int zone = 0;
-                for (const float bound : zone_floors) zone += ire >= bound;
-                const float* colour = &palette[3 * std::size_t(std::min(zone, entries - 1))];
-                p[0] = colour[0];
-                p[1] = colour[1];
-                p[2] = colour[2];
-            }
+        const float* in = float_row(src, y, z, source_row, width);
+        if (entries <= 0) {
+            if (!direct || in != row_pointer<float>(dst, y, z)) store_row(dst, y, z, in, width);
+            return;
         }
-        store_row(dst, y, z, row.data(), width);
+        float* out = direct ? row_pointer<float>(dst, y, z) : out_row;
+        paint_zones(in, palette.data, entries, out, width);
+        if (!direct) store_row(dst, y, z, out, width);
     });
 }
 

@@ -1,8 +1,10 @@
 // The overlay kernel: an image placed over the picture.
 #include <cmath>
-#include <vector>
+#include <cstring>
 
 #include "gpu/cpu/kernel_abi.h"
+#include "kernels/pixel_lanes.h"
+#include "kernels/unorm8_span.h"
 
 namespace velotone::kernels {
 namespace {
@@ -12,6 +14,18 @@ using namespace velotone::cpu::abi;
 struct Offset {
     float x = 0.0f, y = 0.0f;
 };
+
+// p + (image - p) * k per colour and p.a + (1 - p.a) * k, k = image.a *
+// opacity, over n pixels. `out` may be `in`.
+void compose_over(const float* in, const float* __restrict image, float opacity, float* out, uint32_t n) {
+    for (uint32_t x = 0; x < n; ++x) {
+        const PixelLanes p = load_lanes4(in + 4 * std::size_t(x));
+        PixelLanes t = load_lanes4(image + 4 * std::size_t(x));
+        const float k = t[3] * opacity;
+        t[3] = 1.0f;
+        store_lanes4(out + 4 * std::size_t(x), p + (t - p) * k);
+    }
+}
 
 // The image sits at `offset` (destination pixels); each destination pixel
 // takes the image texel under its centre, (floor(x + 0.5 - offset.x),
@@ -35,24 +49,32 @@ void overlay_image_rows(const Arguments& a, uint32_t begin, uint32_t end) {
     const int64_t shift_x = int64_t(std::floor(0.5f - offset.x));
     const int64_t x0 = std::clamp<int64_t>(-shift_x, 0, width);
     const int64_t x1 = std::clamp<int64_t>(int64_t(image.width) - shift_x, x0, width);
-    std::vector<float> row(4 * std::size_t(width)), texels(4 * std::size_t(std::max<int64_t>(x1 - x0, 0)));
+    float* row = thread_scratch(0, 4 * std::size_t(width));
+    float* texels = thread_scratch(1, 4 * std::size_t(std::max<int64_t>(x1 - x0, 0)));
+    // Float rows are composed in the destination's own memory.
+    const bool direct = dst.format == PixelFormat::rgba32float;
     for_each_row(a, dst, begin, end, [&](uint32_t y, uint32_t z) {
         const int64_t iy = int64_t(std::floor(float(y) + 0.5f - offset.y));
         const bool over = image.data && x1 > x0 && iy >= 0 && iy < int64_t(image.height);
         if (!over) {
-            if (!in_place) store_row(dst, y, z, float_row(src, y, z, row.data(), width), width);
+            if (!in_place) store_row(dst, y, z, float_row(src, y, z, row, width), width);
             return;
         }
-        load_row(src, y, z, row.data(), width);
-        load_span(image, x0 + shift_x, iy, 0, texels.data(), uint32_t(x1 - x0));
-        for (int64_t x = x0; x < x1; ++x) {
-            float* p = &row[4 * std::size_t(x)];
-            const float* t = &texels[4 * std::size_t(x - x0)];
-            const float k = t[3] * opacity;
-            for (int c = 0; c < 3; ++c) p[c] += (t[c] - p[c]) * k;
-            p[3] += (1.0f - p[3]) * k;
+        const float* in = direct ? float_row(src, y, z, row, width) : row;
+        if (!direct) load_row(src, y, z, row, width);
+        float* out = direct ? row_pointer<float>(dst, y, z) : row;
+        if (in != out) {
+            std::memcpy(out, in, 16 * std::size_t(x0));
+            std::memcpy(out + 4 * x1, in + 4 * x1, 16 * std::size_t(width - x1));
         }
-        store_row(dst, y, z, row.data(), width);
+        const float* t = texels;
+        if (image.format == PixelFormat::rgba32float) {
+            t = row_pointer<float>(image, uint32_t(iy)) + 4 * (x0 + shift_x);
+        } else {
+            load_span_unorm8(image, x0 + shift_x, iy, 0, texels, uint32_t(x1 - x0));
+        }
+        compose_over(in + 4 * x0, t, opacity, out + 4 * x0, uint32_t(x1 - x0));
+        if (!direct) store_row(dst, y, z, row, width);
     });
 }
 
