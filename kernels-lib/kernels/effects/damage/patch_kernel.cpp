@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "gpu/cpu/kernel_abi.h"
+#include "kernels/pixel_lanes.h"
 #include "kernels/effects/damage/patch_placement.h"
 
 namespace velotone::kernels::damage {
@@ -96,10 +97,52 @@ bool make_patch(const Arguments& a, int i, uint32_t width, uint32_t height, Patc
     return p.x0 < p.x1 && p.y0 < p.y1;
 }
 
+// Texel readers of the patch textures, coordinates clamped to the edge, with
+// read_pixel's values as four lanes: 8-bit normalised texels as byte / 255,
+// float texels as they are, any other format through read_pixel.
+struct Unorm8Texels {
+    const TextureView& t;
+    PixelLanes operator()(int64_t x, int64_t y) const {
+        const uint8_t* b = row_pointer<uint8_t>(t, clamp_coordinate(y, t.height)) +
+                           4 * std::size_t(clamp_coordinate(x, t.width));
+        return PixelLanes{float(b[0]), float(b[1]), float(b[2]), float(b[3])} / 255.0f;
+    }
+};
+struct FloatTexels {
+    const TextureView& t;
+    PixelLanes operator()(int64_t x, int64_t y) const {
+        return load_lanes4(row_pointer<float>(t, clamp_coordinate(y, t.height)) +
+                           4 * std::size_t(clamp_coordinate(x, t.width)));
+    }
+};
+struct AnyTexels {
+    const TextureView& t;
+    PixelLanes operator()(int64_t x, int64_t y) const {
+        const float4 v = read_pixel(t, x, y);
+        return PixelLanes{v.x, v.y, v.z, v.w};
+    }
+};
+
+// sample_bilinear(t, u, v) through a texel reader.
+template <class Texels>
+PixelLanes bilinear(const TextureView& t, const Texels& texel, float u, float v) {
+    const float fx = u * float(t.width) - 0.5f;
+    const float fy = v * float(t.height) - 0.5f;
+    const float x0f = std::floor(fx), y0f = std::floor(fy);
+    const float ax = fx - x0f, ay = fy - y0f;
+    const int64_t x0 = int64_t(x0f), y0 = int64_t(y0f);
+    const PixelLanes p00 = texel(x0, y0), p10 = texel(x0 + 1, y0);
+    const PixelLanes p01 = texel(x0, y0 + 1), p11 = texel(x0 + 1, y0 + 1);
+    const PixelLanes top = p00 + (p10 - p00) * ax;
+    const PixelLanes bottom = p01 + (p11 - p01) * ax;
+    return top + (bottom - top) * ay;
+}
+
 // The patch's coverage at the centre of frame pixel (x, y): the mean of its
 // texture's colour times alpha, sampled bilinearly where the pixel falls in
 // the patch's texture; 0 outside it.
-float coverage(const Patch& p, uint32_t x, uint32_t y) {
+template <class Texels>
+float coverage(const Patch& p, const Texels& texel, uint32_t x, uint32_t y) {
     const float dx = float(x) + 0.5f - p.centre_x, dy = float(y) + 0.5f - p.centre_y;
     // Into the patch's frame: turned back, then in patch sizes about the centre.
     const float qx = (p.cos_a * dx + p.sin_a * dy) * p.inverse_width + 0.5f;
@@ -111,8 +154,8 @@ float coverage(const Patch& p, uint32_t x, uint32_t y) {
     if (!(u >= 0.0f && u <= 1.0f && v >= 0.0f && v <= 1.0f)) return 0.0f;
     if (p.placement.mirror_1) u = 1.0f - u;
     if (p.placement.mirror_2) v = 1.0f - v;
-    const float4 t = sample_bilinear(*p.texture, u, v);
-    return (t.x + t.y + t.z) * (1.0f / 3.0f) * t.w;
+    const PixelLanes t = bilinear(*p.texture, texel, u, v);
+    return (t[0] + t[1] + t[2]) * (1.0f / 3.0f) * t[3];
 }
 
 // Draws one patch over a pixel: k = clamp(opacity * coverage, 0, 1); a
@@ -126,6 +169,15 @@ void mark(float* pixel, float k, bool negative, float chromaticity) {
     const float luma = 0.2126f * c[0] + 0.7152f * c[1] + 0.0722f * c[2];
     const float keep = 1.0f - k * (1.0f - std::clamp(chromaticity, 0.0f, 1.0f));
     for (int i = 0; i < 3; ++i) pixel[i] = luma + (c[i] - luma) * keep;
+}
+
+// Draws patch p over its pixels of row y (RGBA floats, `width` pixels).
+template <class Texels>
+void draw(const Patch& p, const Texels& texel, float* row, uint32_t y, uint32_t width) {
+    for (int64_t x = p.x0; x < std::min<int64_t>(p.x1, width); ++x) {
+        const float k = std::clamp(p.placement.opacity * coverage(p, texel, uint32_t(x), y), 0.0f, 1.0f);
+        if (k > 0.0f) mark(row + 4 * x, k, p.placement.negative != 0, p.placement.chromaticity);
+    }
 }
 
 // dst = src with patches 0 to n - 1 drawn over it in turn (mark above, k
@@ -162,16 +214,19 @@ void patch_rows(const Arguments& a, uint32_t begin, uint32_t end) {
             }
             return;
         }
-        load_row(src, y, z, row, width);
+        // Float rows are drawn on in the destination's own memory.
+        float* d = dst.format == PixelFormat::rgba32float ? row_pointer<float>(dst, y, z) : row;
+        if (d == row || !in_place) load_row(src, y, z, d, width);
         for (int i = 0; i < count; ++i) {
             const Patch& p = patches[i];
             if (y < p.y0 || y >= p.y1) continue;
-            for (int64_t x = p.x0; x < std::min<int64_t>(p.x1, width); ++x) {
-                const float k = std::clamp(p.placement.opacity * coverage(p, uint32_t(x), y), 0.0f, 1.0f);
-                if (k > 0.0f) mark(row + 4 * x, k, p.placement.negative != 0, p.placement.chromaticity);
+            switch (p.texture->format) {
+            case PixelFormat::rgba8unorm: draw(p, Unorm8Texels{*p.texture}, d, y, width); break;
+            case PixelFormat::rgba32float: draw(p, FloatTexels{*p.texture}, d, y, width); break;
+            default: draw(p, AnyTexels{*p.texture}, d, y, width); break;
             }
         }
-        store_row(dst, y, z, row, width);
+        if (d == row) store_row(dst, y, z, row, width);
     });
 }
 
