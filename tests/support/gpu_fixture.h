@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -89,7 +90,11 @@ inline TextureDesc image_desc(std::size_t width, std::size_t height,
     return desc;
 }
 
-// A texture holding the image, as 32-bit or (rounded) 16-bit floats.
+// The 8-bit value of v: round(clamp(v, 0, 1) * 255).
+inline uint8_t to_byte(float v) { return uint8_t(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
+
+// A texture holding the image, as 32-bit or (rounded) 16-bit floats or as
+// 8-bit values.
 inline std::shared_ptr<TextureHolder> upload(const void* queue, const Image& image,
                                              TextureDesc::PixelFormat format = TextureDesc::PixelFormat::rgba32float) {
     const TextureDesc desc = image_desc(image.width, image.height, format);
@@ -98,7 +103,25 @@ inline std::shared_ptr<TextureHolder> upload(const void* queue, const Image& ima
         cpu::abi::float_to_half_row(image.pixels.data(), halves.data(), halves.size());
         return TextureHolder::Make(queue, desc, halves.data());
     }
+    if (format == TextureDesc::PixelFormat::rgba8uint) {
+        std::vector<uint8_t> bytes(image.pixels.size());
+        for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = to_byte(image.pixels[i]);
+        return TextureHolder::Make(queue, desc, bytes.data());
+    }
     return TextureHolder::Make(queue, desc, image.pixels.data());
+}
+
+// The values a texture of the format made by upload() holds for the image
+// (8-bit values read as byte / 255).
+inline Image as_stored(Image image, TextureDesc::PixelFormat format) {
+    if (format == TextureDesc::PixelFormat::rgba16float) {
+        std::vector<uint16_t> halves(image.pixels.size());
+        cpu::abi::float_to_half_row(image.pixels.data(), halves.data(), halves.size());
+        cpu::abi::half_to_float_row(halves.data(), image.pixels.data(), halves.size());
+    } else if (format == TextureDesc::PixelFormat::rgba8uint) {
+        for (float& v : image.pixels) v = float(to_byte(v)) / 255.0f;
+    }
+    return image;
 }
 
 // An empty (zero) texture of the size.

@@ -40,10 +40,10 @@ PatchPlacement centred(float opacity, bool negative = false) {
 
 // Runs "kernel_velotone_patch01_overlay" with one patch over `picture`.
 Image draw(const GpuQueue& queue, const Image& picture, const Image& patch, const PatchPlacement& placement,
-           bool in_place = false) {
+           bool in_place = false, TextureDesc::PixelFormat patch_format = TextureDesc::PixelFormat::rgba32float) {
     auto source = testing::upload(queue, picture);
     auto destination = in_place ? source : testing::blank(queue, picture.width, picture.height);
-    auto texture = testing::upload(queue, patch);
+    auto texture = testing::upload(queue, patch, patch_format);
     auto buffer = MemoryHolder::Make(queue, &placement, sizeof placement, 1);
     Function pass(queue, "kernel_velotone_patch01_overlay", true, testing::kernel_library());
     pass.execute([&](CommandEncoder& e) {
@@ -139,6 +139,26 @@ TEST(PatchKernels, MirrorTurnAndPerspectiveMoveThePatch) {
     const Image quarter_size = draw(queue, grey, white_patch(), shrunk);
     EXPECT_LT(mean_over(quarter_size, 25, 31, 17, 23, 0), 0.05f);
     EXPECT_EQ(mean_over(quarter_size, 33, 39, 25, 31, 0), 0.5f);
+}
+
+// 8-bit and float patch textures are read directly, others through the
+// generic reader: each draws the values it holds.
+TEST(PatchKernels, EveryPatchFormatDrawsTheValuesItHolds) {
+    GpuQueue queue;
+    const Image picture = Image::pattern(W, H);
+    const Image patch = Image::from(11, 9, [](std::size_t x, std::size_t y, int c) {
+        return float((x * 37 + y * 91 + std::size_t(c) * 53) % 101) / 100.0f;
+    });
+    PatchPlacement placement = centred(0.8f);
+    placement.rotation = 0.3f;
+    placement.scale[0] = 2.5f;
+    for (const auto format : {TextureDesc::PixelFormat::rgba8uint, TextureDesc::PixelFormat::rgba16float}) {
+        for (const bool in_place : {false, true}) {
+            const Image expected = draw(queue, picture, testing::as_stored(patch, format), placement, in_place);
+            EXPECT_TRUE(testing::images_near(expected, draw(queue, picture, patch, placement, in_place, format), 0.0f))
+                << int(format) << (in_place ? " in place" : "");
+        }
+    }
 }
 
 TEST(PatchKernels, InPlaceLeavesUntouchedPixels) {
