@@ -23,10 +23,15 @@ std::size_t pitch_of(const Arguments& a, std::size_t packed_row) {
     return pitch ? pitch : packed_row;
 }
 
-// Copies n floats with stores that bypass the cache: a frame-sized
-// transfer would only push other data out of it, and the next reader (the
-// host, or the chain's first stage) comes after the whole picture is
-// written. The writing thread orders the stores (fence) before its band
+// Transfers of more bytes than the last-level cache holds write with
+// streaming stores, which bypass the cache: the picture would only push other
+// data out of it, and its next reader (the host, or the chain's first stage)
+// comes after the whole picture is written. Smaller ones stay in the cache
+// for that reader.
+constexpr std::size_t streaming_bytes = std::size_t(32) << 20;
+
+// Copies n floats with streaming stores where out is 16-byte aligned. The
+// writing thread orders the stores (end_streaming, a fence) before its band
 // ends.
 void stream_floats(const float* in, float* out, std::size_t n) {
     std::size_t i = 0;
@@ -56,17 +61,24 @@ void buffer_rows_to_texture(const Arguments& a, uint32_t begin, uint32_t end, To
     float* pixels = thread_scratch(0, 4 * std::size_t(width));
     // Float rows of a float texture go straight from the buffer.
     const bool direct = PixelBytes == 16 && dst.format == PixelFormat::rgba32float && width <= dst.width;
+    const bool streaming = dst.slice_pitch * std::max(dst.depth, 1u) > streaming_bytes;
     for_each_row(a, dst, begin, end, [&](uint32_t y, uint32_t z) {
         if (const std::byte* row = buffer_row(a.buffers[0], pitch, y, row_bytes)) {
             if (direct && reinterpret_cast<uintptr_t>(row) % 4 == 0) {
-                return stream_floats(reinterpret_cast<const float*>(row), row_pointer<float>(dst, y, z),
-                                     4 * std::size_t(width));
+                const float* floats = reinterpret_cast<const float*>(row);
+                float* out = row_pointer<float>(dst, y, z);
+                if (streaming) {
+                    stream_floats(floats, out, 4 * std::size_t(width));
+                } else {
+                    std::memcpy(out, floats, row_bytes);
+                }
+                return;
             }
             to_floats(row, pixels, 4 * std::size_t(width));
             store_row(dst, y, z, pixels, width);
         }
     });
-    end_streaming();
+    if (streaming) end_streaming();
 }
 
 // buffer row y = from_floats(texture(., y)) for every row of the texture at
@@ -78,17 +90,22 @@ void texture_rows_to_buffer(const Arguments& a, uint32_t begin, uint32_t end, Fr
     const std::size_t row_bytes = std::size_t(width) * PixelBytes;
     const std::size_t pitch = pitch_of(a, std::size_t(src.width) * PixelBytes);
     float* scratch = thread_scratch(0, 4 * std::size_t(width));
+    const bool streaming = a.buffers[1].length > streaming_bytes;
     for_each_row(a, src, begin, end, [&](uint32_t y, uint32_t z) {
         if (std::byte* row = buffer_row(a.buffers[1], pitch, y, row_bytes)) {
-            from_floats(float_row(src, y, z, scratch, width), row, 4 * std::size_t(width));
+            from_floats(float_row(src, y, z, scratch, width), row, 4 * std::size_t(width), streaming);
         }
     });
-    end_streaming();
+    if (streaming) end_streaming();
 }
 
 void copy_floats_in(const std::byte* row, float* pixels, std::size_t n) { std::memcpy(pixels, row, n * 4); }
-void copy_floats_out(const float* pixels, std::byte* row, std::size_t n) {
-    stream_floats(pixels, reinterpret_cast<float*>(row), n);
+void copy_floats_out(const float* pixels, std::byte* row, std::size_t n, bool streaming) {
+    if (streaming && reinterpret_cast<uintptr_t>(row) % 4 == 0) {
+        stream_floats(pixels, reinterpret_cast<float*>(row), n);
+    } else {
+        std::memcpy(row, pixels, n * 4);
+    }
 }
 
 // value / 255.
@@ -98,7 +115,7 @@ void bytes_to_floats(const std::byte* row, float* pixels, std::size_t n) {
 }
 
 // round(clamp(value, 0, 1) * 255).
-void floats_to_bytes(const float* pixels, std::byte* row, std::size_t n) {
+void floats_to_bytes(const float* pixels, std::byte* row, std::size_t n, bool) {
     auto* bytes = reinterpret_cast<uint8_t*>(row);
     for (std::size_t i = 0; i < n; ++i) bytes[i] = uint8_t(std::lround(saturate_unit(pixels[i]) * 255.0f));
 }
