@@ -9,6 +9,7 @@
 #include "overlay/edges_detector.h"
 #include "overlay/false_colors_kernel.h"
 #include "overlay/overlay_images.h"
+#include "overlay/overlay_kernel.h"
 #include "support/frame_copy.h"
 
 namespace velotone {
@@ -56,6 +57,14 @@ void FalseColors(benchmark::State& state) {
     });
 }
 BENCHMARK(FalseColors)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// The legend's scale picture composed over the frame by the image overlay.
+void OverlayImage(benchmark::State& state) {
+    auto source = frame_texture(true), destination = frame_texture(false);
+    OverlayKernel stage(queue(), source, destination, overlay::scale_cache().get_texture(queue(), 1), {}, 0);
+    time_frames(state, [&] { stage.process(); });
+}
+BENCHMARK(OverlayImage)->Unit(benchmark::kMillisecond);
 
 void ClippingColors(benchmark::State& state) {
     auto source = frame_texture(true), destination = frame_texture(false);

@@ -4,6 +4,8 @@
 // textures, read and written here without the per-pixel format switch of the
 // generic helpers.
 
+#include <cmath>
+
 #include "gpu/cpu/kernel_abi.h"
 
 namespace velotone::kernels::overscan {
@@ -16,7 +18,8 @@ VELOTONE_VECTOR_CLONES inline void unorm8_to_float(const uint8_t* __restrict in,
 }
 
 // out[i] = round(clamp(in[i], 0, 1) * 255) for n values.
-VELOTONE_VECTOR_CLONES inline void float_to_unorm8(const float* __restrict in, uint8_t* __restrict out, std::size_t n) {
+VELOTONE_VECTOR_CLONES inline void float_to_unorm8_loop(const float* __restrict in, uint8_t* __restrict out,
+                                                        std::size_t n) {
     for (std::size_t i = 0; i < n; ++i) {
         // Written as selects, which vectorise (NaN gives 0).
         float v = in[i] * 255.0f + 0.5f;
@@ -24,6 +27,51 @@ VELOTONE_VECTOR_CLONES inline void float_to_unorm8(const float* __restrict in, u
         v = v < 255.0f ? v : 255.0f;
         out[i] = uint8_t(int32_t(v));
     }
+}
+
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__SANITIZE_THREAD__) && !defined(__SANITIZE_ADDRESS__)
+// Eight values of the loop below in AVX2: the same fused multiply-add, the
+// selects as max and min (which give their second operand for NaN, as the
+// selects do), truncated to integers.
+__attribute__((target("avx2,fma"), always_inline)) inline __m256i unorm8_lanes(const float* p) {
+    const __m256 scale = _mm256_set1_ps(255.0f);
+    const __m256 v = _mm256_fmadd_ps(_mm256_loadu_ps(p), scale, _mm256_set1_ps(0.5f));
+    return _mm256_cvttps_epi32(_mm256_min_ps(_mm256_max_ps(v, _mm256_setzero_ps()), scale));
+}
+
+// The loop's AVX2 form, 32 values at a time, packed to bytes in order.
+__attribute__((target("avx2,fma"))) inline void float_to_unorm8_avx2(const float* __restrict in,
+                                                                     uint8_t* __restrict out, std::size_t n) {
+    const __m256i order = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
+    std::size_t i = 0;
+    for (; i + 32 <= n; i += 32) {
+        const __m256i low = _mm256_packs_epi32(unorm8_lanes(in + i), unorm8_lanes(in + i + 8));
+        const __m256i high = _mm256_packs_epi32(unorm8_lanes(in + i + 16), unorm8_lanes(in + i + 24));
+        const __m256i bytes = _mm256_permutevar8x32_epi32(_mm256_packus_epi16(low, high), order);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), bytes);
+    }
+    for (; i < n; ++i) {
+        float v = std::fma(in[i], 255.0f, 0.5f);
+        v = v > 0.0f ? v : 0.0f;
+        v = v < 255.0f ? v : 255.0f;
+        out[i] = uint8_t(int32_t(v));
+    }
+}
+
+inline bool has_avx2_fma() {
+    static const bool supported = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
+    }();
+    return supported;
+}
+#endif
+
+inline void float_to_unorm8(const float* __restrict in, uint8_t* __restrict out, std::size_t n) {
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__SANITIZE_THREAD__) && !defined(__SANITIZE_ADDRESS__)
+    if (has_avx2_fma()) return float_to_unorm8_avx2(in, out, n);
+#endif
+    float_to_unorm8_loop(in, out, n);
 }
 
 // `count` pixels of row y from column x0 as RGBA floats; columns and rows
