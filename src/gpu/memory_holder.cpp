@@ -26,6 +26,10 @@ std::shared_ptr<MemoryHolder> MemoryHolder::Make(const void* command_queue, cons
     return Make(command_queue, nullptr, desc.length, 1);
 }
 
+std::shared_ptr<MemoryHolder> MemoryHolder::Wrap(const void* command_queue, void* memory, std::size_t length) {
+    return std::make_shared<metal::MemoryHolder>(command_queue, memory, length, metal::MemoryHolder::in_place);
+}
+
 std::shared_ptr<MemoryHolder> MemoryDesc::make(const void* command_queue, const void* pointer) const {
     if (type != 0) return MemoryHolder::Make(command_queue, pointer);
     return MemoryHolder::Make(command_queue, pointer, length, mem_flags);

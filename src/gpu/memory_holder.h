@@ -40,6 +40,10 @@ public:
     static std::shared_ptr<MemoryHolder> Make(const void* command_queue, const std::vector<uint8_t>& data);
     static std::shared_ptr<MemoryHolder> Make(const void* command_queue, std::size_t length);
     static std::shared_ptr<MemoryHolder> Make(const void* command_queue, const void* pointer, const MemoryDesc& desc);
+    // A buffer over `length` bytes of host memory owned by the caller, used
+    // in place: kernels read and write those bytes, nothing is copied. The
+    // memory must outlive the buffer and every command that uses it.
+    static std::shared_ptr<MemoryHolder> Wrap(const void* command_queue, void* memory, std::size_t length);
 };
 
 }  // namespace velotone

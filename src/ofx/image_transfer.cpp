@@ -59,14 +59,31 @@ std::shared_ptr<MemoryHolder> wrap_device_buffer(const void* queue, const HostRo
     return buffer;
 }
 
-// A device buffer of `length` bytes, filled from `data` when given; a
-// buffer that cannot be made is a memory failure.
-std::shared_ptr<MemoryHolder> staging_buffer(const void* queue, std::size_t length, const void* data = nullptr) {
+// Makes a device buffer; one that cannot be made is a memory failure.
+template <class Make>
+std::shared_ptr<MemoryHolder> checked_buffer(Make&& make) {
     try {
-        return MemoryHolder::Make(queue, data, length, 1);
+        return make();
     } catch (const std::runtime_error& error) {
         throw texture::memory_exception(error.what());
     }
+}
+
+// A device buffer of `length` bytes, filled from `data` when given.
+std::shared_ptr<MemoryHolder> staging_buffer(const void* queue, std::size_t length, const void* data = nullptr) {
+    return checked_buffer([&] { return MemoryHolder::Make(queue, data, length, 1); });
+}
+
+// Host rows stored top to bottom in memory order (positive pitch) are a
+// device buffer in place: the transfer kernels read and write them with
+// their pitch, with no staging copy.
+bool in_place(const HostRows& rows) { return !rows.device_buffer && rows.bytes_per_row > 0; }
+
+// The host memory of in-place rows as a device buffer that ends with the
+// last row's pixels.
+std::shared_ptr<MemoryHolder> wrap_host_rows(const void* queue, const HostRows& rows) {
+    const std::size_t length = (rows.height - 1) * row_pitch(rows) + packed_row_bytes(rows);
+    return checked_buffer([&] { return MemoryHolder::Wrap(queue, rows.data, length); });
 }
 
 // Row y of the host picture.
@@ -118,14 +135,15 @@ std::shared_ptr<TextureHolder> upload_rows(const Function& kernel, const HostRow
         run_kernel(kernel, texture, wrap_device_buffer(queue, rows), row_pitch(rows), true);
         return texture;
     }
-    const std::size_t packed = packed_row_bytes(rows);
-    std::vector<std::byte> gathered;
-    if (!is_packed(rows)) {
-        gathered.resize(packed * rows.height);
-        for_rows(rows, [&](std::size_t y) { std::memcpy(gathered.data() + y * packed, host_row(rows, y), packed); });
+    if (in_place(rows)) {
+        run_kernel(kernel, texture, wrap_host_rows(queue, rows), row_pitch(rows), true);
+        return texture;
     }
-    const void* pixels = gathered.empty() ? rows.data : gathered.data();
-    run_kernel(kernel, texture, staging_buffer(queue, packed * rows.height, pixels), packed, true);
+    // Bottom-up rows: gathered into packed rows in texture order first.
+    const std::size_t packed = packed_row_bytes(rows);
+    std::vector<std::byte> gathered(packed * rows.height);
+    for_rows(rows, [&](std::size_t y) { std::memcpy(gathered.data() + y * packed, host_row(rows, y), packed); });
+    run_kernel(kernel, texture, staging_buffer(queue, gathered.size(), gathered.data()), packed, true);
     return texture;
 }
 
@@ -152,11 +170,12 @@ void download_rows(Function& kernel, const std::shared_ptr<TextureHolder>& textu
     }
     const std::size_t packed = packed_row_bytes(rows);
     if (copy) return check_copy(texture->get_contents(rows.data, packed * rows.height));
-    std::shared_ptr<MemoryHolder> staging = staging_buffer(queue, packed * rows.height);
-    // The host reads the buffer next: the kernel's work must be done.
+    // The host reads the rows next: the kernel's work must be done.
     kernel.set_wait_completed(true);
+    if (in_place(rows)) return run_kernel(kernel, texture, wrap_host_rows(queue, rows), row_pitch(rows), false);
+    // Bottom-up rows: written packed, then scattered into the picture.
+    std::shared_ptr<MemoryHolder> staging = staging_buffer(queue, packed * rows.height);
     run_kernel(kernel, texture, staging, packed, false);
-    if (is_packed(rows)) return check_copy(staging->get_contents(rows.data, packed * rows.height));
     std::vector<std::byte> gathered(packed * rows.height);
     check_copy(staging->get_contents(gathered.data(), gathered.size()));
     for_rows(rows, [&](std::size_t y) { std::memcpy(host_row(rows, y), gathered.data() + y * packed, packed); });

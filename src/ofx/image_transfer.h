@@ -20,9 +20,10 @@
 // named kernel converts: "kernel_buffer_to_texture" / "kernel_texture_to_buffer"
 // for float rows, "kernel_rgba8b_to_texture" / "kernel_texture_to_rgba8b" for
 // 8-bit rows, each with the buffer at index 0 or 1, the texture at the other
-// and the buffer's bytes per row at index 2. Host memory goes through a
-// device buffer of packed rows, copied row by row with the picture's own row
-// pitch, so padded and top-down (negative pitch) rows work.
+// and the buffer's bytes per row at index 2. Host memory with rows in
+// memory order (a positive pitch, padded or not) is that buffer itself, read
+// and written in place; rows stored the other way (a negative pitch) go
+// through a device buffer of packed rows, copied row by row.
 //
 // Failures are thrown: std::runtime_error with a "Velotone error: " text
 // (sizes that do not agree are error 603, an unsupported depth or a row

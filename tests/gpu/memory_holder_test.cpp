@@ -70,5 +70,23 @@ TEST(MemoryHolder, WrapsANativeBufferWithoutOwningIt) {
     EXPECT_EQ(std::memcmp(back.data(), values, 8), 0);
 }
 
+TEST(MemoryHolder, WrapsHostMemoryInPlace) {
+    GpuQueue queue;
+    std::vector<uint8_t> host = {1, 2, 3, 4, 5, 6};
+    auto wrapped = MemoryHolder::Wrap(queue, host.data(), 4);
+    EXPECT_EQ(wrapped->get_length(), 4u);
+    auto* native = static_cast<cpu::Buffer*>(wrapped->get_memory());
+    EXPECT_EQ(static_cast<void*>(native->bytes()), static_cast<void*>(host.data()));
+    native->bytes()[1] = std::byte{9};
+    EXPECT_EQ(host[1], 9);
+    std::vector<uint8_t> back;
+    EXPECT_FALSE(wrapped->get_contents(back));
+    EXPECT_EQ(back, (std::vector<uint8_t>{1, 9, 3, 4}));
+    wrapped.reset();
+    EXPECT_EQ(host, (std::vector<uint8_t>{1, 9, 3, 4, 5, 6}));
+    EXPECT_EQ(failure_of([&] { MemoryHolder::Wrap(queue, nullptr, 4); }),
+              "Device memory could not wrap host memory of size: 4");
+}
+
 }  // namespace
 }  // namespace velotone

@@ -28,6 +28,15 @@ MemoryHolder::MemoryHolder(const void* command_queue, const void* native_buffer)
     length_ = buffer_->length();
 }
 
+MemoryHolder::MemoryHolder(const void* command_queue, void* host_memory, std::size_t length, InPlace)
+    : Context(command_queue) {
+    cpu::Device* device = get_device();
+    if (device) owned_ = device->new_buffer_no_copy(host_memory, length, cpu::StorageMode::shared);
+    if (!owned_) throw std::runtime_error("Device memory could not wrap host memory of size: " + std::to_string(length));
+    buffer_ = owned_.get();
+    length_ = length;
+}
+
 Error MemoryHolder::get_contents(std::vector<uint8_t>& contents) {
     contents.resize(length_);
     return get_contents(contents.data(), contents.size());

@@ -21,6 +21,11 @@ public:
                  bool zero = true);
     // Wraps a native buffer without owning it.
     MemoryHolder(const void* command_queue, const void* native_buffer);
+    // A buffer over host memory owned by the caller, used in place.
+    // Throws std::runtime_error for no memory or no device.
+    struct InPlace {};
+    static constexpr InPlace in_place{};
+    MemoryHolder(const void* command_queue, void* host_memory, std::size_t length, InPlace);
 
     std::size_t get_length() const override { return length_; }
     const void* get_memory() const override { return buffer_; }
