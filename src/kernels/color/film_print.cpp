@@ -4,27 +4,49 @@
 #include <cmath>
 
 #include "clut/clut_identity.h"
+#include "kernels/color/print_table_cache.h"
 
 namespace velotone {
 
 namespace impl {
 
+namespace {
+
+// A new identity table of the print table's size in floats (the print
+// kernel reads them without conversion).
+std::shared_ptr<CLut> float_table(const void* command_queue) {
+    const CLut::Options options{FilmPrintKernelProfile::table_size, TextureDesc::PixelFormat::rgba32float};
+    return std::make_shared<CLut3DIdentity>(command_queue, options, false, "");
+}
+
+}  // namespace
+
 FilmPrintKernelProfile::FilmPrintKernelProfile(const void* command_queue, const State& state,
                                                bool wait_until_completed, const std::string& library_path)
     : StateKernel(command_queue, "kernel_film_print_lut", state, nullptr, nullptr, wait_until_completed,
                   library_path) {
-    // Float tables: the print kernel reads them without conversion.
-    const CLut::Options options{table_size, TextureDesc::PixelFormat::rgba32float};
-    identity_ = std::make_shared<CLut3DIdentity>(command_queue, options, false, "");
-    print_table_ = std::make_shared<CLut3DIdentity>(command_queue, options, false, "");
+    print_table_ = PrintTableCache::instance().find(PrintTableCache::key_of(command_queue, state_.print_options));
+    stored_ = print_table_ != nullptr;
+    if (!print_table_) print_table_ = float_table(command_queue);
 }
 
 FilmPrintKernelProfile::~FilmPrintKernelProfile() = default;
 
 void FilmPrintKernelProfile::process() {
+    PrintTableCache& store = PrintTableCache::instance();
+    const PrintTableCache::Key key = PrintTableCache::key_of(get_command_queue(), state_.print_options);
+    if (std::shared_ptr<CLut> table = store.find(key)) {
+        print_table_ = std::move(table);
+        stored_ = true;
+        return;
+    }
+    if (stored_) print_table_ = float_table(get_command_queue());
+    if (!identity_) identity_ = float_table(get_command_queue());
     set_source(identity_->get_texture());
     set_destination(print_table_->get_texture());
     StateKernel::process();
+    store.store(key, print_table_);
+    stored_ = true;
 }
 
 void FilmPrintKernelProfile::process(const std::shared_ptr<TextureHolder>&, const std::shared_ptr<TextureHolder>&) {

@@ -12,7 +12,9 @@ namespace impl {
 // ("kernel_film_print_lut", run over an identity table): binds the
 // identity at 0, the print table at 1, print_options/exposure at 2,
 // print_film_emulation at 3, the mapped tonal_contrast at 4, print_density
-// at 5, the mapped color_density at 6 and print_model at 7.
+// at 5, the mapped color_density at 6 and print_model at 7. A table for
+// the same settings rendered before on the queue (PrintTableCache) is taken
+// as it is, and a rendered table is stored there.
 class FilmPrintKernelProfile : public StateKernel {
 public:
     static constexpr uint64_t table_size = 65;
@@ -21,8 +23,9 @@ public:
                            const std::string& library_path = "");
     ~FilmPrintKernelProfile() override;
 
-    // Both forms write the print table from the identity; the textures
-    // given to the second are ignored.
+    // Both forms make the print table of the current settings: taken from
+    // the store, or written from the identity into a table of this kernel's
+    // own. The textures given to the second are ignored.
     void process() override;
     void process(const std::shared_ptr<TextureHolder>& source,
                  const std::shared_ptr<TextureHolder>& destination) override;
@@ -33,6 +36,8 @@ public:
 private:
     std::shared_ptr<CLut> identity_;
     std::shared_ptr<CLut> print_table_;
+    // Whether print_table_ is in the store (and so never written again).
+    bool stored_ = false;
 };
 
 }  // namespace impl

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "clut/profile_luts.h"
+#include "gpu/cpu/device.h"
 #include "kernels/color/camera_profile.h"
 #include "kernels/color/film_print.h"
 #include "kernels/color/film_profile.h"
@@ -309,6 +310,35 @@ TEST_F(FilmPrint, PrintsWithTheTableOfItsLatestSettings) {
     kernel.process(source, destination);
     EXPECT_TRUE(velotone::testing::images_near(print([](auto& p) { p.exposure = -1.0f; }, ramp),
                                                velotone::testing::download(destination), 1e-6f));
+}
+
+// A kernel with settings rendered before takes the stored table and renders
+// none; a stored table is never written again when its kernel moves on.
+TEST_F(FilmPrint, TakesTheStoredTableOfSettingsRenderedBefore) {
+    const Image ramp = grey_ramp();
+    State state;
+    state.print_options.exposure = 0.8125f;
+    state.print_options.color_density.value = 30;
+    FilmPrintKernel first(queue, state, nullptr, nullptr);
+    auto source = velotone::testing::upload(queue, ramp);
+    auto destination = velotone::testing::blank(queue, ramp.width, 1);
+    first.process(source, destination);
+    const auto table = first.get_profile()->get_print_table();
+    const Image printed = velotone::testing::download(destination);
+
+    FilmPrintKernel second(queue, state, nullptr, nullptr);
+    EXPECT_EQ(second.get_profile()->get_print_table(), table);
+    const auto dispatches = [&] { return cpu::queue_from_handle(queue)->dispatch_count(); };
+    const uint64_t before = dispatches();
+    second.process(source, destination);
+    EXPECT_EQ(dispatches() - before, 1u);  // the print alone
+
+    state.print_options.exposure = -0.8125f;
+    first.set_state(state);
+    first.process(source, destination);
+    EXPECT_NE(first.get_profile()->get_print_table(), table);
+    second.process(source, destination);
+    EXPECT_TRUE(velotone::testing::images_near(printed, velotone::testing::download(destination), 0.0f));
 }
 
 // The print's characteristic curve: straight through middle grey, soft
