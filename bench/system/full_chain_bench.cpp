@@ -140,9 +140,15 @@ BENCHMARK(AllTools)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(4.0);
 void AllToolsScaling(benchmark::State& state) {
     Renderer renderer(VELOTONE_ALL_TOOLS_BUNDLE, true);
     if (!renderer.error().empty()) return state.SkipWithError(renderer.error().c_str());
+    // The gate cache decodes each gate and perforation variant once, on
+    // the frame that first draws it; the frames before the timed ones draw
+    // them all, so that both thread counts time the steady render.
+    double time = 0.0;
+    for (; time < 32.0; ++time) {
+        if (Error error = renderer.render(time)) return state.SkipWithError(error.message().c_str());
+    }
     double best[2] = {1e9, 1e9};
     const int threads[2] = {1, 8};
-    double time = 0.0;
     for (auto _ : state) {
         for (int i = 0; i < 2; ++i) {
             tbb::global_control limit(tbb::global_control::max_allowed_parallelism, threads[i]);
