@@ -61,6 +61,9 @@ void ShippedFalseColours(benchmark::State& state) {
     static const std::vector<float> frame = bench::uhd_frame();
     host::Image source{int(uhd_width), int(uhd_height)}, output{int(uhd_width), int(uhd_height)};
     std::memcpy(source.data(), frame.data(), source.byte_size());
+    // The first render of a host makes its queues, pipelines and caches:
+    // it is left out of the timed ones.
+    if (Error error = shipped.render(0.0, source, output)) return state.SkipWithError(error.message().c_str());
     bench::RatioTimer timer(state, allowed_ratio);
     for (auto _ : state) {
         timer.start();
