@@ -4,7 +4,6 @@
 
 #include "gpu/cpu/kernel_abi.h"
 #include "kernels/pixel_lanes.h"
-#include "kernels/unorm8_span.h"
 
 namespace velotone::kernels {
 namespace {
@@ -71,7 +70,7 @@ void overlay_image_rows(const Arguments& a, uint32_t begin, uint32_t end) {
         if (image.format == PixelFormat::rgba32float) {
             t = row_pointer<float>(image, uint32_t(iy)) + 4 * (x0 + shift_x);
         } else {
-            load_span_unorm8(image, x0 + shift_x, iy, 0, texels, uint32_t(x1 - x0));
+            load_span(image, x0 + shift_x, iy, 0, texels, uint32_t(x1 - x0));
         }
         compose_over(in + 4 * x0, t, opacity, out + 4 * x0, uint32_t(x1 - x0));
         if (!direct) store_row(dst, y, z, row, width);

@@ -130,22 +130,6 @@ struct RowScratch {
           vertical(thread_scratch(7, 4 * std::size_t(source_width))), floats(4 * std::size_t(source_width)) {}
 };
 
-// The values read_pixel gives the bytes of an rgba8unorm row: b / 255.
-VELOTONE_VECTOR_CLONES inline void unorm8_to_float_row(const uint8_t* __restrict in, float* __restrict out,
-                                                       std::size_t n) {
-    for (std::size_t i = 0; i < n; ++i) out[i] = float(in[i]) / 255.0f;
-}
-
-// The bytes write_pixel stores for rgba8unorm values: lround(saturate(v) *
-// 255), with the half-way round-up worked out on the truncated value.
-VELOTONE_VECTOR_CLONES inline void float_to_unorm8_row(const float* __restrict in, uint8_t* __restrict out,
-                                                       std::size_t n) {
-    for (std::size_t i = 0; i < n; ++i) {
-        const float v = saturate_unit(in[i]) * 255.0f, whole = std::trunc(v);
-        out[i] = uint8_t(uint32_t(whole) + uint32_t(v - whole >= 0.5f));
-    }
-}
-
 // multiply_add of the first n float values of row (y, z) of a half-float or
 // rgba8unorm source, converted a few at a time into a buffer that stays in
 // the first-level cache. False (nothing done) for the other formats.
@@ -165,13 +149,6 @@ inline bool multiply_add_source_row(float* out, const TextureView& source, uint3
         multiply_add(out + i, buffer, w, m);
     }
     return true;
-}
-
-// store_row, rgba8unorm rows converted in one pass.
-inline void store_resampled_row(const TextureView& t, uint32_t y, uint32_t z, const float* in, uint32_t count) {
-    if (t.data && t.format == PixelFormat::rgba8unorm && y < t.height && z < t.depth)
-        return float_to_unorm8_row(in, row_pointer<uint8_t>(t, y, z), 4 * std::size_t(std::min(count, t.width)));
-    store_row(t, y, z, in, count);
 }
 
 // Four floats in one vector register (GCC and Clang vector extension).
@@ -236,7 +213,7 @@ inline void resample_rows(const Arguments& a, const TextureView& source, const T
     float* out = thread_scratch(5, 4 * std::size_t(destination.width));
     for_each_row(a, destination, row_begin, row_end, [&](uint32_t y, uint32_t z) {
         resample_row(source, across, down, y, source_layer(z, source, destination.depth), scratch, out, width);
-        store_resampled_row(destination, y, z, out, width);
+        store_row(destination, y, z, out, width);
     });
 }
 

@@ -480,6 +480,22 @@ inline void write_pixel(const TextureView& t, int64_t x, int64_t y, int64_t z, f
 
 inline void write_pixel(const TextureView& t, int64_t x, int64_t y, float4 v) { write_pixel(t, x, y, 0, v); }
 
+// The values read_pixel gives the bytes of an rgba8unorm row: b / 255.
+VELOTONE_VECTOR_CLONES inline void unorm8_to_float_row(const uint8_t* __restrict in, float* __restrict out,
+                                                       std::size_t n) {
+    for (std::size_t i = 0; i < n; ++i) out[i] = float(in[i]) / 255.0f;
+}
+
+// The bytes write_pixel stores for rgba8unorm values: lround(saturate(v) *
+// 255), with the half-way round-up worked out on the truncated value.
+VELOTONE_VECTOR_CLONES inline void float_to_unorm8_row(const float* __restrict in, uint8_t* __restrict out,
+                                                       std::size_t n) {
+    for (std::size_t i = 0; i < n; ++i) {
+        const float v = saturate_unit(in[i]) * 255.0f, whole = std::trunc(v);
+        out[i] = uint8_t(uint32_t(whole) + uint32_t(v - whole >= 0.5f));
+    }
+}
+
 // Reads `count` pixels of row (y, z) starting at column x0 into `out` as
 // RGBA floats (4 * count values). Columns, rows and layers outside the
 // texture are clamped to its edge.
@@ -497,6 +513,8 @@ inline void load_span(const TextureView& t, int64_t x0, int64_t y, int64_t z, fl
             std::memcpy(inside_out, row_pointer<float>(t, cy, cz) + 4 * first, n * 16);
         } else if (t.format == PixelFormat::rgba16float) {
             half_to_float_row(row_pointer<uint16_t>(t, cy, cz) + 4 * first, inside_out, n * 4);
+        } else if (t.format == PixelFormat::rgba8unorm) {
+            unorm8_to_float_row(row_pointer<uint8_t>(t, cy, cz) + 4 * first, inside_out, n * 4);
         } else {
             for (std::size_t i = 0; i < n; ++i) {
                 const float4 v = read_pixel(t, first + int64_t(i), cy, cz);
@@ -537,6 +555,8 @@ inline void store_row(const TextureView& t, int64_t y, int64_t z, const float* i
         std::memcpy(row_pointer<float>(t, uint32_t(y), uint32_t(z)), in, std::size_t(inside) * 16);
     } else if (t.format == PixelFormat::rgba16float) {
         float_to_half_row(in, row_pointer<uint16_t>(t, uint32_t(y), uint32_t(z)), std::size_t(inside) * 4);
+    } else if (t.format == PixelFormat::rgba8unorm) {
+        float_to_unorm8_row(in, row_pointer<uint8_t>(t, uint32_t(y), uint32_t(z)), std::size_t(inside) * 4);
     } else {
         for (uint32_t x = 0; x < inside; ++x) {
             const float* p = in + 4 * std::size_t(x);
