@@ -83,7 +83,7 @@ void rotate90_rows(const Arguments& a, uint32_t begin, uint32_t end) {
 
 }  // namespace
 
-VELOTONE_KERNEL("kernel_crop", crop_rows, no_flags, texture_argument("source", 0, Access::read),
+VELOTONE_KERNEL("kernel_crop", crop_rows, writes_own_rows_only, texture_argument("source", 0, Access::read),
                 texture_argument("destination", 1, Access::write), buffer_argument("x0", 2),
                 buffer_argument("y0", 3));
 VELOTONE_KERNEL("kernel_flip", flip_rows, no_flags, texture_argument("source", 0, Access::read),

@@ -147,7 +147,7 @@ void texture_to_rgba8b_rows(const Arguments& a, uint32_t begin, uint32_t end) {
 
 }  // namespace
 
-VELOTONE_KERNEL("kernel_buffer_to_texture", buffer_to_texture_rows, no_flags, buffer_argument("pixels", 0),
+VELOTONE_KERNEL("kernel_buffer_to_texture", buffer_to_texture_rows, writes_own_rows_only, buffer_argument("pixels", 0),
                 texture_argument("texture", 1, Access::write), buffer_argument("bytes_per_row", 2));
 VELOTONE_KERNEL("kernel_texture_to_buffer", texture_to_buffer_rows, no_flags,
                 texture_argument("texture", 0, Access::read), buffer_argument("pixels", 1, Access::write),

@@ -122,7 +122,7 @@ void derivative_edges_rows(const Arguments& a, uint32_t begin, uint32_t end) {
 
 }  // namespace
 
-VELOTONE_KERNEL("kernel_derivative_edges", derivative_edges_rows, no_flags,
+VELOTONE_KERNEL("kernel_derivative_edges", derivative_edges_rows, writes_own_rows_only,
                 texture_argument("soft", 0, Access::read), texture_argument("edges", 1, Access::write),
                 buffer_argument("edge_width", 2), buffer_argument("edge_strength", 3));
 

@@ -96,10 +96,10 @@ void erode_rows(const Arguments& a, uint32_t begin, uint32_t end) {
 
 }  // namespace
 
-VELOTONE_KERNEL("kernel_dilate", dilate_rows, no_flags, texture_argument("source", 0, Access::read),
+VELOTONE_KERNEL("kernel_dilate", dilate_rows, writes_own_rows_only, texture_argument("source", 0, Access::read),
                 texture_argument("destination", 1, Access::write), buffer_argument("size", 2),
                 buffer_argument("direction", 3));
-VELOTONE_KERNEL("kernel_erode", erode_rows, no_flags, texture_argument("source", 0, Access::read),
+VELOTONE_KERNEL("kernel_erode", erode_rows, writes_own_rows_only, texture_argument("source", 0, Access::read),
                 texture_argument("destination", 1, Access::write), buffer_argument("size", 2),
                 buffer_argument("direction", 3));
 

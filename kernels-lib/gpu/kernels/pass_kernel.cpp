@@ -27,7 +27,7 @@ void pass_rows(const Arguments& a, uint32_t begin, uint32_t end) {
 
 }  // namespace
 
-VELOTONE_KERNEL("kernel_velotone_pass", pass_rows, reads_own_pixel_only,
+VELOTONE_KERNEL("kernel_velotone_pass", pass_rows, reads_own_pixel_only | writes_own_rows_only,
                 texture_argument("source", 0, Access::read), texture_argument("destination", 1, Access::write));
 
 }  // namespace velotone::kernels

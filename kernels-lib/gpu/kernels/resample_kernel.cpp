@@ -34,7 +34,7 @@ void box_average_rows(const Arguments& a, uint32_t begin, uint32_t end) {
 }  // namespace
 
 #define VELOTONE_RESAMPLE_KERNEL(NAME, ROWS) \
-    VELOTONE_KERNEL(NAME, ROWS, no_flags, texture_argument("source", 0, Access::read), \
+    VELOTONE_KERNEL(NAME, ROWS, writes_own_rows_only, texture_argument("source", 0, Access::read), \
                     texture_argument("destination", 1, Access::write))
 
 VELOTONE_RESAMPLE_KERNEL("kernel_bilinear", bilinear_rows);

@@ -33,7 +33,7 @@ void output_blend_rows(const Arguments& a, uint32_t begin, uint32_t end) {
 
 }  // namespace
 
-VELOTONE_KERNEL("kernel_velotone_output_blend", output_blend_rows, reads_own_pixel_only,
+VELOTONE_KERNEL("kernel_velotone_output_blend", output_blend_rows, reads_own_pixel_only | writes_own_rows_only,
                 texture_argument("source", 0, Access::read), texture_argument("destination", 1, Access::write),
                 texture_argument("unprocessed", 2, Access::read), buffer_argument("opacity", 3));
 

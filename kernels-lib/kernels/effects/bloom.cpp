@@ -244,10 +244,10 @@ void glow_blender_rows(const Arguments& a, uint32_t begin, uint32_t end) {
 
 }  // namespace
 
-VELOTONE_KERNEL("kernel_glowUpperThreshold", glow_upper_threshold_rows, reads_own_pixel_only,
+VELOTONE_KERNEL("kernel_glowUpperThreshold", glow_upper_threshold_rows, reads_own_pixel_only | writes_own_rows_only,
                 texture_argument("working", 0, Access::read), texture_argument("lights", 1, Access::write),
                 buffer_argument("threshold", 2), buffer_argument("falloff", 3));
-VELOTONE_KERNEL("kernel_glowReveresedEdges", glow_reversed_edges_rows, reads_own_pixel_only,
+VELOTONE_KERNEL("kernel_glowReveresedEdges", glow_reversed_edges_rows, reads_own_pixel_only | writes_own_rows_only,
                 texture_argument("lights", 0, Access::read), texture_argument("mask", 1, Access::write),
                 buffer_argument("reversed", 2));
 VELOTONE_KERNEL("kernel_glowBrightness", glow_brightness_rows, reads_own_pixel_only,
@@ -259,7 +259,7 @@ VELOTONE_KERNEL("kernel_glowBlendInverseMask", glow_blend_inverse_mask_rows, rea
 VELOTONE_KERNEL("kernel_glowMaskBlender", glow_mask_blender_rows, reads_own_pixel_only,
                 texture_argument("lights", 0, Access::read), texture_argument("masked", 1, Access::write),
                 texture_argument("edges", 2, Access::read));
-VELOTONE_KERNEL("kernel_glowBlender", glow_blender_rows, reads_own_pixel_only,
+VELOTONE_KERNEL("kernel_glowBlender", glow_blender_rows, reads_own_pixel_only | writes_own_rows_only,
                 texture_argument("glow", 0, Access::read), texture_argument("destination", 1, Access::write),
                 texture_argument("picture", 2, Access::read), texture_argument("lights", 3, Access::read),
                 buffer_argument("mask_view", 4), buffer_argument("lights_mask_level", 5),

@@ -131,7 +131,8 @@ void convolve_line_rows(const Arguments& a, uint32_t begin, uint32_t end) {
 
 }  // namespace
 
-VELOTONE_KERNEL("kernel_convolve2_line", convolve_line_rows, no_flags, texture_argument("input", 0, Access::read),
+VELOTONE_KERNEL("kernel_convolve2_line", convolve_line_rows, writes_own_rows_only,
+                texture_argument("input", 0, Access::read),
                 texture_argument("output", 1, Access::write), buffer_argument("weights", 2),
                 buffer_argument("offsets", 3), buffer_argument("taps", 4), buffer_argument("direction", 5));
 

@@ -276,12 +276,13 @@ void halation_layer_rows(const Arguments& a, uint32_t begin, uint32_t end) {
 
 }  // namespace
 
-VELOTONE_KERNEL("kernel_halation_mask", halation_mask_rows, no_flags, texture_argument("source", 0, Access::read),
+VELOTONE_KERNEL("kernel_halation_mask", halation_mask_rows, writes_own_rows_only,
+                texture_argument("source", 0, Access::read),
                 texture_argument("mask", 1, Access::write), buffer_argument("low", 2), buffer_argument("high", 3));
 VELOTONE_KERNEL("kernel_halation_contrast", halation_contrast_rows, reads_own_pixel_only,
                 texture_argument("working", 0, Access::read), texture_argument("emission", 1, Access::write),
                 buffer_argument("low", 2), buffer_argument("high", 3));
-VELOTONE_KERNEL("kernel_halation_layer", halation_layer_rows, reads_own_pixel_only,
+VELOTONE_KERNEL("kernel_halation_layer", halation_layer_rows, reads_own_pixel_only | writes_own_rows_only,
                 texture_argument("source", 0, Access::read), texture_argument("destination", 1, Access::write),
                 texture_argument("working", 2, Access::read), texture_argument("emission", 3, Access::read),
                 texture_argument("highlights", 4, Access::read), buffer_argument("mask_view", 5),

@@ -95,7 +95,8 @@ void warp_rows(const Arguments& a, uint32_t begin, uint32_t end) {
 
 }  // namespace
 
-VELOTONE_KERNEL("kernel_transformation", transformation_rows, no_flags, texture_argument("source", 0, Access::read),
+VELOTONE_KERNEL("kernel_transformation", transformation_rows, writes_own_rows_only,
+                texture_argument("source", 0, Access::read),
                 texture_argument("destination", 1, Access::write), buffer_argument("scale_x", 2),
                 buffer_argument("scale_y", 3), buffer_argument("offset_x", 4), buffer_argument("offset_y", 5),
                 buffer_argument("rotation", 6));

@@ -153,7 +153,7 @@ void assemble_rows(const Arguments& a, uint32_t begin, uint32_t end) {
 
 }  // namespace
 
-VELOTONE_KERNEL("kernel_velotone_overscan", assemble_rows, reads_own_pixel_only,
+VELOTONE_KERNEL("kernel_velotone_overscan", assemble_rows, reads_own_pixel_only | writes_own_rows_only,
                 texture_argument("source", 0, Access::read), texture_argument("destination", 1, Access::write),
                 texture_argument("left", 2, Access::read), texture_argument("right", 3, Access::read),
                 texture_argument("top", 4, Access::read), texture_argument("bottom", 5, Access::read),

@@ -86,7 +86,7 @@ void overlay_rows(const Arguments& a, uint32_t begin, uint32_t end) {
 
 }  // namespace
 
-VELOTONE_KERNEL("kernel_velotone_overscan_overlay", overlay_rows, reads_own_pixel_only,
+VELOTONE_KERNEL("kernel_velotone_overscan_overlay", overlay_rows, reads_own_pixel_only | writes_own_rows_only,
                 texture_argument("source", 0, Access::read), texture_argument("destination", 1, Access::write),
                 texture_argument("overlay", 2, Access::read), buffer_argument("level", 3),
                 buffer_argument("switch_a", 4), buffer_argument("switch_b", 5), buffer_argument("offset", 6));

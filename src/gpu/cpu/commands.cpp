@@ -50,7 +50,49 @@ bool snapshot_aliased_reads(const Dispatch& d, abi::Arguments& arguments,
     return true;
 }
 
+// A destination whose owed zero fill each band pays for its own rows.
+struct BandZeroFill {
+    std::byte* data;
+    std::size_t row_pitch;
+    std::size_t slice_pitch;
+    uint32_t height;
+    uint32_t depth;
+    uint32_t grid_height;
+
+    void rows(std::size_t begin, std::size_t end) const {
+        for (std::size_t r = begin; r < end; ++r) {
+            const std::size_t y = r % grid_height, z = r / grid_height;
+            if (y < height && z < depth) std::memset(data + z * slice_pitch + y * row_pitch, 0, row_pitch);
+        }
+    }
+};
+
+// Takes over the owed zero fill of the textures the kernel only writes,
+// when it writes no rows but its band's, the grid holds every row of the
+// texture and the texture is bound once (textures own their memory).
+std::vector<BandZeroFill> band_zero_fills(const Dispatch& d) {
+    std::vector<BandZeroFill> fills;
+    const abi::KernelEntry& entry = d.pipeline->entry();
+    if (!(entry.flags & abi::writes_own_rows_only) || (entry.flags & abi::whole_grid)) return fills;
+    for (const ArgumentReflection& argument : d.pipeline->arguments()) {
+        if (argument.kind != abi::ArgumentKind::texture || argument.access != abi::Access::write) continue;
+        if (!valid_index(int(argument.index)) || !d.textures[argument.index]) continue;
+        const Texture& texture = *d.textures[argument.index];
+        if (texture.width() > d.grid.width || texture.height() > d.grid.height || texture.depth() > d.grid.depth)
+            continue;
+        const Storage* storage = texture.storage().get();
+        const auto bound = std::count_if(d.textures.begin(), d.textures.end(),
+                                         [&](const auto& other) { return other && other->storage().get() == storage; });
+        if (bound != 1 || !storage->take_zero_fill()) continue;
+        const abi::TextureView view = texture.view();
+        fills.push_back({static_cast<std::byte*>(view.data), view.row_pitch, view.slice_pitch, view.height, view.depth,
+                         d.grid.height});
+    }
+    return fills;
+}
+
 void run_dispatch(const Dispatch& d, std::string& error) {
+    const std::vector<BandZeroFill> fills = band_zero_fills(d);
     abi::Arguments arguments{};
     for (int i = 0; i < abi::max_bindings; ++i) {
         if (d.textures[i]) arguments.textures[i] = d.textures[i]->view();
@@ -64,18 +106,23 @@ void run_dispatch(const Dispatch& d, std::string& error) {
     }
     arguments.grid = d.grid;
     std::vector<std::shared_ptr<Storage>> snapshots;
-    if (!snapshot_aliased_reads(d, arguments, snapshots, error)) return;
-
     const std::size_t rows = std::size_t(d.grid.height) * d.grid.depth;
+    if (!snapshot_aliased_reads(d, arguments, snapshots, error)) {
+        for (const BandZeroFill& fill : fills) fill.rows(0, rows);
+        return;
+    }
+
     if (d.grid.width == 0 || rows == 0) return;
     const abi::KernelEntry& entry = d.pipeline->entry();
     if (entry.flags & abi::whole_grid || rows > UINT32_MAX) {
+        for (const BandZeroFill& fill : fills) fill.rows(0, rows);
         entry.rows(arguments, 0, uint32_t(std::min<std::size_t>(rows, UINT32_MAX)));
         return;
     }
     static const std::size_t workers = std::max(1u, std::thread::hardware_concurrency());
     const std::size_t grain = std::max<std::size_t>(1, rows / (workers * 16));
     parallel_bands(rows, grain, [&](std::size_t begin, std::size_t end) {
+        for (const BandZeroFill& fill : fills) fill.rows(begin, end);
         entry.rows(arguments, uint32_t(begin), uint32_t(end));
     });
 }

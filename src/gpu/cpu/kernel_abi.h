@@ -18,7 +18,7 @@
 //   (for_each_row and columns() below do this).
 //
 // Rules every kernel can rely on
-//   - New textures and buffers are zero-filled.
+//   - New textures and buffers read as zero-filled.
 //   - When a texture the kernel reads is also bound as one it writes, the
 //     device hands the read binding a snapshot taken before the dispatch, so
 //     in-place runs are correct. A kernel that reads only the pixel it writes
@@ -156,6 +156,11 @@ enum KernelFlags : uint32_t {
     // The kernel must see the whole grid in one call (the device does not
     // split it into bands).
     whole_grid = 2,
+    // A band writes no destination rows but those of its own grid rows
+    // (row r: y = r % grid.height, z = r / grid.height): a new destination
+    // with as many rows as the grid is zero-filled band by band, just
+    // before the kernel writes it, while its rows are in the cache.
+    writes_own_rows_only = 4,
 };
 
 using RowFunction = void (*)(const Arguments& arguments, uint32_t row_begin, uint32_t row_end);

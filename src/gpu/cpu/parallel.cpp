@@ -20,6 +20,9 @@ namespace {
 // Blocks below this size are copied on the calling thread.
 constexpr std::size_t parallel_block_bytes = std::size_t(1) << 20;
 constexpr std::size_t copy_chunk_bytes = std::size_t(1) << 16;
+// Blocks above this size are zeroed with streaming stores (about the
+// last-level cache of a desktop or server processor).
+constexpr std::size_t streaming_bytes = std::size_t(32) << 20;
 
 #if defined(__x86_64__) && defined(__GNUC__)
 // Copies with streaming stores: the destination is not read into the cache
@@ -44,6 +47,23 @@ __attribute__((target("avx"))) void stream_copy(char* out, const char* in, std::
     std::memcpy(out + i, in + i, bytes - i);
 }
 
+// Zeroes with streaming stores, for the same reason.
+__attribute__((target("avx"))) void stream_zero(char* out, std::size_t bytes) {
+    std::size_t head = (32 - (reinterpret_cast<std::uintptr_t>(out) & 31)) & 31;
+    head = std::min(head, bytes);
+    std::memset(out, 0, head);
+    const __m256 zero = _mm256_setzero_ps();
+    std::size_t i = head;
+    for (; i + 128 <= bytes; i += 128) {
+        _mm256_stream_ps(reinterpret_cast<float*>(out + i), zero);
+        _mm256_stream_ps(reinterpret_cast<float*>(out + i + 32), zero);
+        _mm256_stream_ps(reinterpret_cast<float*>(out + i + 64), zero);
+        _mm256_stream_ps(reinterpret_cast<float*>(out + i + 96), zero);
+    }
+    _mm_sfence();
+    std::memset(out + i, 0, bytes - i);
+}
+
 bool has_avx() {
     static const bool supported = __builtin_cpu_supports("avx");
     return supported;
@@ -53,8 +73,14 @@ void copy_block(char* out, const char* in, std::size_t bytes) {
     if (has_avx()) return stream_copy(out, in, bytes);
     std::memcpy(out, in, bytes);
 }
+
+void zero_block(char* out, std::size_t bytes, bool streaming) {
+    if (streaming && has_avx()) return stream_zero(out, bytes);
+    std::memset(out, 0, bytes);
+}
 #else
 void copy_block(char* out, const char* in, std::size_t bytes) { std::memcpy(out, in, bytes); }
+void zero_block(char* out, std::size_t bytes, bool) { std::memset(out, 0, bytes); }
 #endif
 
 }  // namespace
@@ -103,11 +129,16 @@ void parallel_zero(void* destination, std::size_t bytes) {
         return;
     }
     auto* out = static_cast<char*>(destination);
+    // A block the last-level cache can hold is zeroed through it, where the
+    // kernel that writes it next finds it; a larger one would only be
+    // pushed out again, so it is written past the cache, which saves
+    // reading it in first.
+    const bool streaming = bytes > streaming_bytes;
     const std::size_t chunks = (bytes + copy_chunk_bytes - 1) / copy_chunk_bytes;
     parallel_bands(chunks, 1, [&](std::size_t begin, std::size_t end) {
         const std::size_t from = begin * copy_chunk_bytes;
         const std::size_t to = std::min(bytes, end * copy_chunk_bytes);
-        std::memset(out + from, 0, to - from);
+        zero_block(out + from, to - from, streaming);
     });
 }
 

@@ -38,8 +38,9 @@ std::shared_ptr<Storage> Storage::allocate(std::size_t bytes, bool zero) {
         bool fresh = false;
         void* block = BlockPool::process_pool().take(mapped, fresh);
         if (!block) return nullptr;
-        if (zero && !fresh) parallel_zero(block, mapped);  // fresh pages read as zero
-        return std::shared_ptr<Storage>(new Storage(static_cast<std::byte*>(block), mapped, Kind::mapped));
+        std::shared_ptr<Storage> storage(new Storage(static_cast<std::byte*>(block), mapped, Kind::mapped));
+        storage->zero_owed_.store(zero && !fresh, std::memory_order_relaxed);  // fresh pages read as zero
+        return storage;
     }
     void* block = std::aligned_alloc(alignment, size);
     if (!block) return nullptr;
@@ -49,6 +50,18 @@ std::shared_ptr<Storage> Storage::allocate(std::size_t bytes, bool zero) {
 
 std::shared_ptr<Storage> Storage::wrap(void* memory, std::size_t bytes) {
     return std::shared_ptr<Storage>(new Storage(static_cast<std::byte*>(memory), bytes, Kind::external));
+}
+
+void Storage::pay_zero_fill() const {
+    std::lock_guard lock(zero_mutex_);
+    if (!zero_owed_.load(std::memory_order_relaxed)) return;
+    parallel_zero(data_, size_);
+    zero_owed_.store(false, std::memory_order_release);
+}
+
+bool Storage::take_zero_fill() const {
+    std::lock_guard lock(zero_mutex_);
+    return zero_owed_.exchange(false, std::memory_order_acq_rel);
 }
 
 Storage::~Storage() {

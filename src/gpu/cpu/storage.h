@@ -1,7 +1,9 @@
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <memory>
+#include <mutex>
 
 namespace velotone::cpu {
 
@@ -13,6 +15,8 @@ public:
     // A new block of `bytes`, zero-filled when `zero` is set (otherwise its
     // contents are unspecified: the caller overwrites all of it). Null when
     // the block cannot be had or exceeds the largest allowed allocation.
+    // A reused block's zero fill is owed until the bytes are first asked
+    // for, so that a kernel that writes them all can take it over.
     static std::shared_ptr<Storage> allocate(std::size_t bytes, bool zero = true);
     // Memory owned by someone else, used in place.
     static std::shared_ptr<Storage> wrap(void* memory, std::size_t bytes);
@@ -24,16 +28,27 @@ public:
     Storage(const Storage&) = delete;
     Storage& operator=(const Storage&) = delete;
 
-    std::byte* data() const { return data_; }
+    // The bytes, zero-filled first if that is still owed.
+    std::byte* data() const {
+        if (zero_owed_.load(std::memory_order_acquire)) pay_zero_fill();
+        return data_;
+    }
     std::size_t size() const { return size_; }
+    // Takes over the owed zero fill: true when it was owed, and the caller
+    // then zeroes every byte it hands on before anyone reads it.
+    bool take_zero_fill() const;
 
 private:
     enum class Kind { heap, mapped, external };
     Storage(std::byte* data, std::size_t size, Kind kind) : data_(data), size_(size), kind_(kind) {}
 
+    void pay_zero_fill() const;
+
     std::byte* data_;
     std::size_t size_;
     Kind kind_;
+    mutable std::atomic<bool> zero_owed_{false};
+    mutable std::mutex zero_mutex_;
 };
 
 }  // namespace velotone::cpu

@@ -40,6 +40,13 @@ void shift_rows(const Arguments& a, uint32_t begin, uint32_t end) {
     });
 }
 
+// dst(0, y) = 0.25 in every channel; the other pixels are left as they
+// are. 0 destination.
+void mark_first_column_rows(const Arguments& a, uint32_t begin, uint32_t end) {
+    const TextureView& dst = a.textures[0];
+    for_each_row(a, dst, begin, end, [&](uint32_t y, uint32_t z) { write_pixel(dst, 0, y, z, {0.25f, 0.25f, 0.25f, 0.25f}); });
+}
+
 }  // namespace
 
 VELOTONE_KERNEL("kernel_probe", probe_rows, whole_grid, buffer_argument("report", 0, Access::write));
@@ -47,5 +54,8 @@ VELOTONE_KERNEL("GPUPipelines::kernel_prefixed_fill", fill_rows, no_flags,
                 texture_argument("destination", 0, Access::write));
 VELOTONE_KERNEL("kernel_shift_right", shift_rows, no_flags, texture_argument("source", 0, Access::read),
                 texture_argument("destination", 1, Access::write));
+
+VELOTONE_KERNEL("kernel_mark_first_column", mark_first_column_rows, writes_own_rows_only,
+                texture_argument("destination", 0, Access::write));
 
 }  // namespace velotone::testing

@@ -278,7 +278,8 @@ void resampler_rows(const Arguments& a, uint32_t begin, uint32_t end) {
         buffer_argument("shadows", 5), buffer_argument("midtones", 6), buffer_argument("highlights", 7),     \
         texture_argument("mask", 8, Access::read)
 
-VELOTONE_KERNEL("kernel_film_grain_generator", generator_rows<false>, no_flags, VELOTONE_GENERATOR_ARGUMENTS);
+VELOTONE_KERNEL("kernel_film_grain_generator", generator_rows<false>, writes_own_rows_only,
+                VELOTONE_GENERATOR_ARGUMENTS);
 VELOTONE_KERNEL("kernel_film_grain_generator_8bit", generator_rows<true>, no_flags, VELOTONE_GENERATOR_ARGUMENTS);
 VELOTONE_KERNEL("kernel_film_grain_resampler", resampler_rows<false>, reads_own_pixel_only,
                 VELOTONE_RESAMPLER_ARGUMENTS);
