@@ -53,11 +53,12 @@ TEST(BlockPool, CutsBlocksFromFreedMemoryBestFitAndMergesNeighbours) {
 }
 
 TEST(BlockPool, ARenderMadeAgainTakesOnlyMemoryItHadBefore) {
-    BlockPool pool(std::size_t(1) << 30, 256 * page);
-    // Blocks made and freed in the order of a frame, two frames running.
+    BlockPool pool(std::size_t(1) << 30, 1024 * page);
+    // Blocks made and freed in the order of a frame (a frame, its halves and
+    // quarters, a padded one), three frames running.
     const std::vector<std::pair<char, std::size_t>> frame = {
-        {'t', 16}, {'t', 8}, {'t', 32}, {'g', 8}, {'t', 4}, {'g', 16}, {'t', 16}, {'g', 4}, {'t', 33}, {'g', 32},
-        {'g', 16}, {'t', 8}, {'g', 33}, {'g', 8}};
+        {'t', 64}, {'t', 16}, {'t', 16}, {'g', 16}, {'t', 8},  {'t', 8}, {'g', 16}, {'g', 8},
+        {'t', 32}, {'g', 8},  {'t', 4},  {'g', 32}, {'t', 66}, {'g', 4}, {'g', 66}, {'g', 64}};
     int fresh_blocks = 0;
     for (int pass = 0; pass < 3; ++pass) {
         std::vector<std::pair<std::size_t, void*>> live;
@@ -79,31 +80,31 @@ TEST(BlockPool, ARenderMadeAgainTakesOnlyMemoryItHadBefore) {
 }
 
 TEST(BlockPool, KeepsInUseAndFreeResidentMemoryWithinThePeak) {
-    BlockPool pool(std::size_t(1) << 30, 64 * page);
+    BlockPool pool(std::size_t(1) << 30, 256 * page);
     bool fresh = false;
     std::vector<std::byte*> blocks;
     for (int i = 0; i < 4; ++i) {
-        blocks.push_back(static_cast<std::byte*>(pool.take(4 * page, fresh)));
-        std::memset(blocks.back(), 0x5a, 4 * page);
+        blocks.push_back(static_cast<std::byte*>(pool.take(16 * page, fresh)));
+        std::memset(blocks.back(), 0x5a, 16 * page);
     }
-    pool.give(blocks[0], 4 * page);
-    pool.give(blocks[2], 4 * page);
-    EXPECT_EQ(pool.kept_bytes(), 8 * page);
+    pool.give(blocks[0], 16 * page);
+    pool.give(blocks[2], 16 * page);
+    EXPECT_EQ(pool.kept_bytes(), 32 * page);
 
-    // No hole holds six pages: the highest hole goes back to the system,
-    // so that in use and kept stay within the sixteen pages once in use and
-    // an eighth; the new block reads zero.
-    void* large = pool.take(6 * page, fresh);
+    // No hole holds twenty pages: the highest hole goes back to the system,
+    // so that in use and kept stay within the 64 pages once in use and a
+    // sixteenth; the new block reads zero.
+    void* large = pool.take(20 * page, fresh);
     ASSERT_NE(large, nullptr);
     EXPECT_TRUE(fresh);
     EXPECT_EQ(first_byte(large), 0);
-    EXPECT_EQ(pool.used_bytes(), 14 * page);
-    EXPECT_EQ(pool.kept_bytes(), 4 * page);
+    EXPECT_EQ(pool.used_bytes(), 52 * page);
+    EXPECT_EQ(pool.kept_bytes(), 16 * page);
     // What stayed keeps its contents; returned memory reads zero.
-    EXPECT_EQ(pool.take(4 * page, fresh), blocks[0]);
+    EXPECT_EQ(pool.take(16 * page, fresh), blocks[0]);
     EXPECT_FALSE(fresh);
     EXPECT_EQ(first_byte(blocks[0]), 0x5a);
-    EXPECT_EQ(pool.take(4 * page, fresh), blocks[2]);
+    EXPECT_EQ(pool.take(16 * page, fresh), blocks[2]);
     EXPECT_TRUE(fresh);
     EXPECT_EQ(first_byte(blocks[2]), 0);
 }

@@ -153,7 +153,7 @@ void* BlockPool::take(std::size_t bytes, bool& fresh) {
             }
             // New pages are faulted in: first keep in use and resident free
             // memory within the resident bound (the new block counts).
-            const std::size_t bound = peak_used_ + peak_used_ / 8;
+            const std::size_t bound = peak_used_ + peak_used_ / 16;
             if (used_ + kept_ > bound) release_kept(used_ + kept_ - bound);
             const std::size_t offset = take_untouched(bytes);
             if (offset != reserved_) {

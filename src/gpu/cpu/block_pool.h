@@ -16,7 +16,7 @@ namespace velotone::cpu {
 // pages, it first returns free resident memory to the system (the highest
 // addresses first) as far as needed for the blocks in use and the free
 // resident memory together to stay within the most that was ever in use at
-// once and an eighth (room for the holes best-fit leaves, so that a frame
+// once and a sixteenth (room for the holes best-fit leaves, so that a frame
 // made again finds its layout instead of faulting pages in again); and the
 // free resident memory never exceeds `capacity`. Returned ranges and memory
 // never handed out read as zero. When the range cannot be reserved or is
