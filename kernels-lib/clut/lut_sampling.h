@@ -23,15 +23,8 @@ namespace velotone::kernels::lut {
 // the VELOTONE_VECTOR_CLONES loops they stand for, bit for bit (the same
 // products and fused additions in the same order), so they are taken
 // exactly where those clones would run.
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__SANITIZE_THREAD__) && !defined(__SANITIZE_ADDRESS__)
+#ifdef VELOTONE_HAS_VECTOR_CLONES
 #define VELOTONE_LUT_AVX2 1
-inline bool runs_x86_64_v3() {
-    static const bool v3 = [] {
-        __builtin_cpu_init();
-        return __builtin_cpu_supports("x86-64-v3") != 0;
-    }();
-    return v3;
-}
 #else
 #define VELOTONE_LUT_AVX2 0
 #endif
@@ -280,7 +273,7 @@ template <typename Element>
 void tetrahedron_corner_sums(const float* in, float* out, std::size_t n, const Element* entries, int32_t all,
                              const TetrahedronBlock& block) {
 #if VELOTONE_LUT_AVX2
-    if (runs_x86_64_v3()) return tetrahedron_sums_avx2(in, out, n, entries, all, block);
+    if (cpu::abi::runs_level3_clones()) return tetrahedron_sums_avx2(in, out, n, entries, all, block);
 #endif
     tetrahedron_sums(in, out, n, entries, all, block);
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-// Four RGBA float pixels at a time in vector registers (GCC and Clang
+// Four RGBA float pixels at a time in vector registers (GCC
 // vector extension): per-pixel formulas written once for float or for four
 // lanes, with the same operations lane by lane as one pixel at a time, so
 // that the results match the scalar code bit for bit.

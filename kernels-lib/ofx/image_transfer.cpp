@@ -23,13 +23,6 @@ std::size_t pitch_of(const Arguments& a, std::size_t packed_row) {
     return pitch ? pitch : packed_row;
 }
 
-// Transfers of more bytes than the last-level cache holds write with
-// streaming stores, which bypass the cache: the picture would only push other
-// data out of it, and its next reader (the host, or the chain's first stage)
-// comes after the whole picture is written. Smaller ones stay in the cache
-// for that reader.
-constexpr std::size_t streaming_bytes = std::size_t(32) << 20;
-
 // Copies n floats with streaming stores where out is 16-byte aligned. The
 // writing thread orders the stores (end_streaming, a fence) before its band
 // ends.
@@ -60,8 +53,8 @@ void buffer_rows_to_texture(const Arguments& a, uint32_t begin, uint32_t end, To
     const std::size_t pitch = pitch_of(a, std::size_t(dst.width) * PixelBytes);
     float* pixels = thread_scratch(0, 4 * std::size_t(width));
     // Float rows of a float texture go straight from the buffer.
-    const bool direct = PixelBytes == 16 && dst.format == PixelFormat::rgba32float && width <= dst.width;
-    const bool streaming = dst.slice_pitch * std::max(dst.depth, 1u) > streaming_bytes;
+    const bool direct = PixelBytes == 16 && dst.format == PixelFormat::rgba32float;
+    const bool streaming = dst.slice_pitch * std::max(dst.depth, 1u) > streaming_store_bytes;
     for_each_row(a, dst, begin, end, [&](uint32_t y, uint32_t z) {
         if (const std::byte* row = buffer_row(a.buffers[0], pitch, y, row_bytes)) {
             if (direct && reinterpret_cast<uintptr_t>(row) % 4 == 0) {
@@ -90,23 +83,23 @@ void texture_rows_to_buffer(const Arguments& a, uint32_t begin, uint32_t end, Fr
     const std::size_t row_bytes = std::size_t(width) * PixelBytes;
     const std::size_t pitch = pitch_of(a, std::size_t(src.width) * PixelBytes);
     float* scratch = thread_scratch(0, 4 * std::size_t(width));
-    const bool streaming = a.buffers[1].length > streaming_bytes;
+    // Float rows go out with streaming stores into a buffer larger than the cache.
+    const bool streaming = PixelBytes == 16 && a.buffers[1].length > streaming_store_bytes;
     for_each_row(a, src, begin, end, [&](uint32_t y, uint32_t z) {
         if (std::byte* row = buffer_row(a.buffers[1], pitch, y, row_bytes)) {
-            from_floats(float_row(src, y, z, scratch, width), row, 4 * std::size_t(width), streaming);
+            const float* floats = float_row(src, y, z, scratch, width);
+            if (streaming) {
+                stream_floats(floats, reinterpret_cast<float*>(row), 4 * std::size_t(width));
+            } else {
+                from_floats(floats, row, 4 * std::size_t(width));
+            }
         }
     });
     if (streaming) end_streaming();
 }
 
 void copy_floats_in(const std::byte* row, float* pixels, std::size_t n) { std::memcpy(pixels, row, n * 4); }
-void copy_floats_out(const float* pixels, std::byte* row, std::size_t n, bool streaming) {
-    if (streaming && reinterpret_cast<uintptr_t>(row) % 4 == 0) {
-        stream_floats(pixels, reinterpret_cast<float*>(row), n);
-    } else {
-        std::memcpy(row, pixels, n * 4);
-    }
-}
+void copy_floats_out(const float* pixels, std::byte* row, std::size_t n) { std::memcpy(row, pixels, n * 4); }
 
 // value / 255.
 void bytes_to_floats(const std::byte* row, float* pixels, std::size_t n) {
@@ -115,7 +108,7 @@ void bytes_to_floats(const std::byte* row, float* pixels, std::size_t n) {
 }
 
 // round(clamp(value, 0, 1) * 255).
-void floats_to_bytes(const float* pixels, std::byte* row, std::size_t n, bool) {
+void floats_to_bytes(const float* pixels, std::byte* row, std::size_t n) {
     auto* bytes = reinterpret_cast<uint8_t*>(row);
     for (std::size_t i = 0; i < n; ++i) bytes[i] = uint8_t(std::lround(saturate_unit(pixels[i]) * 255.0f));
 }

@@ -49,10 +49,15 @@ void check_rows(const HostRows& rows) {
                                        rows.bytes_per_row));
 }
 
+// Bytes from the first row's start to the last row's last pixel.
+std::size_t covered_bytes(const HostRows& rows) {
+    return rows.height ? (rows.height - 1) * row_pitch(rows) + packed_row_bytes(rows) : 0;
+}
+
 // The host's device buffer, checked to hold every row.
 std::shared_ptr<MemoryHolder> wrap_device_buffer(const void* queue, const HostRows& rows) {
     std::shared_ptr<MemoryHolder> buffer = MemoryHolder::Make(queue, rows.data);
-    const std::size_t needed = rows.height ? (rows.height - 1) * row_pitch(rows) + packed_row_bytes(rows) : 0;
+    const std::size_t needed = covered_bytes(rows);
     if (buffer->get_length() < needed)
         fail(603, error_message_format("Device buffer of %zu bytes is shorter than the image's %zu",
                                        buffer->get_length(), needed));
@@ -82,8 +87,7 @@ bool in_place(const HostRows& rows) { return !rows.device_buffer && rows.bytes_p
 // The host memory of in-place rows as a device buffer that ends with the
 // last row's pixels.
 std::shared_ptr<MemoryHolder> wrap_host_rows(const void* queue, const HostRows& rows) {
-    const std::size_t length = (rows.height - 1) * row_pitch(rows) + packed_row_bytes(rows);
-    return checked_buffer([&] { return MemoryHolder::Wrap(queue, rows.data, length); });
+    return checked_buffer([&] { return MemoryHolder::Wrap(queue, rows.data, covered_bytes(rows)); });
 }
 
 // Row y of the host picture.
@@ -131,12 +135,9 @@ std::shared_ptr<TextureHolder> upload_rows(const Function& kernel, const HostRow
         return TextureHolder::Make(queue, desc, rows.data, rows.device_buffer);
     }
     std::shared_ptr<TextureHolder> texture = keep && keep->get_desc() == desc ? std::move(keep) : desc.make(queue);
-    if (rows.device_buffer) {
-        run_kernel(kernel, texture, wrap_device_buffer(queue, rows), row_pitch(rows), true);
-        return texture;
-    }
-    if (in_place(rows)) {
-        run_kernel(kernel, texture, wrap_host_rows(queue, rows), row_pitch(rows), true);
+    if (rows.device_buffer || in_place(rows)) {
+        run_kernel(kernel, texture, rows.device_buffer ? wrap_device_buffer(queue, rows) : wrap_host_rows(queue, rows),
+                   row_pitch(rows), true);
         return texture;
     }
     // Bottom-up rows: gathered into packed rows in texture order first.

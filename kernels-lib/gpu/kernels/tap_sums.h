@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "gpu/kernels/unfused_clones.h"
+#include "gpu/cpu/kernel_abi.h"
 
 namespace velotone::kernels {
 

@@ -210,10 +210,9 @@ inline void copy_rows(const Arguments& a, uint32_t begin, uint32_t end) {
     rgba_rows(a, begin, end, [](float*, uint32_t, uint32_t, uint32_t) VELOTONE_INLINE_LAMBDA {});
 }
 
-// rgba_rows with each row split into planes for f(planes, y, z) and merged
-// again afterwards.
-// Float rows are split straight from the source and merged straight into
-// the destination.
+// The per-pixel driver of rgba_rows with each row split into planes for
+// f(planes, y, z) and merged again afterwards; float rows are split straight
+// from the source and merged straight into the destination.
 template <class F>
 void transform_rows(const Arguments& a, uint32_t begin, uint32_t end, const F& f) {
     const TextureView& src = a.textures[0];

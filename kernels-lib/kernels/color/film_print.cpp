@@ -82,10 +82,7 @@ void print_table_rows(const Arguments& a, uint32_t begin, uint32_t end) {
     for_each_row(a, table, begin, end, [&](uint32_t y, uint32_t z) {
         load_row(identity, y, z, entries, width);
         print_row(entries, printed, width, p, light);
-        for (uint32_t x = 0; x < width; ++x) {
-            const float* v = printed + 4 * std::size_t(x);
-            write_pixel(table, x, y, z, float4{v[0], v[1], v[2], v[3]});
-        }
+        store_row(table, y, z, printed, width);
     });
 }
 

@@ -2,7 +2,6 @@
 #include <vector>
 
 #include "gpu/kernels/resampling.h"
-#include "gpu/kernels/unfused_clones.h"
 #include "tone.h"
 
 namespace velotone::kernels {
@@ -11,28 +10,6 @@ namespace {
 // How much of their light the edges hold back.
 constexpr float edge_hold = 0.6f;
 
-// Row by row over the destination: `f(src, dst, n)` on RGBA float rows
-// (the source read at the destination's pixel coordinates).
-template <typename F>
-void map_rows(const Arguments& a, const TextureView& src, const TextureView& dst, uint32_t begin, uint32_t end, F f) {
-    const uint32_t width = columns(a, dst);
-    float* in = thread_scratch(0, 4 * std::size_t(width));
-    float* out = thread_scratch(1, 4 * std::size_t(width));
-    for_each_row(a, dst, begin, end, [&](uint32_t y, uint32_t z) {
-        const float* s = float_row(src, y, z, in, width);
-        f(s, out, width, y, z);
-        store_row(dst, y, z, out, width);
-    });
-}
-
-// The linear light above the threshold, with a soft knee: with L the
-// pixel's linear light (the chain's encoded values decoded), Y its
-// luminance, T = t^2.2 the threshold t (given on the encoded scale) in
-// linear light and k = f T the knee's half-width,
-//   e = 0 for Y <= T - k,  (Y - T + k)^2 / 4k within the knee,  Y - T above,
-//   lights = L * e / Y (the colour of the light, its level the excess);
-// alpha 1. A uniform area below the knee emits nothing.
-// 0 working picture, 1 lights, 2 float threshold t, 3 float falloff f.
 // The thresholded lights of n pixels (glow_upper_threshold_rows).
 VELOTONE_UNFUSED_VECTOR_CLONES void lights_row(const float* __restrict s, float* __restrict out, uint32_t n, float t,
                                                float k) {
@@ -50,6 +27,14 @@ VELOTONE_UNFUSED_VECTOR_CLONES void lights_row(const float* __restrict s, float*
     }
 }
 
+// The linear light above the threshold, with a soft knee: with L the
+// pixel's linear light (the chain's encoded values decoded), Y its
+// luminance, T = t^2.2 the threshold t (given on the encoded scale) in
+// linear light and k = f T the knee's half-width,
+//   e = 0 for Y <= T - k,  (Y - T + k)^2 / 4k within the knee,  Y - T above,
+//   lights = L * e / Y (the colour of the light, its level the excess);
+// alpha 1. A uniform area below the knee emits nothing.
+// 0 working picture, 1 lights, 2 float threshold t, 3 float falloff f.
 void glow_upper_threshold_rows(const Arguments& a, uint32_t begin, uint32_t end) {
     const float t = chain_to_linear(value<float>(a, 2, 1.0f));
     const float k = std::max(value<float>(a, 3) * t, 1e-6f);

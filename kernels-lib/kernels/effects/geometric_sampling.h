@@ -154,21 +154,13 @@ VELOTONE_CUBIC_INLINE Lanes cubic_gather(const TextureView& t, int64_t ix, int64
     return cubic_combine(px, wx, wy, coverage);
 }
 
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__SANITIZE_THREAD__) && !defined(__SANITIZE_ADDRESS__)
+#ifdef VELOTONE_HAS_VECTOR_CLONES
 #define VELOTONE_HALF_GATHER 1
 // Code for the processors that run the x86-64-v3 vector clones (F16C among
 // their features): half floats become floats four lanes at a time
 // (vcvtph2ps), to the values half_to_float gives (a signalling NaN comes out
 // quiet). Compiled for that level, the filter rounds as the clone does.
 #define VELOTONE_HALF_TARGET __attribute__((target("arch=x86-64-v3")))
-
-inline bool runs_level3_clones() {
-    static const bool supported = [] {
-        __builtin_cpu_init();
-        return __builtin_cpu_supports("x86-64-v3");
-    }();
-    return supported;
-}
 
 // The 4 x 4 footprint with top-left pixel (ix, iy) of an rgba16float
 // texture, inside it, as floats: each row's four pixels in one 32-byte load.

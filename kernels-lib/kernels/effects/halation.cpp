@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "gpu/kernels/resampling.h"
-#include "gpu/kernels/unfused_clones.h"
 #include "tone.h"
 
 namespace velotone::kernels {
@@ -75,13 +74,8 @@ void halation_contrast_rows(const Arguments& a, uint32_t begin, uint32_t end) {
     const TextureView& src = a.textures[0];
     const TextureView& dst = a.textures[1];
     const float low = value<float>(a, 2), high = value<float>(a, 3);
-    const uint32_t width = columns(a, dst);
-    float* in = thread_scratch(0, 4 * std::size_t(width));
-    float* out = thread_scratch(1, 4 * std::size_t(width));
-    for_each_row(a, dst, begin, end, [&](uint32_t y, uint32_t z) {
-        emission_row(float_row(src, y, z, in, width), out, width, low, high);
-        store_row(dst, y, z, out, width);
-    });
+    map_rows(a, src, dst, begin, end,
+             [&](const float* s, float* out, uint32_t n, uint32_t, uint32_t) { emission_row(s, out, n, low, high); });
 }
 
 // The share of the light scattered into the base that comes back into the

@@ -1,7 +1,7 @@
 #pragma once
 
 // Small per-pixel helpers of the effect kernels: luminance, ramps, fast
-// powers that vectorise and the chain's light encoding.
+// powers that vectorise, the chain's light encoding, and a row driver.
 
 #include <algorithm>
 #include <cmath>
@@ -14,6 +14,8 @@
 #define VELOTONE_ALWAYS_INLINE __attribute__((always_inline)) inline
 
 namespace velotone::kernels {
+
+using namespace velotone::cpu::abi;
 
 // Rec. 709 luminance of linear RGB.
 VELOTONE_ALWAYS_INLINE float luminance(float r, float g, float b) { return 0.2126f * r + 0.7152f * g + 0.0722f * b; }
@@ -109,6 +111,20 @@ VELOTONE_VECTOR_CLONES inline void show_linear_light(const float* __restrict add
         out[4 * x + 2] = linear_to_chain(added[4 * x + 2]);
         out[4 * x + 3] = in[4 * x + 3];
     }
+}
+
+// Row by row over the destination: `f(src, dst, n)` on RGBA float rows
+// (the source read at the destination's pixel coordinates).
+template <typename F>
+void map_rows(const Arguments& a, const TextureView& src, const TextureView& dst, uint32_t begin, uint32_t end, F f) {
+    const uint32_t width = columns(a, dst);
+    float* in = thread_scratch(0, 4 * std::size_t(width));
+    float* out = thread_scratch(1, 4 * std::size_t(width));
+    for_each_row(a, dst, begin, end, [&](uint32_t y, uint32_t z) {
+        const float* s = float_row(src, y, z, in, width);
+        f(s, out, width, y, z);
+        store_row(dst, y, z, out, width);
+    });
 }
 
 }  // namespace velotone::kernels

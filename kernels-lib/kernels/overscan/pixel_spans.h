@@ -29,7 +29,7 @@ VELOTONE_VECTOR_CLONES inline void float_to_unorm8_loop(const float* __restrict 
     }
 }
 
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__SANITIZE_THREAD__) && !defined(__SANITIZE_ADDRESS__)
+#ifdef VELOTONE_HAS_VECTOR_CLONES
 // Eight values of the loop below in AVX2: the same fused multiply-add, the
 // selects as max and min (which give their second operand for NaN, as the
 // selects do), truncated to integers.
@@ -57,19 +57,11 @@ __attribute__((target("avx2,fma"))) inline void float_to_unorm8_avx2(const float
         out[i] = uint8_t(int32_t(v));
     }
 }
-
-inline bool has_avx2_fma() {
-    static const bool supported = [] {
-        __builtin_cpu_init();
-        return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
-    }();
-    return supported;
-}
 #endif
 
 inline void float_to_unorm8(const float* __restrict in, uint8_t* __restrict out, std::size_t n) {
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__SANITIZE_THREAD__) && !defined(__SANITIZE_ADDRESS__)
-    if (has_avx2_fma()) return float_to_unorm8_avx2(in, out, n);
+#ifdef VELOTONE_HAS_VECTOR_CLONES
+    if (runs_level3_clones()) return float_to_unorm8_avx2(in, out, n);
 #endif
     float_to_unorm8_loop(in, out, n);
 }

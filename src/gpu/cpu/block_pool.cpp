@@ -39,17 +39,13 @@ std::size_t process_reserve() {
 BlockPool::BlockPool(std::size_t capacity, std::size_t reserve) : capacity_(capacity) {
     if (reserve == 0) return;
     // Address space only: pages are backed when first written.
-    void* mapping = mmap(nullptr, reserve + huge_page, PROT_READ | PROT_WRITE,
-                         MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
-    if (mapping == MAP_FAILED) return;
+    void* mapping = map_pages(reserve + huge_page);
+    if (!mapping) return;
     mapping_ = mapping;
     mapping_bytes_ = reserve + huge_page;
     const std::uintptr_t start = reinterpret_cast<std::uintptr_t>(mapping);
     base_ = static_cast<std::byte*>(mapping) + ((huge_page - start % huge_page) % huge_page);
     reserved_ = reserve;
-#ifdef MADV_HUGEPAGE
-    madvise(base_, reserved_, MADV_HUGEPAGE);
-#endif
 }
 
 BlockPool::~BlockPool() {

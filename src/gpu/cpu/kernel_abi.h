@@ -242,13 +242,41 @@ inline float* thread_scratch(int slot, std::size_t count) {
     return buffer.data();
 }
 
+// Pictures of more bytes than this (about the last-level cache of a desktop
+// or server processor) are written with streaming stores, which bypass the
+// cache: the picture would only push other data out of it, and its next
+// reader comes after the whole picture is written. Smaller ones are written
+// through the cache, where that reader finds them.
+constexpr std::size_t streaming_store_bytes = std::size_t(32) << 20;
+
+// Builds with function clones per processor level (not the sanitizer builds,
+// whose instrumentation does not go with them).
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__SANITIZE_THREAD__) && !defined(__SANITIZE_ADDRESS__)
+#define VELOTONE_HAS_VECTOR_CLONES 1
+#endif
+
 // Marks a hot loop function to be compiled twice, for AVX2 with FMA and for
 // the baseline, picked at load time by the processor's features (the x86-64-v3
 // level; "arch=haswell" would pick by processor model, so never on others).
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__SANITIZE_THREAD__) && !defined(__SANITIZE_ADDRESS__)
+// VELOTONE_UNFUSED_VECTOR_CLONES: the same for AVX2 without FMA, wider vectors
+// with every product rounded before it is added, as in the baseline, so both
+// clones give the same bits as a plain build of the loop.
+#ifdef VELOTONE_HAS_VECTOR_CLONES
 #define VELOTONE_VECTOR_CLONES __attribute__((target_clones("arch=x86-64-v3", "default")))
+#define VELOTONE_UNFUSED_VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
+
+// True where the x86-64-v3 clones run: explicit vector paths that must round
+// as those clones do are taken only then.
+inline bool runs_level3_clones() {
+    static const bool supported = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("x86-64-v3");
+    }();
+    return supported;
+}
 #else
 #define VELOTONE_VECTOR_CLONES
+#define VELOTONE_UNFUSED_VECTOR_CLONES
 #endif
 
 // out[i] += w * in[i] for n values.

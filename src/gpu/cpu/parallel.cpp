@@ -13,6 +13,8 @@
 #include <thread>
 #include <vector>
 
+#include "gpu/cpu/kernel_abi.h"
+
 namespace velotone::cpu {
 
 namespace {
@@ -20,48 +22,31 @@ namespace {
 // Blocks below this size are copied on the calling thread.
 constexpr std::size_t parallel_block_bytes = std::size_t(1) << 20;
 constexpr std::size_t copy_chunk_bytes = std::size_t(1) << 16;
-// Blocks above this size are zeroed with streaming stores (about the
-// last-level cache of a desktop or server processor).
-constexpr std::size_t streaming_bytes = std::size_t(32) << 20;
 
 #if defined(__x86_64__) && defined(__GNUC__)
-// Copies with streaming stores: the destination is not read into the cache
-// first, so a large copy moves two bytes of memory traffic per byte, not
-// three, and does not evict the caches.
-__attribute__((target("avx"))) void stream_copy(char* out, const char* in, std::size_t bytes) {
-    std::size_t head = (32 - (reinterpret_cast<std::uintptr_t>(out) & 31)) & 31;
-    head = std::min(head, bytes);
-    std::memcpy(out, in, head);
+// Writes `bytes` at `out` with streaming stores, a copy of `in` or zeros
+// when `in` is null: the destination is not read into the cache first, so a
+// large copy moves two bytes of memory traffic per byte, not three (a fill
+// one, not two), and does not evict the caches.
+__attribute__((target("avx"))) void stream_write(char* out, const char* in, std::size_t bytes) {
+    const auto plain = [&](std::size_t from, std::size_t n) {
+        if (in) {
+            std::memcpy(out + from, in + from, n);
+        } else {
+            std::memset(out + from, 0, n);
+        }
+    };
+    const std::size_t head = std::min<std::size_t>((32 - (reinterpret_cast<std::uintptr_t>(out) & 31)) & 31, bytes);
+    plain(0, head);
     std::size_t i = head;
     for (; i + 128 <= bytes; i += 128) {
-        const __m256 a = _mm256_loadu_ps(reinterpret_cast<const float*>(in + i));
-        const __m256 b = _mm256_loadu_ps(reinterpret_cast<const float*>(in + i + 32));
-        const __m256 c = _mm256_loadu_ps(reinterpret_cast<const float*>(in + i + 64));
-        const __m256 d = _mm256_loadu_ps(reinterpret_cast<const float*>(in + i + 96));
-        _mm256_stream_ps(reinterpret_cast<float*>(out + i), a);
-        _mm256_stream_ps(reinterpret_cast<float*>(out + i + 32), b);
-        _mm256_stream_ps(reinterpret_cast<float*>(out + i + 64), c);
-        _mm256_stream_ps(reinterpret_cast<float*>(out + i + 96), d);
+        for (std::size_t k = 0; k < 128; k += 32) {
+            const __m256 v = in ? _mm256_loadu_ps(reinterpret_cast<const float*>(in + i + k)) : _mm256_setzero_ps();
+            _mm256_stream_ps(reinterpret_cast<float*>(out + i + k), v);
+        }
     }
     _mm_sfence();
-    std::memcpy(out + i, in + i, bytes - i);
-}
-
-// Zeroes with streaming stores, for the same reason.
-__attribute__((target("avx"))) void stream_zero(char* out, std::size_t bytes) {
-    std::size_t head = (32 - (reinterpret_cast<std::uintptr_t>(out) & 31)) & 31;
-    head = std::min(head, bytes);
-    std::memset(out, 0, head);
-    const __m256 zero = _mm256_setzero_ps();
-    std::size_t i = head;
-    for (; i + 128 <= bytes; i += 128) {
-        _mm256_stream_ps(reinterpret_cast<float*>(out + i), zero);
-        _mm256_stream_ps(reinterpret_cast<float*>(out + i + 32), zero);
-        _mm256_stream_ps(reinterpret_cast<float*>(out + i + 64), zero);
-        _mm256_stream_ps(reinterpret_cast<float*>(out + i + 96), zero);
-    }
-    _mm_sfence();
-    std::memset(out + i, 0, bytes - i);
+    plain(i, bytes - i);
 }
 
 bool has_avx() {
@@ -70,12 +55,12 @@ bool has_avx() {
 }
 
 void copy_block(char* out, const char* in, std::size_t bytes) {
-    if (has_avx()) return stream_copy(out, in, bytes);
+    if (has_avx()) return stream_write(out, in, bytes);
     std::memcpy(out, in, bytes);
 }
 
 void zero_block(char* out, std::size_t bytes, bool streaming) {
-    if (streaming && has_avx()) return stream_zero(out, bytes);
+    if (streaming && has_avx()) return stream_write(out, nullptr, bytes);
     std::memset(out, 0, bytes);
 }
 #else
@@ -129,11 +114,9 @@ void parallel_zero(void* destination, std::size_t bytes) {
         return;
     }
     auto* out = static_cast<char*>(destination);
-    // A block the last-level cache can hold is zeroed through it, where the
-    // kernel that writes it next finds it; a larger one would only be
-    // pushed out again, so it is written past the cache, which saves
-    // reading it in first.
-    const bool streaming = bytes > streaming_bytes;
+    // Written past the cache when it cannot hold the block, which also
+    // saves reading the block in first.
+    const bool streaming = bytes > abi::streaming_store_bytes;
     const std::size_t chunks = (bytes + copy_chunk_bytes - 1) / copy_chunk_bytes;
     parallel_bands(chunks, 1, [&](std::size_t begin, std::size_t end) {
         const std::size_t from = begin * copy_chunk_bytes;

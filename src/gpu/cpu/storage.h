@@ -16,7 +16,8 @@ public:
     // contents are unspecified: the caller overwrites all of it). Null when
     // the block cannot be had or exceeds the largest allowed allocation.
     // A reused block's zero fill is owed until the bytes are first asked
-    // for, so that a kernel that writes them all can take it over.
+    // for, so that the first kernel to write the block can take it over and
+    // zero each row as it writes it (take_zero_fill).
     static std::shared_ptr<Storage> allocate(std::size_t bytes, bool zero = true);
     // Memory owned by someone else, used in place.
     static std::shared_ptr<Storage> wrap(void* memory, std::size_t bytes);
