@@ -249,9 +249,11 @@ inline float* thread_scratch(int slot, std::size_t count) {
 // through the cache, where that reader finds them.
 constexpr std::size_t streaming_store_bytes = std::size_t(32) << 20;
 
-// Builds with function clones per processor level (not the sanitizer builds,
-// whose instrumentation does not go with them).
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__SANITIZE_THREAD__) && !defined(__SANITIZE_ADDRESS__)
+// GCC builds with function clones per processor level (not the sanitizer
+// builds, whose instrumentation does not go with them, nor clang's, which
+// builds only the fuzzers and knows no processor level by name).
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && !defined(__SANITIZE_THREAD__) && \
+    !defined(__SANITIZE_ADDRESS__)
 #define VELOTONE_HAS_VECTOR_CLONES 1
 #endif
 
