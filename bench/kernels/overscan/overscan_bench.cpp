@@ -3,8 +3,13 @@
 // parallel copy of the same frame ("x_copy"): a steady frame of the whole
 // stage with the gate textures cached (limit 4), its assembly and overlay
 // passes alone, and apart from them the first frame of a gate (decoding,
-// fitting, blurring and cutting its scans).
+// fitting, blurring and cutting its scans). Two more compare frames with a
+// steady frame of the same stage ("x_steady", limit 1.2): a keyframed lens
+// zoom, and two instances with other gate settings rendered in turn.
 #include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <functional>
 
 #include "gpu/texture_holder.h"
 #include "kernels/overscan/gate_repository.h"
@@ -22,16 +27,24 @@ using bench::RatioTimer;
 
 const void* queue() { return bench::kernel_queue(); }
 
-TextureDesc uhd_desc() {
+TextureDesc frame_desc(std::size_t width, std::size_t height) {
     TextureDesc desc;
-    desc.width = bench::uhd_width;
-    desc.height = bench::uhd_height;
+    desc.width = width;
+    desc.height = height;
     return desc;
 }
+
+TextureDesc uhd_desc() { return frame_desc(bench::uhd_width, bench::uhd_height); }
 
 std::shared_ptr<TextureHolder> uhd_picture() {
     static const std::vector<float> frame = bench::uhd_frame();
     return TextureHolder::Make(queue(), uhd_desc(), frame.data());
+}
+
+// A picture of `height` rows at 16:9 (UHD or HD), of the UHD frame's values.
+std::shared_ptr<TextureHolder> picture_of_height(std::size_t height) {
+    static const std::vector<float> frame = bench::uhd_frame();
+    return TextureHolder::Make(queue(), frame_desc(height * 16 / 9, height), frame.data());
 }
 
 states::Overscan default_overscan() {
@@ -114,6 +127,99 @@ void BM_OverscanStage(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_OverscanStage)->Arg(0)->Arg(1)->ArgName("vignette")->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Milliseconds of one call of `frame`.
+double milliseconds(const std::function<void()>& frame) {
+    const auto begin = std::chrono::steady_clock::now();
+    frame();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count();
+}
+
+// The mean of `frames` calls of `frame`, in milliseconds.
+double mean_milliseconds(int frames, const std::function<void()>& frame) {
+    double total = 0.0;
+    for (int i = 0; i < frames; ++i) total += milliseconds(frame);
+    return total / frames;
+}
+
+// Reports a frame's mean time beside the steady frame's and their ratio.
+void report_against_steady(benchmark::State& state, double frame_ms, double steady_ms) {
+    state.counters["frame_ms"] = frame_ms;
+    state.counters["steady_ms"] = steady_ms;
+    state.counters["x_steady"] = frame_ms / steady_ms;
+    state.counters["limit"] = 1.2;
+}
+
+constexpr int steady_frames = 12;
+
+// The stage of a whole frame with a keyframed lens zoom: every frame a new
+// zoom (between 50 and 100), against steady frames of the same stage; at HD
+// and UHD. The gate's textures do not depend on the lens zoom.
+void BM_OverscanLensZoomKeyframed(benchmark::State& state) {
+    const auto picture = picture_of_height(std::size_t(state.range(0)));
+    const auto output = picture->get_desc().make(queue());
+    State settings;
+    settings.overscan = default_overscan();
+    OverscanKernel stage(queue(), settings, picture, output, false, "");
+    stage.process();
+    const double steady_ms = mean_milliseconds(steady_frames, [&] { stage.process(); });
+    double total_ms = 0.0;
+    int frame = 0;
+    for (auto _ : state) {
+        settings.overscan.lens_zoom.value = 50.0f + float((frame * 7) % 50) + 0.5f;
+        stage.set_state(settings);
+        const double ms = milliseconds([&] { stage.process(); });
+        state.SetIterationTime(ms * 1e-3);
+        total_ms += ms;
+        ++frame;
+    }
+    report_against_steady(state, total_ms / frame, steady_ms);
+}
+BENCHMARK(BM_OverscanLensZoomKeyframed)
+    ->Arg(1080)
+    ->Arg(2160)
+    ->ArgName("height")
+    ->Iterations(24)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime();
+
+// Two overscan instances at HD rendered in turn, against one alone: the
+// second differs in the gate exposure (argument 0, nothing its textures
+// depend on) or in the scale and defocus (argument 1, other textures).
+void BM_OverscanTwoInstancesAlternating(benchmark::State& state) {
+    const auto picture = picture_of_height(1080);
+    const auto output = picture->get_desc().make(queue());
+    State first;
+    first.overscan = default_overscan();
+    State second = first;
+    if (state.range(0) == 0) {
+        second.overscan.exposure = 0.5f;
+    } else {
+        second.overscan.scale.value = 40.0f;
+        second.overscan.gate_defocus.value = 30.0f;
+    }
+    OverscanKernel one(queue(), first, picture, output, false, "");
+    OverscanKernel other(queue(), second, picture, output, false, "");
+    one.process();
+    const double alone_ms = mean_milliseconds(steady_frames, [&] { one.process(); });
+    other.process();
+    double total_ms = 0.0;
+    int frames = 0;
+    for (auto _ : state) {
+        const double ms = milliseconds([&] { one.process(); }) + milliseconds([&] { other.process(); });
+        state.SetIterationTime(ms * 1e-3);
+        total_ms += ms;
+        frames += 2;
+    }
+    report_against_steady(state, total_ms / frames, alone_ms);
+}
+BENCHMARK(BM_OverscanTwoInstancesAlternating)
+    ->Arg(0)
+    ->Arg(1)
+    ->ArgName("shaping")
+    ->Iterations(12)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime();
 
 }  // namespace
 }  // namespace velotone
