@@ -1,6 +1,7 @@
 #include "ofx/contexts/film_damage_context.h"
 
 #include "kernels/effects/damage/damage_types.h"
+#include "kernels/effects/damage/patch_cache.h"
 #include "ofx/contexts/setting_params.h"
 #include "states/log.h"
 #include "states/tool_mask.h"
@@ -164,7 +165,11 @@ State FilmDamageContext::disable(State state, const OFX::InstanceChangedArgs&, c
 State FilmDamageContext::changed_param(State state, const OFX::InstanceChangedArgs& args, const std::string& name) {
     if (args.reason != OFX::eChangeUserEdit) return state;
     selector_.update_custom_visibility();
-    if (enabled_ && name == enabled_name) state.film_damage.enabled = enabled_->getValue();
+    if (enabled_ && name == enabled_name) {
+        state.film_damage.enabled = enabled_->getValue();
+        // The decoded patch pictures are given back while the tool is off.
+        if (!state.film_damage.enabled) impl::patch_cache::instance()->clear();
+    }
     if (selector_.is(name)) apply_profile();
     return state;
 }

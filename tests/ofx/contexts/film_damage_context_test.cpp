@@ -2,10 +2,14 @@
 // profiles (the plug-in's own list) and what it writes into the State.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
+#include "host/image.h"
 #include "host/param_info.h"
+#include "kernels/effects/damage/patch_cache.h"
+#include "kernels/effects/damage/patch_engines.h"
 #include "ofx/contexts/context_plugins.h"
 #include "ofx/contexts/context_test_support.h"
 #include "states/profile_list.h"
@@ -133,6 +137,62 @@ TEST_F(FilmDamageContextTest, TheSwitchesReachTheStateAndDisableTurnsTheJitterOf
     const states::FilmDamage damage = assembled_state(*instance).film_damage;
     EXPECT_FALSE(damage.enabled);
     EXPECT_FALSE(damage.amount_jitter);
+}
+
+// A mid-grey picture with texture enough that dark and light patches show.
+host::Image grey_picture(int width, int height) {
+    host::Image image(width, height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            float* p = image.pixel(x, y);
+            p[0] = p[1] = p[2] = 0.3f + 0.4f * float((x * 7 + y * 3) % 16) / 16.0f;
+            p[3] = 1.0f;
+        }
+    return image;
+}
+
+// The patch selection and count engines restarted from one seed, so that two
+// renders pick and place the same patches.
+void reseed_patch_engines() {
+    auto selection = impl::patch_selection_engine().lock();
+    selection.engine().seed(29);
+    selection.extra() = {};
+    impl::patch_count_engine().lock().engine().seed(30);
+}
+
+// Switching the tool off by hand gives the decoded patch pictures back; a
+// render with it on again decodes them anew and, from the same draws, lays
+// the same patches. A switch made by the plug-in keeps them.
+TEST_F(FilmDamageContextTest, SwitchingTheToolOffReleasesThePatchPicturesAndARenderDecodesThemAgain) {
+    impl::patch_cache& cache = *impl::patch_cache::instance();
+    const host::Image source = grey_picture(320, 180);
+    const auto render = [&] {
+        host::Image output(source.width(), source.height());
+        reseed_patch_engines();
+        const Error error = instance->render(3.0, source, output);
+        EXPECT_FALSE(error) << error.message();
+        return output;
+    };
+    const auto same = [](const host::Image& a, const host::Image& b) {
+        return std::equal(a.data(), a.data() + a.byte_size() / sizeof(float), b.data());
+    };
+    ASSERT_FALSE(instance->press("allDisableButton"));
+    set("filmDamageEnabled", true);
+    const host::Image first = render();
+    const std::size_t decoded = cache.size();
+    ASSERT_GT(decoded, 0u);
+    EXPECT_FALSE(same(first, source)) << "patches are drawn";
+
+    set("filmDamageEnabled", false, ChangeReason::PluginEdit);
+    EXPECT_EQ(cache.size(), decoded) << "not a user edit";
+    set("filmDamageEnabled", false);
+    EXPECT_EQ(cache.size(), 0u);
+
+    set("filmDamageEnabled", true);
+    EXPECT_EQ(cache.size(), 0u) << "switching on decodes nothing yet";
+    const host::Image again = render();
+    EXPECT_EQ(cache.size(), decoded);
+    EXPECT_TRUE(same(again, first));
 }
 
 }  // namespace
