@@ -83,10 +83,13 @@ Base::Base(const void* queue, const State& state, const std::shared_ptr<TextureH
         add(make(white_balance_));
     }
     if (state.film_compression.present) add(make(film_compression_));
-    // The film damage joins the chain after the colour head; it takes no
-    // picture mask (its patches are placed over the whole frame).
+    // The film damage joins the chain after the colour head; it is the
+    // first to take the overscan stage's picture mask.
     if (state.film_damage.present) make(film_damage_);
-    if (state.overscan.present) make(overscan_);
+    if (state.overscan.present) {
+        make(overscan_);
+        observe_mask(&Base::film_damage_);
+    }
     if (state.halation_options.present && state.bloom_options.present) {
         add(make(halation_bloom_mixer_));
         observe_mask(&Base::halation_bloom_mixer_);

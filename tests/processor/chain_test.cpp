@@ -423,6 +423,59 @@ TEST(BaseChain, OverscanHandsItsPictureMaskToTheFilmGrain) {
     EXPECT_EQ(grained_pixels(), 0);
 }
 
+// The film damage takes the overscan stage's picture mask of the same run:
+// with a gate drawn, a frame full of dust, scratches and hair differs from
+// the frame without damage only where the mask shows picture.
+TEST(BaseChain, FilmDamageStaysInsideTheOverscanPictureMask) {
+    velotone::testing::GpuQueue queue;
+    State state = with_tools(0x200000 | 0x100000);
+    state.overscan.enabled = true;
+    state.overscan.lens_zoom.value = 60;  // a picture well inside the gate
+    state.overscan.perforation_mode = 2;
+    states::FilmDamage& damage = state.film_damage;
+    damage.amount_jitter = false;
+    for (states::PatchState type : damage.get_damage_types()) {
+        type.amount.value = type.amount.max;
+        type.negative_balance.value = 50;  // half the marks lighten, which shows on black
+        damage.set_damage_type(type);
+    }
+    const auto picture = velotone::testing::upload(queue, Image::from(384, 216, [](std::size_t x, std::size_t y, int c) {
+        return c == 3 ? 1.0f : 0.3f + 0.4f * float((x + 2 * y) % 32) / 32.0f;
+    }));
+    const auto run = [&](bool damaged, std::shared_ptr<TextureHolder>* mask) {
+        state.film_damage.enabled = damaged;
+        Base chain(queue, state, nullptr, nullptr);
+        chain.update(state);
+        const auto out = velotone::testing::blank(queue, 384, 216);
+        chain.process(picture, out);
+        for (int i = 0; const auto kernel = chain.get_kernel(i); ++i) {
+            if (const auto overscan = std::dynamic_pointer_cast<OverscanKernel>(*kernel); overscan && mask)
+                *mask = overscan->get_mask();
+        }
+        return velotone::testing::download(out);
+    };
+    std::shared_ptr<TextureHolder> mask_texture;
+    const Image damaged = run(true, &mask_texture);
+    const Image clean = run(false, nullptr);
+    ASSERT_TRUE(mask_texture);
+    const Image mask = velotone::testing::download(mask_texture);
+    int gate = 0, marked_picture = 0;
+    for (std::size_t y = 0; y < 216; ++y)
+        for (std::size_t x = 0; x < 384; ++x) {
+            bool differs = false;
+            for (int c = 0; c < 4; ++c) differs |= damaged.at(x, y, c) != clean.at(x, y, c);
+            if (mask.at(x, y, 0) == 0.0f) {
+                ++gate;
+                EXPECT_FALSE(differs) << "damage on the gate at " << x << ", " << y;
+                if (differs) return;
+            } else {
+                marked_picture += differs;
+            }
+        }
+    EXPECT_GT(gate, 384 * 216 / 4) << "the gate covers much of the frame";
+    EXPECT_GT(marked_picture, 200) << "the picture takes damage";
+}
+
 // Outside camera input the camera profile is switched off and keeps the
 // State it was made with.
 TEST(BaseChain, CameraProfileTakesTheStateOnlyForCameraInput) {

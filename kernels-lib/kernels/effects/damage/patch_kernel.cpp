@@ -171,24 +171,53 @@ void mark(float* pixel, float k, bool negative, float chromaticity) {
     for (int i = 0; i < 3; ++i) pixel[i] = luma + (c[i] - luma) * keep;
 }
 
-// Draws patch p over its pixels of row y (RGBA floats, `width` pixels).
+// The picture mask of a frame of width x height (red channel, 1 inside the
+// picture, 0 over the gate): the mask's own pixel when it has the frame's
+// size, else sampled bilinearly at the pixel centre; a 1 x 1 mask is its one
+// value and a missing one is 1 (the whole frame is picture).
+struct PictureMask {
+    PictureMask(const TextureView& mask, uint32_t width, uint32_t height)
+        : t(mask), width(width), height(height), same_size(mask.width == width && mask.height == height) {
+        constant = !mask.data || (mask.width == 1 && mask.height == 1);
+        if (constant) value = mask.data ? read_pixel(mask, 0, 0).x : 1.0f;
+    }
+    float operator()(uint32_t x, uint32_t y, uint32_t z) const {
+        if (constant) return value;
+        if (same_size) return read_pixel(t, x, y, z).x;
+        return sample_bilinear(t, pixel_centre(x, width), pixel_centre(y, height), z).x;
+    }
+
+    const TextureView& t;
+    uint32_t width, height;
+    bool same_size;
+    bool constant = true;
+    float value = 1.0f;
+};
+
+// Draws patch p over its pixels of row y (RGBA floats, `width` pixels),
+// its coverage weighted by the picture mask m:
+// k = clamp(opacity * coverage * m, 0, 1).
 template <class Texels>
-void draw(const Patch& p, const Texels& texel, float* row, uint32_t y, uint32_t width) {
+void draw(const Patch& p, const Texels& texel, const PictureMask& mask, float* row, uint32_t y, uint32_t z,
+          uint32_t width) {
     for (int64_t x = p.x0; x < std::min<int64_t>(p.x1, width); ++x) {
-        const float k = std::clamp(p.placement.opacity * coverage(p, texel, uint32_t(x), y), 0.0f, 1.0f);
+        const float c = coverage(p, texel, uint32_t(x), y);
+        if (!(c > 0.0f)) continue;
+        const float k = std::clamp(p.placement.opacity * c * mask(uint32_t(x), y, z), 0.0f, 1.0f);
         if (k > 0.0f) mark(row + 4 * x, k, p.placement.negative != 0, p.placement.chromaticity);
     }
 }
 
 // dst = src with patches 0 to n - 1 drawn over it in turn (mark above, k
-// from the placement's opacity and the patch's coverage). Patch i: its
+// from the placement's opacity, the patch's coverage and the picture mask,
+// so that no patch lands on the gate). Patch i: its
 // texture at 2 + 2i, its 76-byte placement at buffer 3 + 2i: centre at
 // position * frame size, texel size scale frame pixels, turned by pi *
 // rotation, the unit square of the texture taken through the perspective
 // matrix, mirrored by the flags. Rows and columns no patch touches are
 // copied, and skipped entirely when the destination is the source.
 // 0 source, 1 destination, 2 + 2i patch texture, 3 + 2i placement,
-// 2 + 2n overlay (not read).
+// 2 + 2n overlay: the picture mask.
 template <int n>
 void patch_rows(const Arguments& a, uint32_t begin, uint32_t end) {
     const TextureView& src = a.textures[0];
@@ -196,6 +225,7 @@ void patch_rows(const Arguments& a, uint32_t begin, uint32_t end) {
     if (!src.data || !dst.data) return;
     const bool in_place = src.data == dst.data;
     const uint32_t width = columns(a, dst);
+    const PictureMask mask(a.textures[2 + 2 * n], dst.width, dst.height);
     Patch patches[n];
     int count = 0;
     for (int i = 0; i < n; ++i)
@@ -221,9 +251,9 @@ void patch_rows(const Arguments& a, uint32_t begin, uint32_t end) {
             const Patch& p = patches[i];
             if (y < p.y0 || y >= p.y1) continue;
             switch (p.texture->format) {
-            case PixelFormat::rgba8unorm: draw(p, Unorm8Texels{*p.texture}, d, y, width); break;
-            case PixelFormat::rgba32float: draw(p, FloatTexels{*p.texture}, d, y, width); break;
-            default: draw(p, AnyTexels{*p.texture}, d, y, width); break;
+            case PixelFormat::rgba8unorm: draw(p, Unorm8Texels{*p.texture}, mask, d, y, z, width); break;
+            case PixelFormat::rgba32float: draw(p, FloatTexels{*p.texture}, mask, d, y, z, width); break;
+            default: draw(p, AnyTexels{*p.texture}, mask, d, y, z, width); break;
             }
         }
         if (d == row) store_row(dst, y, z, row, width);

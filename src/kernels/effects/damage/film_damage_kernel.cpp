@@ -26,12 +26,7 @@ void FilmDamageKernel::process() {
     std::shared_ptr<TextureHolder> current = source;
     const PatchRepository& repository = PatchRepository::instance();
     const bool made_overlay = !overlay_;
-    if (made_overlay) {
-        TextureDesc desc = source->get_desc();
-        desc.width = 1;
-        desc.height = 1;
-        overlay_ = desc.make(get_command_queue());
-    }
+    if (made_overlay) overlay_ = mask_ ? mask_ : whole_picture_mask(get_command_queue());
     const PatchKernelOptions options{record.amount_jitter, record.freeze, overlay_};
     const float opacity = map_param_range(record.opacity);
     const float chromaticity = map_param_range(record.chromaticity);

@@ -11,7 +11,9 @@ namespace velotone {
 // The film damage stage: draws the patches of every enabled damage type of
 // the State's film damage record over the picture, one type after the
 // other (each over the ones before), scaled by the record's opacity,
-// chromaticity and total amount. With nothing to draw it copies its source.
+// chromaticity and total amount, and weighted by the overscan stage's
+// picture mask so that none falls on the gate. With nothing to draw it
+// copies its source.
 class FilmDamageKernel : public PassKernel {
 public:
     FilmDamageKernel(const void* command_queue, const State& state, const std::shared_ptr<TextureHolder>& source,
@@ -20,6 +22,10 @@ public:
     ~FilmDamageKernel() override;
 
     void set_state(const State& state);
+    // The picture mask of the frame (red channel, 1 inside the picture);
+    // without one the whole frame takes damage.
+    void set_mask(const std::shared_ptr<TextureHolder>& mask) { mask_ = mask; }
+    const std::shared_ptr<TextureHolder>& get_mask() const { return mask_; }
 
     void process() override;
     using PassKernel::process;
@@ -28,6 +34,7 @@ public:
 
 private:
     State state_;
+    std::shared_ptr<TextureHolder> mask_;
     std::shared_ptr<TextureHolder> overlay_;
 };
 

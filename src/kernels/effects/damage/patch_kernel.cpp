@@ -17,14 +17,18 @@ namespace {
 
 constexpr int32_t max_patches_per_pass = 4;
 
-// A texture of `desc` without contents at 1 x 1.
-std::shared_ptr<TextureHolder> one_pixel(TextureDesc desc, const void* command_queue) {
-    desc.width = 1;
-    desc.height = 1;
-    return desc.make(command_queue);
-}
-
 }  // namespace
+
+std::shared_ptr<TextureHolder> whole_picture_mask(const void* command_queue) {
+    TextureDesc desc;
+    desc.width = desc.height = desc.depth = 1;
+    desc.pixel_format = TextureDesc::PixelFormat::rgba32float;
+    desc.type = TextureDesc::Type::i2D;
+    desc.mem_flags = 1;
+    desc.label = "Film damage whole picture mask";
+    const float ones[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    return desc.make(command_queue, ones);
+}
 
 uint64_t patch_count(const states::PatchState& state, bool freeze) {
     const states::RangedValue& amount = state.amount;
@@ -98,7 +102,7 @@ CommandEncoder::Size PatchNxKernel::bind(CommandEncoder& encoder) {
         const PatchPlacement placement = placement_for(slot);
         shared.placements.push_back(MemoryHolder::Make(get_command_queue(), &placement, sizeof placement, 1));
         encoder.set(shared.placements.back(), 3 + 2 * i);
-        if (!shared.overlay && source) shared.overlay = one_pixel(source->get_desc(), get_command_queue());
+        if (!shared.overlay) shared.overlay = whole_picture_mask(get_command_queue());
         encoder.set(shared.overlay, 4 + 2 * i);
     }
     if (!destination) return {};

@@ -17,8 +17,13 @@ namespace velotone {
 struct PatchKernelOptions {
     bool amount_jitter = false;
     bool freeze = false;
-    std::shared_ptr<TextureHolder> overlay;  // bound last in every pass
+    // Bound last in every pass: the picture mask (red channel, 1 inside the
+    // picture) that weights every patch, so that no damage lands on a gate.
+    std::shared_ptr<TextureHolder> overlay;
 };
+
+// A 1 x 1 picture mask of ones (RGBA float): the whole frame is picture.
+std::shared_ptr<TextureHolder> whole_picture_mask(const void* command_queue);
 
 // The frame's patch count of a damage type: floor(raw amount * f), f = 1
 // when frozen, else the type's frame factor. The raw amount is first clamped
@@ -77,7 +82,8 @@ public:
     void fit_to_frame(PatchPlacement& placement, std::size_t width, std::size_t height) const;
 
     // The pass's arguments: 0 source, 1 destination, for patch i texture
-    // 2 + 2i and its placement buffer 3 + 2i, the overlay at texture
+    // 2 + 2i and its placement buffer 3 + 2i, the overlay (the picture mask,
+    // the whole frame when the options carry none) at texture
     // 2 + 2 patch_count; returns the destination's extent.
     CommandEncoder::Size bind(CommandEncoder& encoder);
 

@@ -38,9 +38,11 @@ PatchPlacement centred(float opacity, bool negative = false) {
     return p;
 }
 
-// Runs "kernel_velotone_patch01_overlay" with one patch over `picture`.
+// Runs "kernel_velotone_patch01_overlay" with one patch over `picture`,
+// inside the picture mask `mask` (all picture by default).
 Image draw(const GpuQueue& queue, const Image& picture, const Image& patch, const PatchPlacement& placement,
-           bool in_place = false, TextureDesc::PixelFormat patch_format = TextureDesc::PixelFormat::rgba32float) {
+           bool in_place = false, TextureDesc::PixelFormat patch_format = TextureDesc::PixelFormat::rgba32float,
+           const Image& mask = Image(1, 1, 1.0f)) {
     auto source = testing::upload(queue, picture);
     auto destination = in_place ? source : testing::blank(queue, picture.width, picture.height);
     auto texture = testing::upload(queue, patch, patch_format);
@@ -51,7 +53,7 @@ Image draw(const GpuQueue& queue, const Image& picture, const Image& patch, cons
         e.set(destination, 1);
         e.set(texture, 2);
         e.set(buffer, 3);
-        e.set(testing::blank(queue, 1, 1), 4);
+        e.set(testing::upload(queue, mask), 4);
         return CommandEncoder::Size{picture.width, picture.height, 1};
     });
     return testing::download(destination);
@@ -87,6 +89,32 @@ TEST(PatchKernels, DrawDarkOnAPositiveAndLightOnANegative) {
         EXPECT_EQ(out.at(20, 24, 0), 0.5f) << "outside the patch";
         EXPECT_EQ(out.at(32, 36, 2), 0.5f);
         EXPECT_EQ(out.at(32, 24, 3), 1.0f) << "alpha kept";
+    }
+}
+
+// The picture mask weights the patch: none on the gate (mask 0), half where
+// the mask is one half, all of it inside the picture. A mask of another size
+// is sampled at the pixel centres.
+TEST(PatchKernels, ThePictureMaskKeepsPatchesOffTheGate) {
+    GpuQueue queue;
+    const Image grey = testing::flat(W, H, 0.5f);
+    const auto gate_left = [](std::size_t width, std::size_t height) {
+        return Image::from(width, height, [width](std::size_t x, std::size_t, int) {
+            return x < width / 2 ? 0.0f : (x < width * 3 / 4 ? 0.5f : 1.0f);
+        });
+    };
+    for (const Image& mask : {gate_left(W, H), gate_left(W / 4, H / 4)}) {
+        SCOPED_TRACE(mask.width);
+        // A white positive patch over the whole frame, at full opacity.
+        PatchPlacement everywhere = centred(1.0f);
+        everywhere.scale[0] = everywhere.scale[1] = 10.0f;
+        const Image out = draw(queue, grey, white_patch(), everywhere, false,
+                               TextureDesc::PixelFormat::rgba32float, mask);
+        for (std::size_t y = 0; y < H; ++y) {
+            EXPECT_EQ(out.at(10, y, 0), 0.5f) << "on the gate";
+            EXPECT_NEAR(out.at(40, y, 0), 0.5f * (1.0f - 0.5f), 1e-6f) << "half weight";
+            EXPECT_NEAR(out.at(60, y, 0), 0.0f, 1e-6f) << "inside the picture";
+        }
     }
 }
 
@@ -211,7 +239,8 @@ TEST(PatchKernels, PassesBindUpToFourPatchesAndTheOverlayLast) {
                 EXPECT_EQ(e.buffer(k)->get_length(), 76u);
             }
         }
-        EXPECT_EQ(e.texture(2 + 2 * n)->get_width(), 1u) << "overlay";
+        // Without a picture mask in the options, one of ones: all picture.
+        EXPECT_EQ(testing::download(e.texture(2 + 2 * n)).pixels, std::vector<float>(4, 1.0f)) << "overlay";
         EXPECT_EQ(impl->placements.size(), std::size_t(n));
     }
 }
