@@ -12,7 +12,9 @@
 // c = clamp(0.5 + d_x, 0, 1) * clamp(0.5 + d_y, 0, 1), with d the distance
 // from the position to the nearest picture border on each axis (negative
 // outside), so a position on the border gives one half and a pixel centre
-// inside gives one.
+// inside gives one. A sampler given a fill colour F lays the picture over
+// it: result + (1 - c) F, so that F shows wherever the picture does not
+// reach.
 
 #include <cmath>
 
@@ -291,16 +293,29 @@ VELOTONE_HALF_TARGET inline void gather_taps_half(const TextureView& src, const 
 }
 #endif
 
+// out[k] += (1 - c[k]) fill for the `count` taps: the faded picture laid
+// over the fill colour (four floats).
+VELOTONE_VECTOR_CLONES inline void lay_over_fill(const CubicTaps& taps, uint32_t count, const float* fill, float* out) {
+    for (uint32_t k = 0; k < count; ++k) {
+        const float uncovered = 1.0f - taps.coverage[k];
+        for (int c = 0; c < 4; ++c) out[4 * k + c] += uncovered * fill[c];
+    }
+}
+
 // out (4 floats per position) = the filtered, edge-faded source of layer z
-// at the `count` (at most CubicTaps::run) positions (px[k], py[k]).
+// at the `count` (at most CubicTaps::run) positions (px[k], py[k]), laid
+// over `fill` (four floats) when one is given.
 inline void sample_cubic_run(const TextureView& src, const float* px, const float* py, uint32_t count, uint32_t z,
-                             float* out) {
+                             float* out, const float* fill = nullptr) {
     CubicTaps taps;
     cubic_taps(px, py, count, src.width, src.height, taps);
 #ifdef VELOTONE_HALF_GATHER
-    if (src.format == PixelFormat::rgba16float && runs_level3_clones()) return gather_taps_half(src, taps, count, z, out);
+    if (src.format == PixelFormat::rgba16float && runs_level3_clones())
+        gather_taps_half(src, taps, count, z, out);
+    else
 #endif
-    gather_taps_any(src, taps, count, z, out);
+        gather_taps_any(src, taps, count, z, out);
+    if (fill) lay_over_fill(taps, count, fill, out);
 }
 
 // An affine map from destination pixel centres to source positions:
@@ -322,21 +337,23 @@ VELOTONE_VECTOR_CLONES inline void line_positions(float start_x, float start_y, 
 }
 
 // One destination row of `width` pixels from the source along the mapped
-// line q(x) = (start_x, start_y) + x * (step_x, step_y).
+// line q(x) = (start_x, start_y) + x * (step_x, step_y), over `fill` when
+// one is given.
 inline void affine_row(const TextureView& src, float start_x, float start_y, float step_x, float step_y,
-                       uint32_t source_z, float* out, uint32_t width) {
+                       uint32_t source_z, float* out, uint32_t width, const float* fill = nullptr) {
     float px[CubicTaps::run], py[CubicTaps::run];
     for (uint32_t first = 0; first < width; first += CubicTaps::run) {
         const uint32_t count = std::min(CubicTaps::run, width - first);
         line_positions(start_x, start_y, step_x, step_y, first, count, px, py);
-        sample_cubic_run(src, px, py, count, source_z, out + 4 * std::size_t(first));
+        sample_cubic_run(src, px, py, count, source_z, out + 4 * std::size_t(first), fill);
     }
 }
 
 // Rows [begin, end) of the grid: every destination pixel filtered from the
-// source at its mapped position (transparent black without a source).
+// source at its mapped position, laid over `fill` (four floats) when one is
+// given; without a source the fill, or transparent black.
 inline void affine_rows(const Arguments& a, const TextureView& src, const TextureView& dst, const AffineMap& map,
-                        uint32_t begin, uint32_t end) {
+                        uint32_t begin, uint32_t end, const float* fill = nullptr) {
     if (!dst.data) return;
     const uint32_t width = columns(a, dst);
     float* scratch = thread_scratch(0, 4 * std::size_t(width));
@@ -344,11 +361,12 @@ inline void affine_rows(const Arguments& a, const TextureView& src, const Textur
     for_each_row(a, dst, begin, end, [&](uint32_t y, uint32_t z) {
         float* out = direct ? row_pointer<float>(dst, y, z) : scratch;
         if (!src.data) {
-            std::fill(out, out + 4 * std::size_t(width), 0.0f);
+            for (uint32_t x = 0; x < width; ++x)
+                for (int c = 0; c < 4; ++c) out[4 * std::size_t(x) + c] = fill ? fill[c] : 0.0f;
         } else {
             const uint32_t source_z = std::min(z, src.depth > 0 ? src.depth - 1 : 0u);
             affine_row(src, map.origin_x + float(y) * map.step_y_x, map.origin_y + float(y) * map.step_y_y,
-                       map.step_x_x, map.step_x_y, source_z, out, width);
+                       map.step_x_x, map.step_x_y, source_z, out, width, fill);
         }
         if (!direct) store_row(dst, y, z, out, width);
     });

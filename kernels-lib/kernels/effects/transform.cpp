@@ -10,10 +10,13 @@ namespace {
 //   q = C + R(rotation) * (p - C + offset * size) / scale,
 // per axis: the picture is drawn at `scale` times its size about the centre,
 // moved by -offset (fractions of the frame) and turned by `rotation` radians.
-// A zero or non-finite scale draws nothing (transparent black). Catmull-Rom
-// cubic filtering; transparent black beyond the picture's edge.
+// Catmull-Rom cubic filtering, the picture laid over the fill colour F:
+//   out = picture(q) c(q) + (1 - c(q)) F,
+// c the picture's coverage at q (0 beyond its edge), so that F (transparent
+// black by default) shows wherever the picture does not reach; a zero or
+// non-finite scale draws F alone.
 // 0 source, 1 destination, 2 float scale x, 3 float scale y, 4 float offset x,
-// 5 float offset y, 6 float rotation.
+// 5 float offset y, 6 float rotation, 7 float4 fill (RGBA).
 void transformation_rows(const Arguments& a, uint32_t begin, uint32_t end) {
     const TextureView& src = a.textures[0];
     const TextureView& dst = a.textures[1];
@@ -26,7 +29,12 @@ void transformation_rows(const Arguments& a, uint32_t begin, uint32_t end) {
     const float ox = value<float>(a, 4) * float(dst.width), oy = value<float>(a, 5) * float(dst.height);
     map.origin_x += map.step_x_x * ox + map.step_y_x * oy;
     map.origin_y += map.step_x_y * ox + map.step_y_y * oy;
-    affine_rows(a, drawable ? src : TextureView{}, dst, map, begin, end);
+    struct Fill {
+        float rgba[4];
+    };
+    const Fill fill = value<Fill>(a, 7);
+    const bool filled = fill.rgba[0] != 0.0f || fill.rgba[1] != 0.0f || fill.rgba[2] != 0.0f || fill.rgba[3] != 0.0f;
+    affine_rows(a, drawable ? src : TextureView{}, dst, map, begin, end, filled ? fill.rgba : nullptr);
 }
 
 using Matrix3 = std::array<float, 9>;  // column by column: element (r, c) at 3 c + r
@@ -99,7 +107,7 @@ VELOTONE_KERNEL("kernel_transformation", transformation_rows, writes_own_rows_on
                 texture_argument("source", 0, Access::read),
                 texture_argument("destination", 1, Access::write), buffer_argument("scale_x", 2),
                 buffer_argument("scale_y", 3), buffer_argument("offset_x", 4), buffer_argument("offset_y", 5),
-                buffer_argument("rotation", 6));
+                buffer_argument("rotation", 6), buffer_argument("fill", 7));
 VELOTONE_KERNEL("kernel_warp", warp_rows, no_flags, texture_argument("source", 0, Access::read),
                 texture_argument("destination", 1, Access::write), buffer_argument("matrix", 2));
 

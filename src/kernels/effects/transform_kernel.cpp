@@ -50,6 +50,7 @@ void TransformKernel::process() {
         encoder.set(options_.offset.x, 4);
         encoder.set(options_.offset.y, 5);
         encoder.set(options_.rotation, 6);
+        encoder.set(options_.fill.data(), sizeof options_.fill, 7);
     });
 }
 

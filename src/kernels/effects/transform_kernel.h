@@ -12,9 +12,10 @@ namespace velotone {
 // Redraws the source scaled, moved and turned about the frame centre with
 // "kernel_transformation": a destination point p shows the source at
 // C + R(rotation) (p - C + offset * size) / scale, so the picture is drawn
-// at `scale` times its size and moved by -offset (fractions of the frame).
-// The overscan stage places its picture inside a gate with it (offset = the
-// negated picture displacement, rotation 0, equal scales). Runs into a
+// at `scale` times its size and moved by -offset (fractions of the frame),
+// over the fill colour wherever it does not reach. The overscan stage
+// places its picture inside a gate with it (offset = the negated picture
+// displacement, rotation 0, equal scales, an opaque black fill). Runs into a
 // temporary that is then copied into the destination, so source and
 // destination may be one texture; without a destination it does nothing.
 class TransformKernel : public Kernel {
@@ -27,6 +28,7 @@ public:
         Pair offset;
         float rotation = 0.0f;
         Pair scale{1.0f, 1.0f};
+        std::array<float, 4> fill{};  // RGBA beyond the picture: transparent black
     };
 
     TransformKernel(const void* command_queue, const Options& options, const std::shared_ptr<TextureHolder>& source,

@@ -1,5 +1,6 @@
 #include "kernels/overscan/overscan_kernel.h"
 
+#include <array>
 #include <utility>
 
 #include "gpu/function.h"
@@ -21,6 +22,9 @@ std::shared_ptr<ViewPortHolder> usable(const std::shared_ptr<ViewPortHolder>& vi
     }
     return viewport;
 }
+
+// What the window shows where the placed picture does not reach.
+constexpr std::array<float, 4> gate_black{0.0f, 0.0f, 0.0f, 1.0f};
 
 TextureDesc sized(TextureDesc desc, std::size_t width, std::size_t height) {
     desc.width = width;
@@ -96,6 +100,7 @@ OverscanKernel::Placement OverscanKernel::place(const OverscanBundleDefinition& 
     placement.transform.offset = {-tx, -ty};
     placement.transform.rotation = 0.0f;
     placement.transform.scale = {zoom, zoom};
+    placement.transform.fill = gate_black;
     placement.vignette_gradient_scale = zoom;
     placement.vignette_shift_x = 2.0f * cx * k;
     placement.vignette_shift_y = 2.0f * cy;

@@ -70,6 +70,9 @@ public:
     void process(const std::shared_ptr<TextureHolder>& source,
                  const std::shared_ptr<TextureHolder>& destination) override;
 
+    // Where the picture goes in the gate window; a picture that does not
+    // fill the window (a lens zoom below its maximum, offsets) leaves the
+    // gate's opaque black around it, never a transparent hole.
     static Placement place(const OverscanBundleDefinition& definition, const states::OverscanSettings& overscan,
                            const TextureDesc& picture);
     static LayerCrop crop_layer(float layer_width, float layer_height, float picture_width, float picture_height);

@@ -92,6 +92,29 @@ TEST(TransformKernel, DrawsTheScaledPictureMovedByTheNegatedOffset) {
     }
 }
 
+// With a fill colour the picture is laid over it: the fill wherever the
+// picture does not reach, the picture where it does; a zero scale draws the
+// fill alone.
+TEST(TransformKernel, TheFillColourShowsWhereThePictureDoesNotReach) {
+    GpuQueue queue;
+    const std::array<float, 4> fill{0.1f, 0.2f, 0.3f, 1.0f};
+    const Image white(8, 8, 1.0f);
+    auto destination = testing::blank(queue, 16, 16);
+    // At half the frame the 8 x 8 picture covers the pixels [4, 12) about
+    // the centre of the 16 x 16 frame.
+    TransformKernel(queue, {{0, 0}, 0.0f, {0.5f, 0.5f}, fill}, upload(queue, white), destination, false, "").process();
+    const Image out = download(destination);
+    for (int c = 0; c < 4; ++c) {
+        for (auto [x, y] : {std::pair<std::size_t, std::size_t>{1, 1}, {3, 8}, {12, 8}, {8, 12}})
+            EXPECT_NEAR(out.at(x, y, c), fill[c], 1e-6f) << x << ", " << y;
+        for (auto [x, y] : {std::pair<std::size_t, std::size_t>{4, 8}, {8, 8}, {11, 4}})
+            EXPECT_NEAR(out.at(x, y, c), 1.0f, 1e-6f) << x << ", " << y;
+    }
+    TransformKernel(queue, {{0, 0}, 0.0f, {0.0f, 0.0f}, fill}, upload(queue, white), destination, false, "").process();
+    EXPECT_TRUE(images_near(Image::from(16, 16, [&](std::size_t, std::size_t, int c) { return fill[c]; }),
+                            download(destination), 0.0f));
+}
+
 TEST(TransformKernel, ZeroScaleDrawsNothingAndNoDestinationDoesNothing) {
     GpuQueue queue;
     auto destination = upload(queue, Image(6, 4, 0.7f));

@@ -177,6 +177,41 @@ TEST_F(OverscanStage, DrawsTheGateAroundThePictureAndPublishesItsMask) {
     EXPECT_GT(right_brightest, 0.8f);
 }
 
+// An opaque picture gives an opaque frame whatever the lens zoom and the
+// offsets: where the shrunk or moved picture leaves the window, the window
+// shows the gate's black (alpha 1), not a hole.
+TEST_F(OverscanStage, TheFrameIsOpaqueAtEveryLensZoomAndOffset) {
+    picture = Image::from(96, 54, [](std::size_t x, std::size_t y, int c) {
+        return c == 3 ? 1.0f : 0.3f + 0.5f * float(x + y) / 150.0f;
+    });
+    struct Case {
+        float lens_zoom, offset_x, offset_y;
+    };
+    for (const Case c : {Case{100, 0, 0}, Case{50, 0, 0}, Case{0, 0, 0}, Case{20, 60, -40}, Case{100, 100, 100},
+                         Case{75, -100, 0}, Case{0, -100, 100}}) {
+        SCOPED_TRACE(::testing::Message() << c.lens_zoom << " " << c.offset_x << " " << c.offset_y);
+        State with = state;
+        with.overscan.lens_zoom.value = c.lens_zoom;
+        with.overscan.offset_x.value = c.offset_x;
+        with.overscan.offset_y.value = c.offset_y;
+        const Image out = run(with);
+        int holes = 0;
+        for (std::size_t y = 0; y < 54; ++y)
+            for (std::size_t x = 0; x < 96; ++x) holes += !(std::fabs(out.at(x, y, 3) - 1.0f) < 1e-6f);
+        EXPECT_EQ(holes, 0);
+    }
+    // At lens zoom 50 the picture (about half the frame here) leaves the
+    // window's top rows uncovered: black there, though inside the window by
+    // the mask.
+    State shrunk = state;
+    shrunk.overscan.lens_zoom.value = 50;
+    const Image out = run(shrunk);
+    const Image mask = testing::download(stage->get_mask());
+    EXPECT_NEAR(mask.at(48, 4, 0), 1.0f, 1e-6f);
+    for (int c = 0; c < 3; ++c) EXPECT_NEAR(out.at(48, 4, c), 0.0f, 1e-6f);
+    EXPECT_NEAR(out.at(48, 27, 0), picture.at(48, 27, 0), 0.02f) << "the picture in the middle";
+}
+
 TEST_F(OverscanStage, FallsBackToTheVignetteOrACopyAndPublishesNothing) {
     struct Case {
         const char* name;
