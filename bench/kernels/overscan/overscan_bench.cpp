@@ -8,8 +8,10 @@
 // zoom, and two instances with other gate settings rendered in turn.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
+#include <vector>
 
 #include "gpu/texture_holder.h"
 #include "kernels/overscan/gate_repository.h"
@@ -135,14 +137,22 @@ double milliseconds(const std::function<void()>& frame) {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count();
 }
 
-// The mean of `frames` calls of `frame`, in milliseconds.
-double mean_milliseconds(int frames, const std::function<void()>& frame) {
-    double total = 0.0;
-    for (int i = 0; i < frames; ++i) total += milliseconds(frame);
-    return total / frames;
+// The median of the times, in milliseconds: a frame's cost on a machine
+// that other work shares.
+double median(std::vector<double> times) {
+    std::sort(times.begin(), times.end());
+    const std::size_t n = times.size();
+    return n == 0 ? 0.0 : (n % 2 ? times[n / 2] : 0.5 * (times[n / 2 - 1] + times[n / 2]));
 }
 
-// Reports a frame's mean time beside the steady frame's and their ratio.
+// The median of `frames` calls of `frame`, in milliseconds.
+double median_milliseconds(int frames, const std::function<void()>& frame) {
+    std::vector<double> times;
+    for (int i = 0; i < frames; ++i) times.push_back(milliseconds(frame));
+    return median(times);
+}
+
+// Reports a frame's median time beside the steady frame's and their ratio.
 void report_against_steady(benchmark::State& state, double frame_ms, double steady_ms) {
     state.counters["frame_ms"] = frame_ms;
     state.counters["steady_ms"] = steady_ms;
@@ -150,11 +160,12 @@ void report_against_steady(benchmark::State& state, double frame_ms, double stea
     state.counters["limit"] = 1.2;
 }
 
-constexpr int steady_frames = 12;
+constexpr int steady_frames = 15;
 
 // The stage of a whole frame with a keyframed lens zoom: every frame a new
-// zoom (between 50 and 100), against steady frames of the same stage; at HD
-// and UHD. The gate's textures do not depend on the lens zoom.
+// zoom (between 50 and 100), against steady frames of the same stage (the
+// median frame of each); at HD and UHD. The gate's textures do not depend
+// on the lens zoom.
 void BM_OverscanLensZoomKeyframed(benchmark::State& state) {
     const auto picture = picture_of_height(std::size_t(state.range(0)));
     const auto output = picture->get_desc().make(queue());
@@ -162,30 +173,28 @@ void BM_OverscanLensZoomKeyframed(benchmark::State& state) {
     settings.overscan = default_overscan();
     OverscanKernel stage(queue(), settings, picture, output, false, "");
     stage.process();
-    const double steady_ms = mean_milliseconds(steady_frames, [&] { stage.process(); });
-    double total_ms = 0.0;
-    int frame = 0;
+    const double steady_ms = median_milliseconds(steady_frames, [&] { stage.process(); });
+    std::vector<double> times;
     for (auto _ : state) {
-        settings.overscan.lens_zoom.value = 50.0f + float((frame * 7) % 50) + 0.5f;
+        settings.overscan.lens_zoom.value = 50.0f + float((times.size() * 7) % 50) + 0.5f;
         stage.set_state(settings);
-        const double ms = milliseconds([&] { stage.process(); });
-        state.SetIterationTime(ms * 1e-3);
-        total_ms += ms;
-        ++frame;
+        times.push_back(milliseconds([&] { stage.process(); }));
+        state.SetIterationTime(times.back() * 1e-3);
     }
-    report_against_steady(state, total_ms / frame, steady_ms);
+    report_against_steady(state, median(times), steady_ms);
 }
 BENCHMARK(BM_OverscanLensZoomKeyframed)
     ->Arg(1080)
     ->Arg(2160)
     ->ArgName("height")
-    ->Iterations(24)
+    ->Iterations(30)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime();
 
-// Two overscan instances at HD rendered in turn, against one alone: the
-// second differs in the gate exposure (argument 0, nothing its textures
-// depend on) or in the scale and defocus (argument 1, other textures).
+// Two overscan instances at HD rendered in turn, against one alone (the
+// median frame of each): the second differs in the gate exposure (argument
+// 0, nothing its textures depend on) or in the scale and defocus (argument
+// 1, textures of its own).
 void BM_OverscanTwoInstancesAlternating(benchmark::State& state) {
     const auto picture = picture_of_height(1080);
     const auto output = picture->get_desc().make(queue());
@@ -201,23 +210,21 @@ void BM_OverscanTwoInstancesAlternating(benchmark::State& state) {
     OverscanKernel one(queue(), first, picture, output, false, "");
     OverscanKernel other(queue(), second, picture, output, false, "");
     one.process();
-    const double alone_ms = mean_milliseconds(steady_frames, [&] { one.process(); });
+    const double alone_ms = median_milliseconds(steady_frames, [&] { one.process(); });
     other.process();
-    double total_ms = 0.0;
-    int frames = 0;
+    std::vector<double> times;
     for (auto _ : state) {
-        const double ms = milliseconds([&] { one.process(); }) + milliseconds([&] { other.process(); });
-        state.SetIterationTime(ms * 1e-3);
-        total_ms += ms;
-        frames += 2;
+        times.push_back(milliseconds([&] { one.process(); }));
+        times.push_back(milliseconds([&] { other.process(); }));
+        state.SetIterationTime((times[times.size() - 2] + times.back()) * 1e-3);
     }
-    report_against_steady(state, total_ms / frames, alone_ms);
+    report_against_steady(state, median(times), alone_ms);
 }
 BENCHMARK(BM_OverscanTwoInstancesAlternating)
     ->Arg(0)
     ->Arg(1)
     ->ArgName("shaping")
-    ->Iterations(12)
+    ->Iterations(15)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime();
 

@@ -1,7 +1,8 @@
 #include "kernels/overscan/gates_cache.h"
 
+#include <algorithm>
+#include <bit>
 #include <cmath>
-#include <functional>
 #include <stdexcept>
 
 #include "gpu/kernels/resample_kernel.h"
@@ -14,26 +15,12 @@
 namespace velotone::impl {
 namespace {
 
-// The engine of the variant choice, private to the cache and seeded once
-// when the library is loaded. Drawn from only under a cache's mutex.
-std::random_device random_source("/dev/urandom");
-std::mt19937_64 engine(random_source());
-
 // Smooth bicubic (cubic B-spline): the scans are fitted without ringing.
 constexpr uint32_t fit_resample_mode = 2;
 // Perforation strips are softened by a radius of 1.3 pixels.
 constexpr float perforation_blur_radius = 1.3f;
 
 std::size_t image_count(const OverscanLayerDefinition& layer) { return layer.images ? layer.images->size() : 0; }
-
-// A uniform choice among the layer's variants; none for an empty set.
-std::shared_ptr<std::uniform_int_distribution<int>> variants_of(const OverscanLayerDefinition& layer) {
-    const std::size_t count = image_count(layer);
-    if (count == 0) {
-        return nullptr;
-    }
-    return std::make_shared<std::uniform_int_distribution<int>>(0, int(count) - 1);
-}
 
 // The image of variant `index` of `layer`, or null when there is none.
 const std::vector<uint8_t>* image_of(const OverscanLayerDefinition& layer, int32_t index) {
@@ -43,8 +30,6 @@ const std::vector<uint8_t>* image_of(const OverscanLayerDefinition& layer, int32
     const std::vector<uint8_t>& image = (*layer.images)[std::size_t(index)];
     return image.empty() ? nullptr : &image;
 }
-
-void combine(std::size_t& seed, std::size_t value) { seed ^= value + 0x9e3779b97f4a7c15ull + (seed << 6) + (seed >> 2); }
 
 // Softens a gate scan in place by the defocus setting: the mapped value is a
 // radius in pixels of a scan `reference_width` wide, scaled to this one.
@@ -76,16 +61,16 @@ std::shared_ptr<OverscanSplit> split_gate(const std::shared_ptr<TextureHolder>& 
 
 }  // namespace
 
-std::size_t gates_cache::TileKeyHash::operator()(const TileKey& key) const {
-    std::size_t seed = std::hash<const void*>{}(key.command_queue);
-    combine(seed, std::hash<bool>{}(key.perforation));
-    combine(seed, std::hash<int32_t>{}(key.layer));
-    combine(seed, std::hash<int32_t>{}(key.index));
-    combine(seed, std::hash<std::size_t>{}(key.width));
-    combine(seed, std::hash<std::size_t>{}(key.height));
-    combine(seed, std::hash<std::string>{}(key.id));
-    combine(seed, std::hash<std::size_t>{}(key.length));
-    return seed;
+bool gates_cache::GateSetKey::operator==(const GateSetKey& other) const {
+    // Bit for bit, so that a value that is not a number still finds its set.
+    const auto same = [](const states::RangedValue& a, const states::RangedValue& b) {
+        const auto bits = [](float v) { return std::bit_cast<uint32_t>(v); };
+        return bits(a.value) == bits(b.value) && bits(a.min) == bits(b.min) && bits(a.max) == bits(b.max) &&
+               bits(a.low) == bits(b.low) && bits(a.high) == bits(b.high);
+    };
+    return command_queue == other.command_queue && definition == other.definition && shape_id == other.shape_id &&
+           same(scale, other.scale) && same(defocus, other.defocus) && flip == other.flip && width == other.width &&
+           height == other.height;
 }
 
 const std::shared_ptr<gates_cache>& gates_cache::instance() {
@@ -93,109 +78,159 @@ const std::shared_ptr<gates_cache>& gates_cache::instance() {
     return cache;
 }
 
-gates_cache::gates_cache() = default;
-
-void gates_cache::set_definition(const std::shared_ptr<const OverscanBundleDefinition>& definition) {
-    std::lock_guard lock(mutex_);
-    if (definition_ && definition && gate_key(definition_->id) == gate_key(definition->id)) {
-        return;
-    }
-    definition_ = definition;
-    reload();
-}
-
-void gates_cache::set_state(const states::Overscan& state) {
-    std::lock_guard lock(mutex_);
-    if (state == state_) {
-        return;
-    }
-    state_ = state;
-    reload();
-}
+gates_cache::gates_cache() : engine_(std::random_device("/dev/urandom")()) {}
 
 void gates_cache::reset() {
     std::lock_guard lock(mutex_);
-    reload();
+    gate_sets_.clear();
+    perforation_sets_.clear();
+    choices_.clear();
 }
 
-int32_t gates_cache::gate_index() const {
+std::size_t gates_cache::tile_sets() const {
     std::lock_guard lock(mutex_);
-    return gate_index_;
+    return gate_sets_.size() + perforation_sets_.size();
 }
 
-int32_t gates_cache::perforation_index() const {
+int32_t gates_cache::perforation_variant(const states::OverscanSettings& settings) {
+    return settings.perforation_mode == 0 ? 0 : 1;
+}
+
+gates_cache::ChoiceKey gates_cache::gate_choice(const std::string& definition_id,
+                                                const states::OverscanSettings& settings) {
+    return {definition_id, settings.gate_shape_id, false, !settings.static_gate};
+}
+
+gates_cache::ChoiceKey gates_cache::perforation_choice(const std::string& definition_id,
+                                                       const states::OverscanSettings& settings) {
+    return {definition_id, std::to_string(perforation_variant(settings)), true, !settings.static_gate};
+}
+
+int32_t gates_cache::gate_index(const std::string& definition_id, const states::OverscanSettings& settings) const {
     std::lock_guard lock(mutex_);
-    return perforation_index_;
+    const auto found = choices_.find(gate_choice(definition_id, settings));
+    return found == choices_.end() ? -1 : found->second.index;
 }
 
-const OverscanLayerDefinition& gates_cache::perforation_layer() const {
-    return definition_->perforations[state_.perforation_mode == 0 ? 0 : 1];
+int32_t gates_cache::perforation_index(const std::string& definition_id,
+                                       const states::OverscanSettings& settings) const {
+    std::lock_guard lock(mutex_);
+    const auto found = choices_.find(perforation_choice(definition_id, settings));
+    return found == choices_.end() ? 0 : found->second.index;
 }
 
-void gates_cache::reload() {
-    gate_index_ = -1;
-    perforation_index_ = 0;
-    ++generation_;
-    gate_tiles_.clear();
-    perforation_tiles_.clear();
-    if (!definition_) {
-        return;
+int32_t gates_cache::choose(const ChoiceKey& key, int32_t first, std::size_t count, bool avoid_repeat) {
+    Choice& choice = choices_.try_emplace(key, Choice{first, false}).first->second;
+    if (!key.moving && choice.made) {
+        return choice.index;
+    }
+    int32_t drawn = std::uniform_int_distribution<int32_t>(0, int32_t(count) - 1)(engine_);
+    // A moving gate never shows one variant twice in a row.
+    if (avoid_repeat && drawn == choice.index) {
+        drawn = int32_t((std::size_t(drawn) + 1) % count);
+    }
+    choice = {drawn, true};
+    return drawn;
+}
+
+template <typename Key, typename Split>
+std::shared_ptr<gates_cache::Tile<Split>> gates_cache::tile_of(
+    TileSets<Key, Split>& sets, const Key& key, const std::shared_ptr<const OverscanBundleDefinition>& definition,
+    int32_t index) {
+    auto set = std::find_if(sets.begin(), sets.end(), [&](const TileSet<Key, Split>& each) { return each.key == key; });
+    if (set == sets.end()) {
+        sets.push_front({key, definition, {}});
+        if (sets.size() > tile_sets_kept) {
+            sets.pop_back();
+        }
+    } else if (set != sets.begin()) {
+        sets.splice(sets.begin(), sets, set);
+    }
+    std::shared_ptr<Tile<Split>>& tile = sets.front().tiles[index];
+    if (!tile) {
+        tile = std::make_shared<Tile<Split>>();
+    }
+    return tile;
+}
+
+template <typename Split, typename Make>
+std::shared_ptr<Split> gates_cache::built(Tile<Split>& tile, const Make& make) {
+    std::lock_guard building(tile.building);
+    if (!tile.split) {
+        tile.split = make();
+        if (tile.split) {
+            ++tiles_made_;
+        }
+    }
+    return tile.split;
+}
+
+std::shared_ptr<OverscanSplit> gates_cache::get_gate_layer(
+    const void* command_queue, const std::shared_ptr<const OverscanBundleDefinition>& definition,
+    const states::OverscanSettings& settings, const TextureDesc& target) {
+    if (!definition) {
+        return nullptr;
     }
     try {
-        gate_variants_ = variants_of(definition_->find_shape(state_.gate_shape_id));
-        perforation_variants_ = variants_of(perforation_layer());
+        const OverscanLayerDefinition& shape = definition->find_shape(settings.gate_shape_id);
+        const std::size_t count = image_count(shape);
+        if (count == 0) {
+            return nullptr;
+        }
+        const GateSetKey key{command_queue,
+                             definition.get(),
+                             settings.gate_shape_id,
+                             settings.scale,
+                             settings.gate_defocus.value > 0.0f ? settings.gate_defocus : states::RangedValue{},
+                             settings.flip,
+                             target.width,
+                             target.height};
+        int32_t index = 0;
+        std::shared_ptr<Tile<OverscanSplit>> tile;
+        {
+            std::lock_guard lock(mutex_);
+            index = choose(gate_choice(definition->id, settings), -1, count, true);
+            tile = tile_of(gate_sets_, key, definition, index);
+        }
+        const std::vector<uint8_t>* png = image_of(shape, index);
+        if (!png) {
+            return nullptr;
+        }
+        return built(*tile, [&] { return make_gate_tiles(command_queue, *definition, shape, settings, target, *png); });
     } catch (const std::runtime_error& error) {
         log("GateCache exception: %s", error.what());
+        return nullptr;
     }
 }
 
-std::shared_ptr<OverscanSplit> gates_cache::get_gate_layer(const void* command_queue, const TextureDesc& target,
-                                                           bool perforation) {
+std::shared_ptr<PerfSplit> gates_cache::get_perforation_layer(
+    const void* command_queue, const std::shared_ptr<const OverscanBundleDefinition>& definition,
+    const states::OverscanSettings& settings, const TextureDesc& target) {
+    if (!definition) {
+        return nullptr;
+    }
+    const int32_t variant = perforation_variant(settings);
+    const OverscanLayerDefinition& layer = definition->perforations[std::size_t(variant)];
+    const std::size_t count = image_count(layer);
+    if (count == 0) {
+        return nullptr;
+    }
+    const PerforationSetKey key{command_queue, definition.get(), variant, target.width, target.height};
     int32_t index = 0;
+    std::shared_ptr<Tile<PerfSplit>> tile;
     {
         std::lock_guard lock(mutex_);
-        if (!gate_variants_ || !definition_) {
-            return nullptr;
-        }
-        int32_t choice = (*gate_variants_)(engine);
-        // A moving gate never shows one variant twice in a row.
-        if (choice == gate_index_) {
-            try {
-                const std::size_t count = image_count(definition_->find_shape(state_.gate_shape_id));
-                if (count > 0) {
-                    choice = int32_t((std::size_t(gate_index_) + 1) % count);
-                }
-            } catch (const std::runtime_error& error) {
-                log("GateCache exception: %s", error.what());
-            }
-        }
-        // A static gate keeps the first variant chosen after a reload.
-        if (!(state_.static_gate && gate_index_ >= 0)) {
-            gate_index_ = choice;
-        }
-        index = gate_index_;
+        // Perforations that are drawn move on from the last strip; with
+        // them off (mode 2) a repeat does not matter.
+        const bool drawn = settings.perforation_mode == 0 || settings.perforation_mode == 1;
+        index = choose(perforation_choice(definition->id, settings), 0, count, drawn);
+        tile = tile_of(perforation_sets_, key, definition, index);
     }
-    return make_gate_tiles(command_queue, target, perforation, index);
-}
-
-std::shared_ptr<PerfSplit> gates_cache::get_perforation_layer(const void* command_queue, const TextureDesc& target,
-                                                              bool perforation) {
-    int32_t index = 0;
-    {
-        std::lock_guard lock(mutex_);
-        if (!gate_variants_ || !perforation_variants_ || !definition_) {
-            return nullptr;
-        }
-        int32_t choice = (*perforation_variants_)(engine);
-        const int32_t mode = state_.perforation_mode;
-        const std::size_t count = image_count(perforation_layer());
-        if (choice == perforation_index_ && (mode == 0 || mode == 1) && count > 0) {
-            choice = int32_t((std::size_t(choice) + 1) % count);
-        }
-        perforation_index_ = choice;
-        index = choice;
+    const std::vector<uint8_t>* png = image_of(layer, index);
+    if (!png) {
+        return nullptr;
     }
-    return make_perforation_tiles(command_queue, target, perforation, index);
+    return built(*tile, [&] { return make_perforation_tiles(command_queue, *definition, settings, target, *png); });
 }
 
 std::shared_ptr<TextureHolder> gates_cache::fit_tile(const void* command_queue,
@@ -221,89 +256,37 @@ std::shared_ptr<TextureHolder> gates_cache::fit_tile(const void* command_queue,
     return fitted;
 }
 
-gates_cache::Snapshot gates_cache::snapshot() const {
-    std::lock_guard lock(mutex_);
-    return {definition_, state_, generation_};
-}
-
-template <typename Split>
-std::shared_ptr<Split> gates_cache::find_tile(const TileMap<Split>& tiles, const TileKey& key) const {
-    std::lock_guard lock(mutex_);
-    const auto hit = tiles.find(key);
-    return hit == tiles.end() ? nullptr : hit->second;
-}
-
-template <typename Split>
-std::shared_ptr<Split> gates_cache::store_tile(TileMap<Split>& tiles, const TileKey& key,
-                                               const std::shared_ptr<Split>& split, uint64_t generation) {
-    std::lock_guard lock(mutex_);
-    if (generation != generation_) {
-        return split;
-    }
-    return tiles[key] = split;
-}
-
-std::shared_ptr<OverscanSplit> gates_cache::make_gate_tiles(const void* command_queue, const TextureDesc& target,
-                                                            bool perforation, int32_t index) {
-    try {
-        const Snapshot now = snapshot();
-        if (!now.definition) {
-            return nullptr;
-        }
-        const OverscanBundleDefinition& definition = *now.definition;
-        const OverscanLayerDefinition& shape = definition.find_shape(now.settings.gate_shape_id);
-        const std::vector<uint8_t>* png = image_of(shape, index);
-        if (!png) {
-            return nullptr;
-        }
-        const TileKey key{command_queue, perforation, int32_t(&shape - definition.shapes.data()), index,
-                          target.width, target.height, definition.id, png->size()};
-        if (auto hit = find_tile(gate_tiles_, key)) {
-            return hit;
-        }
-        std::shared_ptr<TextureHolder> texture =
-            fit_tile(command_queue, definition, now.settings, target, *png, perforation);
-        if (!texture) {
-            return nullptr;
-        }
-        if (now.settings.flip) {
-            texture = TextureHolder::Flip(texture, FlipMode::horizontal);
-        }
-        if (now.settings.gate_defocus.value > 0.0f) {
-            defocus(texture, now.settings.gate_defocus, shape.state.reference_width);
-        }
-        return store_tile(gate_tiles_, key, split_gate(texture), now.generation);
-    } catch (const std::runtime_error& error) {
-        log("GateCache exception: %s", error.what());
+std::shared_ptr<OverscanSplit> gates_cache::make_gate_tiles(const void* command_queue,
+                                                            const OverscanBundleDefinition& definition,
+                                                            const OverscanLayerDefinition& shape,
+                                                            const states::OverscanSettings& settings,
+                                                            const TextureDesc& target,
+                                                            const std::vector<uint8_t>& png) {
+    std::shared_ptr<TextureHolder> texture = fit_tile(command_queue, definition, settings, target, png, false);
+    if (!texture) {
         return nullptr;
     }
+    if (settings.flip) {
+        texture = TextureHolder::Flip(texture, FlipMode::horizontal);
+    }
+    if (settings.gate_defocus.value > 0.0f) {
+        defocus(texture, settings.gate_defocus, shape.state.reference_width);
+    }
+    return split_gate(texture);
 }
 
-std::shared_ptr<PerfSplit> gates_cache::make_perforation_tiles(const void* command_queue, const TextureDesc& target,
-                                                               bool perforation, int32_t index) {
-    const Snapshot now = snapshot();
-    if (!now.definition) {
-        return nullptr;
-    }
-    const OverscanBundleDefinition& definition = *now.definition;
-    const int32_t variant = now.settings.perforation_mode == 0 ? 0 : 1;
-    const std::vector<uint8_t>* png = image_of(definition.perforations[std::size_t(variant)], index);
-    if (!png) {
-        return nullptr;
-    }
-    const TileKey key{command_queue, perforation, variant, index, target.width, target.height, definition.id,
-                      png->size()};
-    if (auto hit = find_tile(perforation_tiles_, key)) {
-        return hit;
-    }
-    const std::shared_ptr<TextureHolder> texture =
-        fit_tile(command_queue, definition, now.settings, target, *png, perforation);
+std::shared_ptr<PerfSplit> gates_cache::make_perforation_tiles(const void* command_queue,
+                                                               const OverscanBundleDefinition& definition,
+                                                               const states::OverscanSettings& settings,
+                                                               const TextureDesc& target,
+                                                               const std::vector<uint8_t>& png) {
+    const std::shared_ptr<TextureHolder> texture = fit_tile(command_queue, definition, settings, target, png, true);
     if (!texture) {
         return nullptr;
     }
     FastBlur(texture->get_command_queue(), texture, texture, FastBlur::Mode::gaussian, false, perforation_blur_radius)
         .process();
-    return store_tile(perforation_tiles_, key, std::make_shared<PerfSplit>(PerfSplit{texture}), now.generation);
+    return std::make_shared<PerfSplit>(PerfSplit{texture});
 }
 
 }  // namespace velotone::impl

@@ -1,6 +1,5 @@
 #include "kernels/overscan/overscan_assembler.h"
 
-#include <mutex>
 #include <utility>
 
 #include "gpu/texture_holder.h"
@@ -37,25 +36,22 @@ std::shared_ptr<OverscanAssembler::GateLayer> OverscanAssembler::assemble() {
     const std::shared_ptr<impl::gates_cache>& cache = impl::gates_cache::instance();
     const void* queue = target_->get_command_queue();
     const TextureDesc target_desc = target_->get_desc();
-    std::shared_ptr<OverscanSplit> split;
-    std::shared_ptr<PerfSplit> left_perforation;
-    std::shared_ptr<PerfSplit> right_perforation;
-    {
-        std::lock_guard lock(cache->mutex());
-        cache->set_definition(definition_);
-        cache->set_state(overscan_);
-        split = cache->get_gate_layer(queue, target_desc, false);
-        if (!split || !split->left || !split->right) {
-            return nullptr;
-        }
-        left_perforation = cache->get_perforation_layer(queue, split->left->get_desc(), true);
-        if (!left_perforation || !left_perforation->texture) {
-            return nullptr;
-        }
-        right_perforation = cache->get_perforation_layer(queue, split->right->get_desc(), true);
-        if (!right_perforation || !right_perforation->texture) {
-            return nullptr;
-        }
+    // Each request carries the frame's own settings, so that instances with
+    // other settings may ask at the same time.
+    const states::OverscanSettings& settings = overscan_;
+    const std::shared_ptr<OverscanSplit> split = cache->get_gate_layer(queue, definition_, settings, target_desc);
+    if (!split || !split->left || !split->right) {
+        return nullptr;
+    }
+    const std::shared_ptr<PerfSplit> left_perforation =
+        cache->get_perforation_layer(queue, definition_, settings, split->left->get_desc());
+    if (!left_perforation || !left_perforation->texture) {
+        return nullptr;
+    }
+    const std::shared_ptr<PerfSplit> right_perforation =
+        cache->get_perforation_layer(queue, definition_, settings, split->right->get_desc());
+    if (!right_perforation || !right_perforation->texture) {
+        return nullptr;
     }
     const OverscanAssembleOptions options =
         make_options(*definition_, overscan_, right_perforation->texture->get_width(), split->desc.width);

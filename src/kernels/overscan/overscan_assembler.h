@@ -29,8 +29,8 @@ public:
 
     // The gate layer for the target, or empty when no gate frame can be made
     // (no gate split, a split without sides, a perforation strip missing).
-    // The gate cache's mutex is held across the whole look-up sequence, so
-    // that a pass with other settings cannot slip its own between its steps.
+    // Every request to the gate cache carries this pass's own settings, and
+    // no lock is held across them.
     std::shared_ptr<GateLayer> assemble();
 
     // The option block of a gate frame: the right perforation strip's start

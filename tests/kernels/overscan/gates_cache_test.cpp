@@ -16,33 +16,32 @@ TextureDesc frame(std::size_t width, std::size_t height) { return testing::image
 
 class GatesCache : public ::testing::Test {
 protected:
-    // The cache holding the small gate in its default setting.
-    void SetUp() override {
-        cache.set_definition(gate.definition);
-        overscan.id = gate.definition->id;
-        cache.set_state(overscan);
-    }
+    GatesCache() { overscan.id = gate.definition->id; }
 
     std::shared_ptr<OverscanSplit> gate_split(const TextureDesc& target = frame(160, 90)) {
-        return cache.get_gate_layer(queue, target, false);
+        return cache.get_gate_layer(queue, gate.definition, overscan, target);
     }
     std::shared_ptr<PerfSplit> perforation_split(const TextureDesc& target = frame(40, 88)) {
-        return cache.get_perforation_layer(queue, target, true);
+        return cache.get_perforation_layer(queue, gate.definition, overscan, target);
     }
+    int32_t gate_index() const { return cache.gate_index(gate.definition->id, overscan); }
+    int32_t perforation_index() const { return cache.perforation_index(gate.definition->id, overscan); }
 
     testing::GpuQueue queue;
     testing::SmallGate gate;
-    states::Overscan overscan;
+    states::OverscanSettings overscan;
     gates_cache cache;
 };
 
-TEST(GatesCacheEmpty, YieldsNothingBeforeADefinition) {
+TEST(GatesCacheEmpty, YieldsNothingWithoutADefinition) {
     testing::GpuQueue queue;
     gates_cache cache;
-    EXPECT_EQ(cache.get_gate_layer(queue, frame(64, 36), false), nullptr);
-    EXPECT_EQ(cache.get_perforation_layer(queue, frame(16, 36), true), nullptr);
-    EXPECT_EQ(cache.gate_index(), -1);
-    EXPECT_EQ(cache.perforation_index(), 0);
+    const states::OverscanSettings overscan;
+    EXPECT_EQ(cache.get_gate_layer(queue, nullptr, overscan, frame(64, 36)), nullptr);
+    EXPECT_EQ(cache.get_perforation_layer(queue, nullptr, overscan, frame(16, 36)), nullptr);
+    EXPECT_EQ(cache.gate_index(overscan.id, overscan), -1);
+    EXPECT_EQ(cache.perforation_index(overscan.id, overscan), 0);
+    EXPECT_EQ(cache.tile_sets(), 0u);
 }
 
 // The split of a 160-wide frame: the scan fitted to 160 x 88, its left and
@@ -66,7 +65,7 @@ TEST_F(GatesCache, FitsAndCutsTheScan) {
     EXPECT_EQ(perforation->texture->get_width(), 32u);
     EXPECT_EQ(perforation->texture->get_height(), 88u);
     // A scan of the frame's height is used at its own size.
-    const auto unfitted = cache.get_perforation_layer(queue, frame(40, 44), true);
+    const auto unfitted = perforation_split(frame(40, 44));
     EXPECT_EQ(unfitted->texture->get_width(), 16u);
 }
 
@@ -82,131 +81,169 @@ TEST_F(GatesCache, CachesEachFrameSizeAndQueueApart) {
     EXPECT_EQ(gate_split(frame(1919, 1180)), other);
 
     testing::GpuQueue second_queue;
-    const auto elsewhere = cache.get_gate_layer(second_queue, frame(1920, 1080), false);
+    const auto elsewhere = cache.get_gate_layer(second_queue, gate.definition, overscan, frame(1920, 1080));
     ASSERT_NE(elsewhere, nullptr);
     EXPECT_NE(elsewhere, wide);
     EXPECT_EQ(elsewhere->left->get_command_queue(), second_queue.get());
 }
 
-TEST_F(GatesCache, KeepsItsSplitsWhileFormatAndSettingStay) {
-    const auto split = gate_split();
-    cache.set_definition(gate.definition);
-    states::Overscan same = overscan;
-    same.enabled = true;                     // not compared
-    same.exposure += 0.0004f;                // within the tolerance
-    same.scale.max = 50;                     // ranges are not compared
-    cache.set_state(same);
-    EXPECT_EQ(gate_split(), split);
-}
-
 struct ChangeCase {
     const char* name;
-    void (*change)(states::Overscan&);
+    void (*change)(states::OverscanSettings&);
+    bool shapes_the_gate;          // new gate textures
+    bool shapes_the_perforations;  // new perforation textures
 };
 
 void PrintTo(const ChangeCase& c, std::ostream* out) { *out << c.name; }
 
-class GatesCacheReload : public GatesCache, public ::testing::WithParamInterface<ChangeCase> {};
+class GatesCacheChange : public GatesCache, public ::testing::WithParamInterface<ChangeCase> {};
 
-// Every compared setting drops the cached textures and restarts the choice.
-TEST_P(GatesCacheReload, OnAChangedSetting) {
+// Only the settings that shape a texture make new ones; the lens zoom, the
+// offsets, the exposure and the orientation (which reaches the cache as the
+// turned frame's size) place or light the gate and keep them. A static gate
+// keeps its variants through every change that keeps its shape.
+TEST_P(GatesCacheChange, MakesNewTexturesOnlyForWhatShapesThem) {
+    const ChangeCase& c = GetParam();
     const auto split = gate_split();
-    ASSERT_GE(cache.gate_index(), 0);
-    states::Overscan changed = overscan;
-    GetParam().change(changed);
-    cache.set_state(changed);
-    EXPECT_EQ(cache.gate_index(), -1);
-    EXPECT_NE(gate_split(), split);
+    const auto perforation = perforation_split();
+    ASSERT_NE(split, nullptr);
+    ASSERT_NE(perforation, nullptr);
+    const int32_t gate_variant = gate_index(), perforation_variant = perforation_index();
+    const std::size_t made = cache.tiles_made();
+    c.change(overscan);
+    const auto changed_split = gate_split();
+    const auto changed_perforation = perforation_split();
+    ASSERT_NE(changed_split, nullptr);
+    ASSERT_NE(changed_perforation, nullptr);
+    EXPECT_EQ(changed_split != split, c.shapes_the_gate);
+    EXPECT_EQ(changed_perforation != perforation, c.shapes_the_perforations);
+    EXPECT_EQ(cache.tiles_made() - made, std::size_t(c.shapes_the_gate) + std::size_t(c.shapes_the_perforations));
+    if (overscan.gate_shape_id == states::OverscanSettings{}.gate_shape_id) {
+        EXPECT_EQ(gate_index(), gate_variant);
+    }
+    if (overscan.perforation_mode == 0) {
+        EXPECT_EQ(perforation_index(), perforation_variant);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Settings, GatesCacheReload,
-    ::testing::Values(ChangeCase{"exposure", [](states::Overscan& o) { o.exposure += 0.01f; }},
-                      ChangeCase{"offset_x", [](states::Overscan& o) { o.offset_x.value = 3; }},
-                      ChangeCase{"lens_zoom", [](states::Overscan& o) { o.lens_zoom.value = 99; }},
-                      ChangeCase{"scale", [](states::Overscan& o) { o.scale.value = 50; }},
-                      ChangeCase{"defocus", [](states::Overscan& o) { o.gate_defocus.value = 10; }},
-                      ChangeCase{"shape", [](states::Overscan& o) { o.gate_shape_id = "film_gate_neat_sharp"; }},
-                      ChangeCase{"static_gate", [](states::Overscan& o) { o.static_gate = false; }},
-                      ChangeCase{"perforation_mode", [](states::Overscan& o) { o.perforation_mode = 1; }},
-                      ChangeCase{"orientation", [](states::Overscan& o) { o.film_orientation = 1; }},
-                      ChangeCase{"flip", [](states::Overscan& o) { o.flip = true; }}),
+    Settings, GatesCacheChange,
+    ::testing::Values(
+        ChangeCase{"exposure", [](states::OverscanSettings& o) { o.exposure += 1.0f; }, false, false},
+        ChangeCase{"offsets", [](states::OverscanSettings& o) { o.offset_x.value = o.offset_y.value = 30; }, false,
+                   false},
+        ChangeCase{"lens_zoom", [](states::OverscanSettings& o) { o.lens_zoom.value = 37; }, false, false},
+        ChangeCase{"orientation", [](states::OverscanSettings& o) { o.film_orientation = 1; }, false, false},
+        ChangeCase{"scale", [](states::OverscanSettings& o) { o.scale.value = 50; }, true, false},
+        ChangeCase{"defocus", [](states::OverscanSettings& o) { o.gate_defocus.value = 10; }, true, false},
+        ChangeCase{"flip", [](states::OverscanSettings& o) { o.flip = true; }, true, false},
+        ChangeCase{"shape", [](states::OverscanSettings& o) { o.gate_shape_id = "film_gate_neat_sharp"; }, true,
+                   false},
+        ChangeCase{"perforation_mode", [](states::OverscanSettings& o) { o.perforation_mode = 1; }, false, true}),
     [](const ::testing::TestParamInfo<ChangeCase>& info) { return std::string(info.param.name); });
 
-TEST_F(GatesCache, ReloadsOnAnotherFormatAndOnReset) {
-    auto split = gate_split();
-    cache.reset();
-    EXPECT_EQ(cache.gate_index(), -1);
-    EXPECT_NE(gate_split(), split);
-    split = gate_split();
-    testing::SmallGate other("another_gate");
-    cache.set_definition(other.definition);
-    EXPECT_NE(gate_split(), split);
-    cache.set_definition(nullptr);
-    EXPECT_EQ(gate_split(), nullptr);
-    EXPECT_EQ(perforation_split(), nullptr);
+// Instances with other settings, rendered in turn, each find their own
+// textures; only beyond tile_sets_kept settings does the one used longest
+// ago go.
+TEST_F(GatesCache, KeepsAFewTileSetsAndDropsTheOldest) {
+    std::vector<std::shared_ptr<OverscanSplit>> splits;
+    for (std::size_t i = 0; i < gates_cache::tile_sets_kept; ++i) {
+        overscan.scale.value = float(10 * i);
+        splits.push_back(gate_split());
+    }
+    const std::size_t made = cache.tiles_made();
+    for (int round = 0; round < 3; ++round)
+        for (std::size_t i = 0; i < splits.size(); ++i) {
+            overscan.scale.value = float(10 * i);
+            EXPECT_EQ(gate_split(), splits[i]) << i;
+        }
+    EXPECT_EQ(cache.tiles_made(), made);
+    overscan.scale.value = 99;
+    gate_split();
+    EXPECT_EQ(cache.tile_sets(), gates_cache::tile_sets_kept);
+    overscan.scale.value = 0;  // the one used longest ago
+    EXPECT_NE(gate_split(), splits[0]);
+    EXPECT_EQ(cache.tiles_made(), made + 2);
 }
 
-TEST_F(GatesCache, AStaticGateKeepsItsFirstVariantAndAMovingOneNeverRepeats) {
+TEST_F(GatesCache, ResetDropsTheTexturesAndRestartsTheChoice) {
+    const auto split = gate_split();
+    perforation_split();
+    ASSERT_GE(gate_index(), 0);
+    cache.reset();
+    EXPECT_EQ(cache.tile_sets(), 0u);
+    EXPECT_EQ(gate_index(), -1);
+    EXPECT_EQ(perforation_index(), 0);
+    EXPECT_NE(gate_split(), split);
+    // Another format has textures of its own.
+    testing::SmallGate other("another_gate");
+    const auto others = cache.get_gate_layer(queue, other.definition, overscan, frame(160, 90));
+    ASSERT_NE(others, nullptr);
+    EXPECT_NE(others, gate_split());
+}
+
+TEST_F(GatesCache, AStaticGateKeepsItsFirstVariantsAndAMovingOneNeverRepeats) {
     const auto first = gate_split();
-    const int32_t chosen = cache.gate_index();
+    const auto first_perforation = perforation_split();
+    const int32_t chosen = gate_index();
     for (int i = 0; i < 20; ++i) {
         EXPECT_EQ(gate_split(), first);
-        EXPECT_EQ(cache.gate_index(), chosen);
+        EXPECT_EQ(perforation_split(), first_perforation);
+        EXPECT_EQ(gate_index(), chosen);
     }
     overscan.static_gate = false;
-    cache.set_state(overscan);
     std::set<int32_t> seen;
     int32_t previous = -1;
     for (int i = 0; i < 40; ++i) {
         ASSERT_NE(gate_split(), nullptr);
-        EXPECT_NE(cache.gate_index(), previous);
-        previous = cache.gate_index();
+        EXPECT_NE(gate_index(), previous);
+        previous = gate_index();
         seen.insert(previous);
     }
     EXPECT_GT(seen.size(), 2u);
+    // The moving gate of another instance leaves the static one as it was.
+    overscan.static_gate = true;
+    EXPECT_EQ(gate_split(), first);
+    EXPECT_EQ(gate_index(), chosen);
 }
 
 TEST_F(GatesCache, TheOffShapeAlwaysShowsItsOnlyImage) {
     overscan.gate_shape_id = "film_gate_empty";
     overscan.static_gate = false;
-    cache.set_state(overscan);
     for (int i = 0; i < 5; ++i) {
         ASSERT_NE(gate_split(), nullptr);
-        EXPECT_EQ(cache.gate_index(), 0);
+        EXPECT_EQ(gate_index(), 0);
     }
 }
 
-TEST_F(GatesCache, PerforationsMoveAndTheFirstAfterAReloadIsNeverImageZero) {
-    int32_t previous = cache.perforation_index();
+TEST_F(GatesCache, MovingPerforationsMoveAndTheFirstAfterAResetIsNeverImageZero) {
+    overscan.static_gate = false;
+    int32_t previous = perforation_index();
     for (int i = 0; i < 30; ++i) {
         ASSERT_NE(perforation_split(), nullptr);
-        EXPECT_NE(cache.perforation_index(), previous);
-        previous = cache.perforation_index();
+        EXPECT_NE(perforation_index(), previous);
+        previous = perforation_index();
         if (i % 3 == 0) {
             cache.reset();
             previous = 0;
-            ASSERT_NE(gate_split(), nullptr);
         }
     }
 }
 
 // Mode 0 takes the first perforation variant (16 columns), modes 1 and 2 the
-// second (20 columns); mode 2 has strips even when it is the first mode the
-// cache sees.
-TEST(GatesCacheModes, EachModeTakesItsPerforationVariant) {
-    testing::GpuQueue queue;
-    testing::SmallGate gate("modes_gate");
-    for (int32_t mode : {2, 0, 1, 2}) {
-        gates_cache cache;
-        cache.set_definition(gate.definition);
-        states::Overscan overscan;
-        overscan.id = gate.definition->id;
+// second (20 columns), which they share.
+TEST_F(GatesCache, EachModeTakesItsPerforationVariant) {
+    std::shared_ptr<PerfSplit> positive;
+    for (int32_t mode : {2, 0, 1}) {
         overscan.perforation_mode = mode;
-        cache.set_state(overscan);
-        const auto split = cache.get_perforation_layer(queue, frame(40, 44), true);
+        const auto split = perforation_split(frame(40, 44));
         ASSERT_NE(split, nullptr) << mode;
         EXPECT_EQ(split->texture->get_width(), mode == 0 ? 16u : 20u) << mode;
+        if (mode == 2) {
+            positive = split;
+        } else if (mode == 1) {
+            EXPECT_EQ(split, positive);
+        }
     }
 }
 
@@ -226,12 +263,11 @@ TEST_F(GatesCache, ACorruptScanGivesNoSplitAndIsTriedAgain) {
 TEST(GatesCacheShapes, AShapeTheFormatLacksGivesNoSplitOnEveryRequest) {
     testing::GpuQueue queue;
     gates_cache cache;
-    cache.set_definition(GateRepository::get("film_gates_super_16mm_166"));
-    states::Overscan overscan;
+    states::OverscanSettings overscan;
     overscan.id = "film_gates_super_16mm_166";
     overscan.gate_shape_id = "film_gate_neat_sharp";
-    cache.set_state(overscan);
-    for (int i = 0; i < 3; ++i) EXPECT_EQ(cache.get_gate_layer(queue, frame(64, 36), false), nullptr);
+    const auto definition = GateRepository::get(overscan.id);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(cache.get_gate_layer(queue, definition, overscan, frame(64, 36)), nullptr);
 }
 
 // The left strip of a mirrored gate is the mirror image of the right strip
@@ -240,15 +276,12 @@ TEST(GatesCacheLook, FlipMirrorsAndDefocusSoftens) {
     testing::GpuQueue queue;
     testing::SmallGate gate("large_gate", 1, {320, 176, 48, 272, 8, 168, 64});
     gates_cache cache;
-    cache.set_definition(gate.definition);
-    states::Overscan overscan;
+    states::OverscanSettings overscan;
     overscan.id = gate.definition->id;
-    const auto right_strip = [&] { return testing::read_back(cache.get_gate_layer(queue, frame(320, 180), false)->right); };
-    cache.set_state(overscan);
-    const testing::Image plain = right_strip();
+    const auto split = [&] { return cache.get_gate_layer(queue, gate.definition, overscan, frame(320, 180)); };
+    const testing::Image plain = testing::read_back(split()->right);
     overscan.flip = true;
-    cache.set_state(overscan);
-    const testing::Image mirrored = testing::read_back(cache.get_gate_layer(queue, frame(320, 180), false)->left);
+    const testing::Image mirrored = testing::read_back(split()->left);
     ASSERT_EQ(plain.width, mirrored.width);
     for (std::size_t y = 0; y < plain.height; ++y)
         for (std::size_t x = 0; x < plain.width; ++x)
@@ -256,8 +289,7 @@ TEST(GatesCacheLook, FlipMirrorsAndDefocusSoftens) {
 
     overscan.flip = false;
     overscan.gate_defocus.value = 100;  // 25 px at 3840, 1.15 px at 176 rows
-    cache.set_state(overscan);
-    const testing::Image soft = right_strip();
+    const testing::Image soft = testing::read_back(split()->right);
     // Across the window's right edge (column 272 of the frame, 32 of the strip).
     float sharp_step = 0.0f, soft_step = 0.0f;
     for (std::size_t x = 26; x < 38; ++x) {

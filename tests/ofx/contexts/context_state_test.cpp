@@ -185,14 +185,15 @@ TEST(OverscanContext, SwitchingTheToolOffReleasesTheGateTextures) {
     ASSERT_TRUE(instance);
     impl::gates_cache& cache = *impl::gates_cache::instance();
     GpuQueue queue;
-    cache.set_definition(GateRepository::get(states::default_gate_id));
-    ASSERT_TRUE(cache.get_gate_layer(queue, image_desc(192, 108), false));
-    ASSERT_GE(cache.gate_index(), 0);
+    const states::OverscanSettings overscan;
+    ASSERT_TRUE(cache.get_gate_layer(queue, GateRepository::get(overscan.id), overscan, image_desc(192, 108)));
+    ASSERT_GE(cache.gate_index(overscan.id, overscan), 0);
     set_param(*instance, "overscanEnabled", true);
     set_param(*instance, "overscanEnabled", false, ChangeReason::PluginEdit);
-    EXPECT_GE(cache.gate_index(), 0);
+    EXPECT_GE(cache.gate_index(overscan.id, overscan), 0);
     set_param(*instance, "overscanEnabled", false);
-    EXPECT_EQ(cache.gate_index(), -1);
+    EXPECT_EQ(cache.gate_index(overscan.id, overscan), -1);
+    EXPECT_EQ(cache.tile_sets(), 0u);
 }
 
 TEST(OverscanContext, WritesEverySetting) {
