@@ -431,7 +431,6 @@ TEST(BaseChain, FilmDamageStaysInsideTheOverscanPictureMask) {
     State state = with_tools(0x200000 | 0x100000);
     state.overscan.enabled = true;
     state.overscan.lens_zoom.value = 60;  // a picture well inside the gate
-    state.overscan.perforation_mode = 2;
     states::FilmDamage& damage = state.film_damage;
     damage.amount_jitter = false;
     for (states::PatchState type : damage.get_damage_types()) {

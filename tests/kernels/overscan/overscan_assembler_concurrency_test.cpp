@@ -4,6 +4,7 @@
 #include <thread>
 #include <vector>
 
+#include "kernels/overscan/gates_cache.h"
 #include "kernels/overscan/overscan_assembler.h"
 #include "small_gates.h"
 
@@ -70,6 +71,31 @@ TEST(OverscanAssemblerConcurrency, InstancesWithOtherSettingsGetTheirOwnGates) {
     for (std::thread& thread : threads) thread.join();
     EXPECT_EQ(wrong, 0);
     EXPECT_EQ(missing, 0);
+}
+
+// Render threads that all miss the same texture at once make it once: one
+// decodes while the others wait for that key, then all share its split.
+TEST(GatesCacheConcurrency, RequestsForOneMissingTextureMakeItOnce) {
+    testing::SmallGate gate("shared_gate", 3, {320, 176, 48, 272, 8, 168, 64});
+    impl::gates_cache cache;
+    states::OverscanSettings overscan;
+    overscan.id = gate.definition->id;
+    testing::GpuQueue queue;
+    constexpr int requests = 8;
+    std::vector<std::shared_ptr<OverscanSplit>> splits(requests);
+    std::atomic<int> waiting{requests};
+    std::vector<std::thread> threads;
+    for (int i = 0; i < requests; ++i) {
+        threads.emplace_back([&, i] {
+            for (--waiting; waiting > 0;) std::this_thread::yield();
+            splits[std::size_t(i)] = cache.get_gate_layer(queue, gate.definition, overscan,
+                                                         testing::image_desc(1920, 1080));
+        });
+    }
+    for (std::thread& thread : threads) thread.join();
+    ASSERT_NE(splits[0], nullptr);
+    for (const auto& split : splits) EXPECT_EQ(split, splits[0]);
+    EXPECT_EQ(cache.tiles_made(), 1u);
 }
 
 }  // namespace

@@ -81,5 +81,22 @@ TEST_F(ToolRender, EachToolChangesTheChartOnlyWhileItIsOn) {
     }
 }
 
+// A static gate stands still: with grain, damage and gate weave off, frame
+// after frame through the gate is the same picture, its edge and its
+// perforations included, whatever else of the gate's settings moves.
+TEST_F(ToolRender, AStaticGateGivesTheSameFrameEveryTime) {
+    set("overscanEnabled", true);
+    set("overscanGateChangingOn", true);  // "Static Gate"
+    const host::Image first = render(1.0);
+    for (double time = 2.0; time <= 6.0; ++time) EXPECT_EQ(largest_difference(render(time), first), 0.0) << time;
+    // A lens zoom keyframed over the frames changes the picture's size only.
+    set("overscanLensZoom", 70.0);
+    const host::Image zoomed = render(7.0);
+    set("overscanLensZoom", 80.0);
+    render(8.0);
+    set("overscanLensZoom", 70.0);
+    EXPECT_EQ(largest_difference(render(9.0), zoomed), 0.0);
+}
+
 }  // namespace
 }  // namespace velotone::testing
