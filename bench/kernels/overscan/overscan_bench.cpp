@@ -152,8 +152,12 @@ double median_milliseconds(int frames, const std::function<void()>& frame) {
     return median(times);
 }
 
-// Reports a frame's median time beside the steady frame's and their ratio.
-void report_against_steady(benchmark::State& state, double frame_ms, double steady_ms) {
+// Reports a frame's median time beside the steady frame's and their ratio,
+// and the gate textures the cache made per frame since `made_before`.
+void report_against_steady(benchmark::State& state, double frame_ms, double steady_ms, std::size_t made_before,
+                           std::size_t frames) {
+    state.counters["textures_per_frame"] =
+        double(impl::gates_cache::instance()->tiles_made() - made_before) / double(frames);
     state.counters["frame_ms"] = frame_ms;
     state.counters["steady_ms"] = steady_ms;
     state.counters["x_steady"] = frame_ms / steady_ms;
@@ -174,6 +178,7 @@ void BM_OverscanLensZoomKeyframed(benchmark::State& state) {
     OverscanKernel stage(queue(), settings, picture, output, false, "");
     stage.process();
     const double steady_ms = median_milliseconds(steady_frames, [&] { stage.process(); });
+    const std::size_t made = impl::gates_cache::instance()->tiles_made();
     std::vector<double> times;
     for (auto _ : state) {
         settings.overscan.lens_zoom.value = 50.0f + float((times.size() * 7) % 50) + 0.5f;
@@ -181,7 +186,7 @@ void BM_OverscanLensZoomKeyframed(benchmark::State& state) {
         times.push_back(milliseconds([&] { stage.process(); }));
         state.SetIterationTime(times.back() * 1e-3);
     }
-    report_against_steady(state, median(times), steady_ms);
+    report_against_steady(state, median(times), steady_ms, made, times.size());
 }
 BENCHMARK(BM_OverscanLensZoomKeyframed)
     ->Arg(1080)
@@ -212,13 +217,14 @@ void BM_OverscanTwoInstancesAlternating(benchmark::State& state) {
     one.process();
     const double alone_ms = median_milliseconds(steady_frames, [&] { one.process(); });
     other.process();
+    const std::size_t made = impl::gates_cache::instance()->tiles_made();
     std::vector<double> times;
     for (auto _ : state) {
         times.push_back(milliseconds([&] { one.process(); }));
         times.push_back(milliseconds([&] { other.process(); }));
         state.SetIterationTime((times[times.size() - 2] + times.back()) * 1e-3);
     }
-    report_against_steady(state, median(times), alone_ms);
+    report_against_steady(state, median(times), alone_ms, made, times.size());
 }
 BENCHMARK(BM_OverscanTwoInstancesAlternating)
     ->Arg(0)

@@ -161,7 +161,7 @@ TEST_F(OverscanStage, DrawsTheGateAroundThePictureAndPublishesItsMask) {
         for (int c = 0; c < 3; ++c) EXPECT_NEAR(out.at(x, 27, c), picture.at(x, 27, c), 0.01f) << x;
     }
     // The gate and its surround (continued past the scan's top row): black
-    // (away from the perforation holes, whose variants change every frame).
+    // (away from the perforation holes).
     for (auto [x, y] : {std::pair<std::size_t, std::size_t>{30, 0}, {60, 53}, {12, 27}, {84, 27}, {2, 27}}) {
         EXPECT_NEAR(coverage.at(x, y, 0), 0.0f, 1e-6f) << x << ", " << y;
         EXPECT_LT(out.at(x, y, 0), 0.02f) << x << ", " << y;
