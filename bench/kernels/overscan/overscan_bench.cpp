@@ -152,16 +152,9 @@ double median_milliseconds(int frames, const std::function<void()>& frame) {
     return median(times);
 }
 
-// Reports a frame's median time beside the steady frame's and their ratio,
-// and the gate textures the cache made per frame since `made_before`.
-void report_against_steady(benchmark::State& state, double frame_ms, double steady_ms, std::size_t made_before,
-                           std::size_t frames) {
-    state.counters["textures_per_frame"] =
-        double(impl::gates_cache::instance()->tiles_made() - made_before) / double(frames);
-    state.counters["frame_ms"] = frame_ms;
-    state.counters["steady_ms"] = steady_ms;
-    state.counters["x_steady"] = frame_ms / steady_ms;
-    state.counters["limit"] = 1.2;
+// The gate textures the cache made per frame since `made_before`.
+double textures_per_frame(std::size_t made_before, std::size_t frames) {
+    return double(impl::gates_cache::instance()->tiles_made() - made_before) / double(frames);
 }
 
 constexpr int steady_frames = 15;
@@ -186,7 +179,11 @@ void BM_OverscanLensZoomKeyframed(benchmark::State& state) {
         times.push_back(milliseconds([&] { stage.process(); }));
         state.SetIterationTime(times.back() * 1e-3);
     }
-    report_against_steady(state, median(times), steady_ms, made, times.size());
+    state.counters["textures_per_frame"] = textures_per_frame(made, times.size());
+    state.counters["frame_ms"] = median(times);
+    state.counters["steady_ms"] = steady_ms;
+    state.counters["x_steady"] = median(times) / steady_ms;
+    state.counters["limit"] = 1.2;
 }
 BENCHMARK(BM_OverscanLensZoomKeyframed)
     ->Arg(1080)
@@ -196,10 +193,10 @@ BENCHMARK(BM_OverscanLensZoomKeyframed)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime();
 
-// Two overscan instances at HD rendered in turn, against one alone (the
-// median frame of each): the second differs in the gate exposure (argument
-// 0, nothing its textures depend on) or in the scale and defocus (argument
-// 1, textures of its own).
+// Two overscan instances at HD rendered in turn, each against itself alone
+// (the median frame of each; "x_steady" the larger ratio): the second
+// differs in the gate exposure (argument 0, nothing its textures depend on)
+// or in the scale and defocus (argument 1, textures of its own).
 void BM_OverscanTwoInstancesAlternating(benchmark::State& state) {
     const auto picture = picture_of_height(1080);
     const auto output = picture->get_desc().make(queue());
@@ -215,16 +212,24 @@ void BM_OverscanTwoInstancesAlternating(benchmark::State& state) {
     OverscanKernel one(queue(), first, picture, output, false, "");
     OverscanKernel other(queue(), second, picture, output, false, "");
     one.process();
-    const double alone_ms = median_milliseconds(steady_frames, [&] { one.process(); });
+    const double one_alone_ms = median_milliseconds(steady_frames, [&] { one.process(); });
     other.process();
+    const double other_alone_ms = median_milliseconds(steady_frames, [&] { other.process(); });
     const std::size_t made = impl::gates_cache::instance()->tiles_made();
-    std::vector<double> times;
+    std::vector<double> one_times, other_times;
     for (auto _ : state) {
-        times.push_back(milliseconds([&] { one.process(); }));
-        times.push_back(milliseconds([&] { other.process(); }));
-        state.SetIterationTime((times[times.size() - 2] + times.back()) * 1e-3);
+        one_times.push_back(milliseconds([&] { one.process(); }));
+        other_times.push_back(milliseconds([&] { other.process(); }));
+        state.SetIterationTime((one_times.back() + other_times.back()) * 1e-3);
     }
-    report_against_steady(state, median(times), alone_ms, made, times.size());
+    const double one_ms = median(one_times), other_ms = median(other_times);
+    state.counters["textures_per_frame"] = textures_per_frame(made, 2 * one_times.size());
+    state.counters["one_ms"] = one_ms;
+    state.counters["one_alone_ms"] = one_alone_ms;
+    state.counters["other_ms"] = other_ms;
+    state.counters["other_alone_ms"] = other_alone_ms;
+    state.counters["x_steady"] = std::max(one_ms / one_alone_ms, other_ms / other_alone_ms);
+    state.counters["limit"] = 1.2;
 }
 BENCHMARK(BM_OverscanTwoInstancesAlternating)
     ->Arg(0)
