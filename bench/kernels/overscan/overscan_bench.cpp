@@ -145,24 +145,16 @@ double median(std::vector<double> times) {
     return n == 0 ? 0.0 : (n % 2 ? times[n / 2] : 0.5 * (times[n / 2 - 1] + times[n / 2]));
 }
 
-// The median of `frames` calls of `frame`, in milliseconds.
-double median_milliseconds(int frames, const std::function<void()>& frame) {
-    std::vector<double> times;
-    for (int i = 0; i < frames; ++i) times.push_back(milliseconds(frame));
-    return median(times);
-}
-
 // The gate textures the cache made per frame since `made_before`.
 double textures_per_frame(std::size_t made_before, std::size_t frames) {
     return double(impl::gates_cache::instance()->tiles_made() - made_before) / double(frames);
 }
 
-constexpr int steady_frames = 15;
-
 // The stage of a whole frame with a keyframed lens zoom: every frame a new
 // zoom (between 50 and 100), against steady frames of the same stage (the
-// median frame of each); at HD and UHD. The gate's textures do not depend
-// on the lens zoom.
+// median frame of each); at HD and UHD. Each iteration renders the frame of
+// a new zoom, then again as a steady frame, so that both see the same load
+// on the machine. The gate's textures do not depend on the lens zoom.
 void BM_OverscanLensZoomKeyframed(benchmark::State& state) {
     const auto picture = picture_of_height(std::size_t(state.range(0)));
     const auto output = picture->get_desc().make(queue());
@@ -170,19 +162,19 @@ void BM_OverscanLensZoomKeyframed(benchmark::State& state) {
     settings.overscan = default_overscan();
     OverscanKernel stage(queue(), settings, picture, output, false, "");
     stage.process();
-    const double steady_ms = median_milliseconds(steady_frames, [&] { stage.process(); });
     const std::size_t made = impl::gates_cache::instance()->tiles_made();
-    std::vector<double> times;
+    std::vector<double> keyframed, steady;
     for (auto _ : state) {
-        settings.overscan.lens_zoom.value = 50.0f + float((times.size() * 7) % 50) + 0.5f;
+        settings.overscan.lens_zoom.value = 50.0f + float((keyframed.size() * 7) % 50) + 0.5f;
         stage.set_state(settings);
-        times.push_back(milliseconds([&] { stage.process(); }));
-        state.SetIterationTime(times.back() * 1e-3);
+        keyframed.push_back(milliseconds([&] { stage.process(); }));
+        steady.push_back(milliseconds([&] { stage.process(); }));
+        state.SetIterationTime(keyframed.back() * 1e-3);
     }
-    state.counters["textures_per_frame"] = textures_per_frame(made, times.size());
-    state.counters["frame_ms"] = median(times);
-    state.counters["steady_ms"] = steady_ms;
-    state.counters["x_steady"] = median(times) / steady_ms;
+    state.counters["textures_per_frame"] = textures_per_frame(made, keyframed.size());
+    state.counters["frame_ms"] = median(keyframed);
+    state.counters["steady_ms"] = median(steady);
+    state.counters["x_steady"] = median(keyframed) / median(steady);
     state.counters["limit"] = 1.2;
 }
 BENCHMARK(BM_OverscanLensZoomKeyframed)
@@ -196,7 +188,9 @@ BENCHMARK(BM_OverscanLensZoomKeyframed)
 // Two overscan instances at HD rendered in turn, each against itself alone
 // (the median frame of each; "x_steady" the larger ratio): the second
 // differs in the gate exposure (argument 0, nothing its textures depend on)
-// or in the scale and defocus (argument 1, textures of its own).
+// or in the scale and defocus (argument 1, textures of its own). Each
+// iteration renders one, one again, the other, the other again: the first
+// frame of each pair follows the other instance, the second itself.
 void BM_OverscanTwoInstancesAlternating(benchmark::State& state) {
     const auto picture = picture_of_height(1080);
     const auto output = picture->get_desc().make(queue());
@@ -212,30 +206,30 @@ void BM_OverscanTwoInstancesAlternating(benchmark::State& state) {
     OverscanKernel one(queue(), first, picture, output, false, "");
     OverscanKernel other(queue(), second, picture, output, false, "");
     one.process();
-    const double one_alone_ms = median_milliseconds(steady_frames, [&] { one.process(); });
     other.process();
-    const double other_alone_ms = median_milliseconds(steady_frames, [&] { other.process(); });
     const std::size_t made = impl::gates_cache::instance()->tiles_made();
-    std::vector<double> one_times, other_times;
+    std::vector<double> one_turns, one_alone, other_turns, other_alone;
     for (auto _ : state) {
-        one_times.push_back(milliseconds([&] { one.process(); }));
-        other_times.push_back(milliseconds([&] { other.process(); }));
-        state.SetIterationTime((one_times.back() + other_times.back()) * 1e-3);
+        one_turns.push_back(milliseconds([&] { one.process(); }));
+        one_alone.push_back(milliseconds([&] { one.process(); }));
+        other_turns.push_back(milliseconds([&] { other.process(); }));
+        other_alone.push_back(milliseconds([&] { other.process(); }));
+        state.SetIterationTime((one_turns.back() + other_turns.back()) * 1e-3);
     }
-    const double one_ms = median(one_times), other_ms = median(other_times);
-    state.counters["textures_per_frame"] = textures_per_frame(made, 2 * one_times.size());
+    const double one_ms = median(one_turns), other_ms = median(other_turns);
+    state.counters["textures_per_frame"] = textures_per_frame(made, 4 * one_turns.size());
     state.counters["one_ms"] = one_ms;
-    state.counters["one_alone_ms"] = one_alone_ms;
+    state.counters["one_alone_ms"] = median(one_alone);
     state.counters["other_ms"] = other_ms;
-    state.counters["other_alone_ms"] = other_alone_ms;
-    state.counters["x_steady"] = std::max(one_ms / one_alone_ms, other_ms / other_alone_ms);
+    state.counters["other_alone_ms"] = median(other_alone);
+    state.counters["x_steady"] = std::max(one_ms / median(one_alone), other_ms / median(other_alone));
     state.counters["limit"] = 1.2;
 }
 BENCHMARK(BM_OverscanTwoInstancesAlternating)
     ->Arg(0)
     ->Arg(1)
     ->ArgName("shaping")
-    ->Iterations(15)
+    ->Iterations(20)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime();
 
