@@ -91,19 +91,167 @@ double unit(double v) { return std::clamp(v, 0.0, 1.0); }
 
 Rgb each(Rgb c, double (*f)(double)) { return {f(c.r), f(c.g), f(c.b)}; }
 
-// Working colour to linear Rec.709 and back (linear clamped to 0..1).
-Rgb working_to_linear(Rgb c) { return each(c, working_decode); }
-Rgb linear_to_working(Rgb c) { return each(each(c, unit), working_encode); }
+// The working encoding, sign(L) |L|^(1/2.2), and its decoding.
+double working_encode(double linear) { return std::copysign(std::pow(std::fabs(linear), 1.0 / 2.2), linear); }
+double working_decode(double code) { return std::copysign(std::pow(std::fabs(code), 2.2), code); }
 
 constexpr double aces_cct_break = 0.0078125;
 constexpr double aces_cct_slope = 10.5402377416545;
 constexpr double aces_cct_offset = 0.0729055341958355;
 
-constexpr double cineon_white = 685.0, cineon_black = 95.0, cineon_density = 0.002, cineon_gamma = 0.6;
-double cineon_black_offset() { return std::pow(10.0, (cineon_black - cineon_white) * cineon_density / cineon_gamma); }
+double aces_cct_encode(double linear) {
+    return linear <= aces_cct_break ? aces_cct_slope * linear + aces_cct_offset : (std::log2(linear) + 9.72) / 17.52;
+}
 
-// The tangent point of the intermediate log's toe line.
-double intermediate_toe() { return std::exp2(1.0 / std::log(2.0) - 10.0); }
+double aces_cct_decode(double code) {
+    const double toe_top = aces_cct_slope * aces_cct_break + aces_cct_offset;
+    if (code <= toe_top) return (code - aces_cct_offset) / aces_cct_slope;
+    return std::exp2(code * 17.52 - 9.72);
+}
+
+// The intermediate log, (log2 L + 6) / 12, and below its tangent point the
+// line through black.
+double intermediate_toe() { return std::exp2(1.0 / std::log(2.0) - 6.0); }
+
+double intermediate_encode(double linear) {
+    const double toe = intermediate_toe();
+    if (linear <= toe) return linear / (12.0 * std::log(2.0) * toe);
+    return (std::log2(linear) + 6.0) / 12.0;
+}
+
+double intermediate_decode(double code) {
+    const double toe = intermediate_toe();
+    if (code <= 1.0 / (12.0 * std::log(2.0))) return code * 12.0 * std::log(2.0) * toe;
+    return std::exp2(code * 12.0 - 6.0);
+}
+
+constexpr double cineon_black = 95.0 / 1023.0;
+
+// The x in [lo, hi] where f changes sign (f(lo) and f(hi) of opposite
+// signs), by bisection.
+template <typename F>
+double root(const F& f, double lo, double hi) {
+    const bool rising = f(lo) < 0.0;
+    for (int i = 0; i < 64; ++i) {
+        const double mid = 0.5 * (lo + hi);
+        ((f(mid) < 0.0) == rising ? lo : hi) = mid;
+    }
+    return 0.5 * (lo + hi);
+}
+
+// The x in [lo, hi] where the rising f reaches y; an end when y lies beyond.
+template <typename F>
+double solve_rising(const F& f, double y, double lo, double hi) {
+    if (f(lo) >= y) return lo;
+    if (f(hi) <= y) return hi;
+    return root([&](double x) { return f(x) - y; }, lo, hi);
+}
+
+// A view curve (colour_spaces.h): V(x) = a (x - x0) + b (tanh((x - m) / s)
+// - tanh((x0 - m) / s)) on [x0, x1], s = 0.1.
+class ViewCurve {
+public:
+    struct Anchor {
+        double x, v;
+    };
+
+    // The curve with V(x1) = top through both anchors: for a centre m, a
+    // and b follow from the top and the first anchor (two linear equations);
+    // m is where the second anchor is met as well, with a and b positive.
+    // The centres are scanned over the code range for that crossing.
+    ViewCurve(double x0, double x1, double top, Anchor first, Anchor second) : x0_(x0), x1_(x1) {
+        const auto miss = [&](double m) {
+            const ViewCurve curve(x0, x1, top, first, m);
+            return curve.a_ > 0.0 && curve.b_ > 0.0 ? curve(second.x) - second.v : std::nan("");
+        };
+        constexpr int steps = 1000;
+        for (int i = 0; i < steps; ++i) {
+            const double lo = x0 + (x1 - x0) * i / steps, hi = x0 + (x1 - x0) * (i + 1) / steps;
+            const double at_lo = miss(lo), at_hi = miss(hi);
+            if (std::isnan(at_lo) || std::isnan(at_hi) || std::signbit(at_lo) == std::signbit(at_hi)) continue;
+            *this = ViewCurve(x0, x1, top, first, root(miss, lo, hi));
+            return;
+        }
+        a_ = b_ = std::nan("");  // no such curve: the tables would be NaN, which the tests catch
+    }
+
+    double operator()(double x) const { return a_ * (x - x0_) + b_ * (shape(x) - shape(x0_)); }
+    double inverse(double v) const { return solve_rising(*this, v, x0_, x1_); }
+
+private:
+    static constexpr double width = 0.1;
+
+    // The curve of centre m with V(x1) = top through the anchor.
+    ViewCurve(double x0, double x1, double top, Anchor anchor, double m) : x0_(x0), x1_(x1), m_(m) {
+        const double span = x1 - x0, rise = shape(x1) - shape(x0);
+        const double at = anchor.x - x0, at_rise = shape(anchor.x) - shape(x0);
+        const double det = span * at_rise - rise * at;
+        a_ = (top * at_rise - rise * anchor.v) / det;
+        b_ = (span * anchor.v - at * top) / det;
+    }
+
+    double shape(double x) const { return std::tanh((x - m_) / width); }
+
+    double x0_, x1_, m_ = 0.0, a_ = 0.0, b_ = 0.0;
+};
+
+// The view of ACEScct: 13 stops about middle grey.
+const ViewCurve& aces_cct_view() {
+    static const ViewCurve view(aces_cct_encode(0.18 * std::exp2(-6.5)), aces_cct_encode(0.18 * std::exp2(6.5)), 1.0,
+                                {0.448569, 0.5}, {0.5, 0.673373});
+    return view;
+}
+
+const ViewCurve& intermediate_view() {
+    static const ViewCurve view(0.0, 1.0, 0.996948, {0.367971, 0.5}, {0.5, 0.703975});
+    return view;
+}
+
+const ViewCurve& cineon_view() {
+    static const ViewCurve view(cineon_black, 1.0, 1.0, {0.5, 0.458969}, {0.524926, 0.5});
+    return view;
+}
+
+// The roll-off R of ACEScct codes onto the view's range (colour_spaces.h).
+class AcesCctRollOff {
+public:
+    AcesCctRollOff()
+        : black_(aces_cct_encode(0.18 * std::exp2(-6.5))),
+          white_(aces_cct_encode(0.18 * std::exp2(6.5))),
+          low_(aces_cct_encode(aces_cct_break)),
+          high_(aces_cct_encode(0.18 * std::exp2(4.0))),
+          k_low_(rate(low_ / (low_ - black_))),
+          k_high_(rate((1.0 - high_) / (white_ - high_))) {}
+
+    double operator()(double x) const {
+        x = unit(x);
+        if (x > high_) return high_ + (white_ - high_) * fold((x - high_) / (1.0 - high_), k_high_);
+        if (x < low_) return low_ - (low_ - black_) * fold((low_ - x) / low_, k_low_);
+        return x;
+    }
+
+private:
+    static double fold(double t, double k) { return (1.0 - std::exp(-k * t)) / (1.0 - std::exp(-k)); }
+    // The k with k / (1 - e^(-k)) = ratio: f(t, k) then leaves the join with
+    // slope 1.
+    static double rate(double ratio) {
+        return solve_rising([](double k) { return k / (1.0 - std::exp(-k)); }, ratio, 1e-6, 50.0);
+    }
+
+    double black_, white_, low_, high_, k_low_, k_high_;
+};
+
+double aces_cct_roll_off(double code) {
+    static const AcesCctRollOff roll_off;
+    return roll_off(code);
+}
+
+double aces_cct_to_working(double code) { return aces_cct_view()(aces_cct_roll_off(code)); }
+double working_to_aces_cct(double working) { return aces_cct_view().inverse(working); }
+double intermediate_to_working(double code) { return intermediate_view()(unit(code)); }
+double working_to_intermediate(double working) { return intermediate_view().inverse(working); }
+double cineon_to_working(double code) { return code <= cineon_black ? 0.0 : cineon_view()(code); }
+double working_to_cineon(double working) { return cineon_view().inverse(working); }
 
 }  // namespace
 
@@ -114,60 +262,32 @@ std::string_view table_name(Table table) {
     return names[int(table)];
 }
 
-double working_encode(double linear) { return linear > 0.0 ? std::pow(linear, 1.0 / 2.2) : 0.0; }
-double working_decode(double code) { return code > 0.0 ? std::pow(code, 2.2) : 0.0; }
-
-double aces_cct_encode(double linear) {
-    return linear <= aces_cct_break ? aces_cct_slope * linear + aces_cct_offset : (std::log2(linear) + 9.72) / 17.52;
-}
-
-double aces_cct_decode(double code) {
-    const double toe_top = aces_cct_slope * aces_cct_break + aces_cct_offset;
-    if (code <= toe_top) return (code - aces_cct_offset) / aces_cct_slope;
-    return std::min(std::exp2(code * 17.52 - 9.72), 65504.0);
-}
-
-double intermediate_encode(double linear) {
-    const double toe = intermediate_toe();
-    if (linear <= toe) return linear / (14.0 * std::log(2.0) * toe);
-    return (std::log2(linear) + 10.0) / 14.0;
-}
-
-double intermediate_decode(double code) {
-    const double toe = intermediate_toe();
-    const double toe_code = (std::log2(toe) + 10.0) / 14.0;
-    if (code <= toe_code) return code * 14.0 * std::log(2.0) * toe;
-    return std::exp2(code * 14.0 - 10.0);
-}
-
-double cineon_encode(double linear) {
-    const double k = cineon_black_offset();
-    const double exposure = std::max(linear * (1.0 - k) + k, 1e-12);
-    return (cineon_white + std::log10(exposure) * cineon_gamma / cineon_density) / 1023.0;
-}
-
-double cineon_decode(double code) {
-    const double k = cineon_black_offset();
-    return (std::pow(10.0, (code * 1023.0 - cineon_white) * cineon_density / cineon_gamma) - k) / (1.0 - k);
-}
-
 Rgb evaluate(Table table, Rgb c) {
+    c = each(c, unit);
     Rgb out;
     switch (table) {
-    case Table::aces_cct_first: out = each(rec709_to_ap1() * working_to_linear(c), aces_cct_encode); break;
-    case Table::aces_cct_second: out = linear_to_working(ap1_to_rec709() * each(c, aces_cct_decode)); break;
-    case Table::mrg_wg_rec709_first:
-        out = each(each(rec709_to_mrg_wg() * working_to_linear(c), unit), working_encode);
+    case Table::aces_cct_first:
+        out = each(rec709_to_ap1() * each(each(c, working_to_aces_cct), aces_cct_decode), aces_cct_encode);
         break;
-    case Table::mrg_wg_rec709_second: out = linear_to_working(mrg_wg_to_rec709() * working_to_linear(c)); break;
+    case Table::aces_cct_second:
+        out = each(each(ap1_to_rec709() * each(c, aces_cct_decode), aces_cct_encode), aces_cct_to_working);
+        break;
+    case Table::mrg_wg_rec709_first:
+        out = each(rec709_to_mrg_wg() * each(c, working_decode), working_encode);
+        break;
+    case Table::mrg_wg_rec709_second:
+        out = each(mrg_wg_to_rec709() * each(c, working_decode), working_encode);
+        break;
     case Table::mrg_wg_intermediate_first:
-        out = each(each(rec709_to_mrg_wg() * working_to_linear(c), unit), intermediate_encode);
+        out = each(rec709_to_mrg_wg() * each(each(c, working_to_intermediate), intermediate_decode),
+                   intermediate_encode);
         break;
     case Table::mrg_wg_intermediate_second:
-        out = linear_to_working(mrg_wg_to_rec709() * each(c, intermediate_decode));
+        out = each(each(mrg_wg_to_rec709() * each(c, intermediate_decode), intermediate_encode),
+                   intermediate_to_working);
         break;
-    case Table::cineon_first: out = linear_to_working(each(c, cineon_decode)); break;
-    case Table::cineon_second: out = each(working_to_linear(c), cineon_encode); break;
+    case Table::cineon_first: out = each(c, cineon_to_working); break;
+    case Table::cineon_second: out = each(c, working_to_cineon); break;
     }
     return each(out, unit);
 }

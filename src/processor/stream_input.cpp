@@ -10,8 +10,10 @@ namespace velotone::processor {
 
 namespace {
 
-// The transfer curve y = x^(10/9) (parameter block: flag 1, exponent, input
-// offset 0, input gain 1, output offset 0, output gain 1, unused 0).
+// The transfer curve y = x^(10/9) from working values x to the space's
+// codes y, which the stream transform inverts on the way in (parameter
+// block: flag 1, exponent, input offset 0, input gain 1, output offset 0,
+// output gain 1, unused 0).
 StreamSpace::Params<6> gamma_curve() {
     StreamSpace::Params<6> params;
     params.flag = true;

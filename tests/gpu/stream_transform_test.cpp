@@ -246,9 +246,9 @@ TEST_F(StreamTransformTest, KernelAppliesHalfFloatTablesAsFloatOnes) {
 }
 
 TEST_F(StreamTransformTest, AppliesTheCurveAndMatricesEachWay) {
-    // A curve y = 0.8 * spow(1.25 x - 0.1, 1.6) + 0.05 and, into the space,
-    // a matrix that swaps red and blue and lifts green by 0.1; back, its
-    // inverse.
+    // A curve y = 0.8 * spow(1.25 x - 0.1, 1.6) + 0.05 from working values x
+    // to the space's codes y, and into the working encoding a matrix that
+    // swaps red and blue and lifts green by 0.1; out of it, its inverse.
     StreamSpace space;
     space.id = "test_curve";
     auto& function = space.transform_func;
@@ -267,13 +267,15 @@ TEST_F(StreamTransformTest, AppliesTheCurveAndMatricesEachWay) {
     const auto inverse = [&](double y) { return (spow((y - 0.05) / 0.8, 1 / 1.6) + 0.1) / 1.25; };
 
     const Image picture = working_picture();
+    // Into the working encoding the curve's inverse, then the matrix; out of
+    // it the matrix, then the curve.
     const Image into = map_colours(picture, [&](const testing::Colour& c) {
-        return testing::Colour{forward(c[2]), forward(c[1]) + 0.1, forward(c[0]), 1};
+        return testing::Colour{inverse(c[2]), inverse(c[1]) + 0.1, inverse(c[0]), 1};
     });
     const Image result = run(queue, picture, space, 1);
     EXPECT_TRUE(testing::images_near(into, result, 2e-6f));
     EXPECT_TRUE(testing::images_near(map_colours(picture, [&](const testing::Colour& c) {
-                                         return testing::Colour{inverse(c[2]), inverse(c[1] - 0.1), inverse(c[0]), 1};
+                                         return testing::Colour{forward(c[2]), forward(c[1] - 0.1), forward(c[0]), 1};
                                      }),
                                      run(queue, picture, space, 0), 2e-6f));
     EXPECT_TRUE(testing::images_near(picture, run(queue, result, space, 0), 2e-6f));

@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
 #include "gpu/kernels/stream_tables.h"
+#include "gpu/kernels/stream_transform.h"
 #include "states/host_settings.h"
+#include "support/gpu_fixture.h"
 
 namespace velotone {
 namespace {
@@ -131,7 +134,8 @@ TEST(StreamInputTest, EntriesCarryTheirNamesKindsFunctionsAndTables) {
     EXPECT_EQ(cineon.transform_lut.inverse.channels, 0);
     EXPECT_EQ(cineon.transform_lut.inverse.data, nullptr);
 
-    // Apple Gamma 2.0: the curve x^(10/9), identity matrices.
+    // Apple Gamma 2.0: the curve x^(10/9) of working values, identity
+    // matrices.
     const auto& gamma = list.get(list.find_index_by_id("apple_gamma")).transform_func;
     EXPECT_TRUE(gamma.params_a.flag);
     EXPECT_EQ(gamma.params_a.values[0], 1.1111112f);
@@ -139,6 +143,34 @@ TEST(StreamInputTest, EntriesCarryTheirNamesKindsFunctionsAndTables) {
     EXPECT_EQ(gamma.params_a.values[4], 1.0f);
     EXPECT_FALSE(gamma.params_b.flag);
     EXPECT_TRUE(arma::approx_equal(gamma.matrix_a, arma::fmat44(arma::fill::eye), "absdiff", 0.0f));
+}
+
+// A gamma-2.0 source on the 2.2 working encoding: the curve x^(10/9) takes
+// working values to the source's codes, so its codes come in as c^(9/10)
+// and go out again as w^(10/9).
+TEST(StreamInputTest, AppleGammaComesInAsTheInverseOfItsCurve) {
+    const StreamInputPlugin list;
+    const StreamSpace& gamma = list.get(list.find_index_by_id("apple_gamma"));
+    testing::GpuQueue queue;
+    constexpr std::size_t width = 101;
+    const testing::Image sweep = testing::Image::from(width, 1, [](std::size_t x, std::size_t, int c) {
+        return c == 3 ? 1.0f : float(x) / float(width - 1) * (c == 0 ? 1.0f : c == 1 ? 0.5f : 1.2f);
+    });
+    const auto run = [&](const testing::Image& picture, int32_t direction) {
+        const auto destination = testing::blank(queue, width, 1);
+        StreamTransform(queue, testing::upload(queue, picture), destination, gamma, direction, 1.0f, true).process();
+        return testing::download(destination);
+    };
+    const testing::Image in = run(sweep, 1), out = run(sweep, 0);
+    const double exponent = 10.0 / 9.0;
+    for (std::size_t x = 0; x < width; ++x) {
+        for (int c = 0; c < 3; ++c) {
+            SCOPED_TRACE(::testing::Message() << "value " << sweep.at(x, 0, c));
+            EXPECT_NEAR(in.at(x, 0, c), std::pow(sweep.at(x, 0, c), 1.0 / exponent), 2e-6);
+            EXPECT_NEAR(out.at(x, 0, c), std::pow(sweep.at(x, 0, c), exponent), 2e-6);
+        }
+    }
+    EXPECT_NEAR(in.at(50, 0, 0), 0.535887, 1e-6);  // 0.5^0.9
 }
 
 TEST(StreamInputTest, HostModeOneCarriesTheGammaCurveWithZeroMatricesOnEveryOtherEntry) {

@@ -4,6 +4,7 @@
 // with all eighteen together.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 #include "chart.h"
@@ -27,6 +28,61 @@ const std::vector<Picture>& pictures() {
 
 // An 8-bit code value: a change a colourist could see.
 constexpr double visible = 1.0 / 255;
+
+// A grey ramp from 0 to 1, one code value a column.
+host::Image grey_ramp(int width) {
+    host::Image ramp(width, 2);
+    for (int y = 0; y < 2; ++y) {
+        for (int x = 0; x < width; ++x) {
+            float* p = ramp.pixel(x, y);
+            p[0] = p[1] = p[2] = float(x) / float(width - 1);
+            p[3] = 1.0f;
+        }
+    }
+    return ramp;
+}
+
+// An ACEScct source with every tool off goes into the working encoding and
+// out again: no code value clips, a ramp comes back strictly increasing,
+// scene-linear 1.0 (ACEScct 0.5548) as it went in. In float precision at
+// every code of a fine ramp; in half precision (the default) at steps of
+// 0.01, since the ends of the ramp are rolled into the output's range.
+TEST(EndToEnd, AcesCctRampWithEveryToolOffComesBackStrictlyIncreasing) {
+    SystemPlugin plugin;
+    for (const auto& [precision, width] : {std::pair{"normal", 512}, {"half", 101}}) {
+        SCOPED_TRACE(precision);
+        auto instance = plugin.all_off_instance();
+        ASSERT_TRUE(instance);
+        apply(*instance, {{"inputSource", std::string("aces_cct_ap1")}, {"precisionComputation", std::string(precision)}});
+        const host::Image out = rendered(*instance, grey_ramp(width));
+        for (int x = 1; x < width; ++x) {
+            for (int c = 0; c < 3; ++c) EXPECT_GT(out.pixel(x, 0)[c], out.pixel(x - 1, 0)[c]) << "code " << x;
+        }
+        const int white = int(std::lround(0.554795 * (width - 1)));
+        EXPECT_NEAR(out.pixel(white, 0)[1], float(white) / float(width - 1), 2e-3);
+    }
+}
+
+// The film tool on without a stock and the "Linear" paper: the film path has
+// nothing to do, so the picture comes out as with the film off, highlights
+// too (in float precision, as it went in).
+TEST(EndToEnd, FilmWithoutAStockOnTheLinearPaperLeavesThePicture) {
+    SystemPlugin plugin;
+    for (const char* precision : {"half", "normal"}) {
+        SCOPED_TRACE(precision);
+        auto off = plugin.all_off_instance(), on = plugin.all_off_instance();
+        ASSERT_TRUE(off && on);
+        apply(*off, {{"precisionComputation", std::string(precision)}});
+        apply(*on, {{"precisionComputation", std::string(precision)}, {"profileEnabled", true}});
+        for (const host::Image& source : {grey_ramp(256), pictures()[0].image}) {
+            const host::Image film = rendered(*on, source);
+            EXPECT_EQ(largest_difference(film, rendered(*off, source)), 0.0);
+            if (std::string(precision) == "normal") {
+                EXPECT_LE(largest_difference(film, source), 1e-6);
+            }
+        }
+    }
+}
 
 // Each tool switched on alone changes the picture (the export, the output
 // blend, the blur and the colour checker alone leave it), the same at any

@@ -1,13 +1,9 @@
 // The pass kernel: copies the source texture into the destination.
+#include "gpu/kernels/pass_rows.h"
 #include "gpu/kernels/resampling.h"
 
 namespace velotone::kernels {
-namespace {
 
-// dst(x, y, z) = src(x, y, z) when both have the same width and height,
-// converted to the destination's format; otherwise
-// dst(x, y) = bilinear(src, (x + 0.5) / dst.width, (y + 0.5) / dst.height),
-// clamped to the edge. 0 source, 1 destination.
 void pass_rows(const Arguments& a, uint32_t begin, uint32_t end) {
     const TextureView& src = a.textures[0];
     const TextureView& dst = a.textures[1];
@@ -24,8 +20,6 @@ void pass_rows(const Arguments& a, uint32_t begin, uint32_t end) {
         }
     });
 }
-
-}  // namespace
 
 VELOTONE_KERNEL("kernel_velotone_pass", pass_rows, reads_own_pixel_only | writes_own_rows_only,
                 texture_argument("source", 0, Access::read), texture_argument("destination", 1, Access::write));

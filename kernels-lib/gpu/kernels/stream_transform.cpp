@@ -12,7 +12,10 @@ using namespace velotone::cpu::abi;
 
 // The space's transfer curve (bytes of its first parameter block): a flag
 // (is the curve used), then exponent e, input offset a, input gain b, output
-// offset c, output gain g and one unused value.
+// offset c, output gain g and one unused value. The curve
+// y = g spow(b x + a, e) + c takes a working value x to the space's code y,
+// so a gamma-2.0 space on the 2.2 working encoding carries e = 10/9 (close
+// to 2.2 / 2.0).
 struct TransferParams {
     uint8_t flag;
     uint8_t padding[3];
@@ -63,15 +66,17 @@ static_assert(sizeof(MatrixParams) == 44);
     return __builtin_copysignf(magnitude > 1e-30f ? p : 0.0f, v);
 }
 
-// Into the space (direction 1): y = g * spow(b * x + a, e) + c; back
-// (direction 0) the inverse x = (spow((y - c) / g, 1 / e) - a) / b. Applied
-// to red, green and blue of n pixels; alpha is kept.
+// Out of the working encoding (direction 0) the curve y = g * spow(b * x +
+// a, e) + c; into it (direction 1) its inverse x = (spow((y - c) / g, 1 / e)
+// - a) / b. Applied to red, green and blue of n pixels; alpha is kept.
 template <bool Inverse>
 VELOTONE_VECTOR_CLONES void apply_transfer(const float* in, float* out, std::size_t n, TransferParams p) {
     const float e = Inverse ? 1.0f / p.exponent : p.exponent;
+    const float inverse_output_gain = 1.0f / p.output_gain, inverse_input_gain = 1.0f / p.input_gain;
     for (std::size_t i = 0; i < 4 * n; ++i) {
         const float x = in[i];
-        const float y = Inverse ? (signed_power((x - p.output_offset) / p.output_gain, e) - p.input_offset) / p.input_gain
+        const float y = Inverse ? (signed_power((x - p.output_offset) * inverse_output_gain, e) - p.input_offset) *
+                                      inverse_input_gain
                                 : p.output_gain * signed_power(p.input_gain * x + p.input_offset, e) + p.output_offset;
         out[i] = (i & 3) == 3 ? x : y;
     }
@@ -110,9 +115,10 @@ VELOTONE_VECTOR_CLONES void mix(float* __restrict out, const float* __restrict s
 }
 
 // The stream transform of a colour space, t(src):
-//   direction 1 (into the chain's working encoding): the transfer curve,
-//     then matrix_a, then the table;
-//   direction 0 (back): the table, then matrix_b, then the inverse curve;
+//   direction 1 (from the space into the chain's working encoding): the
+//     inverse of the transfer curve, then matrix_a, then the table;
+//   direction 0 (from the working encoding back to the space): the table,
+//     then matrix_b, then the transfer curve;
 //   any other direction: the table alone.
 // Each part runs only when switched on: the curve by the flag of its
 // parameter block and the function flag, the matrices by the second block's
@@ -154,7 +160,7 @@ void stream_transform_rows(const Arguments& a, uint32_t begin, uint32_t end) {
         // Each part reads the previous one's result: the source first.
         const float* in = s;
         if (into && curve) {
-            apply_transfer<false>(in, out, width, transfer);
+            apply_transfer<true>(in, out, width, transfer);
             in = out;
         }
         if (into && matrix) {
@@ -170,7 +176,7 @@ void stream_transform_rows(const Arguments& a, uint32_t begin, uint32_t end) {
             in = out;
         }
         if (back && curve) {
-            apply_transfer<true>(in, out, width, transfer);
+            apply_transfer<false>(in, out, width, transfer);
             in = out;
         }
         if (in != out) std::memmove(out, in, 16 * std::size_t(width));

@@ -6,9 +6,13 @@
 //
 // The working encoding: between the input and output colour-space
 // transforms the picture holds RGB with Rec.709 primaries and a D65 white,
-// each channel v = sign(L) |L|^(1/2.2) of linear light L. Kernels that work
-// on light (white balance, exposure, saturation, filtration) decode with
-// the 2.2 power and encode again; middle grey is L = 0.18.
+// each channel v = sign(L) |L|^(1/2.2) of display light L, L = 1 the
+// display's white. Values are not clamped: light above white stays above 1
+// and negative values pass. Scene-referred sources (ACEScct, Cineon,
+// MRG WG/Intermediate) reach it through view curves that bring their whole
+// code range into 0..1 (resources/colour_tables/colour_spaces.h). Kernels
+// that work on light (white balance, exposure, saturation, filtration)
+// decode with the 2.2 power and encode again; middle grey is L = 0.18.
 
 #include <bit>
 #include <cmath>

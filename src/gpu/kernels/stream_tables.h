@@ -6,9 +6,10 @@ namespace velotone {
 
 // The colour tables compiled into the program: four pairs of 65^3 RGBA
 // float tables, each the transform between the chain's working encoding and
-// one colour space in both directions (resources/colour_tables documents
-// their formulas). The first table of a pair serves direction 0 (back from
-// the working encoding), the second direction 1.
+// one colour space in both directions (resources/colour_tables/
+// colour_spaces.h gives what each maps and its formula). The first table of
+// a pair serves direction 0 (out of the working encoding; Cineon's first
+// brings Cineon codes into it), the second direction 1.
 enum class NamedTablePair { aces_cct, mrg_wg_rec709, mrg_wg_intermediate, cineon };
 
 // The pair as a colour space's table: not the identity, both descriptors

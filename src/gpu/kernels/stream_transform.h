@@ -49,10 +49,11 @@ private:
     std::unordered_map<Key, std::shared_ptr<CLutCubeInput>, KeyHash> entries_;
 };
 
-// Converts a picture into a colour space's working encoding (direction 1)
-// or back (direction 0) with "kernel_stream_transform_ext": the space's
-// transfer curve and matrices, and its 3D table for that direction when it
-// has one; other directions apply neither. `amount` mixes the result with
+// Converts a picture from a colour space into the chain's working encoding
+// (direction 1) or from the working encoding back into the space (direction
+// 0) with "kernel_stream_transform_ext": the space's transfer curve (its
+// inverse into the working encoding) and matrices, and its 3D table for
+// that direction when it has one; other directions apply neither. `amount` mixes the result with
 // the source (1: the transform alone).
 class StreamTransform : public Kernel {
 public:

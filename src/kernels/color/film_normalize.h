@@ -4,9 +4,11 @@
 
 namespace velotone {
 
-// Brings the picture into the log domain of the film profile tables
-// ("kernel_velotone_clut_normalize"), or back when `inverse` is set; binds
-// that flag at 2. The base chain makes it with false.
+// Hands the picture to the film profile tables in their domain
+// ("kernel_velotone_clut_normalize"): the tables are made for the working
+// encoding, so every value passes as it is, and a film path without a stock
+// leaves the picture unchanged. Binds `inverse` at 2 (the way back, equally
+// the identity); the base chain makes it with false.
 class FilmNormalizeKernel : public Kernel {
 public:
     FilmNormalizeKernel(const void* command_queue, const std::shared_ptr<TextureHolder>& source,

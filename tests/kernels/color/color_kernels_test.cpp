@@ -345,25 +345,17 @@ TEST_F(ColorKernels, ExpandMapsTheBlackAndWhitePoints) {
     }
 }
 
-// Normalising keeps the picture up to its knee and brings the highlights
-// smoothly under 1, the top of the profile tables' domain.
-TEST_F(ColorKernels, NormaliseBringsHighlightsIntoTheTableDomain) {
+// The film tables take the working encoding as it is: normalising leaves
+// every value where it was, below 0, in 0..1 (1.0 and 0.95 included) and
+// above 1, either way.
+TEST_F(ColorKernels, NormaliseHandsThePictureOnUnchanged) {
     std::vector<std::array<float, 3>> values;
-    for (int i = 0; i <= 30; ++i) values.push_back({i * 0.05f - 0.2f, 1.0f + i * 0.5f, 0.2f});
+    for (int i = 0; i <= 30; ++i) values.push_back({i * 0.05f - 0.2f, 0.9f + i * 0.5f, i % 2 ? 1.0f : 0.95f});
     const Image picture = row_of(values);
-    FilmNormalizeKernel kernel(queue, nullptr, nullptr, false);
-    const Image out = run(kernel, picture);
-    for (std::size_t x = 0; x < picture.width; ++x) {
-        const float v = picture.at(x, 0, 0);
-        if (v <= 0.9f) {
-            EXPECT_EQ(out.at(x, 0, 0), v);
-        } else {
-            EXPECT_LT(out.at(x, 0, 0), 1.0f);
-            EXPECT_GT(out.at(x, 0, 0), out.at(x - 1, 0, 0));
-        }
-        EXPECT_LE(out.at(x, 0, 1), 1.0f);  // far highlights reach 1 at most
+    for (const bool inverse : {false, true}) {
+        FilmNormalizeKernel kernel(queue, nullptr, nullptr, inverse);
+        EXPECT_TRUE(velotone::testing::images_near(picture, run(kernel, picture), 0.0f)) << "inverse " << inverse;
     }
-    EXPECT_NEAR(run(kernel, row_of({{0.901f, 0, 0}})).at(0, 0, 0), 0.901f, 1e-5f);
 }
 
 TEST_F(ColorKernels, OutputBlendMixesWithTheUnprocessedPicture) {
