@@ -1,10 +1,47 @@
 #include "clut/clut_input.h"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
+#include <optional>
+#include <utility>
 
 #include "gpu/texture_holder.h"
 
 namespace velotone {
+
+namespace {
+
+// Whether an image of width x height pixels is a square table of a level
+// from min_square_level to max_square_level: level^3 pixels a side.
+bool is_square_table(std::size_t width, std::size_t height) {
+    for (std::size_t level = CLutSquareInput::min_square_level; level <= CLutSquareInput::max_square_level; ++level)
+        if (width == level * level * level) return height == width;
+    return false;
+}
+
+Error no_square_table(std::size_t width, std::size_t height) {
+    return Error(400, error_message_format("The table image of %zu x %zu pixels is no square table: its sides must "
+                                           "be level^3 pixels, the level from %zu to %zu",
+                                           width, height, CLutSquareInput::min_square_level,
+                                           CLutSquareInput::max_square_level));
+}
+
+// The width and height a PNG's header chunk declares, when the bytes begin
+// with the PNG signature and that chunk.
+std::optional<std::pair<std::size_t, std::size_t>> png_declared_size(const std::vector<uint8_t>& bytes) {
+    static constexpr uint8_t signature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    if (bytes.size() < 24 || !std::equal(std::begin(signature), std::end(signature), bytes.begin()) ||
+        !std::equal(bytes.begin() + 12, bytes.begin() + 16, "IHDR"))
+        return std::nullopt;
+    const auto big_endian = [&](std::size_t at) {
+        return std::size_t(bytes[at]) << 24 | std::size_t(bytes[at + 1]) << 16 | std::size_t(bytes[at + 2]) << 8 |
+               std::size_t(bytes[at + 3]);
+    };
+    return std::pair{big_endian(16), big_endian(20)};
+}
+
+}  // namespace
 
 CLutTextureInput::CLutTextureInput(const void* command_queue)
     : TextureInput(command_queue, TextureDesc::PixelFormat::rgba32float) {}
@@ -37,11 +74,23 @@ Error CLutSquareInput::load_from_data(const std::vector<float>& pixels, std::siz
 }
 
 Error CLutSquareInput::load_from_image(const std::vector<uint8_t>& bytes) {
-    return sized(TextureInput::load_from_image(bytes));
+    if (const auto declared = png_declared_size(bytes); declared && !is_square_table(declared->first, declared->second))
+        return no_square_table(declared->first, declared->second);
+    std::vector<uint8_t> pixels;
+    std::size_t width = 0, height = 0, channels = 0;
+    try {
+        if (const Error error = decode_image(bytes, pixels, width, height, channels)) return error;
+    } catch (const std::exception& e) {
+        return Error(400, e.what());
+    }
+    if (!is_square_table(width, height)) return no_square_table(width, height);
+    return sized(TextureInput::load_from_data(pixels, width, height));
 }
 
 Error CLutSquareInput::load_from_image(const void* bytes, std::size_t length) {
-    return sized(TextureInput::load_from_image(bytes, length));
+    if (!bytes && length) return Error(400, "No image data");
+    const auto* begin = static_cast<const uint8_t*>(bytes);
+    return load_from_image(std::vector<uint8_t>(begin, begin + length));
 }
 
 CLutCubeInput::CLutCubeInput(const void* command_queue) : CLutTextureInput(command_queue) {}

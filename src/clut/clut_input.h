@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -25,8 +26,16 @@ protected:
 // A square 2D table loaded from an encoded image or raw pixels into an
 // rgba32float texture. After a successful load its size is r^2, r the cube
 // root of the width to the nearest integer (512 pixels: 64 entries per axis).
+//
+// An encoded image must be a square table of a level from min_square_level
+// to max_square_level: level^3 pixels a side (8 to 4096), level^2 entries
+// per axis (4 to 256). Any other image is refused with error 400, a PNG by
+// the size its header declares before anything is decoded.
 class CLutSquareInput : public CLutTextureInput {
 public:
+    static constexpr std::size_t min_square_level = 2;
+    static constexpr std::size_t max_square_level = 16;
+
     explicit CLutSquareInput(const void* command_queue);
 
     Type get_lut_type() const override { return Type::lut_2d; }

@@ -26,9 +26,12 @@ int lock_wait(int fd) {
 }  // namespace
 
 FileLock::FileLock(const std::string& path, bool create) {
-    const int flags = O_RDONLY | O_NONBLOCK | O_CLOEXEC | (create ? O_CREAT : 0);
+    const int flags = O_RDONLY | O_NONBLOCK | O_CLOEXEC;
     for (;;) {
-        const int fd = open(path.c_str(), flags, 0666);
+        // Never created through a symbolic link: a link in the file's place
+        // is locked where it leads, when that exists.
+        int fd = open(path.c_str(), flags | (create ? O_CREAT | O_NOFOLLOW : 0), 0666);
+        if (fd < 0 && create && errno == ELOOP) fd = open(path.c_str(), flags);
         if (fd < 0) return;
         if (lock_wait(fd) != 0) {
             close(fd);

@@ -14,8 +14,9 @@ namespace velotone::platform {
 // differ.
 //
 // With create set the file is created (empty) when it is missing, so that two
-// first writers are serialised too; an empty file reads as no content. Without
-// it a missing file is not locked and locked() is false.
+// first writers are serialised too; an empty file reads as no content. A
+// symbolic link in its place is followed but never given a missing target.
+// Without create a missing file is not locked and locked() is false.
 class FileLock {
 public:
     FileLock(const std::string& path, bool create);

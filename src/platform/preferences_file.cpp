@@ -1,8 +1,6 @@
 #include "platform/preferences_file.h"
 
 #include <exception>
-#include <fstream>
-#include <iterator>
 #include <mutex>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,6 +8,8 @@
 
 #include "platform/file_lock.h"
 #include "platform/replace_file.h"
+#include "states/file_io.h"
+#include "states/json_decode.h"
 
 namespace velotone::platform {
 
@@ -37,7 +37,8 @@ off_t file_size(const std::string& path) {
 // released on every exit. A writable holder makes the folder first so that
 // the lock file can be created in it; a failure there is reported by
 // read_preferences. Exceptions of the body (a file that does not decode, a
-// stored value that is not an object) become error 604 with their text.
+// stored value that is not an object) become error 604 with the path and
+// their text.
 template <typename Body>
 Expected<nlohmann::json> run_locked(const std::string& path, const std::string& folder, bool read_only, Body body) {
     std::lock_guard<std::mutex> guard(preferences_mutex);
@@ -46,10 +47,20 @@ Expected<nlohmann::json> run_locked(const std::string& path, const std::string& 
     try {
         return body();
     } catch (const std::exception& exception) {
-        return unexpected_error(Error(decode_error, exception.what()));
+        return unexpected_error(Error(decode_error, path + ": " + exception.what()));
     } catch (...) {
-        return unexpected_error(Error(decode_error, "unknown"));
+        return unexpected_error(Error(decode_error, path + ": unknown"));
     }
+}
+
+// Replaces the file, never through a symbolic link: the rename would put a
+// file in the link's place, and whatever the link leads to is not the
+// container's to write.
+Error write_preferences(const std::string& path, const std::vector<uint8_t>& bytes) {
+    struct stat info {};
+    if (lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode))
+        return Error(602, error_message_format("file %s is a symbolic link and is not written through", path.c_str()));
+    return replace_file(path, bytes);
 }
 
 Error error_of(const Expected<nlohmann::json>& result) { return result ? Error() : result.error(); }
@@ -59,11 +70,17 @@ Error error_of(const Expected<nlohmann::json>& result) { return result ? Error()
 Expected<nlohmann::json> read_preferences(const std::string& path, const std::string& folder, bool read_only) {
     if (Error error = ensure_folder(folder, read_only)) return unexpected_error(error);
 
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return nlohmann::json();
-    const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    if (bytes.empty()) return nlohmann::json();
-    return nlohmann::json::from_msgpack(bytes, /*strict=*/true, /*allow_exceptions=*/true);
+    const auto text = read_regular_file(path);
+    if (!text) {
+        // A file that cannot be opened holds no preferences; anything but a
+        // file in its place (a FIFO, a folder) is refused.
+        struct stat info {};
+        if (stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode))
+            return unexpected_error(Error(602, error_message_format("file %s could not be opened or found", path.c_str())));
+        return nlohmann::json();
+    }
+    if (text->empty()) return nlohmann::json();
+    return decode_msgpack(std::vector<uint8_t>(text->begin(), text->end()));
 }
 
 PreferencesFile::PreferencesFile(std::string path, std::string folder, bool read_only)
@@ -84,8 +101,11 @@ Error PreferencesFile::set_preference(const nlohmann::json& value, const std::st
         if (!stored) return stored;
         (*stored)[key] = value;
         const std::vector<uint8_t> bytes = nlohmann::json::to_msgpack(*stored);
+        // A value nested deeper than the reader takes would leave a file
+        // that no operation could read again.
+        decode_msgpack(bytes);
         if (read_only_) return nlohmann::json();
-        if (Error error = replace_file(path_, bytes)) return unexpected_error(error);
+        if (Error error = write_preferences(path_, bytes)) return unexpected_error(error);
         return nlohmann::json();
     }));
 }
@@ -115,7 +135,7 @@ void PreferencesFile::migrate(const std::string& application_folder, const std::
     FileLock lock(path_, true);
     // Another process may have written preferences here since the check above.
     if (file_size(path_) > 0) return;
-    replace_file(path_, bytes);
+    write_preferences(path_, bytes);
 }
 
 }  // namespace velotone::platform

@@ -19,10 +19,17 @@ namespace velotone::platform {
 // folder (0700) and the file (empty) before locking it; a read-only one never
 // creates or writes anything.
 //
-// Errors: 602 the file cannot be written (replace_file); 604 a file that does
-// not decode (or a stored value that is not an object when setting), with the
-// decoder's text; 605 "dir %s could not be created" for the folder when it is
-// missing and the holder is read-only, or when creating it fails.
+// A symbolic link in the file's place is read through but never written
+// through or replaced, and never given a target that does not exist.
+//
+// Errors: 602 "file %s could not be opened or found" when something other
+// than a file (a FIFO, a folder) stands at the path, or the file cannot be
+// written (replace_file), and "file %s is a symbolic link and is not written
+// through"; 604 a file that does not decode, nests deeper than
+// json_nesting_limit (or a stored value that is not an object when setting),
+// with the path and the decoder's text; 605 "dir %s could not be created" for
+// the folder when it is missing and the holder is read-only, or when creating
+// it fails.
 class PreferencesFile {
 public:
     PreferencesFile(std::string path, std::string folder, bool read_only);
@@ -54,8 +61,9 @@ private:
 // Reads and decodes the preferences file at `path` (takes no lock). First
 // makes sure `folder` exists: when it is missing, a read-only caller gets
 // 605 and a writable one creates it (one level, mode 0700). A file that
-// cannot be opened or is empty gives null. A file that is not exactly one
-// MessagePack value makes the decoder throw.
+// cannot be opened or is empty gives null; anything else than a file at the
+// path gives 602. A file that is not exactly one MessagePack value of at most
+// json_nesting_limit levels makes the decoder throw.
 Expected<nlohmann::json> read_preferences(const std::string& path, const std::string& folder, bool read_only);
 
 }  // namespace velotone::platform

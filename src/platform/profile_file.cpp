@@ -21,7 +21,7 @@ template <typename Record>
 Expected<Record> ProfileFile<Record>::parse(const std::string& text, const std::vector<uint8_t>& key,
                                             const std::string& path, const std::string& cache_folder) {
     Record record(path, cache_folder);
-    const auto stamp = path.empty() ? std::nullopt : platform::file_stamp(path);
+    const auto stamp = path.empty() ? std::nullopt : file_stamp(path);
     if (Error error = platform::ProfileReader::parse(record, text, key, stamp)) return unexpected_error(std::move(error));
     return record;
 }

@@ -9,6 +9,7 @@
 #include "platform/profile_file_kind.h"
 #include "platform/profile_reader.h"
 #include "platform/replace_file.h"
+#include "states/json_decode.h"
 #include "states/string_hash.h"
 
 namespace velotone::platform {
@@ -62,9 +63,9 @@ std::optional<std::size_t> blob_count(const json& document, const ProfileFileKin
 }  // namespace
 
 bool ProfileReader::restore_from_cache(ProfileMeta& record, const std::vector<uint8_t>& key) {
-    // A cache is only a copy: whatever goes wrong in it (the XMP library
-    // throws on a text value it cannot read, for one) sends the load back to
-    // the profile file.
+    // A cache is only a copy: whatever goes wrong in it (a document that
+    // does not parse or nests too deep, a text value the XMP library throws
+    // on) sends the load back to the profile file.
     try {
         return read_cache(record, key);
     } catch (const std::exception&) {
@@ -75,7 +76,7 @@ bool ProfileReader::restore_from_cache(ProfileMeta& record, const std::vector<ui
 bool ProfileReader::read_cache(ProfileMeta& record, const std::vector<uint8_t>& key) {
     const auto text = read_regular_file(record.cache_meta_path());
     if (!text) return false;
-    const json document = json::parse(*text, nullptr, false);
+    const json document = parse_json(*text);
     if (!document.is_object() || !made_from_current_file(document, record.path_)) return false;
 
     const ProfileFileKind& kind = *record.kind_;

@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "sql/statement.h"
+#include "states/json_decode.h"
 
 // The `data` column of catalogue rows: a record's JSON object as MessagePack.
 namespace velotone::sql {
@@ -16,8 +17,9 @@ namespace velotone::sql {
 // The MessagePack encoding of `value` and nothing else.
 Bytes encode_row_data(const nlohmann::json& value);
 // Decodes a whole `data` column strictly: the bytes must hold exactly one
-// MessagePack value. Empty, cut short, malformed or over-long data throws the
-// JSON library's parse error.
+// MessagePack value. Empty, cut short, malformed, over-long or too deeply
+// nested data (decode_msgpack) throws the JSON library's parse error, which
+// makes the row a bad row.
 nlohmann::json decode_row_data(const Bytes& data);
 
 [[noreturn]] void throw_number_out_of_range(const nlohmann::json& value, const char* key);

@@ -1,8 +1,8 @@
 #include "states/profile_list.h"
 
-#include <fstream>
 #include <sstream>
 
+#include "states/file_io.h"
 #include "states/json_archive.h"
 #include "states/json_input.h"
 #include "states/log.h"
@@ -71,11 +71,12 @@ ProfileRepository<T> load_profile_repository(const std::string& bundle_path) {
     for (const ProfileVariant& variant : profile_variants()) {
         try {
             const std::string path = profile_list_path(bundle_path, List::tool_name, List::group, variant);
-            std::ifstream file(path, std::ios::binary);
-            if (!file) {
+            const auto text = read_regular_file(path);
+            if (!text) {
                 log("Tool profile %s has not been found", path.c_str());
                 continue;
             }
+            std::istringstream file(*text);
             List list;
             read_profile_list(file, list);
             repository.insert_or_assign(variant.id, std::move(list));

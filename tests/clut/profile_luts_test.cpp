@@ -63,6 +63,18 @@ FilmProfileMeta film_record(const std::vector<std::vector<uint8_t>>& payloads) {
 
 const std::vector<uint8_t> undecodable{'n', 'o', 't', ' ', 'a', 'n', ' ', 'i', 'm', 'a', 'g', 'e'};
 
+// A PNG cut off after its header (signature and IHDR chunk) that declares
+// width x height pixels of 8-bit RGB.
+std::vector<uint8_t> png_header(uint32_t width, uint32_t height) {
+    std::vector<uint8_t> bytes = testing::black_png(8, 8);
+    for (int i = 0; i < 4; ++i) {
+        bytes[16 + i] = uint8_t(width >> (24 - 8 * i));
+        bytes[20 + i] = uint8_t(height >> (24 - 8 * i));
+    }
+    bytes.resize(33);
+    return bytes;
+}
+
 class ProfileLutsTest : public ::testing::Test {
 protected:
     ProfileLutsTest() { space.id = "rec_2020_g22"; }
@@ -125,6 +137,37 @@ TEST_F(ProfileLutsTest, FilmProfileFillsASlotPerPayloadUpToFour) {
         EXPECT_FALSE(profile.get_clut(-1));
         EXPECT_FALSE(profile.get_clut(4));
     }
+}
+
+// A payload must be a square table of level 2 to 16: level^3 pixels a side
+// (8 to 4096), level^2 entries per axis (4 to 256). Anything else is
+// refused, a PNG by its header before it is decoded: a 16384 x 1 image was
+// taken for a table of 625 entries per axis (2 GB of table), one declaring
+// 16384 x 16384 decoded to 4 GB of pixels.
+TEST_F(ProfileLutsTest, APayloadThatIsNoSquareTableOfASaneLevelIsRefused) {
+    const std::pair<const char*, std::vector<uint8_t>> refused[] = {
+        {"16384 x 1", testing::black_png(16384, 1)},       {"512 x 1", testing::black_png(512, 1)},
+        {"512 x 64", testing::black_png(512, 64)},         {"511 x 511", testing::black_png(511, 511)},
+        {"level 1", testing::black_png(1, 1)},             {"level 17", testing::black_png(4913, 4913)},
+        {"16384 x 16384", png_header(16384, 16384)}, {"4096 x 0", png_header(4096, 0)},
+    };
+    for (const auto& [name, payload] : refused) {
+        SCOPED_TRACE(name);
+        FilmProfile film(queue, space, 1);
+        const Error error = film.load({testing::square_table_png(2, 0), payload, testing::square_table_png(2, 2)});
+        EXPECT_EQ(error.code(), 400);
+        EXPECT_NE(error.message().find("is no square table"), std::string::npos) << error.message();
+        EXPECT_TRUE(film.get_clut(0));
+        EXPECT_FALSE(film.get_clut(1));
+        EXPECT_FALSE(film.get_clut(2));
+        CameraProfile camera(queue, space, 2);
+        EXPECT_EQ(camera.load(camera_record(payload)).code(), 400);
+        EXPECT_FALSE(camera.get_clut());
+    }
+    FilmProfile film(queue, space, 1);
+    EXPECT_FALSE(film.load({testing::square_table_png(2, 0), testing::square_table_png(16, 1)}));
+    EXPECT_TRUE(holds_payload(film.get_clut(0), 2, 0));
+    EXPECT_EQ(film.get_clut(1)->get_lut_size(), 256u);
 }
 
 TEST_F(ProfileLutsTest, FilmProfileReadsThePayloadsOfItsRecord) {

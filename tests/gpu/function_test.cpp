@@ -8,6 +8,7 @@
 #include "gpu/metal/pipeline.h"
 #include "support/gpu_fixture.h"
 #include "support/temp_dir.h"
+#include "support/time_limit.h"
 
 namespace velotone {
 namespace {
@@ -85,6 +86,28 @@ TEST(Function, ReportsLibraryAndKernelFailuresWithTheirTexts) {
         } catch (const std::runtime_error& e) {
             EXPECT_EQ(std::string(e.what()).rfind(c.expected_start, 0), 0u) << e.what();
         }
+    }
+}
+
+// A kernel library cut short, as an interrupted copy leaves it, is refused
+// with the text a missing one gets, before the loader maps it: mapped, the
+// pages past its end would end the process.
+TEST(Function, ALibraryCutShortIsRefusedBeforeItIsLoaded) {
+    GpuQueue queue;
+    testing::TempDir dir;
+    const std::string whole = testing::read_file(kernel_library());
+    const std::size_t cut_at[] = {0, 4, 63, 64, 4096, whole.size() / 2, whole.size() - 1};
+    for (const std::size_t size : cut_at) {
+        const std::string path = dir.write("cut-" + std::to_string(size) + ".metallib", whole.substr(0, size));
+        EXPECT_TRUE(testing::finishes_within(60, [&] {
+            try {
+                Function(queue, "kernel_never_cached", false, path);
+            } catch (const std::runtime_error& e) {
+                return std::string(e.what()).starts_with("Velotone error: New library " + path +
+                                                         " cannot be created for kernel kernel_never_cached: ");
+            }
+            return false;
+        })) << size << " of " << whole.size() << " bytes";
     }
 }
 

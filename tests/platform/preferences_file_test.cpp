@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <filesystem>
 #include <string>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -8,6 +9,7 @@
 #include "platform/preferences_file.h"
 #include "platform/child_process.h"
 #include "support/temp_dir.h"
+#include "support/time_limit.h"
 
 namespace velotone::platform {
 namespace {
@@ -16,6 +18,7 @@ using nlohmann::json;
 using testing::read_file;
 using testing::run_in_child;
 using testing::TempDir;
+using testing::finishes_within;
 
 class PreferencesFileTest : public ::testing::Test {
 protected:
@@ -68,14 +71,18 @@ TEST_F(PreferencesFileTest, SettingAKeyKeepsTheOtherMembers) {
 TEST_F(PreferencesFileTest, UndecodableFileFailsEveryOperationAndStaysUntouched) {
     std::vector<uint8_t> trailing = json::to_msgpack(json({{"a", 1}}));
     trailing.push_back(0xc0);
-    const std::string cases[] = {std::string(trailing.begin(), trailing.end()), "{\"a\": 1}", "\xc1", "\x82\xa1" "a"};
+    // The last: 200 KB of nested one-element arrays, deeper than any
+    // decoder takes.
+    const std::string cases[] = {std::string(trailing.begin(), trailing.end()), "{\"a\": 1}", "\xc1", "\x82\xa1" "a",
+                                 std::string(200'000, '\x91') + '\xc0'};
     for (const std::string& contents : cases) {
         dir.write("container/preferences.json", contents);
-        EXPECT_EQ(holder().get_preference("a").error().code(), 604);
-        EXPECT_EQ(holder().check_preferences().code(), 604);
-        const Error error = holder().set_preference(2, "a");
-        EXPECT_EQ(error.code(), 604);
-        EXPECT_FALSE(error.message().empty());
+        const Error errors[] = {holder().get_preference("a").error(), holder().check_preferences(),
+                                holder().set_preference(2, "a")};
+        for (const Error& error : errors) {
+            EXPECT_EQ(error.code(), 604);
+            EXPECT_NE(error.message().find(path), std::string::npos) << "names the file: " << error.message();
+        }
         EXPECT_EQ(read_file(path), contents);
     }
 }
@@ -88,6 +95,49 @@ TEST_F(PreferencesFileTest, StoredValueThatIsNotAnObject) {
         EXPECT_FALSE(holder().check_preferences());
         EXPECT_EQ(holder().set_preference(1, "0").code(), 604) << value;
         EXPECT_EQ(read_file(path), file);
+    }
+}
+
+// A FIFO where the file should be is refused at once, as a file that cannot
+// be opened, and left as it is.
+TEST_F(PreferencesFileTest, AFifoInPlaceOfTheFileIsRefusedAtOnce) {
+    std::filesystem::create_directory(folder);
+    ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+    EXPECT_TRUE(finishes_within(10, [&] {
+        const std::string refused = "Velotone error: file " + path + " could not be opened or found";
+        for (bool read_only : {false, true}) {
+            const Error errors[] = {holder(read_only).get_preference("a").error(), holder(read_only).check_preferences(),
+                                    holder(read_only).set_preference(1, "a")};
+            for (const Error& error : errors)
+                if (error.code() != 602 || error.message() != refused) return false;
+        }
+        return true;
+    }));
+    EXPECT_TRUE(std::filesystem::is_fifo(path));
+}
+
+// The preferences file is the container's own: a symbolic link in its place,
+// to a file elsewhere or to nothing, is never written through, replaced or
+// given a target, and the refusal names the path. Reading through a link
+// that leads to a file is left alone.
+TEST_F(PreferencesFileTest, ASymbolicLinkInPlaceOfTheFileIsNeverWrittenThrough) {
+    const std::string contents("\x81\xa1" "a\x01");
+    const std::string elsewhere = dir.write("elsewhere/preferences.json", contents);
+    const std::string nothing = dir.file("elsewhere/nothing");
+    std::filesystem::create_directory(folder);
+    for (const std::string& target : {elsewhere, nothing}) {
+        SCOPED_TRACE(target);
+        std::filesystem::remove(path);
+        std::filesystem::create_symlink(target, path);
+        EXPECT_EQ(holder().get_preference("a").value(), target == elsewhere ? json(1) : json());
+        EXPECT_FALSE(holder().check_preferences());
+        const Error error = holder().set_preference(2, "a");
+        EXPECT_EQ(error.code(), 602);
+        EXPECT_EQ(error.message(), "Velotone error: file " + path + " is a symbolic link and is not written through");
+        holder().migrate(dir.path().string(), "elsewhere");
+        EXPECT_TRUE(std::filesystem::is_symlink(path));
+        EXPECT_EQ(read_file(elsewhere), contents);
+        EXPECT_FALSE(std::filesystem::exists(nothing));
     }
 }
 

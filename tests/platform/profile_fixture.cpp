@@ -48,6 +48,12 @@ std::vector<uint8_t> square_table_png(int level, int variant) {
     return encoded;
 }
 
+std::vector<uint8_t> black_png(int width, int height) {
+    std::vector<uint8_t> encoded;
+    cv::imencode(".png", cv::Mat::zeros(height, width, CV_8UC3), encoded);
+    return encoded;
+}
+
 std::vector<uint16_t> decoded_pixels(const std::vector<uint8_t>& encoded) {
     if (encoded.empty()) return {};
     const cv::Mat image = cv::imdecode(encoded, cv::IMREAD_UNCHANGED);

@@ -14,6 +14,9 @@ namespace velotone::testing {
 // per axis. variant darkens the table so that tables of one level differ.
 std::vector<uint8_t> square_table_png(int level, int variant);
 
+// An all-black 8-bit RGB PNG of width x height pixels.
+std::vector<uint8_t> black_png(int width, int height);
+
 // Decodes an encoded image into its 16-bit RGB pixels (empty when it does
 // not decode), to compare tables rather than bytes.
 std::vector<uint16_t> decoded_pixels(const std::vector<uint8_t>& encoded);

@@ -5,12 +5,15 @@
 
 #include <filesystem>
 #include <nlohmann/json.hpp>
+#include <sys/stat.h>
 
 #include "platform/camera_profile_meta.h"
 #include "platform/film_profile_meta.h"
 #include "platform/profile_fixture.h"
 #include "platform/profile_payload_key.h"
 #include "platform/profile_test_files.h"
+#include "states/json_decode.h"
+#include "support/time_limit.h"
 
 namespace velotone {
 namespace {
@@ -152,6 +155,16 @@ TYPED_TEST(ProfileMetaCache, DamagedMetaDocumentIsReadAgainFromTheFile) {
          [&](const Record& r) { this->edit_meta(r, [](json& d) { d["meta"][0]["value"] = "type=\"S,eq\""; }); }},
         {"attribute not an object", [&](const Record& r) { this->edit_meta(r, [](json& d) { d["meta"][0] = 7; }); }},
         {"no attribute list", [&](const Record& r) { this->edit_meta(r, [](json& d) { d.erase("meta"); }); }},
+        {"nested too deep",
+         [&](const Record& r) {
+             this->edit_meta(r, [](json& d) {
+                 json deep = json::array();
+                 for (std::size_t level = 0; level < json_nesting_limit; ++level) deep = json::array({deep});
+                 d["other"] = deep;
+             });
+         }},
+        {"nested 200 KB deep",
+         [&](const Record& r) { this->write_over(r.cache_meta_path(), std::string(100'000, '[') + std::string(100'000, ']')); }},
         {"no stamp", [&](const Record& r) { this->edit_meta(r, [](json& d) { d.erase("file_size"); }); }},
         {"other stamp", [&](const Record& r) { this->edit_meta(r, [](json& d) { d["file_modified_ns"] = 1; }); }},
         {"no blob hashes", [&](const Record& r) { this->edit_meta(r, [](json& d) { d.erase("lut_hashes"); }); }},
@@ -174,6 +187,29 @@ TYPED_TEST(ProfileMetaCache, DamagedMetaDocumentIsReadAgainFromTheFile) {
         }
         this->expect_reparse_after(damage, what);
     }
+}
+
+// A FIFO where the meta file or the profile file should be is refused at
+// once: the cache as one to be made again, the profile as a file that
+// cannot be opened.
+TYPED_TEST(ProfileMetaCache, AFifoInPlaceOfAFileIsRefusedAtOnce) {
+    using Record = typename TypeParam::Record;
+    const Record first = this->load(this->cache);
+    std::filesystem::remove(first.cache_meta_path());
+    ASSERT_EQ(mkfifo(first.cache_meta_path().c_str(), 0600), 0);
+    EXPECT_TRUE(testing::finishes_within(10, [&] {
+        const auto record = Record::load(this->path, key, this->cache);
+        return record && TypeParam::payloads(*record) == TypeParam::payloads(first);
+    }));
+
+    std::filesystem::remove(this->path);
+    ASSERT_EQ(mkfifo(this->path.c_str(), 0600), 0);
+    const std::string refused = std::string("Velotone error: ") + (TypeParam::tables > 1 ? "mlut" : "clut") +
+                                " xmp file " + this->path + " could not be opened or found";
+    EXPECT_TRUE(testing::finishes_within(10, [&] {
+        const auto record = Record::load(this->path, key, "");
+        return !record && record.error().code() == 602 && record.error().message() == refused;
+    }));
 }
 
 TYPED_TEST(ProfileMetaCache, DamagedBlobIsReadAgainFromTheFile) {

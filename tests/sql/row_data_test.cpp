@@ -18,6 +18,32 @@ TEST(RowData, RoundTripsAndDecodesStrictly) {
     for (const Bytes& bad : {longer, shorter, Bytes{}, Bytes{0xc1}}) EXPECT_THROW(decode_row_data(bad), json::parse_error);
 }
 
+// A damaged or hostile catalogue may hold a row of nothing but nested
+// one-element arrays or maps (200 KB of them): it is a bad row like any
+// other, refused before the decoder runs the stack out. The records
+// themselves nest a few levels.
+TEST(RowData, NestingDeeperThanTheLimitIsABadRow) {
+    const auto nested = [](std::size_t levels, Bytes opening) {
+        Bytes data;
+        for (std::size_t level = 0; level < levels; ++level) data.insert(data.end(), opening.begin(), opening.end());
+        data.push_back(0xc0);
+        return data;
+    };
+    json deepest = nullptr;
+    for (std::size_t level = 0; level < json_nesting_limit; ++level) deepest = json::array({deepest});
+    EXPECT_EQ(decode_row_data(nested(json_nesting_limit, {0x91})), deepest);
+    for (const Bytes& opening : {Bytes{0x91}, Bytes{0x81, 0xa1, 'k'}, Bytes{0xdc, 0x00, 0x01}}) {
+        for (const std::size_t levels : {json_nesting_limit + 1, std::size_t(200'000)}) {
+            try {
+                decode_row_data(nested(levels, opening));
+                ADD_FAILURE() << levels << " levels decoded";
+            } catch (const json::parse_error& error) {
+                EXPECT_NE(std::string(error.what()).find("nesting deeper than"), std::string::npos) << error.what();
+            }
+        }
+    }
+}
+
 TEST(RowData, NumbersConvertOrFailWithoutUndefinedBehaviour) {
     EXPECT_EQ(json_number<int32_t>(json(2.9), "k", true), 2);
     EXPECT_EQ(json_number<int32_t>(json(-2.9), "k", true), -2);

@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <sys/stat.h>
+
 #include "json_support.h"
 #include "states/string_hash.h"
 #include "support/temp_dir.h"
+#include "support/time_limit.h"
 
 namespace velotone::states {
 namespace {
@@ -127,6 +131,20 @@ TEST_F(ProfileLists, UnreadableFilesGiveTheDefaultList) {
     // A deeply nested document is refused like any other unreadable one.
     write_plain_list<Grain>(std::string(5000000, '['));
     expect_default_list<Grain>(load<Grain>().at(-1));
+}
+
+// A FIFO in place of a list file is refused at once, as a missing file.
+TEST_F(ProfileLists, AFifoInPlaceOfAListIsRefusedAtOnce) {
+    write_list<Grain>(profile_variants()[1], list_json<Grain>({"a"}).dump());
+    write_plain_list<Grain>("");
+    const std::string plain = profile_list_path(bundle.path().string(), GrainProfileName, GrainProfileGroup,
+                                                profile_variants()[0]);
+    std::filesystem::remove(plain);
+    ASSERT_EQ(mkfifo(plain.c_str(), 0600), 0);
+    EXPECT_TRUE(testing::finishes_within(10, [&] {
+        const auto repository = load<Grain>();
+        return repository.size() == 1 && repository.count(0) == 1;
+    }));
 }
 
 TEST_F(ProfileLists, PartialFilesKeepWhatWasReadBeforeTheFailure) {

@@ -15,8 +15,9 @@ class Function;
 // it exists.
 class Library : public std::enable_shared_from_this<Library> {
 public:
-    // Null with a description in `error` when the file cannot be loaded or
-    // is no kernel library.
+    // Null with a description in `error` when the file cannot be opened, is
+    // no whole 64-bit shared object (one cut short is refused before the
+    // loader maps it), cannot be loaded or is no kernel library.
     static std::shared_ptr<Library> open(const std::string& path, std::string& error);
     ~Library();
     Library(const Library&) = delete;

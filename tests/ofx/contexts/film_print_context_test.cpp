@@ -14,6 +14,7 @@
 #include "ofx/contexts/film_print_context.h"
 #include "ofx/contexts/film_profile_context.h"
 #include "platform/user.h"
+#include "support/sqlite_probe.h"
 
 namespace velotone::testing {
 namespace {
@@ -200,6 +201,29 @@ TEST_F(FilmAndPrint, PrintAndColourHeadSettingsReachTheState) {
     EXPECT_FALSE(state.print_options.color_head.enabled);
     EXPECT_FALSE(state.print_options.toning.enabled);
     EXPECT_EQ(state.print_options.exposure, 1.5f);
+}
+
+// A stock row whose data is 200 KB of nested one-element arrays (as a
+// damaged catalogue may hold) is a bad row: a node made then lists the
+// other stocks, in the film list and in the print list. Last of the file:
+// the program's print list keeps every stock it has listed.
+TEST_F(FilmAndPrint, AStockRowNestedTooDeepIsLeftOutOfTheLists) {
+    add_stocks<platform::film::ProfileStorage>({"nest-a", "nest-deep", "nest-b"}, "film");
+    add_stocks<platform::print::ProfileStorage>({"nest-p", "nest-deep"}, "print");
+    const std::string catalogues[] = {container + "/film_profiles_1_4.db", container + "/print_profiles_1_4.db"};
+    for (const std::string& catalogue : catalogues)
+        SqliteProbe(catalogue).set_blob("profiles", "data", std::vector<uint8_t>(200'000, 0x91), "id = 'nest-deep'");
+
+    const auto node = plugin.instance();
+    ASSERT_TRUE(node);
+    const auto listed = [&](const char* list) {
+        Strings stocks;
+        for (const std::string& value : param_info(*node, list).option_values)
+            if (value.starts_with("nest-")) stocks.push_back(value);
+        return stocks;
+    };
+    EXPECT_EQ(listed("profileList"), (Strings{"nest-a", "nest-b"}));
+    EXPECT_EQ(listed("printProfileList"), Strings{"nest-p"});
 }
 
 }  // namespace

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-namespace velotone::platform {
+namespace velotone {
 
 // Size and modification time of a file; a cache keeps the stamp of the file
 // it was made from to tell when that file has changed.
@@ -18,7 +18,9 @@ struct FileStamp {
 std::optional<FileStamp> file_stamp(const std::string& path);
 
 // The whole content of a regular file (and its stamp), or nothing when it
-// cannot be opened or read in full.
+// cannot be opened or read in full, or is no regular file. A FIFO, a device
+// or a folder in the file's place is refused at once: it is opened without
+// waiting for a writer and checked before anything is read.
 std::optional<std::string> read_regular_file(const std::string& path, FileStamp* stamp = nullptr);
 
-}  // namespace velotone::platform
+}  // namespace velotone

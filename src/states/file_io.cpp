@@ -1,11 +1,11 @@
-#include "platform/file_io.h"
+#include "states/file_io.h"
 
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace velotone::platform {
+namespace velotone {
 
 namespace {
 
@@ -16,7 +16,7 @@ FileStamp stamp_of(const struct stat& info) {
 }  // namespace
 
 std::optional<std::string> read_regular_file(const std::string& path, FileStamp* stamp) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return std::nullopt;
     struct stat info {};
     std::optional<std::string> result;
@@ -44,4 +44,4 @@ std::optional<FileStamp> file_stamp(const std::string& path) {
     return stamp_of(info);
 }
 
-}  // namespace velotone::platform
+}  // namespace velotone
