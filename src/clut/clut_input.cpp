@@ -76,15 +76,16 @@ Error CLutSquareInput::load_from_data(const std::vector<float>& pixels, std::siz
 Error CLutSquareInput::load_from_image(const std::vector<uint8_t>& bytes) {
     if (const auto declared = png_declared_size(bytes); declared && !is_square_table(declared->first, declared->second))
         return no_square_table(declared->first, declared->second);
-    std::vector<uint8_t> pixels;
-    std::size_t width = 0, height = 0, channels = 0;
-    try {
-        if (const Error error = decode_image(bytes, pixels, width, height, channels)) return error;
-    } catch (const std::exception& e) {
-        return Error(400, e.what());
+    // Other formats are measured once decoded; a refused image leaves the
+    // table as it was.
+    const std::shared_ptr<TextureHolder> previous = get_texture();
+    if (const Error error = TextureInput::load_from_image(bytes)) return error;
+    const std::size_t width = get_texture()->get_width(), height = get_texture()->get_height();
+    if (!is_square_table(width, height)) {
+        get_texture() = previous;
+        return no_square_table(width, height);
     }
-    if (!is_square_table(width, height)) return no_square_table(width, height);
-    return sized(TextureInput::load_from_data(pixels, width, height));
+    return sized(Error());
 }
 
 Error CLutSquareInput::load_from_image(const void* bytes, std::size_t length) {

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "clut/clut_input.h"
 #include "clut/profile_luts.h"
 #include "lut_reference.h"
 #include "platform/camera_profile_meta.h"
@@ -66,7 +67,7 @@ const std::vector<uint8_t> undecodable{'n', 'o', 't', ' ', 'a', 'n', ' ', 'i', '
 // A PNG cut off after its header (signature and IHDR chunk) that declares
 // width x height pixels of 8-bit RGB.
 std::vector<uint8_t> png_header(uint32_t width, uint32_t height) {
-    std::vector<uint8_t> bytes = testing::black_png(8, 8);
+    std::vector<uint8_t> bytes = testing::black_image(8, 8);
     for (int i = 0; i < 4; ++i) {
         bytes[16 + i] = uint8_t(width >> (24 - 8 * i));
         bytes[20 + i] = uint8_t(height >> (24 - 8 * i));
@@ -141,15 +142,16 @@ TEST_F(ProfileLutsTest, FilmProfileFillsASlotPerPayloadUpToFour) {
 
 // A payload must be a square table of level 2 to 16: level^3 pixels a side
 // (8 to 4096), level^2 entries per axis (4 to 256). Anything else is
-// refused, a PNG by its header before it is decoded: a 16384 x 1 image was
-// taken for a table of 625 entries per axis (2 GB of table), one declaring
-// 16384 x 16384 decoded to 4 GB of pixels.
+// refused, a PNG by its header before it is decoded, another format once
+// decoded: a 16384 x 1 image was taken for a table of 625 entries per axis
+// (2 GB of table), one declaring 16384 x 16384 decoded to 4 GB of pixels.
 TEST_F(ProfileLutsTest, APayloadThatIsNoSquareTableOfASaneLevelIsRefused) {
     const std::pair<const char*, std::vector<uint8_t>> refused[] = {
-        {"16384 x 1", testing::black_png(16384, 1)},       {"512 x 1", testing::black_png(512, 1)},
-        {"512 x 64", testing::black_png(512, 64)},         {"511 x 511", testing::black_png(511, 511)},
-        {"level 1", testing::black_png(1, 1)},             {"level 17", testing::black_png(4913, 4913)},
+        {"16384 x 1", testing::black_image(16384, 1)},       {"512 x 1", testing::black_image(512, 1)},
+        {"512 x 64", testing::black_image(512, 64)},         {"511 x 511", testing::black_image(511, 511)},
+        {"level 1", testing::black_image(1, 1)},             {"level 17", testing::black_image(4913, 4913)},
         {"16384 x 16384", png_header(16384, 16384)}, {"4096 x 0", png_header(4096, 0)},
+        {"TIFF of 512 x 1", testing::black_image(512, 1, ".tiff")},
     };
     for (const auto& [name, payload] : refused) {
         SCOPED_TRACE(name);
@@ -164,10 +166,18 @@ TEST_F(ProfileLutsTest, APayloadThatIsNoSquareTableOfASaneLevelIsRefused) {
         EXPECT_EQ(camera.load(camera_record(payload)).code(), 400);
         EXPECT_FALSE(camera.get_clut());
     }
-    FilmProfile film(queue, space, 1);
-    EXPECT_FALSE(film.load({testing::square_table_png(2, 0), testing::square_table_png(16, 1)}));
-    EXPECT_TRUE(holds_payload(film.get_clut(0), 2, 0));
-    EXPECT_EQ(film.get_clut(1)->get_lut_size(), 256u);
+    for (const int side : {8, 4096}) {
+        CLutSquareInput square(queue);
+        EXPECT_FALSE(square.load_from_image(testing::black_image(side, side))) << side;
+        EXPECT_EQ(square.get_lut_size(), side == 8 ? 4u : 256u);
+    }
+    // An image refused once decoded leaves the table it replaced.
+    CLutSquareInput square(queue);
+    ASSERT_FALSE(square.load_from_image(testing::black_image(8, 8, ".tiff")));
+    const auto table = square.get_texture();
+    EXPECT_EQ(square.load_from_image(testing::black_image(512, 1, ".tiff")).code(), 400);
+    EXPECT_EQ(square.get_texture(), table);
+    EXPECT_EQ(square.get_lut_size(), 4u);
 }
 
 TEST_F(ProfileLutsTest, FilmProfileReadsThePayloadsOfItsRecord) {

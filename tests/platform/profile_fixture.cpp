@@ -48,9 +48,9 @@ std::vector<uint8_t> square_table_png(int level, int variant) {
     return encoded;
 }
 
-std::vector<uint8_t> black_png(int width, int height) {
+std::vector<uint8_t> black_image(int width, int height, const char* extension) {
     std::vector<uint8_t> encoded;
-    cv::imencode(".png", cv::Mat::zeros(height, width, CV_8UC3), encoded);
+    cv::imencode(extension, cv::Mat::zeros(height, width, CV_8UC3), encoded);
     return encoded;
 }
 

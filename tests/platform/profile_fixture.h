@@ -14,8 +14,9 @@ namespace velotone::testing {
 // per axis. variant darkens the table so that tables of one level differ.
 std::vector<uint8_t> square_table_png(int level, int variant);
 
-// An all-black 8-bit RGB PNG of width x height pixels.
-std::vector<uint8_t> black_png(int width, int height);
+// An all-black 8-bit RGB image of width x height pixels, encoded in the
+// format of the file name extension.
+std::vector<uint8_t> black_image(int width, int height, const char* extension = ".png");
 
 // Decodes an encoded image into its 16-bit RGB pixels (empty when it does
 // not decode), to compare tables rather than bytes.
