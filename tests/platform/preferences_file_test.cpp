@@ -8,6 +8,7 @@
 
 #include "platform/preferences_file.h"
 #include "platform/child_process.h"
+#include "states/json_decode.h"
 #include "support/temp_dir.h"
 #include "support/time_limit.h"
 
@@ -85,6 +86,18 @@ TEST_F(PreferencesFileTest, UndecodableFileFailsEveryOperationAndStaysUntouched)
         }
         EXPECT_EQ(read_file(path), contents);
     }
+}
+
+// A value nested deeper than the reader takes would leave a file that no
+// operation could read again: it is refused and the file stays as it was.
+TEST_F(PreferencesFileTest, AValueNestedDeeperThanTheReaderTakesIsNotWritten) {
+    const std::string file = read_file(write_stored({{"a", 1}}));
+    json deep = json::array();
+    for (std::size_t level = 1; level < json_nesting_limit; ++level) deep = json::array({deep});
+    EXPECT_EQ(holder().set_preference(deep, "deep").code(), 604) << "with the stored object, one level too deep";
+    EXPECT_EQ(read_file(path), file);
+    ASSERT_FALSE(holder().set_preference(deep[0], "deep"));
+    EXPECT_EQ(holder().get_preference("deep").value(), deep[0]);
 }
 
 TEST_F(PreferencesFileTest, StoredValueThatIsNotAnObject) {
