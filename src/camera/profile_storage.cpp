@@ -5,6 +5,7 @@
 #include "camera/rows.h"
 #include "camera/schema.h"
 #include "camera/statements.h"
+#include "sql/error.h"
 #include "sql/table.h"
 #include "sql/transaction.h"
 #include "states/log.h"
@@ -47,20 +48,36 @@ void ProfileStorage::fill_missing_hashes() {
     Storage storage = init_storage(db_path_, read_only_);
     sql::Connection& connection = storage.connection();
     sql::Transaction transaction(connection);
-    for (const ProfileRow& row : select_profiles_without_hash(connection))
+    for (const ProfileRow& row : select_profiles_without_hash(connection, skipped_row_log()))
         update_profile_hash(connection, string_hash(row.id), row.id);
     transaction.commit();
 }
 
+sql::RowSkipped ProfileStorage::skipped_row_log() const {
+    return [](const std::string& key, const std::exception& error) {
+        log(" **** camera::ProfileStorage Error: row %s passed over: %s %s:%i", key.c_str(), error.what(), source_file,
+            __LINE__);
+    };
+}
+
+// A row that does not fit its record, or whose record does not decode, is
+// left out; the others are listed.
 template <typename Record, typename Select>
 std::vector<Record> ProfileStorage::list(const Select& select) const {
     std::lock_guard lock(mutex_);
     try {
         Storage storage = init_storage(db_path_, read_only_);
-        const auto rows = select(storage.connection());
+        const sql::RowSkipped skipped = skipped_row_log();
+        const auto rows = select(storage.connection(), skipped);
         std::vector<Record> records;
         records.reserve(rows.size());
-        for (const auto& row : rows) records.push_back(decode_record<Record>(row.data));
+        for (const auto& row : rows) {
+            try {
+                records.push_back(decode_record<Record>(row.data));
+            } catch (const std::exception& error) {
+                skipped(row.id, error);
+            }
+        }
         return records;
     } catch (const std::exception& error) {
         log(" **** camera::ProfileStorage Error: %s %s:%i", error.what(), source_file, __LINE__);
@@ -71,32 +88,40 @@ std::vector<Record> ProfileStorage::list(const Select& select) const {
 }
 
 std::vector<Vendor> ProfileStorage::get_vendors() const {
-    return list<Vendor>([&](sql::Connection& c) { return select_listed_vendor_rows(c, test_mode_); });
+    return list<Vendor>([&](sql::Connection& c, const sql::RowSkipped& skipped) {
+        return select_listed_vendor_rows(c, skipped, test_mode_);
+    });
 }
 
 std::vector<Model> ProfileStorage::get_models(const std::string& vendor_id) const {
-    return list<Model>([&](sql::Connection& c) { return select_listed_model_rows(c, test_mode_, vendor_id); });
+    return list<Model>([&](sql::Connection& c, const sql::RowSkipped& skipped) {
+        return select_listed_model_rows(c, skipped, test_mode_, vendor_id);
+    });
 }
 
 std::vector<Profile> ProfileStorage::get_profiles(const std::string& vendor_id, const std::string& model_id,
                                                   int32_t min_db_version) const {
-    return list<Profile>([&](sql::Connection& c) {
-        return select_listed_profile_rows(c, test_mode_, vendor_id, model_id, min_db_version);
+    return list<Profile>([&](sql::Connection& c, const sql::RowSkipped& skipped) {
+        return select_listed_profile_rows(c, skipped, test_mode_, vendor_id, model_id, min_db_version);
     });
 }
 
 std::vector<std::string> ProfileStorage::get_profile_ids() const {
     std::vector<std::string> ids;
-    for (auto& profile : list<Profile>([&](sql::Connection& c) { return select_listed_video_profile_rows(c, test_mode_); }))
+    for (auto& profile : list<Profile>([&](sql::Connection& c, const sql::RowSkipped& skipped) {
+             return select_listed_video_profile_rows(c, skipped, test_mode_);
+         }))
         ids.push_back(std::move(profile.id));
     return ids;
 }
 
 template <typename Select>
-Expected<Profile> ProfileStorage::look_up(const Select& select, const char* not_found) const {
-    std::lock_guard lock(mutex_);
+Expected<Profile> ProfileStorage::look_up(const Select& select, const char* not_found,
+                                          std::chrono::milliseconds wait) const {
+    std::unique_lock lock(mutex_, std::defer_lock);
     try {
-        Storage storage = init_storage(db_path_, read_only_);
+        if (!lock.try_lock_for(wait)) sql::throw_busy("camera catalogue in use by another operation");
+        Storage storage = init_storage(db_path_, read_only_, wait);
         const auto rows = select(storage.connection());
         if (rows.empty()) return unexpected_error(Error(602, not_found));
         return decode_record<Profile>(rows.front().data);
@@ -108,13 +133,15 @@ Expected<Profile> ProfileStorage::look_up(const Select& select, const char* not_
     }
 }
 
-Expected<Profile> ProfileStorage::get_profile(const std::string& id, int32_t min_db_version) const {
-    return get_profile_by_hash(string_hash(id), min_db_version);
+Expected<Profile> ProfileStorage::get_profile(const std::string& id, int32_t min_db_version,
+                                              std::chrono::milliseconds wait) const {
+    return get_profile_by_hash(string_hash(id), min_db_version, wait);
 }
 
-Expected<Profile> ProfileStorage::get_profile_by_hash(uint64_t hash, int32_t min_db_version) const {
+Expected<Profile> ProfileStorage::get_profile_by_hash(uint64_t hash, int32_t min_db_version,
+                                                      std::chrono::milliseconds wait) const {
     return look_up([&](sql::Connection& c) { return select_profile_rows_by_hash(c, test_mode_, hash, min_db_version); },
-                   "Camera profile has not been found...");
+                   "Camera profile has not been found...", wait);
 }
 
 Expected<Profile> ProfileStorage::get_profile_by_format(const std::string& format_id, int32_t min_db_version) const {
@@ -159,7 +186,7 @@ Error ProfileStorage::import_catalogue(const Catalogue& catalogue) {
             const FormatRow row = make_row(format);
             if (select_format_rows(connection, "id", format.id).empty()) sql::replace_row(connection, formats_table(), row);
         }
-        for (const ProfileRow& profile : select_all_profile_rows(connection)) {
+        for (const ProfileRow& profile : select_all_profile_rows(connection, skipped_row_log())) {
             if (select_format_rows(connection, "id", profile.format_id).empty() && profile.is_published)
                 update_profile_flag(connection, "is_published", false, "format_id", profile.format_id);
             else if (video_only_ && !profile.is_video_enabled)
@@ -178,6 +205,10 @@ Error ProfileStorage::update_profile(const Profile& profile) {
         set_models_published(connection, false, profile.model_id);
         set_models_published(connection, true, profile.model_id);
     });
+}
+
+ProfileStorage::ChangeStamp ProfileStorage::change_stamp() const {
+    return {file_stamp(db_path_), file_stamp(db_path_ + "-wal")};
 }
 
 // A vendor, with all its formats, takes `flag` when it has a video-enabled

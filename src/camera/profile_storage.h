@@ -1,12 +1,16 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "camera/records.h"
+#include "platform/file_io.h"
 #include "sql/connection.h"
+#include "sql/table.h"
 #include "states/expected.h"
 
 namespace velotone::platform::camera {
@@ -15,11 +19,27 @@ namespace velotone::platform::camera {
 // which the profile fetcher fills and the input tool lists. Queries return
 // published rows only, or every row when "VELOTONE_TEST_MODE_PROFILES" is set
 // at construction. Records come back from the rows' `data` alone. List
-// queries report a failure as an empty list; look-ups and writers return the
-// error. Every operation but the constructor runs under the object's lock,
-// and each works on a connection of its own that it closes when done.
+// queries report a failure as an empty list and pass over (with a diagnostic
+// line) a row that does not fit its record or whose record does not decode;
+// look-ups and writers return the error. Every operation but the constructor
+// runs under the object's lock, and each works on a connection of its own
+// that it closes when done. A read-only storage opens the file read-only; a
+// file that does not exist is an empty catalogue.
 class ProfileStorage {
 public:
+    // What a look-up on the render path waits for this storage's other
+    // operations and for another connection's lock on the file; any other
+    // operation waits the connection's default busy timeout.
+    static constexpr std::chrono::milliseconds render_wait{40};
+
+    // Tells whether the catalogue file has changed: the stamps of the file
+    // and of its write-ahead log. Taking it opens no file and takes no lock.
+    struct ChangeStamp {
+        std::optional<FileStamp> file;
+        std::optional<FileStamp> log;
+        bool operator==(const ChangeStamp&) const = default;
+    };
+
     // A writable storage synchronises the file's schema (once per path and
     // process) and fills in the key of profile rows stored without one.
     // Never throws: failures are logged and the storage is usable.
@@ -38,8 +58,12 @@ public:
     std::vector<std::string> get_profile_ids() const;
 
     // One profile by id, by the key of its id or by format; 602 when none.
-    Expected<Profile> get_profile(const std::string& id, int32_t min_db_version) const;
-    Expected<Profile> get_profile_by_hash(uint64_t hash, int32_t min_db_version) const;
+    // Past `wait` for the lock of another operation or connection, 400 with
+    // the lock's error.
+    Expected<Profile> get_profile(const std::string& id, int32_t min_db_version,
+                                  std::chrono::milliseconds wait = sql::OpenMode::default_busy_timeout) const;
+    Expected<Profile> get_profile_by_hash(uint64_t hash, int32_t min_db_version,
+                                          std::chrono::milliseconds wait = sql::OpenMode::default_busy_timeout) const;
     Expected<Profile> get_profile_by_format(const std::string& format_id, int32_t min_db_version) const;
 
     // Replaces the vendors, models and formats with the catalogue's (the first
@@ -51,6 +75,8 @@ public:
     // publication. All or nothing.
     Error update_profile(const Profile& profile);
 
+    ChangeStamp change_stamp() const;
+
     bool read_only() const { return read_only_; }
     const std::string& container_dir() const { return container_dir_; }
     const std::string& db_path() const { return db_path_; }
@@ -61,7 +87,9 @@ private:
     template <typename Record, typename Select>
     std::vector<Record> list(const Select& select) const;
     template <typename Select>
-    Expected<Profile> look_up(const Select& select, const char* not_found) const;
+    Expected<Profile> look_up(const Select& select, const char* not_found,
+                              std::chrono::milliseconds wait = sql::OpenMode::default_busy_timeout) const;
+    sql::RowSkipped skipped_row_log() const;
     template <typename Write>
     Error write(const Write& statements);
     void set_vendors_published(sql::Connection& connection, bool flag, const std::string& vendor_id) const;
@@ -71,7 +99,7 @@ private:
     std::string container_dir_;
     std::string db_path_;
     bool video_only_ = true;
-    mutable std::mutex mutex_;
+    mutable std::timed_mutex mutex_;
     bool test_mode_;
 };
 

@@ -90,9 +90,10 @@ bool sync_schema(const std::string& db_path) {
          [](const char* what) { log(" **** camera::ProfileStorage sync schema error: %s", what); }});
 }
 
-Storage init_storage(const std::string& db_path, bool read_only) {
+Storage init_storage(const std::string& db_path, bool read_only, std::chrono::milliseconds wait) {
+    static const sql::Schema empty_catalogue = catalogue_schema();
     if (!read_only) sync_schema(db_path);
-    return Storage(db_path);
+    return Storage(db_path, {read_only, wait}, &empty_catalogue);
 }
 
 }  // namespace velotone::platform::camera

@@ -35,12 +35,12 @@ std::vector<std::string> select_distinct(sql::Connection& connection, std::strin
 
 }  // namespace
 
-std::vector<ProfileRow> select_profiles_without_hash(sql::Connection& connection) {
+std::vector<ProfileRow> select_profiles_without_hash(sql::Connection& connection, const sql::RowSkipped& skipped) {
     const auto& t = profiles_table();
-    return sql::select_rows(connection, t,
+    return sql::select_fitting_rows(connection, t,
                             sql::with_clauses(sql::where(conjunction(t.equals("hash"), compare(t.ref("db_version"), "<="))),
                                               {ascending(t, "caption")}),
-                            int32_t(0), profile_db_version);
+                                    skipped, int32_t(0), profile_db_version);
 }
 
 void update_profile_hash(sql::Connection& connection, uint64_t hash, const std::string& id) {
@@ -98,40 +98,44 @@ std::vector<FormatRow> select_format_rows(sql::Connection& connection, std::stri
     return sql::select_rows(connection, t, sql::where(t.equals(key_column)), key);
 }
 
-std::vector<ProfileRow> select_all_profile_rows(sql::Connection& connection) {
-    return sql::select_rows(connection, profiles_table(), "");
+std::vector<ProfileRow> select_all_profile_rows(sql::Connection& connection, const sql::RowSkipped& skipped) {
+    return sql::select_fitting_rows(connection, profiles_table(), "", skipped);
 }
 
-std::vector<VendorRow> select_listed_vendor_rows(sql::Connection& connection, bool test_mode) {
+std::vector<VendorRow> select_listed_vendor_rows(sql::Connection& connection, const sql::RowSkipped& skipped,
+                                                 bool test_mode) {
     const auto& t = vendors_table();
-    return sql::select_rows(connection, t, sql::with_clauses(sql::where(published(t)), {ascending(t, "name")}), true,
-                            test_mode);
+    return sql::select_fitting_rows(connection, t, sql::with_clauses(sql::where(published(t)), {ascending(t, "name")}),
+                                    skipped, true, test_mode);
 }
 
-std::vector<ModelRow> select_listed_model_rows(sql::Connection& connection, bool test_mode, const std::string& vendor_id) {
+std::vector<ModelRow> select_listed_model_rows(sql::Connection& connection, const sql::RowSkipped& skipped,
+                                               bool test_mode, const std::string& vendor_id) {
     const auto& t = models_table();
-    return sql::select_rows(connection, t,
-                            sql::with_clauses(sql::where(conjunction(published(t), t.equals("vendor_id"))),
-                                              {ascending(t, "name")}),
-                            true, test_mode, vendor_id);
+    return sql::select_fitting_rows(connection, t,
+                                    sql::with_clauses(sql::where(conjunction(published(t), t.equals("vendor_id"))),
+                                                      {ascending(t, "name")}),
+                                    skipped, true, test_mode, vendor_id);
 }
 
-std::vector<ProfileRow> select_listed_video_profile_rows(sql::Connection& connection, bool test_mode) {
+std::vector<ProfileRow> select_listed_video_profile_rows(sql::Connection& connection, const sql::RowSkipped& skipped,
+                                                         bool test_mode) {
     const auto& t = profiles_table();
-    return sql::select_rows(connection, t,
-                            sql::with_clauses(sql::where(conjunction(published(t), t.equals("is_video_enabled"))),
-                                              {ascending(t, "caption")}),
-                            true, test_mode, true);
+    return sql::select_fitting_rows(
+        connection, t,
+        sql::with_clauses(sql::where(conjunction(published(t), t.equals("is_video_enabled"))), {ascending(t, "caption")}),
+        skipped, true, test_mode, true);
 }
 
-std::vector<ProfileRow> select_listed_profile_rows(sql::Connection& connection, bool test_mode,
-                                                   const std::string& vendor_id, const std::string& model_id,
-                                                   int32_t min_db_version) {
+std::vector<ProfileRow> select_listed_profile_rows(sql::Connection& connection, const sql::RowSkipped& skipped,
+                                                   bool test_mode, const std::string& vendor_id,
+                                                   const std::string& model_id, int32_t min_db_version) {
     const auto& t = profiles_table();
     const std::string condition = conjunction(published(t), t.equals("vendor_id"), t.equals("model_id"),
                                               t.equals("is_video_enabled"), compare(t.ref("db_version"), ">="));
-    return sql::select_rows(connection, t, sql::with_clauses(sql::where(condition), {ascending(t, "caption")}), true,
-                            test_mode, vendor_id, model_id, true, min_db_version);
+    return sql::select_fitting_rows(connection, t,
+                                    sql::with_clauses(sql::where(condition), {ascending(t, "caption")}), skipped,
+                                    true, test_mode, vendor_id, model_id, true, min_db_version);
 }
 
 std::vector<ProfileRow> select_profile_rows_by_hash(sql::Connection& connection, bool test_mode, uint64_t hash,

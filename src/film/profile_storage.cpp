@@ -73,7 +73,7 @@ void ProfileStorage::refresh_actual() {
     try {
         Storage storage = init_storage(db_path_, read_only_, false);
         sql::Transaction transaction(storage.connection());
-        const auto rows = select_all_by_id(storage.connection());
+        const auto rows = select_all_by_id(storage.connection(), skipped_row_log());
         if (rows.empty()) return;
         refresh_presence(storage, rows);
         transaction.commit();
@@ -124,8 +124,16 @@ void ProfileStorage::refresh_presence(Storage& storage, const std::vector<Profil
     }
 }
 
+sql::RowSkipped ProfileStorage::skipped_row_log() const {
+    return [this](const std::string& key, const std::exception& error) {
+        log(" **** ProfileStorage[%s] Error: row %s passed over: %s %s:%i", db_name_.c_str(), key.c_str(), error.what(),
+            source_file, __LINE__);
+    };
+}
+
+// Rows passed over by the listing keep their number.
 void ProfileStorage::renumber(sql::Connection& connection) const {
-    const auto listed = select_listed(connection, video_only_);
+    const auto listed = select_listed(connection, video_only_, skipped_row_log());
     for (std::size_t i = 0; i < listed.size(); ++i)
         if (listed[i].ordered_index != int32_t(i)) set_ordered_index(connection, listed[i].index, int32_t(i));
 }
@@ -177,7 +185,7 @@ std::vector<std::pair<std::string, std::string>> ProfileStorage::get_profile_cap
     std::vector<std::pair<std::string, std::string>> listed;
     try {
         Storage storage = init_storage(db_path_, read_only_, false);
-        for (auto& row : select_listed(storage.connection(), video_only_))
+        for (auto& row : select_listed(storage.connection(), video_only_, skipped_row_log()))
             listed.emplace_back(std::move(row.id), std::move(row.caption));
     } catch (...) {
         log(" **** ProfileStorage[%s] Error: %s", db_name_.c_str(), "unknown");

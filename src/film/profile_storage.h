@@ -10,6 +10,7 @@
 #include "film/profile.h"
 #include "film/rows.h"
 #include "sql/connection.h"
+#include "sql/table.h"
 #include "states/expected.h"
 
 namespace velotone::platform::film {
@@ -19,8 +20,10 @@ namespace velotone::platform::film {
 // revisions of an item may be stored; look-ups return the highest actual one.
 // Every public operation but update_profile_unlocked runs under the object's
 // lock and on a connection of its own, closed when it returns; list queries
-// report failures as what they gathered, look-ups and writers return the
-// error.
+// report failures as what they gathered and pass over (with a diagnostic
+// line) a row that does not fit its record, look-ups and writers return the
+// error. A read-only storage opens the file read-only; a file that does not
+// exist is an empty catalogue.
 class ProfileStorage {
 public:
     // A writable storage brings the file's schema in line (once per path and
@@ -78,6 +81,7 @@ private:
     void refresh_actual();
     void refresh_presence(sql::Database& storage, const std::vector<ProfileRow>& rows);
     void renumber(sql::Connection& connection) const;
+    sql::RowSkipped skipped_row_log() const;
     Expected<Profile> look_up_by_key(sql::Database& storage, uint64_t key, int32_t min_db_version) const;
     template <typename Select>
     Expected<Profile> look_up(sql::Database& storage, const Select& select) const;

@@ -73,7 +73,7 @@ bool sync_schema(const std::string& db_path) {
 
 Storage init_storage(const std::string& db_path, bool read_only, bool sync) {
     if (!read_only && sync) sync_schema(db_path);
-    return Storage(db_path);
+    return Storage(db_path, {.read_only = read_only}, &catalogue_schema());
 }
 
 }  // namespace velotone::platform::film

@@ -32,7 +32,9 @@ using Storage = sql::Database;
 bool sync_schema(const std::string& db_path);
 
 // A storage for the database at `db_path`; with `sync`, a writable catalogue
-// first runs sync_schema. A read-only catalogue never touches the schema.
+// first runs sync_schema. A read-only catalogue never touches the schema: it
+// opens the file read-only, and a file that does not exist reads as an empty
+// catalogue.
 Storage init_storage(const std::string& db_path, bool read_only, bool sync);
 
 }  // namespace velotone::platform::film

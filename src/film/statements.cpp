@@ -54,14 +54,18 @@ void delete_rows_of_instance(sql::Connection& connection, const Table& table, in
 
 }  // namespace
 
-std::vector<ProfileRow> select_listed(sql::Connection& connection, bool video_only) {
+std::vector<ProfileRow> select_listed(sql::Connection& connection, bool video_only, const sql::RowSkipped& skipped) {
     const bool test_mode = std::getenv("VELOTONE_TEST_MODE_PROFILES") != nullptr;
-    if (video_only) return sql::select_rows(connection, profiles_table(), listing_tail(true), true, -1, true, true, test_mode);
-    return sql::select_rows(connection, profiles_table(), listing_tail(false), true, -1, true, test_mode);
+    if (video_only)
+        return sql::select_fitting_rows(connection, profiles_table(), listing_tail(true), skipped, true, -1, true, true,
+                                        test_mode);
+    return sql::select_fitting_rows(connection, profiles_table(), listing_tail(false), skipped, true, -1, true,
+                                    test_mode);
 }
 
-std::vector<ProfileRow> select_all_by_id(sql::Connection& connection) {
-    return sql::select_rows(connection, profiles_table(), sql::order_by(profiles_table().ref("id"), Order::ascending));
+std::vector<ProfileRow> select_all_by_id(sql::Connection& connection, const sql::RowSkipped& skipped) {
+    return sql::select_fitting_rows(connection, profiles_table(),
+                                    sql::order_by(profiles_table().ref("id"), Order::ascending), skipped);
 }
 
 std::vector<ProfileRow> select_actual_revisions(sql::Connection& connection, uint64_t hash) {

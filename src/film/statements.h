@@ -6,17 +6,20 @@
 
 #include "film/rows.h"
 #include "sql/connection.h"
+#include "sql/table.h"
 
 // The statements of the film and print catalogues. Every value is bound;
-// lists keep SQLite's row order.
+// lists keep SQLite's row order. The listing and the reading of every row
+// pass over a row that does not fit its record and tell `skipped`; the
+// statements of one key throw.
 namespace velotone::platform::film {
 
 // The listing: actual rows of any generation (at least -1) that are
 // published, or any while "VELOTONE_TEST_MODE_PROFILES" is set at this call,
 // and video-enabled when `video_only`; by ascending id.
-std::vector<ProfileRow> select_listed(sql::Connection& connection, bool video_only);
+std::vector<ProfileRow> select_listed(sql::Connection& connection, bool video_only, const sql::RowSkipped& skipped);
 // Every row, by ascending id.
-std::vector<ProfileRow> select_all_by_id(sql::Connection& connection);
+std::vector<ProfileRow> select_all_by_id(sql::Connection& connection, const sql::RowSkipped& skipped);
 // The actual rows of an item key, highest revision first.
 std::vector<ProfileRow> select_actual_revisions(sql::Connection& connection, uint64_t hash);
 // The actual rows of an item key, in no set order.

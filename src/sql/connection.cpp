@@ -2,9 +2,12 @@
 
 #include <sqlite3.h>
 
+#include <cerrno>
 #include <mutex>
+#include <unistd.h>
 
 #include "sql/error.h"
+#include "sql/schema_sync.h"
 #include "sql/statement.h"
 
 namespace velotone::sql {
@@ -31,16 +34,19 @@ int trace_statement(unsigned, void*, void* statement, void* text) {
     return 0;
 }
 
+bool file_absent(const std::string& path) { return access(path.c_str(), F_OK) != 0 && errno == ENOENT; }
+
 }  // namespace
 
-Connection::Connection(const std::string& path, std::chrono::milliseconds busy_timeout) {
-    const int result = sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+Connection::Connection(const std::string& path, OpenMode mode) {
+    const int flags = mode.read_only ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+    const int result = sqlite3_open_v2(path.c_str(), &db_, flags, nullptr);
     if (result != SQLITE_OK) {
         const std::system_error error(result, sqlite_category(), db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(result));
         sqlite3_close(db_);
         throw error;
     }
-    sqlite3_busy_timeout(db_, int(busy_timeout.count()));
+    sqlite3_busy_timeout(db_, int(mode.busy_timeout.count()));
     if (observer()) sqlite3_trace_v2(db_, SQLITE_TRACE_STMT, trace_statement, nullptr);
 }
 
@@ -52,10 +58,19 @@ Statement Connection::prepare(std::string_view sql) { return Statement(*this, sq
 
 int64_t Connection::last_insert_rowid() const { return sqlite3_last_insert_rowid(db_); }
 
+int64_t Connection::changes() const { return sqlite3_changes64(db_); }
+
 bool Connection::in_transaction() const { return sqlite3_get_autocommit(db_) == 0; }
 
 Connection& Database::connection() {
-    if (!connection_) connection_ = std::make_unique<Connection>(path_);
+    if (connection_) return *connection_;
+    if (mode_.read_only && empty_schema_ && file_absent(path_)) {
+        auto empty = std::make_unique<Connection>(":memory:");
+        sync_schema(*empty, *empty_schema_, [](const std::string&) {});
+        connection_ = std::move(empty);
+    } else {
+        connection_ = std::make_unique<Connection>(path_, mode_);
+    }
     return *connection_;
 }
 

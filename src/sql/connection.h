@@ -12,16 +12,25 @@ struct sqlite3;
 namespace velotone::sql {
 
 class Statement;
+struct Schema;
 
-// One open SQLite connection. Every connection waits for locks held by other
-// connections (the profile fetcher writes the same files) up to its busy
-// timeout before a statement fails with SQLITE_BUSY.
-class Connection {
-public:
+// How a connection opens its file. Every connection waits for locks held by
+// other connections (the profile fetcher writes the same files) up to its
+// busy timeout before a statement fails with SQLITE_BUSY.
+struct OpenMode {
     static constexpr std::chrono::milliseconds default_busy_timeout{3000};
 
-    // Opens (creating when missing) the database file read-write.
-    explicit Connection(const std::string& path, std::chrono::milliseconds busy_timeout = default_busy_timeout);
+    // Read-only opens the file with SQLite's read-only flag: nothing is ever
+    // created or written. Otherwise the file is opened read-write and created
+    // when it is missing.
+    bool read_only = false;
+    std::chrono::milliseconds busy_timeout = default_busy_timeout;
+};
+
+// One open SQLite connection.
+class Connection {
+public:
+    explicit Connection(const std::string& path, OpenMode mode = {});
     ~Connection();
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
@@ -31,6 +40,8 @@ public:
     Statement prepare(std::string_view sql);
 
     int64_t last_insert_rowid() const;
+    // The rows the last INSERT, UPDATE or DELETE changed.
+    int64_t changes() const;
     // True while a transaction is open on this connection.
     bool in_transaction() const;
     sqlite3* handle() const { return db_; }
@@ -42,15 +53,21 @@ private:
 };
 
 // A database path with a connection opened on first use and closed with the
-// object: what one catalogue operation works on.
+// object: what one catalogue operation works on. A read-only database whose
+// file does not exist reads as empty: its connection is an in-memory
+// database holding the tables and indexes of `empty_schema`, which must
+// outlive the object.
 class Database {
 public:
-    explicit Database(std::string path) : path_(std::move(path)) {}
+    explicit Database(std::string path, OpenMode mode = {}, const Schema* empty_schema = nullptr)
+        : path_(std::move(path)), mode_(mode), empty_schema_(empty_schema) {}
     const std::string& path() const { return path_; }
     Connection& connection();
 
 private:
     std::string path_;
+    OpenMode mode_;
+    const Schema* empty_schema_;
     std::unique_ptr<Connection> connection_;
 };
 

@@ -38,6 +38,8 @@ void throw_sqlite_error(sqlite3* db, int code) {
 
 void throw_orm_error(OrmError error) { throw std::system_error(int(error), orm_category()); }
 
+void throw_busy(const char* message) { throw std::system_error(SQLITE_BUSY, sqlite_category(), message); }
+
 bool is_transient(const std::system_error& error) {
     if (error.code().category() != sqlite_category()) return false;
     const int primary = error.code().value() & 0xff;

@@ -20,6 +20,8 @@ enum class OrmError { column_not_found = 6 };
 // connection's current message.
 [[noreturn]] void throw_sqlite_error(sqlite3* db, int code);
 [[noreturn]] void throw_orm_error(OrmError error);
+// Throws the busy error (SQLITE_BUSY) of a lock that is not SQLite's own.
+[[noreturn]] void throw_busy(const char* message);
 
 // True for the failures another connection causes by holding a lock: waiting
 // longer or trying again later can succeed.

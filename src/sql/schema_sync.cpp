@@ -56,15 +56,36 @@ bool is_declared(const TableSpec& table, std::string_view name) {
     return std::ranges::any_of(table.columns, [&](const auto& c) { return same_name(c.name, name); });
 }
 
-// Re-creates `table`, keeping the old one as "<name>_backup" and copying the
-// rows over where they fit the new declaration.
-void rebuild_table(Connection& connection, const Schema& schema, const TableSpec& table,
-                   const std::vector<CurrentColumn>& current, const SyncNote& note) {
-    const std::string backup = std::string(table.name) + "_backup";
-    if (table_exists(connection, backup)) {
-        note("table " + backup + " of an earlier layout dropped");
-        connection.execute("DROP TABLE " + quote(backup));
+// The first of "<name>_backup", "<name>_backup1", "<name>_backup2", ...
+// that no table, index or view of the file is called (names compare without
+// regard to case), so that every earlier backup stays.
+std::string free_backup_name(Connection& connection, std::string_view table) {
+    const std::string base = std::string(table) + "_backup";
+    std::string name = base;
+    for (int n = 1;; ++n) {
+        Statement taken(connection, R"(SELECT COUNT(*) FROM "sqlite_master" WHERE ("name" = ? COLLATE NOCASE))");
+        taken.bind(name);
+        if (taken.step() && taken.column<int64_t>(0) == 0) return name;
+        name = base + std::to_string(n);
     }
+}
+
+int64_t row_count(Connection& connection, std::string_view table) {
+    Statement count(connection, "SELECT COUNT(*) FROM " + quote(table));
+    return count.step() ? count.column<int64_t>(0) : 0;
+}
+
+// Re-creates `table` in one savepoint: the old table is renamed to a free
+// backup name and keeps every row it had, and the rows that fit the new
+// declaration are copied over (a row that breaks a NOT NULL or a unique
+// constraint does not). When some rows do not fit and the old table still
+// has every declared column, so that it can serve as it stands, the
+// savepoint is rolled back and the table stays as it was. A failure of any
+// statement rolls everything back and is thrown.
+void rebuild_table(Connection& connection, const Schema& schema, const TableSpec& table,
+                   const std::vector<CurrentColumn>& current, bool has_every_column, const SyncNote& note) {
+    Transaction rebuild(connection);
+    const std::string backup = free_backup_name(connection, table.name);
     // Declared index names move with the old table; free them for the new one.
     for (const auto& index : schema.indexes)
         if (index.table == table.name) connection.execute("DROP INDEX IF EXISTS " + quote(index.name));
@@ -77,17 +98,21 @@ void rebuild_table(Connection& connection, const Schema& schema, const TableSpec
         if (!columns.empty()) columns += ", ";
         columns += quote(column.name);
     }
-    note("table " + std::string(table.name) + " re-created; its previous rows are kept in " + backup);
-    if (columns.empty()) return;
-    Transaction copy(connection);
-    try {
-        connection.execute("INSERT INTO " + quote(table.name) + " (" + columns + ") SELECT " + columns + " FROM " +
-                           quote(backup));
-        copy.commit();
-    } catch (const std::system_error& error) {
-        if (is_transient(error)) throw;
-        note("rows of " + backup + " do not fit table " + std::string(table.name) + ": " + error.what());
+    int64_t copied = 0;
+    if (!columns.empty()) {
+        connection.execute("INSERT OR IGNORE INTO " + quote(table.name) + " (" + columns + ") SELECT " + columns +
+                           " FROM " + quote(backup));
+        copied = connection.changes();
     }
+    const int64_t stored = row_count(connection, backup);
+    const std::string left = std::to_string(stored - copied) + " of " + std::to_string(stored) + " rows";
+    if (copied < stored && has_every_column) {
+        note("table " + std::string(table.name) + " kept as it was: " + left + " do not fit its declared layout");
+        return;  // the savepoint rolls back
+    }
+    rebuild.commit();
+    note("table " + std::string(table.name) + " re-created; its previous rows are kept in " + backup);
+    if (copied < stored) note(left + " of " + backup + " do not fit table " + std::string(table.name) + " and are only there");
 }
 
 void sync_table(Connection& connection, const Schema& schema, const TableSpec& table, const SyncNote& note) {
@@ -110,7 +135,7 @@ void sync_table(Connection& connection, const Schema& schema, const TableSpec& t
     for (const auto& column : current)
         if (!is_declared(table, column.name) && !column.hidden && column.not_null && !column.has_default)
             rebuild = true;  // new rows could never be written
-    if (rebuild) return rebuild_table(connection, schema, table, current, note);
+    if (rebuild) return rebuild_table(connection, schema, table, current, missing.empty(), note);
     for (const ColumnSpec* column : missing)
         connection.execute("ALTER TABLE " + quote(table.name) + " ADD COLUMN " + column_definition(*column));
 }

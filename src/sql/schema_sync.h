@@ -23,8 +23,11 @@ using SyncNote = std::function<void(const std::string&)>;
 // - a table that cannot be brought in line in place (a column whose key,
 //   NOT NULL or default differs, a missing column without a default, an
 //   unknown NOT NULL column without one) is re-created: the old table is kept
-//   as "<name>_backup" (replacing an earlier backup), the rows are copied
-//   into the new table where they fit, and `note` hears of it;
+//   under the first free name of "<name>_backup", "<name>_backup1", ... with
+//   every row it had, the rows that fit are copied into the new table, and
+//   `note` hears of it. When some rows do not fit and the old table has
+//   every declared column, so that it can serve as it stands, it is left as
+//   it was instead;
 // - every declared index is created when missing; one that cannot be made
 //   (duplicate rows under a unique index) is reported through `note` and the
 //   others are still made.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -66,6 +68,14 @@ public:
         return row;
     }
 
+    // The key column of the current row of `statement` as text, whatever
+    // else in the row can be read.
+    std::string key_text(const Statement& statement) const {
+        for (std::size_t i = 0; i < spec_.columns.size(); ++i)
+            if (spec_.columns[i].primary_key) return statement.template column<std::string>(int(i));
+        return {};
+    }
+
     // Binds every column (with_key) or every column but the key, in
     // declaration order from parameter `first`; returns the next parameter.
     int bind(Statement& statement, const Row& row, bool with_key, int first = 1) const {
@@ -83,17 +93,47 @@ private:
     TableSpec spec_;
 };
 
-// Every row of `table` that the statement select_text(table) + tail selects,
-// with `values` bound in order; rows in SQLite's order.
+// Hears of a row passed over because it does not fit its record: the row's
+// key as text and the error that reading it raised.
+using RowSkipped = std::function<void(const std::string& key, const std::exception& error)>;
+
+namespace detail {
+
 template <typename Row, typename... T, typename... Values>
 std::vector<Row> select_rows(Connection& connection, const Table<Row, T...>& table, std::string_view tail,
-                             const Values&... values) {
+                             const RowSkipped* skipped, const Values&... values) {
     Statement statement(connection, with_clauses(select_text(table.spec()), {tail}));
     statement.bind(values...);
     std::vector<Row> rows;
-    while (statement.step()) rows.push_back(table.read(statement));
+    while (statement.step()) {
+        try {
+            rows.push_back(table.read(statement));
+        } catch (const std::out_of_range& error) {
+            if (!skipped) throw;
+            (*skipped)(table.key_text(statement), error);
+        }
+    }
     rows.shrink_to_fit();
     return rows;
+}
+
+}  // namespace detail
+
+// Every row of `table` that the statement select_text(table) + tail selects,
+// with `values` bound in order; rows in SQLite's order. A row holding a
+// number that its member cannot hold throws std::out_of_range.
+template <typename Row, typename... T, typename... Values>
+std::vector<Row> select_rows(Connection& connection, const Table<Row, T...>& table, std::string_view tail,
+                             const Values&... values) {
+    return detail::select_rows(connection, table, tail, nullptr, values...);
+}
+
+// The same for listings, where one row must not hide the others: a row that
+// does not fit its record is passed over and `skipped` hears of it.
+template <typename Row, typename... T, typename... Values>
+std::vector<Row> select_fitting_rows(Connection& connection, const Table<Row, T...>& table, std::string_view tail,
+                                     const RowSkipped& skipped, const Values&... values) {
+    return detail::select_rows(connection, table, tail, &skipped, values...);
 }
 
 // INSERT without the key column; returns the new row id.

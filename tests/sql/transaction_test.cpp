@@ -70,7 +70,7 @@ TEST_F(TransactionTest, NestedTransactionIsASavepointOfTheOuterOne) {
 TEST_F(TransactionTest, WriteLockHeldElsewhereFailsCleanlyAfterTheBusyTimeout) {
     Connection holder(dir.file("test.db"));
     Transaction held(holder);
-    Connection impatient(dir.file("test.db"), std::chrono::milliseconds(50));
+    Connection impatient(dir.file("test.db"), {.busy_timeout = std::chrono::milliseconds(50)});
     try {
         Transaction transaction(impatient);
         FAIL();
