@@ -31,13 +31,12 @@ void forget_previous_file(states::CLutFile& reference, const std::string& id, bo
     reference.is_exist = false;
 }
 
-// Fills a reference from a catalogue look-up of `id`; the storage's error
-// when there is no such stock.
-template <class Storage>
-Error resolve_from_catalogue(states::CLutFile& reference, const std::string& id, const Storage& storage) {
+// Fills a reference from the catalogue look-up `item` of `id`; the storage's
+// error when there is no such stock.
+template <class Item>
+Error resolve_from_catalogue(states::CLutFile& reference, const std::string& id, const Expected<Item>& item) {
     const bool id_changed = reference.id != id;
     reference.id = id;
-    const auto item = storage.get_profile(id, -1);
     if (!item) {
         forget_previous_file(reference, id, id_changed);
         return item.error();
@@ -59,7 +58,7 @@ Error resolve_film_profile(State& state, const std::string& id, const platform::
     if (!user) return missing_user();
     states::CLutFile& reference = state.film.profile;
     set_folders(reference, user->get_film_cache_dir(), *user);
-    return resolve_from_catalogue(reference, id, *user->film_profile_storage());
+    return resolve_from_catalogue(reference, id, user->film_profile_storage()->get_profile(id, -1));
 }
 
 Error resolve_print_profile(State& state, const std::string& id, const platform::User* user) {
@@ -94,7 +93,7 @@ Error resolve_print_profile(State& state, const std::string& id, const platform:
 }
 
 Error resolve_camera_profile(State& state, const std::string& id, const platform::User* user,
-                             const ColorSpaceList& spaces) {
+                             const ColorSpaceList& spaces, std::chrono::milliseconds wait) {
     states::CLutFile& reference = state.input.camera.profile;
     if (state.input.space.type != StreamSpace::camera_type) {
         reference.id = id;
@@ -103,7 +102,8 @@ Error resolve_camera_profile(State& state, const std::string& id, const platform
     }
     if (!user) return missing_user();
     set_folders(reference, user->get_camera_cache_dir(), *user);
-    if (Error error = resolve_from_catalogue(reference, id, *user->camera_profile_storage())) return error;
+    if (Error error = resolve_from_catalogue(reference, id, user->camera_profile_storage()->get_profile(id, -1, wait)))
+        return error;
     state.input.camera.enabled = true;
     state.film.compression_enabled = false;
     return {};

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <chrono>
 #include <memory>
 #include <string>
 
+#include "sql/connection.h"
 #include "states/error.h"
 #include "states/state.h"
 
@@ -41,9 +43,12 @@ Error resolve_print_profile(State& state, const std::string& id, const platform:
 // The camera profile `input.camera.profile`. For a camera source space (type
 // 30) as the film profile, from the camera catalogue, and on success the
 // camera stage is switched on and film compression off; for any other space
-// only the id is stored and, with a list, the space is rebuilt from it.
+// only the id is stored and, with a list, the space is rebuilt from it. The
+// look-up waits up to `wait` for a lock another operation or connection
+// holds on the catalogue, then fails with the lock's error (400).
 Error resolve_camera_profile(State& state, const std::string& id, const platform::User* user,
-                             const ColorSpaceList& spaces);
+                             const ColorSpaceList& spaces,
+                             std::chrono::milliseconds wait = sql::OpenMode::default_busy_timeout);
 
 // Resolves the film, print and camera references, each with the id it holds,
 // and returns the first error (400 with the text of an exception thrown on

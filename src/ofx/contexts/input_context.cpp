@@ -3,7 +3,6 @@
 #include <vector>
 
 #include "camera/profile_storage.h"
-#include "document/profile_resolution.h"
 #include "ofx/param_definitions.h"
 #include "platform/user.h"
 #include "processor/stream_input.h"
@@ -144,7 +143,9 @@ InputContext::InputContext(uint32_t tool_mask, uint32_t second_mask, const std::
       tint_(fetch_param<OFX::DoubleParam>(tint_name)),
       sources_(std::make_shared<processor::video::StreamInputPlugin>()) {
     if (exposure_) exposure_->setIsSecret(false);
-    if (effect) update_camera_selectors();
+    if (!effect) return;
+    update_camera_selectors();
+    resolve_selected_profile();
 }
 
 InputContext::~InputContext() = default;
@@ -219,6 +220,12 @@ void InputContext::update_camera_selectors() {
     profile_choice_->setEnabled(!model.empty());
 }
 
+void InputContext::resolve_selected_profile() {
+    const std::string profile = text_of(profile_id_);
+    if (chosen_source().type == StreamSpace::camera_type && get_user() && !profile.empty())
+        camera_profile_.resolve(profile, *get_user());
+}
+
 State InputContext::disable(State state, const OFX::InstanceChangedArgs&, const std::string&) {
     if (defringe_) defringe_->setValue(false);
     state.input.ca_reduction.enabled = false;
@@ -253,7 +260,10 @@ State InputContext::changed_param(State state, const OFX::InstanceChangedArgs& a
         const auto profiles = catalogue.profiles(text_of(vendor_id_), text_of(model_id_));
         if (profile_id_) profile_id_->setValue(selected_id(profile_choice_, profiles));
         update_camera_selectors();
+    } else {
+        return state;
     }
+    resolve_selected_profile();
     return state;
 }
 
@@ -287,7 +297,7 @@ State InputContext::update_state(State state, const OFX::RenderArguments& args) 
     } else {
         // An id the catalogue does not hold leaves the reference as the
         // resolution leaves it; the render goes on.
-        resolve_camera_profile(state, profile, get_user().get(), nullptr);
+        camera_profile_.apply(state, profile, *get_user());
     }
     return state;
 }

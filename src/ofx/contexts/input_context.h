@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "ofx/contexts/camera_profile_resolution.h"
 #include "ofx/effect_context.h"
 
 namespace velotone::processor::video {
@@ -24,7 +25,9 @@ namespace velotone::ofx {
 // profile choices ("inputVendor", "inputModel", "inputFormat") and the
 // download button are only a view of them, rebuilt from the catalogue. This
 // context does not define those four; where a host or identity has them it
-// drives them, and it works without them.
+// drives them, and it works without them. The chosen profile is looked up in
+// the catalogue when the selection or the catalogue changes and kept for the
+// renders in between.
 class InputContext : public EffectContext {
 public:
     InputContext(uint32_t tool_mask, uint32_t second_mask, const std::shared_ptr<platform::User>& user,
@@ -44,6 +47,8 @@ public:
 private:
     const StreamSpace& chosen_source() const;
     void update_camera_selectors();
+    // The stored profile id looked up for the renders to come.
+    void resolve_selected_profile();
 
     OFX::BooleanParam* defringe_;
     OFX::DoubleParam* defringe_amount_;
@@ -60,6 +65,7 @@ private:
     OFX::DoubleParam* temperature_;
     OFX::DoubleParam* tint_;
     std::shared_ptr<processor::video::StreamInputPlugin> sources_;
+    CameraProfileResolution camera_profile_;
 };
 
 }  // namespace velotone::ofx
