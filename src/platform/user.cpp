@@ -34,9 +34,18 @@ std::string User::get_camera_lut_dir(bool relative) const { return lut_dir("came
 std::string User::get_film_lut_dir(bool relative) const { return lut_dir("film", relative); }
 std::string User::get_print_lut_dir(bool relative) const { return lut_dir("print", relative); }
 
-std::string User::get_camera_cache_dir() const { return get_camera_lut_dir(false) + "/cache"; }
-std::string User::get_film_cache_dir() const { return get_film_lut_dir(false) + "/cache"; }
-std::string User::get_print_cache_dir() const { return get_print_lut_dir(false) + "/cache"; }
+std::string User::made_cache_dir(std::once_flag& made, const std::string& lut_folder) const {
+    std::string folder = lut_folder + "/cache";
+    std::call_once(made, [&] {
+        if (make_directories(folder.c_str(), 0700) != 0)
+            log(" **** User Error: cache dir %s could not be created", folder.c_str());
+    });
+    return folder;
+}
+
+std::string User::get_camera_cache_dir() const { return made_cache_dir(camera_cache_made_, get_camera_lut_dir(false)); }
+std::string User::get_film_cache_dir() const { return made_cache_dir(film_cache_made_, get_film_lut_dir(false)); }
+std::string User::get_print_cache_dir() const { return made_cache_dir(print_cache_made_, get_print_lut_dir(false)); }
 
 std::string User::get_camera_lut_path(const std::string& id, bool relative) const {
     return lut_file(get_camera_lut_dir(relative), id, ".clut");

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 
 #include "camera/profile_storage.h"
@@ -21,7 +22,11 @@ namespace velotone::platform {
 //   camera / film / print cache folder  the LUT folder + "/cache"
 //   LUT file of an id                   the LUT folder + "/" + decimal string_hash(id)
 //                                       + ".clut" (camera) or ".mlut" (film, print)
-// The folders are only named, never created.
+// The LUT folders are only named; the profile fetcher fills them. A cache
+// folder is created (0700, with the LUT folder above it) the first time it is
+// asked for, so that the profile files keep their meta cache there; where the
+// container cannot be written that fails once, with a diagnostic line, and
+// profile files are parsed on every load.
 //
 // The User owns the catalogue storages, made on the container folder in the
 // order camera, film, print and released in the order camera, print, film;
@@ -48,6 +53,11 @@ public:
 
 private:
     std::string lut_dir(const char* kind, bool relative) const;
+    std::string made_cache_dir(std::once_flag& made, const std::string& lut_folder) const;
+
+    mutable std::once_flag camera_cache_made_;
+    mutable std::once_flag film_cache_made_;
+    mutable std::once_flag print_cache_made_;
 
     // Declared in this order so that they are released camera, print, film.
     std::shared_ptr<film::ProfileStorage> film_storage_;

@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <iterator>
+
 #include "sql/connection.h"
 #include "sql/error.h"
 #include "sql/schema_sync.h"
@@ -130,15 +135,96 @@ TEST_F(SchemaSyncTest, ExistingLayoutsKeepTheirRows) {
     }
 }
 
-TEST_F(SchemaSyncTest, RebuildKeepsOneBackupName) {
+// A rebuild never drops an earlier backup: it takes the first free name, the
+// case of names not counting, and every row of the file is still there.
+TEST_F(SchemaSyncTest, RebuildTakesTheFirstFreeBackupName) {
     connection.execute("CREATE TABLE things (id TEXT NOT NULL, name TEXT NOT NULL, size INTEGER DEFAULT (0) NOT NULL)");
-    connection.execute("INSERT INTO things VALUES ('a', 'x', 0)");
+    connection.execute("INSERT INTO things VALUES ('a', 'x', 0), ('b', 'y', 3)");
     connection.execute("CREATE TABLE things_backup (old)");
+    connection.execute("INSERT INTO things_backup VALUES ('first rebuild')");
+    connection.execute("CREATE TABLE THINGS_BACKUP1 (old)");
+    connection.execute("INSERT INTO THINGS_BACKUP1 VALUES ('second rebuild')");
+    const Rows stored = query(connection, "SELECT * FROM things ORDER BY id");
     sync();
     EXPECT_EQ(query(connection, "SELECT name FROM sqlite_master WHERE type = 'table' AND name LIKE 'things%' ORDER BY name"),
-              (Rows{{"things"}, {"things_backup"}}));
-    EXPECT_EQ(query(connection, "SELECT id FROM things_backup"), (Rows{{"a"}}));
-    EXPECT_EQ(query(connection, "SELECT id FROM things"), (Rows{{"a"}}));
+              (Rows{{"THINGS_BACKUP1"}, {"things"}, {"things_backup"}, {"things_backup2"}}));
+    EXPECT_EQ(query(connection, "SELECT * FROM things_backup"), (Rows{{"first rebuild"}}));
+    EXPECT_EQ(query(connection, "SELECT * FROM THINGS_BACKUP1"), (Rows{{"second rebuild"}}));
+    EXPECT_EQ(query(connection, "SELECT * FROM things_backup2 ORDER BY id"), stored);
+    EXPECT_EQ(query(connection, "SELECT * FROM things ORDER BY id"), stored);
+}
+
+// Rows that the new declaration refuses (a NULL where the column is now NOT
+// NULL). An old table that has every declared column stays as it was, rows
+// and definition; one that lacks a column is re-created with the rows that
+// fit, and the backup keeps every row.
+TEST_F(SchemaSyncTest, RebuildWhoseRowsDoNotAllFitLosesNone) {
+    const struct {
+        const char* name;
+        const char* create;
+        const char* insert;
+        bool kept;                // the old table stays as it was
+        Rows rows_in_things;      // id, name, size, when re-created
+    } cases[] = {
+        {"no row fits", "CREATE TABLE things (id TEXT PRIMARY KEY NOT NULL, name TEXT, size INTEGER DEFAULT (0) NOT NULL)",
+         "INSERT INTO things VALUES ('a', NULL, 0), ('b', NULL, 1)", true, {}},
+        {"one row of three does not fit",
+         "CREATE TABLE things (id TEXT PRIMARY KEY NOT NULL, name TEXT, size INTEGER DEFAULT (0) NOT NULL)",
+         "INSERT INTO things VALUES ('a', 'x', 0), ('b', NULL, 0), ('c', 'y', 0)", true, {}},
+        {"one row of three does not fit a table that lacks a column",
+         "CREATE TABLE things (id TEXT PRIMARY KEY NOT NULL, name TEXT)",
+         "INSERT INTO things VALUES ('a', 'x'), ('b', NULL), ('c', 'y')", false, {{"a", "x", "0"}, {"c", "y", "0"}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        connection.execute("DROP TABLE IF EXISTS things");
+        connection.execute("DROP TABLE IF EXISTS things_backup");
+        connection.execute(c.create);
+        connection.execute(c.insert);
+        const Rows stored = query(connection, "SELECT * FROM things ORDER BY id");
+        const Rows definition = query(connection, "SELECT sql FROM sqlite_master WHERE name = 'things'");
+        notes.clear();
+        sync();
+        ASSERT_FALSE(notes.empty());
+        if (c.kept) {
+            EXPECT_EQ(query(connection, "SELECT * FROM things ORDER BY id"), stored);
+            EXPECT_EQ(query(connection, "SELECT sql FROM sqlite_master WHERE name = 'things'"), definition);
+            EXPECT_TRUE(query(connection, "SELECT name FROM sqlite_master WHERE name = 'things_backup'").empty());
+            EXPECT_NE(notes[0].find("table things kept as it was"), std::string::npos) << notes[0];
+        } else {
+            EXPECT_EQ(query(connection, "SELECT id, name, size FROM things ORDER BY id"), c.rows_in_things);
+            EXPECT_EQ(query(connection, "SELECT * FROM things_backup ORDER BY id"), stored);
+            EXPECT_EQ(notes.back(), "1 of 3 rows of things_backup do not fit table things and are only there");
+        }
+    }
+}
+
+// A copy that fails outright (the file cannot grow) undoes the whole
+// synchronisation: the file holds what it held.
+TEST_F(SchemaSyncTest, CopyThatFailsLeavesTheFileAsItWas) {
+    connection.execute("CREATE TABLE things (id TEXT NOT NULL, name TEXT NOT NULL, size INTEGER DEFAULT (0) NOT NULL)");
+    connection.execute(
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 300) "
+        "INSERT INTO things SELECT 'id' || i, printf('%.200c', 'x') || i, i FROM n");
+    const Rows stored = query(connection, "SELECT * FROM things ORDER BY id");
+    const Rows schema_before = master(connection);
+    const auto pages = query(connection, "PRAGMA page_count")[0][0];
+    std::vector<std::string> seen;
+    try {
+        ObserveStatements observe([&](const std::string& sql, const std::string&) { seen.push_back(sql); });
+        Connection observed(path);
+        // Room for the new table's definition, not for its rows.
+        query(observed, "PRAGMA max_page_count = " + std::to_string(std::stoi(pages) + 6));
+        sync_schema(observed, schema(), [](const std::string&) {});
+        FAIL() << "the copy had room";
+    } catch (const std::system_error& error) {
+        EXPECT_EQ(error.code().value(), SQLITE_FULL) << error.what();
+    }
+    const auto failed = std::ranges::find_if(seen, [](const auto& sql) { return sql.starts_with("ROLLBACK"); });
+    ASSERT_NE(failed, seen.begin());
+    EXPECT_TRUE(std::prev(failed)->starts_with("INSERT OR IGNORE INTO \"things\"")) << *std::prev(failed);
+    EXPECT_EQ(master(connection), schema_before);
+    EXPECT_EQ(query(connection, "SELECT * FROM things ORDER BY id"), stored);
 }
 
 TEST_F(SchemaSyncTest, UniqueIndexOverDuplicatesIsReportedAndTheOthersAreMade) {

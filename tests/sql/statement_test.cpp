@@ -3,10 +3,12 @@
 #include <sqlite3.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <limits>
 
 #include "sql/connection.h"
 #include "sql/error.h"
+#include "sql/schema.h"
 #include "sql/statement.h"
 #include "support/temp_dir.h"
 
@@ -115,6 +117,32 @@ TEST(Connection, UnopenableOrForeignFilesFailWithSqliteErrors) {
     } catch (const std::system_error& error) {
         EXPECT_EQ(error.code().value(), SQLITE_NOTADB);
     }
+}
+
+// A read-only connection neither creates nor writes its file; a read-only
+// database whose file is absent reads as the empty declared tables.
+TEST(Connection, ReadOnlyOpensNothingItCouldChange) {
+    testing::TempDir dir;
+    const std::string path = dir.file("test.db");
+    EXPECT_THROW(Connection(path, {.read_only = true}), std::system_error);
+    const Schema schema{{}, {{"things", {{"id", "TEXT", false, true}}}}};
+    Database absent(path, {.read_only = true}, &schema);
+    Statement count(absent.connection(), R"(SELECT COUNT(*) FROM "things")");
+    ASSERT_TRUE(count.step());
+    EXPECT_EQ(count.column<int64_t>(0), 0);
+    EXPECT_FALSE(std::filesystem::exists(path));
+
+    Connection(path).execute("CREATE TABLE things (id TEXT PRIMARY KEY NOT NULL)");
+    Connection reader(path, {.read_only = true});
+    try {
+        reader.execute("INSERT INTO things VALUES ('a')");
+        FAIL();
+    } catch (const std::system_error& error) {
+        EXPECT_EQ(error.code().value(), SQLITE_READONLY);
+    }
+    Database present(path, {.read_only = true}, &schema);
+    Statement read(present.connection(), "SELECT COUNT(*) FROM things");
+    EXPECT_TRUE(read.step());
 }
 
 TEST(ObserveStatements, ReportsTextAndBoundValues) {

@@ -91,5 +91,27 @@ TEST(Table, RowsRoundTripByColumnOrder) {
     EXPECT_TRUE(select_rows(connection, items(), where(compare(items().ref("key"), "=")), first.key).empty());
 }
 
+// A listing reads around a row whose number its member cannot hold; the
+// plain reading refuses the whole result.
+TEST(Table, FittingRowsPassOverARowThatDoesNotFit) {
+    testing::TempDir dir;
+    Connection connection(dir.file("test.db"));
+    connection.execute(create_table_text(items().spec(), "it\"ems"));
+    connection.execute(R"(INSERT INTO "it""ems" ("index", name, key, data) VALUES (1, 'a', 1, x''), )"
+                       R"((3000000000, 'b', 2, x''), (5, 'c', 3, x''))");
+    const std::string by_name = order_by(items().ref("name"), Order::ascending);
+
+    std::vector<std::string> skipped;
+    const auto rows = select_fitting_rows(connection, items(), by_name,
+                                          [&](const std::string& key, const std::exception& error) {
+                                              skipped.push_back(key + ": " + error.what());
+                                          });
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].name, "a");
+    EXPECT_EQ(rows[1].name, "c");
+    EXPECT_EQ(skipped, (std::vector<std::string>{"3000000000: Column index holds 3000000000, outside the 32-bit range"}));
+    EXPECT_THROW(select_rows(connection, items(), by_name), std::out_of_range);
+}
+
 }  // namespace
 }  // namespace velotone::sql
