@@ -235,6 +235,11 @@ TEST_F(CameraStorageTest, ReadOnlyStorageWritesNothing) {
     EXPECT_EQ(storage.update_profile(profile("p", "v", "m", "f", true)).message(), "Profile db is read only");
     EXPECT_EQ(storage.import_catalogue({}).code(), 604);
     EXPECT_TRUE(seen.empty());
+
+    // A file that is not there is an empty catalogue, and is not made.
+    EXPECT_TRUE(storage.get_vendors().empty());
+    EXPECT_TRUE(storage.get_profile_ids().empty());
+    EXPECT_EQ(storage.get_profile("p", -1).error().code(), 602);
     EXPECT_FALSE(std::filesystem::exists(db_path(dir)));
 }
 
@@ -253,20 +258,50 @@ TEST_F(CameraStorageTest, FailedPublicationPassRollsTheWriteBack) {
     EXPECT_EQ(probe.query("SELECT COUNT(*) FROM vendors"), (SqlRows{{"3"}}));
 }
 
-TEST_F(CameraStorageTest, NumbersThatDoNotFitTheirMemberFailCleanly) {
-    ProfileStorage storage(container, false);
-    ASSERT_FALSE(storage.update_profile(profile("p", "v", "m", "f", true)));
-    ASSERT_FALSE(storage.update_profile(profile("q", "v", "m", "g", true)));
+// One row that does not fit its record (a 32-bit column holding more, a
+// record number out of range, a record that does not decode) is left out of
+// every listing; the rows around it are listed, its own look-up fails, and
+// no stored row changes.
+TEST_F(CameraStorageTest, ARowThatDoesNotFitIsLeftOutOfEveryListing) {
+    ProfileStorage writer(container, false);
+    for (const char* id : {"p", "q", "r", "s", "t"})
+        ASSERT_FALSE(writer.update_profile(profile(id, "v", "m", std::string("f") + id, true)));
+    Catalogue catalogue;
+    catalogue.camera_vendors = {vendor("v", "V"), vendor("w", "W"), vendor("x", "X")};
+    catalogue.camera_models = {model("m", "v"), model("m2", "v"), model("m3", "v")};
+    ASSERT_FALSE(writer.import_catalogue(catalogue));
+
     SqliteProbe probe(db_path(dir));
     probe.execute("UPDATE profiles SET db_version = 4294967296 WHERE id = 'q'");
+    probe.execute("UPDATE profiles SET revision = 3000000000 WHERE id = 's'");
     nlohmann::json record;
-    profile("p", "v", "m", "f", true).to_json(record);
+    profile("p", "v", "m", "fp", true).to_json(record);
     record["revision"] = int64_t(1) << 40;
     probe.set_blob("profiles", "data", nlohmann::json::to_msgpack(record), "id = 'p'");
+    probe.set_blob("vendors", "data", {0x84, 0xa7}, "id = 'w'");
+    probe.set_blob("models", "data", nlohmann::json::to_msgpack(nlohmann::json{{"id", 7}}), "id = 'm2'");
+    const auto stored = [&] {
+        SqlRows rows;
+        for (const char* table : {"vendors", "models", "formats", "profiles"})
+            for (auto& row : probe.query(std::string("SELECT * FROM ") + table + " ORDER BY id")) rows.push_back(row);
+        return rows;
+    };
+    const SqlRows before = stored();
 
-    EXPECT_TRUE(storage.get_profiles("v", "m", -1).empty());
-    EXPECT_EQ(storage.get_profile("p", -1).error().code(), 400);
-    EXPECT_EQ(storage.get_profile("q", -1).error().code(), 400);
+    testing::ScopedEnvironment test_mode("VELOTONE_TEST_MODE_PROFILES", "");
+    ProfileStorage storage(container, true);
+    EXPECT_EQ(ids(storage.get_vendors()), (Strings{"v", "x"}));
+    EXPECT_EQ(ids(storage.get_models("v")), (Strings{"m", "m3"}));
+    EXPECT_EQ(ids(storage.get_profiles("v", "m", -1)), (Strings{"r", "t"}));
+    EXPECT_EQ(storage.get_profile_ids(), (Strings{"r", "t"}));
+    for (const char* id : {"p", "q", "s"}) EXPECT_EQ(storage.get_profile(id, -1).error().code(), 400) << id;
+    EXPECT_TRUE(storage.get_profile("r", -1));
+    EXPECT_EQ(stored(), before);
+
+    // Writers that read every profile row go on around the ones that do not fit.
+    ASSERT_FALSE(writer.import_catalogue(catalogue));
+    EXPECT_EQ(probe.query("SELECT id, db_version, revision FROM profiles WHERE id IN ('q', 's') ORDER BY id"),
+              (SqlRows{{"q", "4294967296", "2"}, {"s", "1200", "3000000000"}}));
 }
 
 TEST_F(CameraStorageTest, CorruptFilesAndRowsGiveErrorsNotCrashes) {

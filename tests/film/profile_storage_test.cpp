@@ -295,6 +295,62 @@ TEST_F(FilmStorageTest, ReadOnlyStorageWritesNothing) {
     EXPECT_EQ(testing::read_file(db_path(dir)), before);
 }
 
+// A file that is not there is an empty catalogue to a read-only storage of
+// either kind, and is not made.
+TEST_F(FilmStorageTest, ReadOnlyStorageOfAnAbsentFileIsAnEmptyCatalogue) {
+    const ProfileStorage film(container, true);
+    const print::ProfileStorage print(container, true);
+    for (const ProfileStorage* storage : {&film, static_cast<const ProfileStorage*>(&print)}) {
+        SCOPED_TRACE(storage->db_name());
+        EXPECT_TRUE(storage->get_profile_ids(-1).empty());
+        EXPECT_EQ(storage->get_profile("x", -1).error().code(), 602);
+        EXPECT_EQ(storage->get_ordered_index("x"), -1);
+        EXPECT_TRUE(storage->get_time_keys(1).empty());
+        EXPECT_FALSE(std::filesystem::exists(storage->db_path()));
+    }
+}
+
+// A row whose 32-bit column holds more (film_type 2^32, revision 3e9) is left
+// out of the listing of either kind; the others are listed and numbered,
+// writes go on, and the two rows stay as they were.
+TEST_F(FilmStorageTest, ARowThatDoesNotFitIsLeftOutOfTheListing) {
+    for (const bool print_kind : {false, true}) {
+        SCOPED_TRACE(print_kind ? "print" : "film");
+        testing::TempDir folder;
+        const std::string place = folder.path().string();
+        const auto open = [&](bool read_only) -> std::unique_ptr<ProfileStorage> {
+            if (print_kind) return std::make_unique<print::ProfileStorage>(place, read_only);
+            return std::make_unique<ProfileStorage>(place, "film_profiles_1_4.db", read_only);
+        };
+        {
+            auto writer = open(false);
+            for (const char* id : {"a", "b", "c", "d"}) {
+                write_profile_file(folder, id);
+                ASSERT_FALSE(writer->update_profile(item(id), false));
+            }
+        }
+        SqliteProbe probe(open(true)->db_path());
+        probe.execute("UPDATE profiles SET film_type = 4294967296 WHERE id = 'b'");
+        probe.execute("UPDATE profiles SET revision = 3000000000, ordered_index = 7 WHERE id = 'c'");
+        const auto misfits = [&] { return probe.query(R"(SELECT * FROM profiles WHERE id IN ('b', 'c') ORDER BY id)"); };
+        const SqlRows stored_misfits = misfits();
+        const SqlRows stored = probe.query(R"(SELECT * FROM profiles ORDER BY "index")");
+
+        const auto reader = open(true);
+        EXPECT_EQ(reader->get_profile_ids(-1), (Strings{"a", "d"}));
+        EXPECT_EQ(reader->get_profile_captions(),
+                  (std::vector<std::pair<std::string, std::string>>{{"a", "caption a"}, {"d", "caption d"}}));
+        EXPECT_EQ(probe.query(R"(SELECT * FROM profiles ORDER BY "index")"), stored);
+
+        // The refresh and a write number the listed rows around them.
+        auto writer = open(false);
+        EXPECT_FALSE(writer->update_profile(item("e"), false));
+        EXPECT_EQ(probe.query("SELECT id, ordered_index FROM profiles WHERE id NOT IN ('b', 'c') ORDER BY id"),
+                  (SqlRows{{"a", "0"}, {"d", "1"}, {"e", "2"}}));
+        EXPECT_EQ(misfits(), stored_misfits);
+    }
+}
+
 TEST_F(FilmStorageTest, CorruptFileGivesErrorsNotCrashes) {
     const std::string garbage(8192, '\x33');
     dir.write("film_profiles_1_4.db", garbage);

@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+
 #include "document/profile_resolution.h"
 #include "platform/user.h"
 #include "states/utility.h"
@@ -10,13 +12,29 @@ namespace velotone::ofx {
 
 using platform::camera::ProfileStorage;
 
+namespace {
+
+// Whether every change after now will show in `stamp`'s modification times.
+bool settled(const ProfileStorage::ChangeStamp& stamp) {
+    int64_t newest = 0;
+    for (const auto& file : {stamp.file, stamp.log})
+        if (file) newest = std::max(newest, file->modified_ns);
+    const int64_t now = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                            std::chrono::system_clock::now().time_since_epoch())
+                            .count();
+    return now - newest >= std::chrono::nanoseconds(CameraProfileResolution::settle_time).count();
+}
+
+}  // namespace
+
 bool CameraProfileResolution::look_up(State& state, const std::string& id, const platform::User& user,
                                       std::chrono::milliseconds wait) {
     // Taken first: a change committed during the look-up is looked up again.
     const auto stamp = user.camera_profile_storage()->change_stamp();
+    const bool stamp_settled = settled(stamp);
     const Error error = resolve_camera_profile(state, id, &user, nullptr, wait);
     if (error && error.code() != 602) return false;
-    kept_ = Kept{id, stamp, state.input.camera.profile, !error};
+    kept_ = Kept{id, stamp, stamp_settled, state.input.camera.profile, !error};
     return true;
 }
 
@@ -33,7 +51,7 @@ void CameraProfileResolution::resolve(const std::string& id, const platform::Use
 void CameraProfileResolution::apply(State& state, const std::string& id, const platform::User& user) {
     const ProfileStorage* storage = user.camera_profile_storage();
     if (!storage) return;
-    const bool current = kept_ && kept_->id == id && kept_->stamp == storage->change_stamp();
+    const bool current = kept_ && kept_->id == id && kept_->settled && kept_->stamp == storage->change_stamp();
     const auto now = std::chrono::steady_clock::now();
     if (!current && now >= next_attempt_) {
         if (look_up(state, id, user, ProfileStorage::render_wait)) return;

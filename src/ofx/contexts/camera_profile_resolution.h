@@ -23,6 +23,11 @@ public:
     // A look-up on the render path that could not be made is tried again
     // after this, not at every render.
     static constexpr std::chrono::milliseconds retry_interval{1000};
+    // A write within the same tick of the file system's clock as the one
+    // before leaves the catalogue's stamp as it was; a resolution made while
+    // the catalogue's last change is younger than this is made again at the
+    // next render.
+    static constexpr std::chrono::milliseconds settle_time{100};
 
     // Looks `id` up now for a new selection, off the render path, waiting for
     // the catalogue as long as any catalogue operation does.
@@ -41,6 +46,7 @@ private:
     struct Kept {
         std::string id;
         platform::camera::ProfileStorage::ChangeStamp stamp;
+        bool settled = false;  // any later change alters the stamp
         states::CLutFile reference;
         bool found = false;
     };

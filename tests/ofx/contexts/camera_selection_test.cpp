@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "camera/fixtures.h"
@@ -10,7 +11,9 @@
 #include "ofx/contexts/context_plugins.h"
 #include "ofx/contexts/input_context.h"
 #include "platform/user.h"
+#include "sql/connection.h"
 #include "states/host_settings.h"
+#include "support/lock_holder.h"
 
 namespace velotone::testing {
 namespace {
@@ -153,8 +156,8 @@ TEST(CameraSelection, FollowsTheUsersChoicesOverTheCatalogue) {
     EXPECT_TRUE(instance->param("cameraDownloadButton")->secret);
 }
 
-// The stored profile id, resolved against the catalogue at every render,
-// switches the camera stage on and film compression off.
+// The stored profile id, resolved against the catalogue, switches the camera
+// stage on and film compression off.
 TEST(CameraSelection, TheStoredProfileReachesTheCameraRecord) {
     ContextPlugin plugin;
     auto first = plugin.instance();
@@ -180,6 +183,63 @@ TEST(CameraSelection, TheStoredProfileReachesTheCameraRecord) {
     state = assembled_state(*instance);
     EXPECT_EQ(state.input.camera.profile.id, "unknown") << "the render goes on with the id";
     EXPECT_FALSE(state.input.camera.profile.is_exist);
+}
+
+// The chosen profile is looked up when the selection or the catalogue
+// changes. Renders in between read nothing, also while the profile fetcher
+// holds the catalogue locked; a look-up that meets the lock leaves the last
+// resolution standing until it is tried again.
+TEST(CameraSelection, TheCatalogueIsReadWhenItOrTheSelectionChangesNotAtEveryRender) {
+    using Resolution = ofx::CameraProfileResolution;
+    ContextPlugin plugin;
+    auto first = plugin.instance();
+    ASSERT_TRUE(first);
+    const CameraInput camera_input;
+    const std::string container = context_of<ofx::InputContext>(*first).get_user()->get_container_dir();
+    fill_catalogue(container);
+    camera::ProfileStorage fetcher(container, false);
+    const auto store_logc = [&](const std::string& file) {
+        camera::Profile logc = camera::fixtures::profile("logc", "arri", "alexa", "f1", true);
+        logc.local_path = file;
+        ASSERT_FALSE(fetcher.update_profile(logc));
+    };
+    const auto rendered_file = [](host::Instance& rendered) {
+        return assembled_state(rendered).input.camera.profile.local_path;
+    };
+    const std::string db_path = container + "/camera_profile_1_4.db";
+    std::this_thread::sleep_for(2 * Resolution::settle_time);
+
+    auto instance = plugin.instance();
+    ASSERT_TRUE(instance);
+    ASSERT_FALSE(instance->set_value("inputSource", std::string("camera")));
+    ASSERT_FALSE(instance->set_value("inputVendor", 1));
+    {
+        const LockHolder locked(db_path, "BEGIN EXCLUSIVE");
+        Strings seen;
+        sql::ObserveStatements observe([&](const std::string& text, const std::string&) { seen.push_back(text); });
+        const State state = assembled_state(*instance);
+        EXPECT_EQ(state.input.camera.profile.id, "logc");
+        EXPECT_EQ(state.input.camera.profile.local_path, "/LUTs/camera/logc.clut");
+        EXPECT_TRUE(state.input.camera.enabled);
+        EXPECT_FALSE(state.film.compression_enabled);
+        EXPECT_EQ(rendered_file(*instance), "/LUTs/camera/logc.clut");
+        EXPECT_TRUE(seen.empty()) << seen.front();
+    }
+
+    store_logc("/LUTs/camera/logc-2.clut");
+    EXPECT_EQ(rendered_file(*instance), "/LUTs/camera/logc-2.clut");
+
+    store_logc("/LUTs/camera/logc-3.clut");
+    {
+        const LockHolder locked(db_path, "BEGIN EXCLUSIVE");
+        EXPECT_EQ(rendered_file(*instance), "/LUTs/camera/logc-2.clut") << "the last resolution stands";
+        Strings seen;
+        sql::ObserveStatements observe([&](const std::string& text, const std::string&) { seen.push_back(text); });
+        EXPECT_EQ(rendered_file(*instance), "/LUTs/camera/logc-2.clut");
+        EXPECT_TRUE(seen.empty()) << "tried again only after the retry interval";
+    }
+    std::this_thread::sleep_for(Resolution::retry_interval);
+    EXPECT_EQ(rendered_file(*instance), "/LUTs/camera/logc-3.clut");
 }
 
 }  // namespace
