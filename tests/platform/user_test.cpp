@@ -10,7 +10,10 @@
 #include <sys/utsname.h>
 #include <unistd.h>
 
+#include "platform/film_profile_meta.h"
 #include "platform/posix_user_holder.h"
+#include "platform/profile_fixture.h"
+#include "platform/profile_payload_key.h"
 #include "platform/user.h"
 #include "states/string_hash.h"
 #include "support/temp_dir.h"
@@ -95,6 +98,7 @@ protected:
 TEST_F(UserTest, FoldersAndFilesOfTheContainer) {
     const auto user = std::make_shared<User>("velotone.test", 12);
     EXPECT_EQ(user->get_container_dir(), container);
+    EXPECT_FALSE(std::filesystem::exists(container + "/LUTs")) << "LUT folders are only named";
 
     const std::string id = "Kodak Vision3 250D";
     const std::string file = std::to_string(string_hash(id));
@@ -116,7 +120,38 @@ TEST_F(UserTest, FoldersAndFilesOfTheContainer) {
         {user->get_print_lut_path(id, true), "/LUTs/print/" + file + ".mlut"},
     };
     for (const auto& [actual, expected] : paths) EXPECT_EQ(actual, expected);
-    EXPECT_FALSE(std::filesystem::exists(container + "/LUTs")) << "LUT folders are only named";
+    // Asking for a cache folder makes it, for the profile files' meta cache.
+    for (const char* kind : {"camera", "film", "print"}) {
+        const auto folder = std::filesystem::path(container) / "LUTs" / kind / "cache";
+        EXPECT_TRUE(std::filesystem::is_directory(folder)) << folder;
+        EXPECT_EQ(std::filesystem::status(folder).permissions(), std::filesystem::perms::owner_all) << folder;
+        EXPECT_TRUE(std::filesystem::is_empty(folder)) << folder;
+    }
+}
+
+// A film profile loaded through the user's cache folder leaves its meta
+// cache there, which the next load is served from. Where the container
+// cannot be made, the folder is not either and loads parse the file.
+TEST_F(UserTest, ProfilesKeepTheirMetaCacheInTheCacheFolder) {
+    const auto user = std::make_shared<User>("velotone.test", 12);
+    testing::ProfilePacketWriter writer(testing::ProfileKind::film);
+    writer.attribute("nsid", "stock").payload(testing::square_table_png(2, 0));
+    const std::string file = writer.write(dir.file("stock.mlut"));
+    const auto first = FilmProfileMeta::load(file, profile_payload_key(), user->get_film_cache_dir());
+    ASSERT_TRUE(first) << first.error().message();
+    const std::string meta = first->cache_meta_path();
+    EXPECT_EQ(meta.rfind(user->get_film_cache_dir() + "/", 0), 0u) << meta;
+    ASSERT_TRUE(std::filesystem::exists(meta));
+    std::filesystem::remove(file);
+    const auto cached = FilmProfileMeta::load(file, profile_payload_key(), user->get_film_cache_dir());
+    ASSERT_TRUE(cached) << "served from the cache: " << cached.error().message();
+    EXPECT_EQ(cached->get_luts(), first->get_luts());
+
+    const std::string blocked = dir.write("blocked", "a file where the data folder should be");
+    const ScopedEnvironment nowhere({{"XDG_DATA_HOME", blocked}});
+    const auto homeless = std::make_shared<User>("velotone.test", 12);
+    EXPECT_EQ(homeless->get_film_cache_dir(), blocked + "/velotone.test/LUTs/film/cache");
+    EXPECT_FALSE(std::filesystem::exists(homeless->get_film_cache_dir()));
 }
 
 TEST_F(UserTest, BuildingTheUserCreatesThePrivateContainerFolder) {
