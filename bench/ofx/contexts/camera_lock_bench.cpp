@@ -1,0 +1,248 @@
+// Renders through the input tool with a camera profile chosen, while the
+// profile fetcher (another process) holds the camera catalogue's write lock:
+// the lock must cost a render next to nothing ("x_unlocked", allowed 1.2).
+// The renders have the camera stage on, with the profile file in the
+// container, on an HD RGBA float frame in host memory. Three cases: nothing
+// locked; the catalogue locked (a fetcher in the middle of its write); the
+// catalogue changed and then locked, so that renders try to look the
+// profile up again and meet the lock.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <numeric>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+#include "camera/profile_storage.h"
+#include "gpu/metal/pipeline.h"
+#include "host/host.h"
+#include "host/instance.h"
+#include "host/plugin.h"
+#include "ofx/api/ofx_image_effect.h"
+#include "platform/profile_fixture.h"
+#include "sql/connection.h"
+#include "states/host_settings.h"
+
+extern char** environ;
+
+namespace velotone {
+namespace {
+
+namespace camera = platform::camera;
+
+constexpr int width = 1920;
+constexpr int height = 1080;
+constexpr double allowed_ratio = 1.2;
+constexpr const char* hold_lock_flag = "--hold-catalogue-lock";
+
+[[noreturn]] void fail(const std::string& what) {
+    std::fprintf(stderr, "camera_lock_bench: %s\n", what.c_str());
+    std::exit(1);
+}
+
+// The fetcher's side, run in a process of its own: optionally a committed
+// change of every profile row, then BEGIN EXCLUSIVE; "locked" on standard
+// output once it holds the lock, which it keeps until standard input closes.
+int hold_catalogue_lock(const std::string& path, bool change_first) {
+    sql::Connection connection(path);
+    if (change_first) connection.execute(R"(UPDATE "profiles" SET "updated_at" = "updated_at" + 1)");
+    connection.execute("BEGIN EXCLUSIVE");
+    if (write(STDOUT_FILENO, "locked\n", 7) != 7) return 1;
+    char byte;
+    while (read(STDIN_FILENO, &byte, 1) > 0) {}
+    connection.execute("COMMIT");
+    return 0;
+}
+
+// A process of this program holding the catalogue's lock while it lives.
+class LockingProcess {
+public:
+    LockingProcess(const std::string& path, bool change_first) {
+        int to_child[2], from_child[2];
+        if (pipe(to_child) != 0 || pipe(from_child) != 0) fail("no pipe");
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, to_child[0], STDIN_FILENO);
+        posix_spawn_file_actions_adddup2(&actions, from_child[1], STDOUT_FILENO);
+        posix_spawn_file_actions_addclose(&actions, to_child[1]);
+        posix_spawn_file_actions_addclose(&actions, from_child[0]);
+        std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+        std::string flag = hold_lock_flag, db = path, change = change_first ? "change" : "keep";
+        char* argv[] = {self.data(), flag.data(), db.data(), change.data(), nullptr};
+        if (posix_spawn(&pid_, self.c_str(), &actions, nullptr, argv, environ) != 0) fail("no lock holder");
+        posix_spawn_file_actions_destroy(&actions);
+        close(to_child[0]);
+        close(from_child[1]);
+        input_ = to_child[1];
+        char reply[7] = {};
+        const bool locked = read(from_child[0], reply, sizeof reply) == sizeof reply;
+        close(from_child[0]);
+        if (!locked) fail("the lock holder did not lock");
+    }
+    ~LockingProcess() {
+        close(input_);
+        int status = 0;
+        waitpid(pid_, &status, 0);
+    }
+    LockingProcess(const LockingProcess&) = delete;
+    LockingProcess& operator=(const LockingProcess&) = delete;
+
+private:
+    pid_t pid_ = -1;
+    int input_ = -1;
+};
+
+// The input tool's plug-in linked into this program (the shipped identity
+// with the camera selection's choices), one instance with the camera source
+// and the first vendor's first profile chosen, and the profile's file.
+// A fresh data folder (XDG_DATA_HOME) for the user container, set before
+// the plug-in makes its user.
+struct DataHome {
+    std::filesystem::path path =
+        std::filesystem::temp_directory_path() / ("velotone-camera-lock-bench-" + std::to_string(getpid()));
+    DataHome() {
+        std::filesystem::remove_all(path);
+        std::filesystem::create_directories(path);
+        setenv("XDG_DATA_HOME", path.c_str(), 1);
+        metal::set_default_library_path(VELOTONE_KERNEL_LIBRARY);
+    }
+    ~DataHome() { std::filesystem::remove_all(path); }
+};
+
+struct CameraRendering {
+    DataHome home;
+    host::Host host{host::HostOptions{}};
+    host::Plugin plugin{host, *OfxGetPlugin(0)};
+    std::unique_ptr<host::Instance> instance;
+    std::string catalogue;
+    host::Image source{width, height}, output{width, height};
+
+    CameraRendering() {
+        if (Error error = plugin.prepare(kOfxImageEffectContextFilter)) fail(error.message());
+        // The load step turns camera input off for the recognised host.
+        HostSettings::set_camera_input_enabled(true);
+        auto made = plugin.create_instance(kOfxImageEffectContextFilter);
+        if (!made) fail(made.error().message());
+        instance = std::move(*made);
+
+        const std::string container = first_container(home.path);
+        fill_catalogue(container);
+        instance->set_value("inputSource", std::string("camera"));
+        instance->set_value("inputVendor", 1);
+        for (std::size_t i = 0; i < std::size_t(width) * height * 4; ++i)
+            source.data()[i] = float(i % 1021) / 1021.0f;
+        if (Error error = instance->render(0.0, source, output)) fail(error.message());
+        // The camera stage loaded the profile file, which left its meta cache.
+        if (std::filesystem::is_empty(container + "/LUTs/camera/cache")) fail("the camera profile was not loaded");
+    }
+
+    // The one container folder the plug-in made under the data folder.
+    static std::string first_container(const std::filesystem::path& home) {
+        for (const auto& entry : std::filesystem::directory_iterator(home))
+            if (entry.is_directory()) return entry.path().string();
+        fail("no container folder");
+    }
+
+    void fill_catalogue(const std::string& container) {
+        catalogue = container + "/camera_profile_1_4.db";
+        camera::ProfileStorage writer(container, false);
+        camera::Catalogue list;
+        camera::Vendor vendor;
+        vendor.id = "arri";
+        vendor.name = vendor.caption = "Arri";
+        camera::Model model;
+        model.id = "alexa";
+        model.name = model.caption = "Alexa";
+        model.vendor_id = "arri";
+        camera::Format format;
+        format.id = "f1";
+        format.name = "Open Gate";
+        format.vendor_id = "arri";
+        list.camera_vendors = {vendor};
+        list.camera_models = {model};
+        list.camera_formats = {format};
+        if (Error error = writer.import_catalogue(list)) fail(error.message());
+        camera::Profile profile;
+        profile.id = "logc";
+        profile.caption = "LogC";
+        profile.vendor_id = "arri";
+        profile.model_id = "alexa";
+        profile.format_id = "f1";
+        profile.is_published = true;
+        profile.is_video_enabled = true;
+        profile.local_path = "/LUTs/camera/logc.clut";
+        if (Error error = writer.update_profile(profile)) fail(error.message());
+        std::filesystem::create_directories(container + "/LUTs/camera");
+        testing::ProfilePacketWriter(testing::ProfileKind::camera)
+            .payload(testing::square_table_png(4, 1))
+            .write(container + profile.local_path);
+    }
+};
+
+CameraRendering& rendering() {
+    static CameraRendering shared;
+    return shared;
+}
+
+// Seconds of one render.
+double render_seconds(CameraRendering& r) {
+    const auto begin = std::chrono::steady_clock::now();
+    if (Error error = r.instance->render(0.0, r.source, r.output)) fail(error.message());
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+}
+
+double mean(const std::vector<double>& values) { return std::accumulate(values.begin(), values.end(), 0.0) / double(values.size()); }
+
+double median(std::vector<double> values) {
+    std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
+    return values[values.size() / 2];
+}
+
+enum class Lock { none, held, changed_then_held };
+
+// Reports the mean and the median render ("mean_ms", "median_ms"), those of
+// unlocked renders made just before under the same load ("unlocked_mean_ms",
+// "unlocked_median_ms") and the ratio of the means ("x_unlocked").
+void CameraRender(benchmark::State& state) {
+    const auto lock = Lock(state.range(0));
+    CameraRendering& r = rendering();
+    // Let the catalogue's last change settle, as between a fetcher's writes.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    std::vector<double> unlocked(40);
+    for (double& seconds : unlocked) seconds = render_seconds(r);
+    std::unique_ptr<LockingProcess> fetcher;
+    if (lock != Lock::none) fetcher = std::make_unique<LockingProcess>(r.catalogue, lock == Lock::changed_then_held);
+    std::vector<double> renders;
+    for (auto _ : state) renders.push_back(render_seconds(r));
+    state.counters["mean_ms"] = mean(renders) * 1e3;
+    state.counters["median_ms"] = median(renders) * 1e3;
+    state.counters["unlocked_mean_ms"] = mean(unlocked) * 1e3;
+    state.counters["unlocked_median_ms"] = median(unlocked) * 1e3;
+    state.counters["x_unlocked"] = mean(renders) / mean(unlocked);
+    state.counters["limit"] = allowed_ratio;
+    state.SetLabel(lock == Lock::none ? "unlocked" : lock == Lock::held ? "locked" : "changed, then locked");
+}
+BENCHMARK(CameraRender)->Arg(int(Lock::none))->Arg(int(Lock::held))->Arg(int(Lock::changed_then_held))
+    ->MinTime(3.0)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+}  // namespace velotone
+
+int main(int argc, char** argv) {
+    if (argc == 4 && std::strcmp(argv[1], velotone::hold_lock_flag) == 0)
+        return velotone::hold_catalogue_lock(argv[2], std::strcmp(argv[3], "change") == 0);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
