@@ -48,6 +48,14 @@ protected:
     void sync() {
         sync_schema(connection, schema(), [&](const std::string& note) { notes.push_back(note); });
     }
+    // "things" made anew by `create` and filled by `insert`, without a backup.
+    void lay_out(const char* create, const char* insert) {
+        connection.execute("DROP TABLE IF EXISTS things");
+        connection.execute("DROP TABLE IF EXISTS things_backup");
+        connection.execute(create);
+        connection.execute(insert);
+        notes.clear();
+    }
     std::vector<std::string> statements_of_sync() {
         std::vector<std::string> seen;
         ObserveStatements observe([&](const std::string& sql, const std::string&) { seen.push_back(sql); });
@@ -115,11 +123,7 @@ TEST_F(SchemaSyncTest, ExistingLayoutsKeepTheirRows) {
     };
     for (const auto& layout : layouts) {
         SCOPED_TRACE(layout.name);
-        connection.execute("DROP TABLE IF EXISTS things");
-        connection.execute("DROP TABLE IF EXISTS things_backup");
-        connection.execute(layout.create);
-        connection.execute(layout.insert);
-        notes.clear();
+        lay_out(layout.create, layout.insert);
         sync();
         EXPECT_EQ(query(connection, "SELECT id, name, size FROM things ORDER BY id"), layout.rows_in_things);
         if (layout.rebuilt) {
@@ -177,13 +181,9 @@ TEST_F(SchemaSyncTest, RebuildWhoseRowsDoNotAllFitLosesNone) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        connection.execute("DROP TABLE IF EXISTS things");
-        connection.execute("DROP TABLE IF EXISTS things_backup");
-        connection.execute(c.create);
-        connection.execute(c.insert);
+        lay_out(c.create, c.insert);
         const Rows stored = query(connection, "SELECT * FROM things ORDER BY id");
         const Rows definition = query(connection, "SELECT sql FROM sqlite_master WHERE name = 'things'");
-        notes.clear();
         sync();
         ASSERT_FALSE(notes.empty());
         if (c.kept) {

@@ -1,11 +1,11 @@
-// Renders through the input tool with a camera profile chosen, while the
+// Renders through the input tool with a camera profile chosen while the
 // profile fetcher (another process) holds the camera catalogue's write lock:
 // the lock must cost a render next to nothing ("x_unlocked", allowed 1.2).
 // The renders have the camera stage on, with the profile file in the
-// container, on an HD RGBA float frame in host memory. Three cases: nothing
-// locked; the catalogue locked (a fetcher in the middle of its write); the
-// catalogue changed and then locked, so that renders try to look the
-// profile up again and meet the lock.
+// container, on an HD RGBA float frame in host memory. Two cases: the
+// catalogue locked (a fetcher in the middle of its write), and the catalogue
+// changed and then locked, so that the renders try to look the profile up
+// again and meet the lock.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -23,6 +23,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "camera/fixtures.h"
 #include "camera/profile_storage.h"
 #include "gpu/metal/pipeline.h"
 #include "host/host.h"
@@ -154,33 +155,15 @@ struct CameraRendering {
     }
 
     void fill_catalogue(const std::string& container) {
+        namespace fixtures = camera::fixtures;
         catalogue = container + "/camera_profile_1_4.db";
         camera::ProfileStorage writer(container, false);
         camera::Catalogue list;
-        camera::Vendor vendor;
-        vendor.id = "arri";
-        vendor.name = vendor.caption = "Arri";
-        camera::Model model;
-        model.id = "alexa";
-        model.name = model.caption = "Alexa";
-        model.vendor_id = "arri";
-        camera::Format format;
-        format.id = "f1";
-        format.name = "Open Gate";
-        format.vendor_id = "arri";
-        list.camera_vendors = {vendor};
-        list.camera_models = {model};
-        list.camera_formats = {format};
+        list.camera_vendors = {fixtures::vendor("arri", "Arri")};
+        list.camera_models = {fixtures::model("alexa", "arri")};
+        list.camera_formats = {fixtures::format("f1", "arri")};
         if (Error error = writer.import_catalogue(list)) fail(error.message());
-        camera::Profile profile;
-        profile.id = "logc";
-        profile.caption = "LogC";
-        profile.vendor_id = "arri";
-        profile.model_id = "alexa";
-        profile.format_id = "f1";
-        profile.is_published = true;
-        profile.is_video_enabled = true;
-        profile.local_path = "/LUTs/camera/logc.clut";
+        const camera::Profile profile = fixtures::profile("logc", "arri", "alexa", "f1", true);
         if (Error error = writer.update_profile(profile)) fail(error.message());
         std::filesystem::create_directories(container + "/LUTs/camera");
         testing::ProfilePacketWriter(testing::ProfileKind::camera)
@@ -208,32 +191,42 @@ double median(std::vector<double> values) {
     return values[values.size() / 2];
 }
 
-enum class Lock { none, held, changed_then_held };
+enum class Lock { held, changed_then_held };
 
-// Reports the mean and the median render ("mean_ms", "median_ms"), those of
-// unlocked renders made just before under the same load ("unlocked_mean_ms",
+// Each iteration is a round of renders without the lock, then as many while
+// another process holds it (having changed the catalogue first, in the
+// second case); rounds alternate so that both sides see the same load on
+// the machine. The iteration time is the round's mean locked render; the
+// counters give the mean and the median render of each side
+// ("locked_mean_ms", "locked_median_ms", "unlocked_mean_ms",
 // "unlocked_median_ms") and the ratio of the means ("x_unlocked").
-void CameraRender(benchmark::State& state) {
+void CameraRenderWhileLocked(benchmark::State& state) {
+    constexpr int renders_per_side = 10;
     const auto lock = Lock(state.range(0));
     CameraRendering& r = rendering();
     // Let the catalogue's last change settle, as between a fetcher's writes.
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    std::vector<double> unlocked(40);
-    for (double& seconds : unlocked) seconds = render_seconds(r);
-    std::unique_ptr<LockingProcess> fetcher;
-    if (lock != Lock::none) fetcher = std::make_unique<LockingProcess>(r.catalogue, lock == Lock::changed_then_held);
-    std::vector<double> renders;
-    for (auto _ : state) renders.push_back(render_seconds(r));
-    state.counters["mean_ms"] = mean(renders) * 1e3;
-    state.counters["median_ms"] = median(renders) * 1e3;
+    std::vector<double> unlocked, locked;
+    for (auto _ : state) {
+        for (int i = 0; i < renders_per_side; ++i) unlocked.push_back(render_seconds(r));
+        const LockingProcess fetcher(r.catalogue, lock == Lock::changed_then_held);
+        double seconds = 0.0;
+        for (int i = 0; i < renders_per_side; ++i) {
+            locked.push_back(render_seconds(r));
+            seconds += locked.back();
+        }
+        state.SetIterationTime(seconds / renders_per_side);
+    }
+    state.counters["locked_mean_ms"] = mean(locked) * 1e3;
+    state.counters["locked_median_ms"] = median(locked) * 1e3;
     state.counters["unlocked_mean_ms"] = mean(unlocked) * 1e3;
     state.counters["unlocked_median_ms"] = median(unlocked) * 1e3;
-    state.counters["x_unlocked"] = mean(renders) / mean(unlocked);
+    state.counters["x_unlocked"] = mean(locked) / mean(unlocked);
     state.counters["limit"] = allowed_ratio;
-    state.SetLabel(lock == Lock::none ? "unlocked" : lock == Lock::held ? "locked" : "changed, then locked");
+    state.SetLabel(lock == Lock::held ? "locked" : "changed, then locked");
 }
-BENCHMARK(CameraRender)->Arg(int(Lock::none))->Arg(int(Lock::held))->Arg(int(Lock::changed_then_held))
-    ->MinTime(3.0)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(CameraRenderWhileLocked)->Arg(int(Lock::held))->Arg(int(Lock::changed_then_held))
+    ->Iterations(8)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace velotone
