@@ -105,14 +105,15 @@ void rebuild_table(Connection& connection, const Schema& schema, const TableSpec
         copied = connection.changes();
     }
     const int64_t stored = row_count(connection, backup);
+    const std::string name(table.name);
     const std::string left = std::to_string(stored - copied) + " of " + std::to_string(stored) + " rows";
     if (copied < stored && has_every_column) {
-        note("table " + std::string(table.name) + " kept as it was: " + left + " do not fit its declared layout");
+        note("table " + name + " kept as it was: " + left + " do not fit its declared layout");
         return;  // the savepoint rolls back
     }
     rebuild.commit();
-    note("table " + std::string(table.name) + " re-created; its previous rows are kept in " + backup);
-    if (copied < stored) note(left + " of " + backup + " do not fit table " + std::string(table.name) + " and are only there");
+    note("table " + name + " re-created; its previous rows are kept in " + backup);
+    if (copied < stored) note(left + " of " + backup + " do not fit table " + name + " and are only there");
 }
 
 void sync_table(Connection& connection, const Schema& schema, const TableSpec& table, const SyncNote& note) {
