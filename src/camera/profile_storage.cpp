@@ -1,6 +1,7 @@
 #include "camera/profile_storage.h"
 
 #include <cstdlib>
+#include <thread>
 
 #include "camera/rows.h"
 #include "camera/schema.h"
@@ -18,6 +19,17 @@ namespace {
 
 constexpr const char* source_file = "src/camera/ProfileStorage";
 constexpr int read_access = 4;
+
+// Takes `lock` if it comes free within `wait`. Polled: the thread sanitizer
+// does not see a timed lock being taken.
+bool lock_within(std::unique_lock<std::mutex>& lock, std::chrono::milliseconds wait) {
+    const auto deadline = std::chrono::steady_clock::now() + wait;
+    while (!lock.try_lock()) {
+        if (std::chrono::steady_clock::now() >= deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
 
 }  // namespace
 
@@ -120,7 +132,10 @@ Expected<Profile> ProfileStorage::look_up(const Select& select, const char* not_
                                           std::chrono::milliseconds wait) const {
     std::unique_lock lock(mutex_, std::defer_lock);
     try {
-        if (!lock.try_lock_for(wait)) sql::throw_busy("camera catalogue in use by another operation");
+        if (wait >= sql::OpenMode::default_busy_timeout)
+            lock.lock();
+        else if (!lock_within(lock, wait))
+            sql::throw_busy("camera catalogue in use by another operation");
         Storage storage = init_storage(db_path_, read_only_, wait);
         const auto rows = select(storage.connection());
         if (rows.empty()) return unexpected_error(Error(602, not_found));

@@ -58,8 +58,9 @@ public:
     std::vector<std::string> get_profile_ids() const;
 
     // One profile by id, by the key of its id or by format; 602 when none.
-    // Past `wait` for the lock of another operation or connection, 400 with
-    // the lock's error.
+    // Past `wait` for another connection's lock on the file, 400 with the
+    // lock's error; a wait shorter than the default (the render path's)
+    // also bounds the wait for this storage's other operations.
     Expected<Profile> get_profile(const std::string& id, int32_t min_db_version,
                                   std::chrono::milliseconds wait = sql::OpenMode::default_busy_timeout) const;
     Expected<Profile> get_profile_by_hash(uint64_t hash, int32_t min_db_version,
@@ -99,7 +100,7 @@ private:
     std::string container_dir_;
     std::string db_path_;
     bool video_only_ = true;
-    mutable std::timed_mutex mutex_;
+    mutable std::mutex mutex_;
     bool test_mode_;
 };
 
