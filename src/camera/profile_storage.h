@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "camera/records.h"
-#include "platform/file_io.h"
+#include "states/file_io.h"
 #include "sql/connection.h"
 #include "sql/table.h"
 #include "states/expected.h"
