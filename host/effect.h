@@ -44,12 +44,20 @@ public:
     const Image* image() const { return image_; }
     void* data() const { return data_; }
 
+    // What fetching the clip's image returns from now on instead of the
+    // image: kOfxStatFailed (no image at that time) or kOfxStatErrMemory (the
+    // host is out of memory), as a busy host may answer; kOfxStatOK fetches
+    // again.
+    void fail_fetches(OfxStatus status) { fetch_failure_ = status; }
+    OfxStatus fetch_failure() const { return fetch_failure_; }
+
 private:
     Effect& owner_;
     std::string name_;
     PropertySet props_;
     const Image* image_ = nullptr;
     void* data_ = nullptr;
+    OfxStatus fetch_failure_ = kOfxStatOK;
     Registration registration_;
 };
 

@@ -103,6 +103,10 @@ OfxStatus clipGetImage(OfxImageClipHandle handle, OfxTime time, const OfxRectD*,
     if (!image) {
         return kOfxStatErrValue;
     }
+    if (clip->fetch_failure() != kOfxStatOK) {
+        *image = nullptr;
+        return clip->fetch_failure();
+    }
     *image = clip->owner().acquire_image(*clip, time);
     return *image ? kOfxStatOK : kOfxStatFailed;
 }

@@ -238,17 +238,17 @@ Error Instance::end_sequence(bool interactive) {
 // An instance's clips hold one picture at a time, so its renders take turns
 // even when the plug-in is fully safe; an unsafe plug-in renders one
 // instance at a time.
-Error Instance::render(double time, const Image& source, Image& output) {
+Error Instance::render(double time, const Image& source, Image& output, std::optional<OfxRectI> window) {
     const std::string safety = effect_->properties().get_string(kOfxImageEffectPluginRenderThreadSafety);
     std::unique_lock unsafe(plugin_.unsafe_render_mutex(), std::defer_lock);
     if (safety == kOfxImageEffectRenderUnsafe) {
         unsafe.lock();
     }
     std::lock_guard lock(render_mutex_);
-    return render_locked(time, source, output);
+    return render_locked(time, source, output, window.value_or(OfxRectI{0, 0, output.width(), output.height()}));
 }
 
-Error Instance::render_locked(double time, const Image& source, Image& output) {
+Error Instance::render_locked(double time, const Image& source, Image& output, const OfxRectI& window) {
     if (output.empty()) {
         return Error(kOfxStatErrValue, "render of an empty output picture");
     }
@@ -274,7 +274,7 @@ Error Instance::render_locked(double time, const Image& source, Image& output) {
     PropertySet args;
     define_render_arguments(args);
     args.set(kOfxPropTime, time);
-    args.set_all(kOfxImageEffectPropRenderWindow, {0, 0, output.width(), output.height()});
+    args.set_all(kOfxImageEffectPropRenderWindow, {window.x1, window.y1, window.x2, window.y2});
     set_gpu_arguments(args, gpu);
     const ActionResult result = plugin_.run(kOfxImageEffectActionRender, effect_->handle(), &args, nullptr, effect_.get());
 

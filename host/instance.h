@@ -51,10 +51,13 @@ public:
     void set_time(double time) { effect_->set_time(time); }
 
     Error begin_sequence(double first, double last, double step = 1.0, bool interactive = false);
-    // Renders the frame at `time` into `output`, whose size is the render
-    // window; `source` is what the source clip holds. Fails when the
-    // plug-in returns an error status or posts an error message.
-    Error render(double time, const Image& source, Image& output);
+    // Renders the frame at `time` into `output`, whose size is the frame's;
+    // `source` is what the source clip holds. `window` is the render window
+    // the plug-in is asked for, in pixels (x1, y1, x2, y2; the whole frame
+    // when not given), as a host that splits a frame over threads gives it.
+    // Fails when the plug-in returns an error status or posts an error
+    // message.
+    Error render(double time, const Image& source, Image& output, std::optional<OfxRectI> window = std::nullopt);
     Error end_sequence(bool interactive = false);
 
     // Every message the plug-in posted about this instance.
@@ -63,7 +66,7 @@ public:
 private:
     Expected<Param*> find(const std::string& name, const ParamValue* value) const;
     Error report_change(const std::string& name, ChangeReason reason);
-    Error render_locked(double time, const Image& source, Image& output);
+    Error render_locked(double time, const Image& source, Image& output, const OfxRectI& window);
 
     Plugin& plugin_;
     std::unique_ptr<Effect> effect_;

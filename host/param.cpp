@@ -4,7 +4,10 @@
 #include <cmath>
 #include <iterator>
 #include <mutex>
+#include <string_view>
 
+#include "host/effect.h"
+#include "host/plugin.h"
 #include "host/property_tables.h"
 
 namespace velotone::host {
@@ -221,6 +224,12 @@ OfxStatus ParamSet::define(const char* type, const char* name, Param** result) {
     }
     if (!is_supported_param_type(type)) {
         return is_known_unsupported(type) ? kOfxStatErrUnsupported : kOfxStatErrUnknown;
+    }
+    // String choices are an optional feature of OFX 1.5 that a host may
+    // lack.
+    if (std::string_view(type) == kOfxParamTypeStrChoice &&
+        !effect_.plugin().host().properties().get_int(kOfxParamHostPropSupportsStrChoice)) {
+        return kOfxStatErrUnsupported;
     }
     if (find(name)) {
         return kOfxStatErrExists;

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <thread>
 
+#include "gpu/cpu/device.h"
 #include "gpu/cpu/parallel.h"
 
 namespace velotone::cpu {
@@ -187,6 +188,10 @@ void ComputeCommandEncoder::dispatch_threadgroups(Extent groups, Extent threads_
               groups.depth * threads_per_group.depth};
     CommandQueue* queue = buffer_->queue();
     buffer_->record([d = std::move(d), queue](std::string& error) {
+        if (queue->device() && queue->device()->dispatch_fails()) {
+            error = "The device failed the dispatch";
+            return;
+        }
         run_dispatch(d, error);
         ++queue->dispatches_;
     });

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -46,9 +47,21 @@ public:
     std::shared_ptr<ComputePipelineState> new_compute_pipeline_state(const std::shared_ptr<Function>& function,
                                                                      std::string& error);
 
+    // Faults planned for testing the layers above, as a real device has
+    // them, counted from this call on: the texture_fault-th new texture is
+    // refused as when memory runs out, and the dispatch_fault-th compute
+    // dispatch ends its command buffer in error; 0 plans none.
+    void plan_faults(uint64_t texture_fault, uint64_t dispatch_fault);
+    // Counts a dispatch about to run: true when it is the planned failure.
+    bool dispatch_fails();
+
 private:
     uint64_t registry_id_;
     std::string name_;
+    std::atomic<uint64_t> texture_fault_{0};
+    std::atomic<uint64_t> textures_made_{0};
+    std::atomic<uint64_t> dispatch_fault_{0};
+    std::atomic<uint64_t> dispatches_run_{0};
 };
 
 // The queue behind a native queue handle of the upper layers.
