@@ -1,6 +1,7 @@
 // Transfers between host pictures (RGBA rows in a buffer) and textures.
 // Every kernel takes the buffer's row pitch in bytes at index 2 (packed rows
-// when unbound) and skips a row that the buffer does not hold whole.
+// when unbound) and skips a row that the buffer does not hold whole. The
+// downloads write only the window at index 3 when one is bound.
 #include <cstdint>
 
 #include "gpu/cpu/kernel_abi.h"
@@ -74,24 +75,42 @@ void buffer_rows_to_texture(const Arguments& a, uint32_t begin, uint32_t end, To
     if (streaming) end_streaming();
 }
 
+// The pixels a download writes: columns x1 to x2 - 1 of rows y1 to y2 - 1,
+// from index 3 (four uint32: x1, y1, x2, y2), cut to the grid; the whole
+// grid when nothing is bound there.
+struct Window {
+    uint32_t x1, y1, x2, y2;
+};
+
+Window window_of(const Arguments& a, uint32_t width, uint32_t height) {
+    const Span<const uint32_t> bound = buffer<const uint32_t>(a, 3);
+    if (bound.size < 4) return {0, 0, width, height};
+    const uint32_t x2 = std::min(bound[2], width), y2 = std::min(bound[3], height);
+    return {std::min(bound[0], x2), std::min(bound[1], y2), x2, y2};
+}
+
 // buffer row y = from_floats(texture(., y)) for every row of the texture at
-// index 0, into the buffer at index 1 whose pixels are `PixelBytes` wide.
+// index 0 inside the window, into the buffer at index 1 whose pixels are
+// `PixelBytes` wide; pixels outside the window are left as they are.
 template <std::size_t PixelBytes, class FromFloats>
 void texture_rows_to_buffer(const Arguments& a, uint32_t begin, uint32_t end, FromFloats&& from_floats) {
     const TextureView& src = a.textures[0];
     const uint32_t width = columns(a, src);
-    const std::size_t row_bytes = std::size_t(width) * PixelBytes;
+    const Window window = window_of(a, width, src.height);
+    const std::size_t count = 4 * std::size_t(window.x2 - window.x1);
+    const std::size_t skipped = std::size_t(window.x1) * PixelBytes;
     const std::size_t pitch = pitch_of(a, std::size_t(src.width) * PixelBytes);
     float* scratch = thread_scratch(0, 4 * std::size_t(width));
     // Float rows go out with streaming stores into a buffer larger than the cache.
     const bool streaming = PixelBytes == 16 && a.buffers[1].length > streaming_store_bytes;
     for_each_row(a, src, begin, end, [&](uint32_t y, uint32_t z) {
-        if (std::byte* row = buffer_row(a.buffers[1], pitch, y, row_bytes)) {
-            const float* floats = float_row(src, y, z, scratch, width);
+        if (y < window.y1 || y >= window.y2 || !count) return;
+        if (std::byte* row = buffer_row(a.buffers[1], pitch, y, std::size_t(window.x2) * PixelBytes)) {
+            const float* floats = float_row(src, y, z, scratch, width) + 4 * std::size_t(window.x1);
             if (streaming) {
-                stream_floats(floats, reinterpret_cast<float*>(row), 4 * std::size_t(width));
+                stream_floats(floats, reinterpret_cast<float*>(row + skipped), count);
             } else {
-                from_floats(floats, row, 4 * std::size_t(width));
+                from_floats(floats, row + skipped, count);
             }
         }
     });
@@ -120,8 +139,9 @@ void buffer_to_texture_rows(const Arguments& a, uint32_t begin, uint32_t end) {
     buffer_rows_to_texture<16>(a, begin, end, copy_floats_in);
 }
 
-// buffer(x, y) = texture(x, y) as float RGBA.
-// 0 texture (read), 1 buffer (float RGBA rows, written), 2 uint bytes per row.
+// buffer(x, y) = texture(x, y) as float RGBA, inside the window.
+// 0 texture (read), 1 buffer (float RGBA rows, written), 2 uint bytes per row,
+// 3 uint4 window (x1, y1, x2, y2).
 void texture_to_buffer_rows(const Arguments& a, uint32_t begin, uint32_t end) {
     texture_rows_to_buffer<16>(a, begin, end, copy_floats_out);
 }
@@ -132,8 +152,10 @@ void rgba8b_to_texture_rows(const Arguments& a, uint32_t begin, uint32_t end) {
     buffer_rows_to_texture<4>(a, begin, end, bytes_to_floats);
 }
 
-// buffer(x, y) = round(clamp(texture(x, y), 0, 1) * 255), 8-bit RGBA.
-// 0 texture (read), 1 buffer (8-bit RGBA rows, written), 2 uint bytes per row.
+// buffer(x, y) = round(clamp(texture(x, y), 0, 1) * 255), 8-bit RGBA,
+// inside the window.
+// 0 texture (read), 1 buffer (8-bit RGBA rows, written), 2 uint bytes per row,
+// 3 uint4 window (x1, y1, x2, y2).
 void texture_to_rgba8b_rows(const Arguments& a, uint32_t begin, uint32_t end) {
     texture_rows_to_buffer<4>(a, begin, end, floats_to_bytes);
 }
@@ -144,11 +166,11 @@ VELOTONE_KERNEL("kernel_buffer_to_texture", buffer_to_texture_rows, writes_own_r
                 texture_argument("texture", 1, Access::write), buffer_argument("bytes_per_row", 2));
 VELOTONE_KERNEL("kernel_texture_to_buffer", texture_to_buffer_rows, no_flags,
                 texture_argument("texture", 0, Access::read), buffer_argument("pixels", 1, Access::write),
-                buffer_argument("bytes_per_row", 2));
+                buffer_argument("bytes_per_row", 2), buffer_argument("window", 3));
 VELOTONE_KERNEL("kernel_rgba8b_to_texture", rgba8b_to_texture_rows, no_flags, buffer_argument("pixels", 0),
                 texture_argument("texture", 1, Access::write), buffer_argument("bytes_per_row", 2));
 VELOTONE_KERNEL("kernel_texture_to_rgba8b", texture_to_rgba8b_rows, no_flags,
                 texture_argument("texture", 0, Access::read), buffer_argument("pixels", 1, Access::write),
-                buffer_argument("bytes_per_row", 2));
+                buffer_argument("bytes_per_row", 2), buffer_argument("window", 3));
 
 }  // namespace velotone::kernels

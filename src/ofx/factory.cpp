@@ -125,7 +125,10 @@ void Factory::describe(OFX::ImageEffectDescriptor& desc) {
 void Factory::describeInContext(OFX::ImageEffectDescriptor& desc, OFX::ContextEnum context) {
     std::lock_guard lock(factory_mutex());
     log("Factory::describeInContext... ");
-    OFX::getImageEffectHostDescription();
+    // Every tool lists its choices by their texts.
+    if (!OFX::getImageEffectHostDescription()->supportsStrChoice)
+        throw OFX::Exception::HostInadequate(
+            "The host does not support string choice parameters (kOfxParamHostPropSupportsStrChoice, OpenFX 1.5)");
     define_image_clip(desc, kOfxImageEffectSimpleSourceClipName);
     define_image_clip(desc, kOfxImageEffectOutputClipName);
     for (const Tool tool : panel_order) {

@@ -2,6 +2,7 @@
 
 #include <tbb/parallel_for.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -103,12 +104,19 @@ void for_rows(const HostRows& rows, Copy&& copy) {
     });
 }
 
+// Runs the transfer kernel; a download with a window writes only that.
 void run_kernel(const Function& kernel, const std::shared_ptr<TextureHolder>& texture,
-                const std::shared_ptr<MemoryHolder>& buffer, std::size_t pitch, bool upload) {
+                const std::shared_ptr<MemoryHolder>& buffer, std::size_t pitch, bool upload,
+                const std::optional<RowWindow>& window = std::nullopt) {
     kernel.execute([&](CommandEncoder& encoder) {
         encoder.set(buffer, upload ? 0 : 1);
         encoder.set(texture, upload ? 1 : 0);
         encoder.set(uint32_t(pitch), 2);
+        if (window) {
+            const uint32_t corners[4] = {uint32_t(window->x1), uint32_t(window->y1), uint32_t(window->x2),
+                                         uint32_t(window->y2)};
+            encoder.set(corners, sizeof corners, 3);
+        }
         return CommandEncoder::Size{texture->get_width(), texture->get_height(), texture->get_depth()};
     });
 }
@@ -152,34 +160,66 @@ void check_copy(const Error& error) {
     if (error) fail(error.code(), error.message());
 }
 
-// Writes `texture` into `rows`, which must have its size.
+// `window` cut to the picture of `rows`; none when it covers the whole
+// picture.
+std::optional<RowWindow> part_of(const HostRows& rows, std::optional<RowWindow> window) {
+    if (!window) return std::nullopt;
+    window->x2 = std::min(window->x2, rows.width);
+    window->y2 = std::min(window->y2, rows.height);
+    window->x1 = std::min(window->x1, window->x2);
+    window->y1 = std::min(window->y1, window->y2);
+    if (window->x1 == 0 && window->y1 == 0 && window->x2 == rows.width && window->y2 == rows.height)
+        return std::nullopt;
+    return window;
+}
+
+// Writes `texture` into `rows`, which must have its size: every pixel, or
+// those of `window` only.
 void download_rows(Function& kernel, const std::shared_ptr<TextureHolder>& texture, const HostRows& rows,
-                   bool direct) {
+                   bool direct, std::optional<RowWindow> window = std::nullopt) {
     if (!texture) fail(603, error_message_format("No picture to write into the image"));
     if (!rows.data) fail(603, error_message_format("No image to write the picture into"));
     check_rows(rows);
     if (texture->get_width() != rows.width || texture->get_height() != rows.height || texture->get_depth() != 1)
         fail(603, error_message_format("Image of %zu x %zu pixels does not match the picture of %zu x %zu",
                                        rows.width, rows.height, texture->get_width(), texture->get_height()));
+    window = part_of(rows, window);
+    if (window && (window->x1 == window->x2 || window->y1 == window->y2)) return;
     const void* queue = kernel.get_command_queue();
-    const bool copy = direct && texture->get_pixel_format() == TextureDesc::PixelFormat::rgba32float &&
+    const bool copy = direct && !window && texture->get_pixel_format() == TextureDesc::PixelFormat::rgba32float &&
                       rows.depth == OFX::eBitDepthFloat && is_packed(rows);
     if (rows.device_buffer) {
         std::shared_ptr<MemoryHolder> buffer = wrap_device_buffer(queue, rows);
         if (copy) return check_copy(texture->get_contents(rows.data));
-        return run_kernel(kernel, texture, buffer, row_pitch(rows), false);
+        return run_kernel(kernel, texture, buffer, row_pitch(rows), false, window);
     }
     const std::size_t packed = packed_row_bytes(rows);
     if (copy) return check_copy(texture->get_contents(rows.data, packed * rows.height));
     // The host reads the rows next: the kernel's work must be done.
     kernel.set_wait_completed(true);
-    if (in_place(rows)) return run_kernel(kernel, texture, wrap_host_rows(queue, rows), row_pitch(rows), false);
+    if (in_place(rows))
+        return run_kernel(kernel, texture, wrap_host_rows(queue, rows), row_pitch(rows), false, window);
     // Bottom-up rows: written packed, then scattered into the picture.
     std::shared_ptr<MemoryHolder> staging = staging_buffer(queue, packed * rows.height);
-    run_kernel(kernel, texture, staging, packed, false);
+    run_kernel(kernel, texture, staging, packed, false, window);
     std::vector<std::byte> gathered(packed * rows.height);
     check_copy(staging->get_contents(gathered.data(), gathered.size()));
-    for_rows(rows, [&](std::size_t y) { std::memcpy(host_row(rows, y), gathered.data() + y * packed, packed); });
+    const RowWindow part = window.value_or(RowWindow{0, 0, rows.width, rows.height});
+    const std::size_t pixel = pixel_bytes(rows.depth), skipped = part.x1 * pixel, bytes = (part.x2 - part.x1) * pixel;
+    for_rows(rows, [&](std::size_t y) {
+        if (y >= part.y1 && y < part.y2)
+            std::memcpy(host_row(rows, y) + skipped, gathered.data() + y * packed + skipped, bytes);
+    });
+}
+
+// A render window (in the image's pixel coordinates) as the rows and
+// columns of the image it covers.
+std::optional<RowWindow> image_window(const ImageHolder& image, const std::optional<OfxRectI>& window) {
+    if (!window) return std::nullopt;
+    const OfxRectI bounds = image.get_bounds();
+    const auto offset = [](int value, int origin) { return std::size_t(std::max(int64_t(value) - origin, int64_t(0))); };
+    return RowWindow{offset(window->x1, bounds.x1), offset(window->y1, bounds.y1), offset(window->x2, bounds.x1),
+                     offset(window->y2, bounds.y1)};
 }
 
 TextureDesc::PixelFormat upload_format(bool half_float) {
@@ -269,18 +309,20 @@ RgbaFromTexture::RgbaFromTexture(const void* command_queue, float* destination,
 
 RgbaFromTexture::RgbaFromTexture(const void* command_queue, const HostRows& destination,
                                  const std::shared_ptr<TextureHolder>& source, bool half_float,
-                                 const std::string& kernel_name, bool wait, const std::string& library_path)
+                                 const std::string& kernel_name, bool wait, const std::string& library_path,
+                                 std::optional<RowWindow> window)
     : Function(command_queue, kernel_name, wait, library_path) {
-    download_rows(*this, source, destination, !half_float && kernel_name == default_download_kernel);
+    download_rows(*this, source, destination, !half_float && kernel_name == default_download_kernel, window);
 }
 
 RgbaFromTexture::~RgbaFromTexture() = default;
 
 ImageFromTexture::ImageFromTexture(const void* command_queue, const ImageHolder& destination,
                                    const std::shared_ptr<TextureHolder>& source, bool device_buffer, bool half_float,
-                                   const std::string& kernel_name, bool wait, const std::string& library_path)
+                                   const std::string& kernel_name, bool wait, const std::string& library_path,
+                                   std::optional<OfxRectI> window)
     : RgbaFromTexture(command_queue, checked_image_rows(destination, device_buffer), source, half_float, kernel_name,
-                      wait, library_path) {}
+                      wait, library_path, image_window(destination, window)) {}
 
 ImageFromTexture::~ImageFromTexture() = default;
 

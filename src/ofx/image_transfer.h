@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "gpu/function.h"
@@ -45,6 +46,13 @@ struct HostRows {
     static HostRows packed(void* data, std::size_t width, std::size_t height, bool device_buffer);
     // The rows of an OFX image (float RGBA only).
     static HostRows of_image(const ImageHolder& image, bool device_buffer);
+};
+
+// The part of a picture a download writes: columns x1 to x2 - 1 of rows y1
+// to y2 - 1, counted from the picture's first column and first row in
+// memory.
+struct RowWindow {
+    std::size_t x1 = 0, y1 = 0, x2 = 0, y2 = 0;
 };
 
 // Upload of tightly packed float RGBA pixels into an rgba32float texture
@@ -93,18 +101,23 @@ public:
     ~RgbaFromTexture() override;
 
 protected:
+    // Writes only `window` of the destination when one is given; the
+    // destination's other pixels are left as they are.
     RgbaFromTexture(const void* command_queue, const HostRows& destination,
                     const std::shared_ptr<TextureHolder>& source, bool half_float, const std::string& kernel_name,
-                    bool wait, const std::string& library_path);
+                    bool wait, const std::string& library_path, std::optional<RowWindow> window = std::nullopt);
 };
 
 // Download of a texture into an OFX image (float RGBA, any row pitch) of
-// the texture's size.
+// the texture's size: the whole image, or only `window` (in the image's
+// pixel coordinates, as a render window; cut to the image's bounds), its
+// other pixels left as they are.
 class ImageFromTexture : public RgbaFromTexture {
 public:
     ImageFromTexture(const void* command_queue, const ImageHolder& destination,
                      const std::shared_ptr<TextureHolder>& source, bool device_buffer, bool half_float,
-                     const std::string& kernel_name, bool wait, const std::string& library_path);
+                     const std::string& kernel_name, bool wait, const std::string& library_path,
+                     std::optional<OfxRectI> window = std::nullopt);
     ~ImageFromTexture() override;
 };
 

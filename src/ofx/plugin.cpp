@@ -1,5 +1,7 @@
 #include "ofx/plugin.h"
 
+#include <new>
+
 #include "ofx/processor.h"
 #include "ofx/support/exceptions.h"
 #include "states/log.h"
@@ -24,6 +26,7 @@ Plugin::Plugin(OfxImageEffectHandle handle, std::shared_ptr<platform::User> user
 Plugin::~Plugin() = default;
 
 void Plugin::render(const OFX::RenderArguments& args) {
+    OfxStatus status = kOfxStatOK;
     try {
         OFX::Clip* output = output_clip();
         if (!output || !float_rgba(*output)) {
@@ -37,13 +40,20 @@ void Plugin::render(const OFX::RenderArguments& args) {
         update_state(args);
         Processor processor(*this, source_clip(), output, args);
         processor.process();
+        status = processor.status();
     } catch (const std::exception& error) {
         log(" *** Plugin::render error:  %s", error.what());
         sendMessage(OFX::Message::eMessageError, error.what(), error.what());
+        status = dynamic_cast<const std::bad_alloc*>(&error) ? kOfxStatErrMemory : kOfxStatFailed;
     } catch (...) {
         log(" *** Plugin::render error:  %s", "unknown");
         sendMessage(OFX::Message::eMessageError, "", "");
+        status = kOfxStatFailed;
     }
+    // A render that could not make its picture says so: the memory status
+    // arrives as std::bad_alloc, any other as the Support library's status
+    // exception.
+    OFX::throwSuiteStatusException(status);
 }
 
 }  // namespace velotone::ofx::VelotoneMarrowgateMonitorMetal_arm64_x86_64::v7

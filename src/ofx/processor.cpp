@@ -1,5 +1,6 @@
 #include "ofx/processor.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -20,24 +21,32 @@ bool same_format(const OFX::Clip& a, const OFX::Clip& b) {
     return a.getPixelDepth() == b.getPixelDepth() && a.getPixelComponents() == b.getPixelComponents();
 }
 
-// Copies the source image's rows into the destination image when both lie
-// in host memory with the same size and float RGBA pixels.
-void copy_host_pixels(const ImageHolder& source, const ImageHolder& destination) {
+// Copies the render window of the source image into the destination
+// image when both lie in host memory with the same bounds and float RGBA
+// pixels.
+void copy_host_pixels(const ImageHolder& source, const ImageHolder& destination, const OfxRectI& window) {
     const auto float_rgba = [](const ImageHolder& image) {
         return image.get_pixel_data() && image.get_pixel_depth() == OFX::eBitDepthFloat &&
                image.get_pixel_components() == OFX::ePixelComponentRGBA;
     };
-    if (!float_rgba(source) || !float_rgba(destination) || source.get_width() != destination.get_width() ||
-        source.get_height() != destination.get_height())
+    const OfxRectI bounds = destination.get_bounds();
+    const OfxRectI from = source.get_bounds();
+    if (!float_rgba(source) || !float_rgba(destination) || from.x1 != bounds.x1 || from.y1 != bounds.y1 ||
+        from.x2 != bounds.x2 || from.y2 != bounds.y2)
         return;
-    const std::size_t row = std::size_t(source.get_width()) * 16;
+    const std::size_t row = std::size_t(destination.get_width()) * 16;
     if (std::size_t(std::abs(source.get_row_bytes())) < row || std::size_t(std::abs(destination.get_row_bytes())) < row)
         return;
-    const auto* from = static_cast<const std::byte*>(source.get_pixel_data());
-    auto* to = static_cast<std::byte*>(destination.get_pixel_data());
-    for (int32_t y = 0; y < source.get_height(); ++y) {
-        std::memcpy(to + std::ptrdiff_t(y) * destination.get_row_bytes(), from + std::ptrdiff_t(y) * source.get_row_bytes(),
-                    row);
+    const int x1 = std::max(window.x1, bounds.x1), x2 = std::min(window.x2, bounds.x2);
+    const int y1 = std::max(window.y1, bounds.y1), y2 = std::min(window.y2, bounds.y2);
+    if (x1 >= x2) return;
+    const auto* from_pixels = static_cast<const std::byte*>(source.get_pixel_data());
+    auto* to_pixels = static_cast<std::byte*>(destination.get_pixel_data());
+    const std::size_t skipped = std::size_t(x1 - bounds.x1) * 16, bytes = std::size_t(x2 - x1) * 16;
+    for (int y = y1; y < y2; ++y) {
+        const std::ptrdiff_t r = y - bounds.y1;
+        std::memcpy(to_pixels + r * destination.get_row_bytes() + skipped,
+                    from_pixels + r * source.get_row_bytes() + skipped, bytes);
     }
 }
 
@@ -50,12 +59,12 @@ Processor::Processor(Interaction& instance, OFX::Clip* source_clip, OFX::Clip* o
         construct(output_clip, args);
     } catch (const std::exception& error) {
         log("Processing error: %s", error.what());
-        failure_ = error.what();
+        failure_ = std::current_exception();
     } catch (...) {
         log("Processing error: %s", "unknown...");
-        failure_ = "unknown error";
+        failure_ = std::current_exception();
     }
-    if (!failure_.empty()) {
+    if (failure_) {
         borrowed_queue_.reset();
         command_queue_ = nullptr;
     }
@@ -64,6 +73,7 @@ Processor::Processor(Interaction& instance, OFX::Clip* source_clip, OFX::Clip* o
 void Processor::construct(OFX::Clip* output_clip, const OFX::RenderArguments& args) {
     device_images_ = args.isEnabledMetalRender;
     state_ = instance_.render_state();
+    // No image at that time comes back empty; a host out of memory throws.
     if (source_clip_ && source_clip_->isConnected()) source_ = ImageHolder(source_clip_->fetchImage(args.time));
     if (output_clip) destination_ = ImageHolder(output_clip->fetchImage(args.time));
     setGPURenderArgs(args);
@@ -86,7 +96,7 @@ Processor::~Processor() = default;
 
 void Processor::process() {
     // Nothing to transfer from or into: say why.
-    if (!failure_.empty()) throw std::runtime_error(failure_);
+    if (failure_) std::rethrow_exception(failure_);
     try {
         preProcess();
         processImagesMetal();
@@ -97,23 +107,40 @@ void Processor::process() {
 }
 
 void Processor::preProcess() {
-    if (!source_.get_pixel_data()) throw std::runtime_error(error_message_format("The source image could not be fetched"));
     if (!destination_.get_pixel_data())
         throw std::runtime_error(error_message_format("The output image could not be fetched"));
-    upload_ = std::make_unique<Image2Texture>(command_queue_, source_, device_images_, state_.input.precision_half,
-                                              upload_kernel_, false, "");
-    destination_texture_ = upload_->get_texture()->get_desc().make(command_queue_);
+    make_source_texture();
+    destination_texture_ = source_texture_->get_desc().make(command_queue_);
+}
+
+void Processor::make_source_texture() {
+    if (source_.get_pixel_data()) {
+        upload_ = std::make_unique<Image2Texture>(command_queue_, source_, device_images_,
+                                                  state_.input.precision_half, upload_kernel_, false, "");
+        source_texture_ = upload_->get_texture();
+        return;
+    }
+    // As the OpenFX standard has it: a source that cannot be fetched is
+    // black and transparent. New textures read as zeros.
+    log("Processing: no source image, rendering from black");
+    TextureDesc desc;
+    desc.width = std::size_t(destination_.get_width());
+    desc.height = std::size_t(destination_.get_height());
+    desc.pixel_format =
+        state_.input.precision_half ? TextureDesc::PixelFormat::rgba16float : TextureDesc::PixelFormat::rgba32float;
+    source_texture_ = desc.make(command_queue_);
 }
 
 void Processor::processImagesMetal() {
     if (!command_queue_) {
         log("Processing error: %s", "command queue could not be created");
+        status_ = kOfxStatFailed;
         return;
     }
     if (!state_.enabled) return;
     try {
         const std::shared_ptr<Filter> film = make_film_filter(command_queue_, state_);
-        film->set_source(upload_->get_texture());
+        film->set_source(source_texture_);
         film->set_destination(destination_texture_);
         film->process();
         processed_ = true;
@@ -122,20 +149,23 @@ void Processor::processImagesMetal() {
     } catch (const std::exception& error) {
         log("Processing error: %s", error.what());
         instance_.sendMessage(OFX::Message::eMessageError, error.what(), error.what());
+        status_ = kOfxStatFailed;
     } catch (...) {
         log("Processing error: %s", "unknown...");
+        status_ = kOfxStatFailed;
     }
 }
 
 void Processor::postProcess() {
-    download(processed_ && destination_texture_ ? destination_texture_ : upload_->get_texture());
+    download(processed_ && destination_texture_ ? destination_texture_ : source_texture_);
     upload_.reset();
+    source_texture_.reset();
     destination_texture_.reset();
 }
 
 void Processor::download(const std::shared_ptr<TextureHolder>& texture) {
     ImageFromTexture(command_queue_, destination_, texture, device_images_, state_.input.precision_half,
-                     download_kernel_, download_wait_, "");
+                     download_kernel_, download_wait_, "", _renderWindow);
 }
 
 void Processor::memory_failure(const char* where, const std::exception& error) {
@@ -149,12 +179,12 @@ void Processor::memory_failure(const char* where, const std::exception& error) {
 
 void Processor::copy_source_through() noexcept {
     try {
-        if (upload_ && upload_->get_texture()) return download(upload_->get_texture());
+        if (source_texture_) return download(source_texture_);
     } catch (...) {
         // The device cannot: try host memory.
     }
     try {
-        if (!device_images_) copy_host_pixels(source_, destination_);
+        if (!device_images_) copy_host_pixels(source_, destination_, _renderWindow);
     } catch (...) {
     }
 }

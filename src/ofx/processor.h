@@ -1,5 +1,6 @@
 #pragma once
 
+#include <exception>
 #include <memory>
 #include <string>
 
@@ -15,17 +16,20 @@ namespace velotone::ofx {
 class Interaction;
 
 // One render's pixel work: fetches the host's images, finds a command queue
-// (the host's, or one borrowed from the device cache), uploads the source
-// into a texture, runs the film chain built from the render State and
-// writes the result into the destination image. Lives on the stack of one
-// render call; nothing of it is kept for the next.
+// (the host's, or one borrowed from the device cache, waiting for one to be
+// given back when all are lent), uploads the source into a texture, runs
+// the film chain built from the render State and writes the render window
+// of the result into the destination image. A source the host cannot hand
+// over is a black, transparent picture of the destination's size. Lives on
+// the stack of one render call; nothing of it is kept for the next.
 //
 // Failures: the constructor never throws; what it could not do is thrown
 // by process(), which skips the transfers then. A GPU memory failure warns
 // the user at most once every six seconds, leaves the destination holding
 // the source picture where it can and is then thrown as the memory status
 // (std::bad_alloc). Any other failure of the chain is sent to the user as
-// an error message and the source picture is written instead.
+// an error message, the source picture is written instead and status()
+// says kOfxStatFailed.
 class Processor : public OFX::ImageProcessor {
 public:
     Processor(Interaction& instance, OFX::Clip* source_clip, OFX::Clip* output_clip,
@@ -40,9 +44,17 @@ public:
     void postProcess() override;
     // preProcess, processImagesMetal, postProcess.
     void process() override;
+    // After process(): kOfxStatOK when the chain made the picture (or the
+    // effect is off and the source went through), kOfxStatFailed when a
+    // failure of the chain was posted and the source picture written in its
+    // place.
+    OfxStatus status() const { return status_; }
 
 private:
     void construct(OFX::Clip* output_clip, const OFX::RenderArguments& args);
+    // The uploaded source, or a black transparent picture of the
+    // destination's size when the host handed over no source.
+    void make_source_texture();
     void download(const std::shared_ptr<TextureHolder>& texture);
     // The memory failure rule, then the memory status.
     void memory_failure(const char* where, const std::exception& error);
@@ -62,9 +74,12 @@ private:
     ImageHolder source_;
     ImageHolder destination_;
     std::unique_ptr<Image2Texture> upload_;
+    std::shared_ptr<TextureHolder> source_texture_;
     std::shared_ptr<TextureHolder> destination_texture_;
     bool processed_ = false;
-    std::string failure_;
+    OfxStatus status_ = kOfxStatOK;
+    // What the constructor could not do, thrown again by process().
+    std::exception_ptr failure_;
     const std::string upload_kernel_ = "kernel_buffer_to_texture";
     const std::string download_kernel_ = "kernel_texture_to_buffer";
 };

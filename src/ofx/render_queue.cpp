@@ -1,5 +1,8 @@
 #include "ofx/render_queue.h"
 
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
 #include <vector>
 
 #include "gpu/device_cache.h"
@@ -11,6 +14,18 @@ namespace {
 gpu_device_cache& device_cache() {
     static gpu_device_cache cache;
     return cache;
+}
+
+// Renders waiting for a queue sleep here; each queue given back wakes them.
+struct QueueReturns {
+    std::mutex mutex;
+    std::condition_variable returned;
+    uint64_t count = 0;
+};
+
+QueueReturns& queue_returns() {
+    static QueueReturns returns;
+    return returns;
 }
 
 }  // namespace
@@ -29,13 +44,29 @@ BorrowedQueue BorrowedQueue::next() {
     static const std::vector<const void*> devices = device_cache().get_device_list();
     static DeviceTurns turns;
     if (devices.empty()) return {};
-    const void* device = devices[turns.next(devices.size())];
-    return BorrowedQueue(device_cache().get_command_queue(get_device_id(device)));
+    QueueReturns& returns = queue_returns();
+    std::unique_lock lock(returns.mutex);
+    for (;;) {
+        // The next device in turn, then the others, until one lends a queue.
+        for (std::size_t tried = 0; tried < devices.size(); ++tried) {
+            const void* device = devices[turns.next(devices.size())];
+            if (const void* queue = device_cache().get_command_queue(get_device_id(device))) return BorrowedQueue(queue);
+        }
+        const uint64_t seen = returns.count;
+        returns.returned.wait(lock, [&] { return returns.count != seen; });
+    }
 }
 
 void BorrowedQueue::reset() {
-    if (queue_) device_cache().return_command_queue(queue_);
+    if (!queue_) return;
+    device_cache().return_command_queue(queue_);
     queue_ = nullptr;
+    QueueReturns& returns = queue_returns();
+    {
+        std::lock_guard lock(returns.mutex);
+        ++returns.count;
+    }
+    returns.returned.notify_all();
 }
 
 bool WarningLimiter::due(int64_t now_seconds) {

@@ -8,7 +8,8 @@ namespace velotone::ofx {
 
 // A command queue that a render borrows from the process-wide device cache
 // when the host hands over none; given back when the object ends. Renders
-// take the devices in turn, one render each.
+// take the devices in turn, one render each; when every queue is lent, a
+// render waits until one is given back.
 class BorrowedQueue {
 public:
     BorrowedQueue() = default;
@@ -16,8 +17,9 @@ public:
     BorrowedQueue& operator=(BorrowedQueue&& other) noexcept;
     ~BorrowedQueue() { reset(); }
 
-    // A free queue of the next device in turn; empty when the cache has no
-    // device or none of that device's queues is free.
+    // A free queue of the next device in turn (or of another device when
+    // that one has none free), waiting for a queue to be given back when
+    // none is; empty only when the cache has no device.
     static BorrowedQueue next();
 
     const void* get() const { return queue_; }

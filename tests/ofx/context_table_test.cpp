@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <memory>
 #include <set>
+#include <thread>
 #include <vector>
 
 #include "ofx/context_table.h"
@@ -89,16 +92,23 @@ TEST(RenderQueue, MemoryWarningsComeAtMostOnceInSixSeconds) {
     for (const auto& each : failures) EXPECT_EQ(limiter.due(each.now), each.due) << each.now;
 }
 
-TEST(RenderQueue, ABorrowedQueueIsGivenBack) {
+// With all sixteen queues of the device lent, the next render waits and
+// takes the first one given back.
+TEST(RenderQueue, WithEveryQueueLentARenderWaitsForOneGivenBack) {
     std::vector<ofx::BorrowedQueue> all;
-    // The device lends sixteen queues; with all of them out none is left.
     for (int i = 0; i < 16; ++i) {
         all.push_back(ofx::BorrowedQueue::next());
         EXPECT_TRUE(all.back()) << i;
     }
-    EXPECT_FALSE(ofx::BorrowedQueue::next());
+    const void* given_back = all.back().get();
+    std::atomic<const void*> taken = nullptr;
+    std::thread waiting([&] { taken = ofx::BorrowedQueue::next().get(); });
+    // Long enough for a render that did not wait to have taken something.
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(taken.load(), nullptr);
     all.pop_back();
-    EXPECT_TRUE(ofx::BorrowedQueue::next());
+    waiting.join();
+    EXPECT_EQ(taken.load(), given_back);
 }
 
 }  // namespace

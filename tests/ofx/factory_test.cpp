@@ -128,6 +128,41 @@ TEST(ShippedBundle, DescribeInContextGivesTheClipsAndTheCommonOptions) {
     }
 }
 
+// String-valued choices are an optional feature of OpenFX 1.5: on a host
+// without them describe-in-context fails with a message that names the
+// missing feature.
+TEST(ShippedBundle, DescribeInContextNeedsStringChoices) {
+    FramePlugin shipped;
+    shipped.host.properties().set(kOfxParamHostPropSupportsStrChoice, 0);
+    ASSERT_FALSE(shipped.plugin->load());
+    ASSERT_FALSE(shipped.plugin->describe());
+    const Error error = shipped.plugin->describe_in_context(kOfxImageEffectContextFilter);
+    EXPECT_EQ(error.code(), kOfxStatErrMissingHostFeature);
+    EXPECT_NE(error.message().find("kOfxParamHostPropSupportsStrChoice"), std::string::npos) << error.message();
+}
+
+// The standard's strings that do not follow its naming pattern (the name
+// without its leading k), as the OpenFX headers define them.
+TEST(OfxStrings, TheIrregularOnesAreTheStandardsOwn) {
+    const struct {
+        const char* defined;
+        const char* standard;
+    } strings[] = {
+        {kOfxImageEffectPropProjectPixelAspectRatio, "OfxImageEffectPropPixelAspectRatio"},
+        {kOfxImageEffectPluginApi, "OfxImageEffectPluginAPI"},
+        {kOfxImagePreMultiplied, "OfxImageAlphaPremultiplied"},
+        {kOfxImageUnPreMultiplied, "OfxImageAlphaUnPremultiplied"},
+        {kOfxImageFieldNone, "OfxFieldNone"},
+        {kOfxImageFieldBoth, "OfxFieldBoth"},
+        {kOfxImageFieldLower, "OfxFieldLower"},
+        {kOfxImageFieldUpper, "OfxFieldUpper"},
+        {kOfxParamPropUseHostOverlayHandle, "kOfxParamPropUseHostOverlayHandle"},
+        {kOfxImageEffectOutputClipName, "Output"},
+        {kOfxImageEffectSimpleSourceClipName, "Source"},
+    };
+    for (const auto& each : strings) EXPECT_STREQ(each.defined, each.standard);
+}
+
 TEST(AllToolsBundle, IsATestBuildOfEveryTool) {
     FramePlugin all_tools(kAllToolsBundle);
     ASSERT_TRUE(all_tools.plugin);

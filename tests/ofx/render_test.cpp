@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -54,6 +55,12 @@ std::string last_text(const host::Instance& instance, const char* type = kOfxMes
     return text;
 }
 
+// The status the plug-in returned. The stand-in's error for a render that
+// returned OK but posted an error message says "reported".
+OfxStatus returned(const Error& error) {
+    return error && error.message().find(" reported: ") == std::string::npos ? OfxStatus(error.code()) : kOfxStatOK;
+}
+
 int count_of(const host::Instance& instance, const char* type) {
     int count = 0;
     for (const host::Message& message : instance.messages()) count += message.type == type;
@@ -100,28 +107,23 @@ TEST(Render, WithEveryToolDisabledTheOutputIsTheSource) {
 }
 
 // Pictures the render cannot take end in a message to the user and the
-// render returns; nothing is written.
-TEST(Render, PicturesItCannotTakeGiveMessages) {
+// failed status; nothing is written.
+TEST(Render, PicturesItCannotTakeFailWithAMessage) {
     const struct {
         std::string what;
         int source_width;
-        bool connected;
         const char* output_depth;
         const char* output_components;
         const char* source_depth;
         std::string message;
     } cases[] = {
-        {"mismatched sizes", 24, true, kOfxBitDepthFloat, kOfxImageComponentRGBA, kOfxBitDepthFloat,
+        {"mismatched sizes", 24, kOfxBitDepthFloat, kOfxImageComponentRGBA, kOfxBitDepthFloat,
          "Velotone error: Image of 16 x 8 pixels does not match the picture of 24 x 8"},
-        {"unconnected source", 0, false, kOfxBitDepthFloat, kOfxImageComponentRGBA, kOfxBitDepthFloat,
-         "Velotone error: The source image could not be fetched"},
-        {"half-float output", 16, true, kOfxBitDepthHalf, kOfxImageComponentRGBA, kOfxBitDepthFloat,
+        {"half-float output", 16, kOfxBitDepthHalf, kOfxImageComponentRGBA, kOfxBitDepthFloat,
          "kOfxStatErrUnsupported"},
-        {"8-bit output", 16, true, kOfxBitDepthByte, kOfxImageComponentRGBA, kOfxBitDepthFloat,
-         "kOfxStatErrUnsupported"},
-        {"RGB output", 16, true, kOfxBitDepthFloat, kOfxImageComponentRGB, kOfxBitDepthFloat,
-         "kOfxStatErrUnsupported"},
-        {"source of another depth", 16, true, kOfxBitDepthFloat, kOfxImageComponentRGBA, kOfxBitDepthHalf,
+        {"8-bit output", 16, kOfxBitDepthByte, kOfxImageComponentRGBA, kOfxBitDepthFloat, "kOfxStatErrUnsupported"},
+        {"RGB output", 16, kOfxBitDepthFloat, kOfxImageComponentRGB, kOfxBitDepthFloat, "kOfxStatErrUnsupported"},
+        {"source of another depth", 16, kOfxBitDepthFloat, kOfxImageComponentRGBA, kOfxBitDepthHalf,
          "kOfxStatErrValue"},
     };
     for (const bool gpu : {false, true}) {
@@ -132,24 +134,117 @@ TEST(Render, PicturesItCannotTakeGiveMessages) {
             ASSERT_TRUE(instance);
             host::Clip& source_clip = *instance->effect().find_clip(kOfxImageEffectSimpleSourceClipName);
             host::Clip& output_clip = *instance->effect().find_clip(kOfxImageEffectOutputClipName);
-            source_clip.properties().set(kOfxImageClipPropConnected, each.connected ? 1 : 0);
             source_clip.properties().set(kOfxImageEffectPropPixelDepth, std::string(each.source_depth));
             output_clip.properties().set(kOfxImageEffectPropPixelDepth, std::string(each.output_depth));
             output_clip.properties().set(kOfxImageEffectPropComponents, std::string(each.output_components));
-            const Image source = each.source_width ? test_picture(each.source_width, 8) : Image();
+            const Image source = test_picture(each.source_width, 8);
             Image output(16, 8);
-            const Error error = instance->render(0.0, source, output);
-            EXPECT_NE(error.message().find("reported"), std::string::npos) << "the render returned OK: "
-                                                                            << error.message();
+            EXPECT_EQ(returned(instance->render(0.0, source, output)), kOfxStatFailed);
             EXPECT_EQ(last_text(*instance), each.message);
             EXPECT_EQ(worst_error(Image(16, 8), output, 0.0, 1e-30), 0.0) << "the output was written";
         }
     }
 }
 
+// A picture filled with `value` in every channel.
+Image filled(int width, int height, float value) {
+    Image image(width, height);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) std::fill_n(image.pixel(x, y), 4, value);
+    }
+    return image;
+}
+
+// A source the host cannot hand over (no source connected, or no image at
+// that time) is black and transparent, as the OpenFX standard has it: the
+// output is the render of a black transparent picture, written whole, and
+// the render succeeds. A host out of memory fails the render with the
+// memory status.
+TEST(Render, ASourceTheHostCannotFetchIsBlackAndTransparent) {
+    const struct {
+        std::string what;
+        bool connected;
+        OfxStatus fetch;
+        OfxStatus status;
+    } cases[] = {
+        {"unconnected source", false, kOfxStatOK, kOfxStatOK},
+        {"no image at that time", true, kOfxStatFailed, kOfxStatOK},
+        {"host out of memory", true, kOfxStatErrMemory, kOfxStatErrMemory},
+    };
+    for (const bool gpu : {false, true}) {
+        FramePlugin shipped(kShippedBundle, host_with(gpu));
+        auto instance = shipped.instance();
+        ASSERT_TRUE(instance);
+        ASSERT_FALSE(instance->set_value("falseColorEnabled", true));
+        Image black = filled(16, 8, 0.0f);
+        ASSERT_FALSE(instance->render(0.0, Image(16, 8), black)) << last_text(*instance);
+        for (const auto& each : cases) {
+            SCOPED_TRACE(each.what + (gpu ? " on the host device" : " in host memory"));
+            host::Clip& source_clip = *instance->effect().find_clip(kOfxImageEffectSimpleSourceClipName);
+            source_clip.properties().set(kOfxImageClipPropConnected, each.connected ? 1 : 0);
+            source_clip.fail_fetches(each.fetch);
+            const Image source = each.connected ? test_picture(16, 8) : Image();
+            Image output = filled(16, 8, 12345.0f);
+            const Error error = instance->render(0.0, source, output);
+            EXPECT_EQ(returned(error), each.status) << error.message();
+            if (each.status == kOfxStatOK) {
+                EXPECT_EQ(worst_error(black, output, 0.0, 1e-30), 0.0);
+            }
+            source_clip.fail_fetches(kOfxStatOK);
+            source_clip.properties().set(kOfxImageClipPropConnected, 1);
+        }
+    }
+}
+
+// The host's device failing inside the chain fails the render: a failed
+// dispatch with the failed status and its message, a refused texture with
+// the memory status and (at most once in six seconds) a warning. Whichever
+// step fails, the render never reports success without the whole picture:
+// the output then holds the source picture, or nothing where the device
+// could not even write that.
+TEST(Render, FaultsOfTheHostDeviceFailTheRender) {
+    for (const bool memory : {false, true}) {
+        auto gpu = std::make_shared<host::SoftwareGpu>();
+        host::HostOptions options;
+        options.gpu = gpu;
+        FramePlugin shipped(kShippedBundle, options);
+        auto instance = shipped.instance();
+        ASSERT_TRUE(instance);
+        ASSERT_FALSE(instance->set_value("falseColorEnabled", true));
+        ASSERT_FALSE(instance->set_value("precisionComputation", std::string("normal")));
+        const Image source = test_picture(24, 16);
+        Image clean(24, 16);
+        ASSERT_FALSE(instance->render(0.0, source, clean)) << last_text(*instance);
+        int failed = 0;
+        for (uint64_t fault = 1; fault <= 12; ++fault) {
+            SCOPED_TRACE((memory ? "texture " : "dispatch ") + std::to_string(fault));
+            gpu->plan_faults(memory ? fault : 0, memory ? 0 : fault);
+            Image output = filled(24, 16, 12345.0f);
+            const Error error = instance->render(0.0, source, output);
+            gpu->plan_faults(0, 0);
+            if (!error) {
+                EXPECT_EQ(worst_error(clean, output, 0.0, 1e-30), 0.0) << "success without the picture";
+                continue;
+            }
+            ++failed;
+            EXPECT_EQ(returned(error), memory ? kOfxStatErrMemory : kOfxStatFailed) << error.message();
+            const bool source_written = worst_error(source, output, 0.0, 1e-30) == 0.0;
+            const bool unwritten = worst_error(filled(24, 16, 12345.0f), output, 0.0, 1e-30) == 0.0;
+            EXPECT_TRUE(source_written || unwritten);
+        }
+        EXPECT_GE(failed, 2);
+        EXPECT_EQ(count_of(*instance, kOfxMessageError), failed);
+        if (memory) {
+            EXPECT_EQ(count_of(*instance, kOfxMessageWarning), 1);
+        } else {
+            EXPECT_NE(last_text(*instance).find("The device failed the dispatch"), std::string::npos);
+        }
+    }
+}
+
 // A picture too large for the device is a memory failure: one warning in
-// six seconds, an error message for every render, and the source picture in
-// the output all the same.
+// six seconds, an error message and the memory status for every render, and
+// the source picture in the output all the same.
 TEST(Render, AMemoryFailureWarnsAndLeavesTheSourceInTheOutput) {
     FramePlugin shipped;
     auto instance = shipped.instance();
@@ -158,7 +253,7 @@ TEST(Render, AMemoryFailureWarnsAndLeavesTheSourceInTheOutput) {
     for (int render = 0; render < 2; ++render) {
         SCOPED_TRACE("render " + std::to_string(render));
         Image output(16385, 1);
-        EXPECT_TRUE(instance->render(0.0, source, output));
+        EXPECT_EQ(returned(instance->render(0.0, source, output)), kOfxStatErrMemory);
         EXPECT_EQ(worst_error(source, output, 0.0, 1e-30), 0.0);
         EXPECT_EQ(count_of(*instance, kOfxMessageError), render + 1);
         EXPECT_EQ(last_text(*instance), "std::bad_alloc");

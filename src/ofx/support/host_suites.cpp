@@ -48,6 +48,7 @@ void fetchHostSuites() {
     ImageEffectHostDescription& description = host_description();
     description.hostName = host.propGetString(kOfxPropName, 0, std::string());
     description.hostLabel = host.propGetString(kOfxPropLabel, 0, std::string());
+    description.supportsStrChoice = host.propGetInt(kOfxParamHostPropSupportsStrChoice, 0, 0) != 0;
 }
 
 void postErrorMessage(const void* handle, const std::string& id, const std::string& text) {

@@ -14,6 +14,9 @@ namespace OFX {
 struct ImageEffectHostDescription {
     std::string hostName;   // kOfxPropName, for example "com.example.host"
     std::string hostLabel;  // kOfxPropLabel
+    // kOfxParamHostPropSupportsStrChoice: string-valued choice parameters,
+    // optional in OpenFX 1.5.
+    bool supportsStrChoice = false;
 };
 
 // The description of the host, valid from the load action on.
