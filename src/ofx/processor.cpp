@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "gpu/filter.h"
+#include "ofx/finite_source.h"
 #include "ofx/interaction.h"
 #include "ofx/pipeline.h"
 #include "ofx/support/exceptions.h"
@@ -118,6 +119,7 @@ void Processor::make_source_texture() {
         upload_ = std::make_unique<Image2Texture>(command_queue_, source_, device_images_,
                                                   state_.input.precision_half, upload_kernel_, false, "");
         source_texture_ = upload_->get_texture();
+        FiniteSource(command_queue_).apply(source_texture_);
         return;
     }
     // As the OpenFX standard has it: a source that cannot be fetched is

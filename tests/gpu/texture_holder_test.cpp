@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <cmath>
+#include <limits>
 #include <cstring>
 #include <vector>
 
@@ -48,10 +50,13 @@ TEST(TextureHolder, NewTexturesAreZero) {
 
 TEST(TextureHolder, HalfFloatsRoundToNearestOnWriteAndConvertBackOnRead) {
     GpuQueue queue;
-    // 1/3 rounds to 0.333251953125; 65520 rounds up to infinity, 65504 stays.
+    // 1/3 rounds to 0.333251953125; 65504 stays, and finite values beyond
+    // it (65520, 7e4, -1e30) are stored as the largest half of their sign;
+    // infinities stay.
     Image image(4, 1);
+    const float inf = std::numeric_limits<float>::infinity();
     image.pixels = {1.0f / 3.0f, -2.5f, 65504.0f, 1e-7f, 0.0f, 1.0f, 65520.0f, 0.5f,
-                    3.0f, 4.0f, 5.0f, 6.0f, 7.0f, 8.0f, 9.0f, 10.0f};
+                    7e4f, -1e30f, inf, -inf, 7.0f, 8.0f, 9.0f, 10.0f};
     auto half = testing::blank(queue, 4, 1, PF::rgba16float);
     PassKernel(queue, testing::upload(queue, image), half, true, testing::kernel_library()).process();
     const Image back = testing::download(half);
@@ -59,7 +64,11 @@ TEST(TextureHolder, HalfFloatsRoundToNearestOnWriteAndConvertBackOnRead) {
     EXPECT_FLOAT_EQ(back.pixels[1], -2.5f);
     EXPECT_FLOAT_EQ(back.pixels[2], 65504.0f);
     EXPECT_NEAR(back.pixels[3], 1.19209e-07f, 1e-10f);  // nearest subnormal half
-    EXPECT_TRUE(std::isinf(back.pixels[6]));
+    EXPECT_FLOAT_EQ(back.pixels[6], 65504.0f);
+    EXPECT_FLOAT_EQ(back.pixels[8], 65504.0f);
+    EXPECT_FLOAT_EQ(back.pixels[9], -65504.0f);
+    EXPECT_EQ(back.pixels[10], inf);
+    EXPECT_EQ(back.pixels[11], -inf);
 }
 
 TEST(TextureHolder, SizeLimitAndAbsurdSizesRaiseTheMemoryException) {

@@ -58,6 +58,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <vector>
 #if defined(__x86_64__) && defined(__GNUC__)
 #include <cpuid.h>
@@ -288,7 +289,10 @@ VELOTONE_VECTOR_CLONES inline void multiply_add(float* __restrict out, const flo
 }
 
 // ---------------------------------------------------------------------------
-// Half floats (IEEE binary16), rounded to nearest even on conversion.
+// Half floats (IEEE binary16), rounded to nearest even on conversion. A
+// finite value beyond the largest finite half (65504) is stored as that
+// largest half of its sign: no finite value becomes an infinity.
+// Infinities and NaN stay what they are.
 
 inline float half_to_float(uint16_t h) {
     const uint32_t sign = uint32_t(h & 0x8000u) << 16;
@@ -320,7 +324,7 @@ inline uint16_t float_to_half(float value) {
     if (magnitude >= 0x7f800000u) {  // infinity or NaN
         return uint16_t(sign | 0x7c00u | (magnitude > 0x7f800000u ? 0x200u : 0u));
     }
-    if (magnitude >= 0x477ff000u) return uint16_t(sign | 0x7c00u);  // rounds to infinity
+    if (magnitude >= 0x477ff000u) return uint16_t(sign | 0x7bffu);  // beyond 65504: the largest half
     if (magnitude < 0x38800000u) {                                    // subnormal half or zero
         float f;
         const uint32_t m = magnitude;
@@ -345,8 +349,16 @@ __attribute__((target("f16c,avx"))) inline void half_to_float_f16c(const uint16_
 }
 __attribute__((target("f16c,avx"))) inline void float_to_half_f16c(const float* in, uint16_t* out, std::size_t n) {
     std::size_t i = 0;
+    // min(max(v, -65504), 65504) for finite v (with the value second, max
+    // and min hand a NaN on); infinities kept.
+    const __m256 largest = _mm256_set1_ps(65504.0f), lowest = _mm256_set1_ps(-65504.0f);
+    const __m256 infinity = _mm256_set1_ps(std::numeric_limits<float>::infinity());
+    const __m256 magnitude = _mm256_castsi256_ps(_mm256_set1_epi32(0x7fffffff));
     for (; i + 8 <= n; i += 8) {
-        const __m128i h = _mm256_cvtps_ph(_mm256_loadu_ps(in + i), _MM_FROUND_TO_NEAREST_INT);
+        const __m256 value = _mm256_loadu_ps(in + i);
+        const __m256 clamped = _mm256_min_ps(largest, _mm256_max_ps(lowest, value));
+        const __m256 infinite = _mm256_cmp_ps(_mm256_and_ps(value, magnitude), infinity, _CMP_EQ_OQ);
+        const __m128i h = _mm256_cvtps_ph(_mm256_blendv_ps(clamped, value, infinite), _MM_FROUND_TO_NEAREST_INT);
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), h);
     }
     for (; i < n; ++i) out[i] = float_to_half(in[i]);

@@ -1,0 +1,47 @@
+// The source picture made fit for the chain: every channel that is not a
+// finite number (the host's NaN and infinities) becomes 0, so that no
+// neighbourhood stage spreads it to the pixels around.
+#include <cstdint>
+#include <cstring>
+
+#include "gpu/cpu/kernel_abi.h"
+
+namespace velotone::kernels {
+namespace {
+
+using namespace velotone::cpu::abi;
+
+// Whether any of the n floats is an infinity or NaN (all exponent bits set).
+bool any_not_finite(const float* values, std::size_t n) {
+    uint32_t found = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        uint32_t bits;
+        std::memcpy(&bits, values + i, 4);
+        found |= uint32_t((bits & 0x7f800000u) == 0x7f800000u);
+    }
+    return found != 0;
+}
+
+// texture(x, y)[c] = isfinite(v) ? v : 0, in place; rows that hold only
+// finite values are read and left as they are.
+// 0 texture (read and written).
+void finite_source_rows(const Arguments& a, uint32_t begin, uint32_t end) {
+    const TextureView& texture = a.textures[0];
+    const uint32_t width = columns(a, texture);
+    const std::size_t n = 4 * std::size_t(width);
+    float* scratch = thread_scratch(0, n);
+    for_each_row(a, texture, begin, end, [&](uint32_t y, uint32_t z) {
+        const float* row = float_row(texture, y, z, scratch, width);
+        if (!any_not_finite(row, n)) return;
+        if (row != scratch) std::memcpy(scratch, row, n * 4);
+        for (std::size_t i = 0; i < n; ++i) scratch[i] = std::isfinite(scratch[i]) ? scratch[i] : 0.0f;
+        store_row(texture, y, z, scratch, width);
+    });
+}
+
+}  // namespace
+
+VELOTONE_KERNEL("kernel_finite_source", finite_source_rows, reads_own_pixel_only,
+                texture_argument("texture", 0, Access::read_write));
+
+}  // namespace velotone::kernels

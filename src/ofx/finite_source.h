@@ -1,0 +1,22 @@
+#pragma once
+
+#include <memory>
+
+#include "gpu/function.h"
+#include "gpu/texture_holder.h"
+
+namespace velotone {
+
+// Makes the uploaded source fit for the chain: every channel that is not a
+// finite number (a host's NaN or infinity) becomes 0, in place, so that no
+// neighbourhood stage spreads it. A pass that only reads rows of finite
+// values; the kernel is "kernel_finite_source".
+class FiniteSource : public Function {
+public:
+    explicit FiniteSource(const void* command_queue);
+    ~FiniteSource() override;
+
+    void apply(const std::shared_ptr<TextureHolder>& texture) const;
+};
+
+}  // namespace velotone
