@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <latch>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "frame_bundle.h"
+#include "image_difference.h"
 
 namespace velotone::testing {
 namespace {
@@ -61,6 +64,51 @@ TEST(RenderConcurrency, EightThreadsRenderTwoInstancesWhileParametersChange) {
     changes.join();
     EXPECT_EQ(failures.load(), 0);
     for (auto& instance : instances) EXPECT_TRUE(instance->messages().empty());
+}
+
+// A busy host: 32 instances render 3 frames each on 32 threads at once,
+// twice as many renders as the device has command queues to lend. Every
+// frame is written and equals the same frame rendered alone.
+TEST(RenderConcurrency, ThirtyTwoRendersAtOnceAllWriteTheirFrames) {
+    constexpr int threads = 32, frames = 3, width = 960, height = 540;
+    FramePlugin shipped;
+    host::Image source(width, height);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            for (int c = 0; c < 4; ++c) source.pixel(x, y)[c] = float((x * 5 + y * 3 + c * 7) % 113) / 64.0f;
+        }
+    }
+    std::vector<std::unique_ptr<host::Instance>> instances;
+    for (int i = 0; i <= threads; ++i) {
+        instances.push_back(shipped.instance());
+        ASSERT_TRUE(instances.back());
+        ASSERT_FALSE(instances.back()->set_value("cameraExposureComp", 0.5));
+    }
+    std::vector<host::Image> alone;
+    for (int frame = 0; frame < frames; ++frame) {
+        alone.emplace_back(width, height);
+        ASSERT_FALSE(instances[threads]->render(double(frame), source, alone.back()));
+    }
+
+    std::atomic<int> lost = 0, different = 0;
+    std::latch start(threads);
+    std::vector<std::thread> renders;
+    for (int thread = 0; thread < threads; ++thread) {
+        renders.emplace_back([&, thread] {
+            start.arrive_and_wait();
+            for (int frame = 0; frame < frames; ++frame) {
+                host::Image output(width, height);
+                if (instances[thread]->render(double(frame), source, output)) {
+                    ++lost;
+                } else if (largest_difference(output, alone[frame]) != 0.0) {
+                    ++different;
+                }
+            }
+        });
+    }
+    for (auto& thread : renders) thread.join();
+    EXPECT_EQ(lost.load(), 0) << "of " << threads * frames << " frames";
+    EXPECT_EQ(different.load(), 0);
 }
 
 }  // namespace

@@ -5,8 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <latch>
-#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -106,44 +104,6 @@ TEST(SystemConcurrency, EightRenderThreadsWhileParametersAndCataloguesChange) {
     changes.join();
     refreshes.join();
     EXPECT_EQ(faults.count(), 0) << faults.first();
-}
-
-// A busy host: 32 instances render 3 frames each on 32 threads at once,
-// twice as many renders as the device has command queues to lend. Every
-// frame is written and equals the same frame rendered alone.
-TEST(SystemConcurrency, ThirtyTwoRendersAtOnceAllWriteTheirFrames) {
-    constexpr int threads = 32, frames = 3;
-    SystemPlugin plugin;
-    const host::Image source = outdoor_portrait(48, 27);
-    std::vector<std::unique_ptr<host::Instance>> instances;
-    for (int i = 0; i <= threads; ++i) {
-        instances.push_back(plugin.all_off_instance());
-        ASSERT_TRUE(instances.back());
-        all_on(*instances.back(), {}, false);
-    }
-    std::vector<host::Image> alone;
-    for (int frame = 0; frame < frames; ++frame) alone.push_back(rendered(*instances[threads], source, frame));
-
-    Faults faults;
-    std::atomic<int> lost = 0;
-    std::latch start(threads);
-    std::vector<std::thread> renders;
-    for (int thread = 0; thread < threads; ++thread) {
-        renders.emplace_back([&, thread] {
-            start.arrive_and_wait();
-            for (int frame = 0; frame < frames; ++frame) {
-                host::Image output(source.width(), source.height());
-                if (const Error error = instances[thread]->render(double(frame), source, output)) {
-                    ++lost;
-                    faults.add(error.message());
-                } else if (largest_difference(output, alone[frame]) != 0.0) {
-                    faults.add("frame " + std::to_string(frame) + " differs from the frame rendered alone");
-                }
-            }
-        });
-    }
-    for (auto& thread : renders) thread.join();
-    EXPECT_EQ(faults.count(), 0) << lost.load() << " of " << threads * frames << " frames lost; " << faults.first();
 }
 
 }  // namespace
