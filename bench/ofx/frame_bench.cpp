@@ -1,7 +1,8 @@
 // The frame's own share of a render, at UHD RGBA float, as ratios to a
 // plain parallel copy of the frame ("x_copy"): the transfers between host
-// pictures and textures, and whole renders through the shipped bundle with
-// the film chain that the State builds (no tool has a stage yet).
+// pictures and textures, the pass that makes the source finite, and whole
+// renders through the shipped bundle with the film chain that the State
+// builds (no tool has a stage yet).
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -15,6 +16,7 @@
 #include "host/plugin.h"
 #include "host/software_gpu.h"
 #include "ofx/api/ofx_image_effect.h"
+#include "ofx/finite_source.h"
 #include "ofx/image_transfer.h"
 #include "support/frame_copy.h"
 #include "support/kernel_queue.h"
@@ -66,6 +68,23 @@ void Download(benchmark::State& state) {
     state.SetLabel(half ? "half" : "float");
 }
 BENCHMARK(Download)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The uploaded source made finite: a read of every row, none of which
+// holds a NaN or an infinity here.
+void FiniteSourcePass(benchmark::State& state) {
+    const bool half = state.range(0) != 0;
+    const Rgba2Texture source(queue(), frame().data(), uhd_width, uhd_height, false, half, "kernel_buffer_to_texture",
+                              false, "");
+    const FiniteSource finite(queue());
+    RatioTimer timer(state);
+    for (auto _ : state) {
+        timer.start();
+        finite.apply(source.get_texture());
+        timer.stop();
+    }
+    state.SetLabel(half ? "half" : "float");
+}
+BENCHMARK(FiniteSourcePass)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // One render of the shipped plug-in through the host stand-in: images in
 // host memory or on the host's device, in either precision.
