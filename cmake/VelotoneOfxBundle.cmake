@@ -57,9 +57,12 @@ function(velotone_ofx_bundle target)
         DEPENDS ${resource} VERBATIM)
       add_dependencies(${target} ${target}_resource_${resource})
     elseif(IS_DIRECTORY ${resource_path})
+      # Also a step of every build: an edited file of the folder (a tool's
+      # preset list) reaches the bundle without the plug-in being linked again.
       get_filename_component(folder ${resource_path} NAME)
-      add_custom_command(TARGET ${target} POST_BUILD
-        COMMAND ${CMAKE_COMMAND} -E copy_directory ${resource_path} ${resources_dir}/${folder})
+      add_custom_target(${target}_resource_${folder} ALL
+        COMMAND ${CMAKE_COMMAND} -E copy_directory ${resource_path} ${resources_dir}/${folder} VERBATIM)
+      add_dependencies(${target} ${target}_resource_${folder})
     else()
       add_custom_command(TARGET ${target} POST_BUILD
         COMMAND ${CMAKE_COMMAND} -E copy_if_different ${resource_path} ${resources_dir}/)

@@ -47,6 +47,25 @@ inline double correlation(const Image& first, int a, const Image& second, int b)
     return sum / double(first.width * first.height) / (ma.deviation * mb.deviation);
 }
 
+// The autocorrelation of channel c at `lag` pixels, the mean of the
+// horizontal and the vertical one: near 0 for noise that changes from pixel
+// to pixel, nearer 1 the larger its grains.
+inline double lag_correlation(const Image& image, int c, std::size_t lag) {
+    const double mean = moments(image, c).mean;
+    double across = 0.0, down = 0.0, power = 0.0;
+    for (std::size_t y = 0; y < image.height; ++y)
+        for (std::size_t x = 0; x < image.width; ++x) {
+            const double v = image.at(x, y, c) - mean;
+            power += v * v;
+            if (x + lag < image.width) across += v * (image.at(x + lag, y, c) - mean);
+            if (y + lag < image.height) down += v * (image.at(x, y + lag, c) - mean);
+        }
+    const double n = double(image.width * image.height);
+    const double pairs_across = double((image.width - lag) * image.height);
+    const double pairs_down = double(image.width * (image.height - lag));
+    return 0.5 * (across / pairs_across + down / pairs_down) / (power / n);
+}
+
 // A flat picture of `grey` in RGB with alpha 1.
 inline Image flat(std::size_t width, std::size_t height, float grey) {
     return Image::from(width, height, [grey](std::size_t, std::size_t, int c) { return c == 3 ? 1.0f : grey; });

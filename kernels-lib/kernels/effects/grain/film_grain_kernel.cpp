@@ -24,16 +24,17 @@ constexpr float film_profile_floor = 0.3f;
 constexpr uint32_t row_piece = 512;
 
 // grain(x, y) per layer = sum_k a^k octave_k(x, y) / (d sqrt(sum_k a^(2k))),
-// the three layers then mixed to the correlation `colour`; octave k has the
-// spacing scale * cluster^k pixels and the lattice angle rotation + k * 2.4.
-// a = 0.6, d = the deviation of one octave; the field has zero mean and unit
-// deviation in every layer. Written as RGB with alpha 0 (8-bit: 0.5 + g / 8
-// in every channel, alpha 0.5).
+// the three layers then mixed so that every two correlate by 1 - colour;
+// octave k has the spacing scale * cluster^k pixels and the lattice angle
+// rotation + k * 2.4. a = 0.6, d = the deviation of one octave; the field
+// has zero mean and unit deviation in every layer. Written as RGB with
+// alpha 0 (8-bit: 0.5 + g / 8 in every channel, alpha 0.5).
 // 0 source picture (not read), 1 grain texture (written), 2 int32 clustered
 // (0: the finest octave alone), 3 float cluster factor (1.2 to 4), 4 float
 // scale (lattice spacing in pixels), 5 int32 coloured (0: the same grain in
-// every layer), 6 float colour (layer correlation, 1 = grey grain), 7 float
-// rotation (radians), 8 float random value in [0, 1) (the frame's seed).
+// every layer), 6 float colour amount (0: the same grain in every layer, 1:
+// three independent layers), 7 float rotation (radians), 8 float random
+// value in [0, 1) (the frame's seed).
 template <bool eight_bit>
 void generator_rows(const Arguments& a, uint32_t begin, uint32_t end) {
     const TextureView& grain = a.textures[1];
@@ -42,7 +43,7 @@ void generator_rows(const Arguments& a, uint32_t begin, uint32_t end) {
     const float cluster = std::clamp(finite_or(value<float>(a, 3, 1.6f), 1.6f), 1.2f, 4.0f);
     const float scale = std::clamp(finite_or(value<float>(a, 4, 1.0f), 1.0f), 0.25f, 8.0f);
     const bool coloured = value<int32_t>(a, 5, 1) != 0;
-    const LayerMix mix = layer_mix(coloured ? value<float>(a, 6, 0.5f) : 1.0f);
+    const LayerMix mix = layer_mix(coloured ? 1.0f - value<float>(a, 6, 0.5f) : 1.0f);
     const float rotation = finite_or(value<float>(a, 7, 0.0f), 0.0f);
     const uint32_t frame = frame_seed(value<float>(a, 8, 0.0f));
 
@@ -90,40 +91,75 @@ void generator_rows(const Arguments& a, uint32_t begin, uint32_t end) {
     });
 }
 
-// Where a frame pixel's footprint on the grain texture samples along one
-// axis: `taps` bilinear samples spread evenly over the footprint, each with
-// its first texel and the weight of the second.
-struct AxisTaps {
-    uint32_t taps = 1;
-    float first = 0.0f;  // texel coordinate of the first sample at pixel 0
-    float step = 0.0f;   // texels per pixel
-    float spread = 0.0f; // texels between the samples of one pixel
-};
-
-// The frame pixel i maps to the grain coordinate ((i + 0.5) / n - 0.5) / scale
-// + 0.5 (normalised), so the grain is enlarged `scale` times about the
-// centre; its footprint is `step` texels wide.
-AxisTaps axis_taps(uint32_t frame_size, uint32_t grain_size, float scale) {
-    AxisTaps t;
-    t.step = float(grain_size) / (float(frame_size) * scale);
-    t.taps = uint32_t(std::clamp(std::lround(t.step / 1.5f), 1l, 4l));
-    t.spread = t.step / float(t.taps);
-    const float centre0 = ((0.5f / float(frame_size) - 0.5f) / scale + 0.5f) * float(grain_size) - 0.5f;
-    t.first = centre0 - 0.5f * t.step + 0.5f * t.spread;
-    return t;
+// The grain's enlargement for the resampler's scale argument m (1 to 2.5
+// over the Size slider): E = 8^((m - 1) / 1.5), from 1 (the grain of the
+// canvas as it is) to 8, every step of the slider enlarging the grain by the
+// same factor. m is taken within [0, 4].
+constexpr double largest_enlargement = 8.0;
+double grain_enlargement(float m) {
+    return std::pow(largest_enlargement, (std::clamp(m, 0.0f, 4.0f) - 1.0) / 1.5);
 }
 
-// Grain texels blended from two grain rows at a time.
+// How the pixels along one axis of the frame sample the grain texture. The
+// grain is enlarged E times about the centre: pixel i of n covers the texels
+// [c_i - w / 2, c_i + w / 2] of a texture of G texels, with
+// c_i = (((i + 0.5) / n - 0.5) / E + 0.5) G - 0.5 and w = G / (n E). Its
+// grain is the mean of the bilinear reconstruction of the texture over that
+// footprint: texel k weighs (T(k - c + w / 2) - T(k - c - w / 2)) / w, T the
+// integral of the tent max(0, 1 - |t|), so the weights sum to 1 and vary
+// continuously with c and w (the bilinear tent itself as w goes to 0): the
+// grain's size and strength follow the enlargement without steps. At most
+// floor(w) + 3 texels, from floor(c - w / 2), have a weight.
+struct Footprint {
+    double centre0 = 0.0;  // c_0
+    double width = 0.0;    // w, also c_{i+1} - c_i
+    uint32_t taps = 1;
+};
+
+Footprint footprint(uint32_t frame_size, uint32_t grain_size, double enlargement) {
+    Footprint f;
+    const double n = double(std::max(frame_size, 1u)), g = double(grain_size);
+    f.width = g / (n * enlargement);
+    f.centre0 = ((0.5 / n - 0.5) / enlargement + 0.5) * g - 0.5;
+    f.taps = uint32_t(std::floor(f.width)) + 3;
+    return f;
+}
+
+// The integral of the tent max(0, 1 - |t|) from minus infinity to t.
+inline double tent_integral(double t) {
+    if (t <= -1.0) return 0.0;
+    if (t <= 0.0) return 0.5 * (t + 1.0) * (t + 1.0);
+    if (t < 1.0) return 1.0 - 0.5 * (1.0 - t) * (1.0 - t);
+    return 1.0;
+}
+
+// The first texel and the taps weights of pixel i's footprint.
+int64_t footprint_weights(const Footprint& f, uint32_t i, float* weight) {
+    const double c = f.centre0 + double(i) * f.width, half = 0.5 * f.width;
+    const int64_t first = int64_t(std::floor(c - half));
+    double sum = 0.0;
+    for (uint32_t t = 0; t < f.taps; ++t) {
+        const double d = double(first + int64_t(t)) - c;
+        const double w = f.width > 1e-6 ? (tent_integral(d + half) - tent_integral(d - half)) / f.width
+                                        : std::max(0.0, 1.0 - std::fabs(d));
+        weight[t] = float(w);
+        sum += w;
+    }
+    for (uint32_t t = 0; t < f.taps; ++t) weight[t] = float(weight[t] / sum);
+    return first;
+}
+
+// Grain texels of one grain row loaded at a time.
 constexpr uint32_t span_piece = 256;
 
-// column = column + w0 * upper + w1 * lower for n values; a first tap
-// starts from a zero column.
-VELOTONE_VECTOR_CLONES void add_rows(float* __restrict column, const float* __restrict upper,
-                                     const float* __restrict lower, float w0, float w1, bool first, std::size_t n) {
+// column = column + w * row for n values; a first tap starts from a zero
+// column.
+VELOTONE_VECTOR_CLONES void add_row(float* __restrict column, const float* __restrict row, float w, bool first,
+                                    std::size_t n) {
     if (first) {
-        for (std::size_t i = 0; i < n; ++i) column[i] = (0.0f + w0 * upper[i]) + w1 * lower[i];
+        for (std::size_t i = 0; i < n; ++i) column[i] = w * row[i];
     } else {
-        for (std::size_t i = 0; i < n; ++i) column[i] = (column[i] + w0 * upper[i]) + w1 * lower[i];
+        for (std::size_t i = 0; i < n; ++i) column[i] += w * row[i];
     }
 }
 
@@ -144,25 +180,20 @@ void tone_row(const ToneWeights tone, const float* __restrict in, const float* _
     for (; x < count; ++x) weight[x] = (mask_row ? mask_row[4 * x] : m) * tone(in + 4 * x);
 }
 
-// The grain of every pixel of a row: the mean of its `taps` samples of the
-// column (sample t of pixel x: the texels at texel[x taps + t] and 4 floats
-// on, the second weighted by second[x taps + t]); an 8-bit grain texture's
-// values are taken back to grain, (g - 0.5) / 0.125. Alpha is left
-// undefined.
+// The grain of every pixel of a row: the weighted sum of the `taps` column
+// texels from texel[x] on (offsets in floats) with the weights from
+// weight[x taps]; an 8-bit grain texture's values are taken back to grain,
+// (g - 0.5) / 0.125. Alpha is left undefined.
 template <bool eight_bit>
 void resample_row(const float* __restrict column, const uint32_t* __restrict texel,
-                  const float* __restrict second, uint32_t taps, float* __restrict grain, uint32_t count) {
-    const float tap_share = 1.0f / float(taps);
+                  const float* __restrict weight, uint32_t taps, float* __restrict grain, uint32_t count) {
     for (uint32_t x = 0; x < count; ++x) {
-        PixelLanes sum = {0.0f, 0.0f, 0.0f, 0.0f};
-        for (uint32_t t = 0; t < taps; ++t) {
-            const float* c = column + texel[x * taps + t];
-            const PixelLanes near = load_lanes4(c), far = load_lanes4(c + 4);
-            sum += near + second[x * taps + t] * (far - near);
-        }
-        PixelLanes g = sum * tap_share;
-        if constexpr (eight_bit) g = (g - eight_bit_bias) / eight_bit_gain;
-        store_lanes4(grain + 4 * std::size_t(x), g);
+        const float* c = column + texel[x];
+        const float* w = weight + std::size_t(x) * taps;
+        PixelLanes sum = w[0] * load_lanes4(c);
+        for (uint32_t t = 1; t < taps; ++t) sum += w[t] * load_lanes4(c + 4 * t);
+        if constexpr (eight_bit) sum = (sum - eight_bit_bias) / eight_bit_gain;
+        store_lanes4(grain + 4 * std::size_t(x), sum);
     }
 }
 
@@ -179,16 +210,16 @@ VELOTONE_VECTOR_CLONES void add_weighted_grain(const float* in, const float* __r
 
 // out = in + 0.1 * amount * tone(luma(in)) * mask(u, v) * grain(u', v') per
 // RGB, alpha kept; tone = tone_weight with the floor 0.3 and the shadows,
-// midtones and highlights amounts. The grain is sampled at the pixel's
-// normalised coordinates enlarged `scale` times about the centre, averaged
-// over the pixel's footprint on the grain texture (up to 4 x 4 bilinear
-// samples), so a grain canvas larger than the frame gives finer, weaker
-// grain per pixel. The mask's red channel is sampled bilinearly at the
-// pixel's normalised coordinates; a 1 x 1 mask is its one value; without a
-// mask or a grain texture the weight is 1 or the picture is copied.
+// midtones and highlights amounts. The grain is enlarged E =
+// grain_enlargement(scale) times about the centre and averaged over each
+// pixel's footprint (Footprint), so a grain canvas larger than the frame
+// gives finer, weaker grain per pixel and a larger Size coarser, stronger
+// grain. The mask's red channel is sampled bilinearly at the pixel's
+// normalised coordinates; a 1 x 1 mask is its one value; without a mask or
+// a grain texture the weight is 1 or the picture is copied.
 // 0 picture (read), 1 picture (written; may be texture 0), 2 grain texture,
-// 3 float scale (1 and up), 4 float amount, 5 float shadows, 6 float
-// midtones, 7 float highlights, 8 picture mask.
+// 3 float scale (the mapped Size, 1 to 2.5), 4 float amount, 5 float
+// shadows, 6 float midtones, 7 float highlights, 8 picture mask.
 template <bool eight_bit>
 void resampler_rows(const Arguments& a, uint32_t begin, uint32_t end) {
     const TextureView& src = a.textures[0];
@@ -196,36 +227,29 @@ void resampler_rows(const Arguments& a, uint32_t begin, uint32_t end) {
     const TextureView& grain = a.textures[2];
     const TextureView& mask = a.textures[8];
     if (!src.data || !dst.data) return;
-    const float scale = std::clamp(finite_or(value<float>(a, 3, 1.0f), 1.0f), 0.05f, 64.0f);
+    const double enlargement = grain_enlargement(finite_or(value<float>(a, 3, 1.0f), 1.0f));
     const ToneWeights tone = tone_weights(a, 4, film_profile_floor);
     const uint32_t width = columns(a, dst);
     if (width == 0) return;
 
-    const AxisTaps tx = axis_taps(dst.width, std::max(grain.width, 1u), scale);
-    const AxisTaps ty = axis_taps(dst.height, std::max(grain.height, 1u), scale);
-    // Column taps: where in the column each sample's first texel lies and
-    // the weight of the second.
-    const std::size_t samples = std::size_t(width) * tx.taps;
-    float* first_texel = thread_scratch(0, samples);
-    float* second_weight = thread_scratch(1, samples);
-    int64_t span_begin = INT64_MAX, span_end = INT64_MIN;
-    for (std::size_t i = 0; i < samples; ++i) {
-        const float c = tx.first + float(i / tx.taps) * tx.step + float(i % tx.taps) * tx.spread;
-        const float f = std::floor(c);
-        first_texel[i] = f;
-        second_weight[i] = c - f;
-        span_begin = std::min(span_begin, int64_t(f));
-        span_end = std::max(span_end, int64_t(f) + 2);
-    }
-    // The offsets of the samples' first texels into the column.
+    const Footprint fx = footprint(dst.width, std::max(grain.width, 1u), enlargement);
+    const Footprint fy = footprint(dst.height, std::max(grain.height, 1u), enlargement);
+    // Along the row: each pixel's weights and the offset of its first texel
+    // into the column of texels from span_begin to span_end.
+    float* column_weight = thread_scratch(0, std::size_t(width) * fx.taps);
+    float* row_weight = thread_scratch(1, fy.taps);
+    thread_local std::vector<int64_t> firsts;
     thread_local std::vector<uint32_t> texels;
-    if (texels.size() < samples) texels.resize(samples);
-    uint32_t* texel = texels.data();
-    for (std::size_t i = 0; i < samples; ++i) texel[i] = uint32_t(4 * (int64_t(first_texel[i]) - span_begin));
+    if (firsts.size() < width) {
+        firsts.resize(width);
+        texels.resize(width);
+    }
+    for (uint32_t x = 0; x < width; ++x) firsts[x] = footprint_weights(fx, x, column_weight + std::size_t(x) * fx.taps);
+    const int64_t span_begin = firsts[0], span_end = firsts[width - 1] + fx.taps;
+    for (uint32_t x = 0; x < width; ++x) texels[x] = uint32_t(4 * (firsts[x] - span_begin));
     const uint32_t span = uint32_t(span_end - span_begin);
     float* column = thread_scratch(2, 4 * std::size_t(span));
-    float* upper = thread_scratch(3, 8 * std::size_t(span_piece));
-    float* lower = upper + 4 * std::size_t(span_piece);
+    float* texel_row = thread_scratch(3, 4 * std::size_t(span_piece));
     float* grain_row = thread_scratch(4, 4 * std::size_t(width));
     float* weight = thread_scratch(5, width);
     float* picture = thread_scratch(6, 4 * std::size_t(width));
@@ -237,17 +261,17 @@ void resampler_rows(const Arguments& a, uint32_t begin, uint32_t end) {
     for_each_row(a, dst, begin, end, [&](uint32_t y, uint32_t z) {
         const float* in = float_row(src, y, z, picture, width);
         if (!grain.data) return store_row(dst, y, z, in, width);
-        // The grain rows under this pixel row, averaged over its footprint.
-        for (uint32_t t = 0; t < ty.taps; ++t) {
-            const float c = ty.first + float(y) * ty.step + float(t) * ty.spread;
-            const float f = std::floor(c);
-            const float w1 = (c - f) / float(ty.taps), w0 = 1.0f / float(ty.taps) - w1;
+        // The grain rows under this pixel row, weighted over its footprint.
+        const int64_t first_row = footprint_weights(fy, y, row_weight);
+        bool first_tap = true;
+        for (uint32_t t = 0; t < fy.taps; ++t) {
+            if (row_weight[t] == 0.0f) continue;
             for (uint32_t first = 0; first < span; first += span_piece) {
                 const uint32_t n = std::min(span_piece, span - first);
-                load_span(grain, span_begin + first, int64_t(f), 0, upper, n);
-                load_span(grain, span_begin + first, int64_t(f) + 1, 0, lower, n);
-                add_rows(column + 4 * std::size_t(first), upper, lower, w0, w1, t == 0, 4 * std::size_t(n));
+                load_span(grain, span_begin + first, first_row + t, 0, texel_row, n);
+                add_row(column + 4 * std::size_t(first), texel_row, row_weight[t], first_tap, 4 * std::size_t(n));
             }
+            first_tap = false;
         }
         // The tonal weight of every pixel, with the mask.
         const float* mask_row = same_size_mask ? float_row(mask, y, z, out, width) : nullptr;
@@ -259,7 +283,7 @@ void resampler_rows(const Arguments& a, uint32_t begin, uint32_t end) {
         tone_row(tone, in, mask_row, mask_constant, weight, width);
         const bool direct = dst.format == PixelFormat::rgba32float;
         float* d = direct ? row_pointer<float>(dst, y, z) : out;
-        resample_row<eight_bit>(column, texel, second_weight, tx.taps, grain_row, width);
+        resample_row<eight_bit>(column, texels.data(), column_weight, fx.taps, grain_row, width);
         add_weighted_grain(in, grain_row, weight, d, width);
         if (!direct) store_row(dst, y, z, d, width);
     });

@@ -129,6 +129,51 @@ TEST(FilmGrainKernel, AmountScalesTheGrain) {
     EXPECT_NEAR(ratio, 1.0 / 0.3408, 0.4);
 }
 
+// The Size slider over a frame whose canvas is three times larger (an HD
+// frame's is 2.87 times): the grain's correlation with its neighbour grows
+// with every step, and its strength follows Size without a jump.
+TEST(FilmGrainKernel, GrainGrowsWithSizeWithoutSteps) {
+    GpuQueue queue;
+    const std::size_t n = 256;
+    const Image grey = testing::flat(n, n, 0.5f);
+    const auto grain_at = [&](float size) {
+        State state = grain_state(n, n);
+        state.grain_options.scale.value = size;
+        return render(queue, state, grey);
+    };
+    double previous = -1.0;
+    for (float size : {1.0f, 4.0f, 8.0f, 12.0f, 16.0f, 24.0f, 32.0f, 48.0f}) {
+        const double lag = testing::lag_correlation(grain_at(size), 1, 1);
+        EXPECT_GT(lag, previous + 0.02) << size;
+        previous = lag;
+    }
+    double deviation = testing::moments(grain_at(6.0f), 1).deviation;
+    for (float size = 7.0f; size <= 12.0f; ++size) {
+        const double next = testing::moments(grain_at(size), 1).deviation;
+        EXPECT_NEAR(next / deviation, 1.0, 0.06) << size;
+        deviation = next;
+    }
+}
+
+// Chroma is the colour amount: 0 lays the same grain on every channel, 100
+// three independent ones (channel correlation 1 - chroma / 100), always with
+// the same strength in every channel.
+TEST(FilmGrainKernel, ChromaRunsFromGreyToIndependentChannels) {
+    GpuQueue queue;
+    const Image grey = testing::flat(192, 192, 0.5f);
+    for (float chroma : {0.0f, 25.0f, 50.0f, 75.0f, 100.0f}) {
+        State state = grain_state(192, 192);
+        state.grain_options.color.value = chroma;
+        const Image out = render(queue, state, grey);
+        const double expected = 1.0 - chroma / 100.0;
+        EXPECT_NEAR(testing::correlation(out, 0, out, 1), expected, 0.05) << chroma;
+        EXPECT_NEAR(testing::correlation(out, 1, out, 2), expected, 0.05) << chroma;
+        const double green = testing::moments(out, 1).deviation;
+        EXPECT_NEAR(testing::moments(out, 0).deviation / green, 1.0, 0.05) << chroma;
+        EXPECT_NEAR(testing::moments(out, 2).deviation / green, 1.0, 0.05) << chroma;
+    }
+}
+
 TEST(FilmGrainKernel, MaskKeepsGrainInsideThePicture) {
     GpuQueue queue;
     const std::size_t w = 128, h = 64;

@@ -152,13 +152,15 @@ TEST(GrainField, HasNoSeams) {
     }
 }
 
+// The colour argument is a colour amount: every two layers correlate by
+// 1 - colour, and the coloured switch off gives grey grain whatever it holds.
 TEST(GrainField, LayersAreCorrelatedByTheColourArgument) {
     struct Case {
         float color;
         int32_t coloured;
         double correlation;
     };
-    const Case cases[] = {{1.0f, 1, 1.0}, {0.5f, 1, 0.5}, {0.0f, 1, 0.0}, {0.0f, 0, 1.0}};
+    const Case cases[] = {{0.0f, 1, 1.0}, {0.25f, 1, 0.75}, {0.5f, 1, 0.5}, {1.0f, 1, 0.0}, {1.0f, 0, 1.0}};
     GpuQueue queue;
     for (const Case& c : cases) {
         FilmGrainOptions options = defaults();

@@ -1,0 +1,171 @@
+// The bundle's film looks as a colourist judges them: HD pictures rendered
+// through the all-tools bundle with one tool's preset on, measured by their
+// statistics.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "system/system_plugin.h"
+
+namespace velotone::testing {
+namespace {
+
+constexpr int hd_width = 1920, hd_height = 1080;
+
+host::Image flat(int width, int height, float grey) {
+    host::Image image(width, height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            float* p = image.pixel(x, y);
+            p[0] = p[1] = p[2] = grey;
+            p[3] = 1.0f;
+        }
+    return image;
+}
+
+double channel_mean(const host::Image& image, int c) {
+    double sum = 0.0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) sum += image.pixel(x, y)[c];
+    return sum / (double(image.width()) * image.height());
+}
+
+// The covariance of channels a and b, shifted against each other by (dx, dy)
+// pixels (0, 0 and a = b: the variance).
+double covariance(const host::Image& image, int a, int b, int dx = 0, int dy = 0) {
+    const double ma = channel_mean(image, a), mb = channel_mean(image, b);
+    double sum = 0.0;
+    for (int y = 0; y + dy < image.height(); ++y)
+        for (int x = 0; x + dx < image.width(); ++x)
+            sum += (image.pixel(x, y)[a] - ma) * (image.pixel(x + dx, y + dy)[b] - mb);
+    return sum / (double(image.width() - dx) * (image.height() - dy));
+}
+
+// Green's correlation with its neighbour one pixel away, across and down.
+double neighbour_correlation(const host::Image& image) {
+    return 0.5 * (covariance(image, 1, 1, 1, 0) + covariance(image, 1, 1, 0, 1)) / covariance(image, 1, 1);
+}
+
+double channel_correlation(const host::Image& image, int a, int b) {
+    return covariance(image, a, b) / std::sqrt(covariance(image, a, a) * covariance(image, b, b));
+}
+
+// The stocks in the order of their names, finest first, with their Chroma.
+struct Stock {
+    const char* id;
+    double chroma;
+};
+const Stock stocks[] = {{"fine_35mm", 35},     {"medium_35mm", 50},   {"fast_35mm", 60},
+                        {"pushed_35mm", 70},   {"standard_16mm", 60}, {"super_8mm", 70}};
+
+// Over mid grey at HD each stock's grain is larger than the one before it
+// (its neighbour correlation higher), 16 mm and Super 8 well beyond any
+// 35 mm stock; each stock's channels correlate by 1 - Chroma / 100.
+TEST(FilmLooks, GrainStocksCoarsenInTheOrderOfTheirNames) {
+    SystemPlugin plugin;
+    auto instance = plugin.all_off_instance();
+    ASSERT_TRUE(instance);
+    const host::Image grey = flat(hd_width, hd_height, 0.45f);
+    double previous = -1.0, finest = 0.0;
+    for (const Stock& stock : stocks) {
+        SCOPED_TRACE(stock.id);
+        apply(*instance, {{"grainProfileSelector", std::string(stock.id)}, {"grainEnabled", true}});
+        const host::Image grain = rendered(*instance, grey);
+        const double correlation = neighbour_correlation(grain);
+        EXPECT_GT(correlation, previous + 0.03);
+        previous = correlation;
+        if (stock.id == std::string("fine_35mm")) finest = correlation;
+        if (stock.id == std::string("standard_16mm") || stock.id == std::string("super_8mm")) {
+            EXPECT_GT(correlation, finest + 0.25);
+        }
+        const double expected = 1.0 - stock.chroma / 100.0;
+        EXPECT_NEAR(channel_correlation(grain, 0, 1), expected, 0.03);
+        EXPECT_NEAR(channel_correlation(grain, 1, 2), expected, 0.03);
+    }
+}
+
+// The marks of a damage render over a flat grey: pixels off the grey by more
+// than `step` in their mean, gathered into marks (pixels at most two apart
+// belong to one mark; marks of fewer than four pixels are left out), each
+// light or dark by the sign of its summed difference.
+struct Marks {
+    int light = 0;
+    int dark = 0;
+};
+
+void count_marks(const host::Image& image, float grey, Marks& marks, float step = 0.02f) {
+    const int w = image.width(), h = image.height();
+    std::vector<float> off(std::size_t(w) * h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const float* p = image.pixel(x, y);
+            off[std::size_t(y) * w + x] = (p[0] + p[1] + p[2]) / 3.0f - grey;
+        }
+    std::vector<char> seen(off.size(), 0);
+    std::vector<int> stack;
+    for (int start = 0; start < w * h; ++start) {
+        if (seen[start] || std::fabs(off[start]) <= step) continue;
+        seen[start] = 1;
+        stack.assign(1, start);
+        int pixels = 0;
+        double sum = 0.0;
+        while (!stack.empty()) {
+            const int at = stack.back();
+            stack.pop_back();
+            ++pixels;
+            sum += off[at];
+            const int x = at % w, y = at / w;
+            for (int ny = std::max(y - 2, 0); ny <= std::min(y + 2, h - 1); ++ny)
+                for (int nx = std::max(x - 2, 0); nx <= std::min(x + 2, w - 1); ++nx) {
+                    const int next = ny * w + nx;
+                    if (seen[next] || std::fabs(off[next]) <= step) continue;
+                    seen[next] = 1;
+                    stack.push_back(next);
+                }
+        }
+        if (pixels < 4) continue;
+        (sum > 0.0 ? marks.light : marks.dark) += 1;
+    }
+}
+
+// Dirt on a scanned negative prints light, dirt on a print shows dark: over
+// many frames, at least 90 % of each preset's marks have its polarity, with
+// the amount jitter off (every frame draws the preset's full amounts) and,
+// for the negative, on.
+TEST(FilmLooks, DamagePresetsMarkTheWayTheirFilmShowsDirt) {
+    struct Preset {
+        const char* id;
+        bool light;
+    };
+    const Preset presets[] = {{"scanned_negative", true},
+                              {"clean_print", false},
+                              {"projection_print", false},
+                              {"worn_release_print", false}};
+    SystemPlugin plugin;
+    const float grey = 0.45f;
+    const host::Image picture = flat(hd_width, hd_height, grey);
+    for (const Preset& preset : presets) {
+        // A print's marks are all dark whatever their number.
+        const std::vector<bool> jitters = preset.light ? std::vector<bool>{false, true} : std::vector<bool>{false};
+        for (bool jitter : jitters) {
+            SCOPED_TRACE(std::string(preset.id) + (jitter ? ", amount jitter" : ""));
+            auto instance = plugin.all_off_instance();
+            ASSERT_TRUE(instance);
+            apply(*instance, {{"filmDamageGlobalPresetSelector", std::string(preset.id)},
+                              {"filmDamageAmountJitter", jitter},
+                              {"filmDamageEnabled", true}});
+            Marks marks;
+            for (int frame = 0; frame < 24; ++frame) count_marks(rendered(*instance, picture, frame), grey, marks);
+            const int total = marks.light + marks.dark;
+            ASSERT_GE(total, 10);
+            EXPECT_GE(double(preset.light ? marks.light : marks.dark) / total, 0.9)
+                << marks.light << " light, " << marks.dark << " dark";
+        }
+    }
+}
+
+}  // namespace
+}  // namespace velotone::testing
