@@ -19,18 +19,19 @@ VELOTONE_COLOR_INLINE float roll_off(float x, const Knee& k) {
 }
 
 // The knee comes by value: a copy the rows' stores cannot alias.
-VELOTONE_COLOR_INLINE void compress(const Planes& p, const Knee knee, float density, float impact) {
+VELOTONE_COLOR_INLINE void compress(const Planes& p, const Knee knee, float density) {
     float* __restrict r = p.r;
     float* __restrict g = p.g;
     float* __restrict b = p.b;
     for (uint32_t i = 0; i < p.count; ++i) {
         const float peak = larger(r[i], larger(g[i], b[i]));
-        const float rolled_peak = roll_off(peak, knee) / (peak > 0.0f ? peak : 1.0f);
-        const float ratio = peak > knee.start ? (peak > 0.0f ? rolled_peak : 1.0f) : 1.0f;
+        const float rolled_peak = roll_off(peak, knee);
+        const float ratio = peak > knee.start ? rolled_peak / peak : 1.0f;
         const auto channel = [&](float v) VELOTONE_INLINE_LAMBDA {
             const float separate = roll_off(v, knee);
-            const float compressed = separate + density * (v * ratio - separate);
-            return v + impact * (compressed - v);
+            // No channel beyond the rolled peak, also after rounding.
+            const float together = std::fmin(v * ratio, rolled_peak);
+            return separate + density * (together - separate);
         };
         r[i] = channel(r[i]);
         g[i] = channel(g[i]);
@@ -38,23 +39,26 @@ VELOTONE_COLOR_INLINE void compress(const Planes& p, const Knee knee, float dens
     }
 }
 
-// On the encoded values, with w the white point, r the range and the knee
-// t = w (1 - r), f the roll-off above:
+// On the encoded values, with w the white point, r the range and k the
+// impact (the level), the roll-off starts at t = w (1 - k r) and f is the
+// knee above, which rises with slope 1 from t towards w and never reaches
+// it, so every highlight, however bright, ends below the white point:
 //   per channel  s_c = f(v_c)                  (highlights lose colour)
 //   together     h_c = v_c f(max) / max        (hue and saturation kept)
-//   v'_c = v_c + k ((s_c + d (h_c - s_c)) - v_c)
-// with d the colour density and k the impact; impact 0 is the identity.
-// Alpha unchanged.
-// 0 source, 1 destination, 2 float impact, 3 float range (0 to 0.9),
-// 4 float white point (1 = display white), 5 float colour density (0 to 1).
+//   v'_c = s_c + d (h_c - s_c)
+// with d the colour density. Values below t are kept as they are, and
+// impact 0 leaves the whole picture as it is. Alpha unchanged.
+// 0 source, 1 destination, 2 float impact (0 to 1), 3 float range (0 to
+// 0.9), 4 float white point (1 = display white), 5 float colour density (0
+// to 1).
 void compression_rows(const Arguments& a, uint32_t begin, uint32_t end) {
-    const float impact = value<float>(a, 2), range = value<float>(a, 3);
+    const float impact = std::fmin(value<float>(a, 2), 1.0f), range = value<float>(a, 3);
     const float white = value<float>(a, 4), density = value<float>(a, 5);
-    if (impact == 0.0f) return copy_rows(a, begin, end);
-    const float span = std::fmax(white * range, 1e-6f);
-    const Knee knee{white * (1.0f - range), span, 1.44269504f / span};
+    if (!(impact > 0.0f)) return copy_rows(a, begin, end);
+    const float span = std::fmax(white * impact * range, 1e-6f);
+    const Knee knee{white - span, span, 1.44269504f / span};
     transform_rows(a, begin, end, [&](const Planes& p, uint32_t, uint32_t) VELOTONE_INLINE_LAMBDA {
-        compress(p, knee, density, impact);
+        compress(p, knee, density);
     });
 }
 

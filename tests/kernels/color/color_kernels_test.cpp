@@ -289,36 +289,44 @@ TEST_F(ColorKernels, SaturationKeepsLuminance) {
     }
 }
 
+// Over a ramp from 0 to 16 at every level: unchanged below the roll-off's
+// start w (1 - level x range), rising with slope 1 out of it, increasing
+// until it meets the white point w in single precision and never beyond it.
 TEST_F(ColorKernels, CompressionRollsHighlightsOffTowardTheWhitePoint) {
     std::vector<std::array<float, 3>> values;
-    for (int i = 0; i <= 40; ++i) values.push_back({i * 0.1f, i * 0.05f, 0.2f});
+    for (int i = 0; i <= 800; ++i) values.push_back({i * 0.02f, i * 0.01f, 0.2f});
     const Image ramp = row_of(values);
     State state;
-    state.film_compression.impact.value = 100;
     state.film_compression.white_point.value = 90;
-    state.film_compression.range.value = 50;  // knee at 0.9 (1 - 0.45)
-    for (float density : {0.0f, 100.0f}) {
-        SCOPED_TRACE(density);
-        state.film_compression.color_density.value = density;
-        FilmCompression kernel(queue, state, nullptr, nullptr);
-        const Image out = run(kernel, ramp);
-        const float knee = 0.9f * 0.55f;
-        for (std::size_t x = 0; x < ramp.width; ++x) {
-            const float in = ramp.at(x, 0, 0);
-            EXPECT_LT(out.at(x, 0, 0), 0.9f);
-            if (in <= knee) {
-                EXPECT_EQ(out.at(x, 0, 0), in);
+    state.film_compression.range.value = 50;  // 0.45 of the white point at level 100
+    for (float level : {20.0f, 60.0f, 100.0f}) {
+        for (float density : {0.0f, 100.0f}) {
+            SCOPED_TRACE(::testing::Message() << "level " << level << ", density " << density);
+            state.film_compression.impact.value = level;
+            state.film_compression.color_density.value = density;
+            FilmCompression kernel(queue, state, nullptr, nullptr);
+            const Image out = run(kernel, ramp);
+            const float start = 0.9f * (1.0f - level / 100.0f * 0.45f);
+            for (std::size_t x = 0; x < ramp.width; ++x) {
+                const float in = ramp.at(x, 0, 0);
+                EXPECT_LE(out.at(x, 0, 0), 0.9f);
+                if (in <= start) {
+                    EXPECT_EQ(out.at(x, 0, 0), in);
+                }
+                if (x > 0 && out.at(x - 1, 0, 0) < 0.9f - 1e-4f) {
+                    EXPECT_GT(out.at(x, 0, 0), out.at(x - 1, 0, 0));
+                } else if (x > 0) {
+                    EXPECT_GE(out.at(x, 0, 0), out.at(x - 1, 0, 0) - 1e-6f);  // rounding at w
+                }
+                if (density == 100.0f && in > 0) {
+                    EXPECT_NEAR(out.at(x, 0, 1) / out.at(x, 0, 0), 0.5f, 1e-5);
+                }
             }
-            if (x > 0) {
-                EXPECT_GT(out.at(x, 0, 0), out.at(x - 1, 0, 0));
-            }
-            if (density == 100.0f && in > 0) {
-                EXPECT_NEAR(out.at(x, 0, 1) / out.at(x, 0, 0), 0.5f, 1e-5);
-            }
+            EXPECT_GT(out.at(ramp.width - 1, 0, 0), 0.9f - 1e-3f);
+            // Smooth out of the start: just above it the picture is nearly unchanged.
+            const Image near = run(kernel, row_of({{start + 0.001f, 0, 0}}));
+            EXPECT_NEAR(near.at(0, 0, 0), start + 0.001f, 1e-5);
         }
-        // Smooth at the knee: just above it the picture is nearly unchanged.
-        const Image near = run(kernel, row_of({{knee + 0.001f, 0, 0}}));
-        EXPECT_NEAR(near.at(0, 0, 0), knee + 0.001f, 1e-5);
     }
 }
 
