@@ -87,6 +87,99 @@ TEST(FilmLooks, GrainStocksCoarsenInTheOrderOfTheirNames) {
     }
 }
 
+// A dark frame with a round light of the given value, radius 8 pixels, at
+// the centre.
+constexpr float dark = 0.02f;
+constexpr int light_radius = 8;
+host::Image small_light(float value) {
+    host::Image image = flat(hd_width, hd_height, dark);
+    for (int y = -light_radius; y <= light_radius; ++y)
+        for (int x = -light_radius; x <= light_radius; ++x)
+            if (x * x + y * y <= light_radius * light_radius) {
+                float* p = image.pixel(hd_width / 2 + x, hd_height / 2 + y);
+                p[0] = p[1] = p[2] = value;
+            }
+    return image;
+}
+
+// The red that halation adds along the row through the light's centre, at
+// 1 to 40 pixels from its edge.
+std::vector<float> red_added_beside(const host::Image& image) {
+    std::vector<float> added;
+    for (int d = 1; d <= 40; ++d) added.push_back(image.pixel(hd_width / 2 + light_radius + d, hd_height / 2)[0] - dark);
+    return added;
+}
+
+// How far from the edge the added red stays at least one 8-bit code value.
+int reach(const std::vector<float>& added) {
+    int last = 0;
+    for (std::size_t d = 0; d < added.size(); ++d)
+        if (added[d] >= 1.0f / 255) last = int(d) + 1;
+    return last;
+}
+
+// Halation of the default preset grows with the light: three lights, each
+// brighter than the one before (the last ten times the first), give halos
+// stronger at every distance and reaching further; the orange rim (red
+// and green near the light) fades to red further out.
+TEST(FilmLooks, HalationGrowsWithTheLight) {
+    SystemPlugin plugin;
+    auto instance = plugin.all_off_instance();
+    ASSERT_TRUE(instance);
+    apply(*instance, {{"halationProfileSelector", std::string("classic_negative")}, {"halationEnabled", true}});
+    std::vector<float> previous(40, 0.0f);
+    int previous_reach = 0, first_reach = 0;
+    for (float value : {1.5f, 4.0f, 15.0f}) {
+        SCOPED_TRACE(value);
+        const host::Image out = rendered(*instance, small_light(value));
+        const std::vector<float> added = red_added_beside(out);
+        for (int d : {1, 3, 5}) EXPECT_GT(added[d - 1], previous[d - 1] + 0.01f) << d << " pixels out";
+        const int reached = reach(added);
+        EXPECT_GT(reached, previous_reach);
+        if (value == 1.5f) first_reach = reached;
+        previous = added;
+        previous_reach = reached;
+        const float* rim = out.pixel(hd_width / 2 + light_radius + 2, hd_height / 2);
+        EXPECT_GT(rim[1] - dark, 0.3f * (rim[0] - dark)) << "orange at the rim";
+    }
+    EXPECT_GE(previous_reach, first_reach + 2) << "ten times the light spreads visibly further";
+}
+
+// The presets meant for highlights leave a 0.65 patch's edges alone and
+// still glow beside a 0.9 one; "No Anti-Halation Backing" fringes both.
+TEST(FilmLooks, HalationPresetsSpareMidTones) {
+    host::Image picture = flat(hd_width, hd_height, 0.05f);
+    const int top = 440, bottom = 640, lefts[] = {500, 1200};
+    const float greys[] = {0.65f, 0.9f};
+    for (int k = 0; k < 2; ++k)
+        for (int y = top; y < bottom; ++y)
+            for (int x = lefts[k]; x < lefts[k] + 200; ++x) {
+                float* p = picture.pixel(x, y);
+                p[0] = p[1] = p[2] = greys[k];
+            }
+    // The largest red added within 20 pixels left of patch k.
+    const auto fringe = [&](const host::Image& out, int k) {
+        float largest = 0.0f;
+        for (int y = top; y < bottom; ++y)
+            for (int x = lefts[k] - 20; x < lefts[k]; ++x) largest = std::max(largest, out.pixel(x, y)[0] - 0.05f);
+        return largest;
+    };
+    SystemPlugin plugin;
+    auto instance = plugin.all_off_instance();
+    ASSERT_TRUE(instance);
+    for (const char* preset : {"subtle", "classic_negative", "night_lights", "deep_red", "warm_orange", "no_antihalation"}) {
+        SCOPED_TRACE(preset);
+        apply(*instance, {{"halationProfileSelector", std::string(preset)}, {"halationEnabled", true}});
+        const host::Image out = rendered(*instance, picture);
+        if (preset == std::string("no_antihalation")) {
+            EXPECT_GT(fringe(out, 0), 0.02f);
+        } else {
+            EXPECT_LT(fringe(out, 0), 1.0f / 1024);
+        }
+        EXPECT_GT(fringe(out, 1), 0.02f);
+    }
+}
+
 // The marks of a damage render over a flat grey: pixels off the grey by more
 // than `step` in their mean, gathered into marks (pixels at most two apart
 // belong to one mark; marks of fewer than four pixels are left out), each

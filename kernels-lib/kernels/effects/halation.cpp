@@ -44,6 +44,13 @@ void halation_mask_rows(const Arguments& a, uint32_t begin, uint32_t end) {
     });
 }
 
+// The emission is kept at this fraction of its light between the contrast
+// pass and the layer pass: the blurs' plane encodings cut the first two
+// channels at a few units of light (3.35 and 2.35 in the second blur), and
+// at this scale only lights beyond about 6800 times the display's white
+// (encoded 55) reach the cut, so brighter lights give brighter halos.
+constexpr float emission_scale = 1.0f / 2048.0f;
+
 // The emission of `count` RGBA pixels (halation_contrast_rows), in runs of
 // plain arrays so that the arithmetic vectorises.
 VELOTONE_UNFUSED_VECTOR_CLONES void emission_row(const float* __restrict in, float* __restrict out, uint32_t count,
@@ -54,7 +61,7 @@ VELOTONE_UNFUSED_VECTOR_CLONES void emission_row(const float* __restrict in, flo
         const uint32_t n = std::min(run, count - first);
         const float* p = in + 4 * std::size_t(first);
         float* o = out + 4 * std::size_t(first);
-        for (uint32_t x = 0; x < n; ++x) share[x] = highlight(p + 4 * x, low, high);
+        for (uint32_t x = 0; x < n; ++x) share[x] = emission_scale * highlight(p + 4 * x, low, high);
         for (uint32_t x = 0; x < n; ++x) {
             o[4 * x] = chain_to_linear(p[4 * x]) * share[x];
             o[4 * x + 1] = chain_to_linear(p[4 * x + 1]) * share[x];
@@ -66,9 +73,10 @@ VELOTONE_UNFUSED_VECTOR_CLONES void emission_row(const float* __restrict in, flo
 
 // The light that the highlights send into the base: the linear light of
 // the pixel weighted by how much of a highlight it is,
-//   e = L(rgb) * smoothstep(low, high, Y)^4; alpha kept,
-// with L the chain's encoded values decoded to linear light and Y the
-// luminance of the encoded values (the thresholds are on that scale).
+//   e = s L(rgb) * smoothstep(low, high, Y)^4; alpha kept,
+// with L the chain's encoded values decoded to linear light, Y the
+// luminance of the encoded values (the thresholds are on that scale) and
+// s = 1 / 2048 (emission_scale).
 // 0 working picture, 1 emission (same size), 2 float low, 3 float high.
 void halation_contrast_rows(const Arguments& a, uint32_t begin, uint32_t end) {
     const TextureView& src = a.textures[0];
@@ -86,17 +94,8 @@ constexpr float green_share = 0.45f;
 
 struct LayerSettings {
     bool mask_view;
-    float opacity, threshold, low, high, global_diffusion, envelope_power, blue_compensation;
+    float opacity, low, high, global_diffusion, blue_compensation;
 };
-
-// The envelope of the halo from the blurred, widened highlight mask n:
-// rising smoothly from 0 to 1 at the threshold T, raised to the power p
-// (smaller powers reach further out). The mask is blurred, so the envelope
-// fades out with the distance from the highlights; mid tones, which hardly
-// count in the mask, stay outside it.
-VELOTONE_ALWAYS_INLINE float envelope(float n, float threshold, float power) {
-    return fast_unit_pow(smoothstep(0.0f, threshold, n), power);
-}
 
 // The light scattered in beyond the pixel's own, max(S - E, 0), less the
 // rounding of the blur (a uniform area's S equals its E to about 1e-7).
@@ -105,19 +104,20 @@ VELOTONE_ALWAYS_INLINE float scattered_in(float scattered, float own) {
 }
 
 // The halo of one working row, in linear light: with W the working picture,
-// S the blurred emission and N the blurred, widened highlight mask, and
-// E = L(W) * smoothstep(low, high, Y(W))^4 the pixel's own emission (as
-// the contrast pass makes it):
-//   halo_r = k * max(S_r - E_r, 0) * envelope(N_r, T, p),
-//   halo_g = k * g * max(S_g - E_g, 0) * envelope(N_g, T, p),
+// S the blurred emission and E = s L(W) * smoothstep(low, high, Y(W))^4 the
+// pixel's own emission (as the contrast pass makes it, s its scale):
+//   halo_r = k / s * max(S_r - E_r, 0),
+//   halo_g = k / s * g * max(S_g - E_g, 0),
 //   halo_b = blue_compensation * halo_g,
 // k = opacity * (1 + global_diffusion) * 0.25, the share of the scattered
 // light that the base sends back, and g = 0.45 the part of it that reaches
-// the green-sensitive layer, which lies further from the base.
+// the green-sensitive layer, which lies further from the base. The halo
+// is proportional to the light around the pixel, so a brighter light gives
+// a stronger halo that stays visible further out, to the reach of the
+// blurs.
 VELOTONE_VECTOR_CLONES void halo_row(const float* __restrict w, const float* __restrict glow,
-                                     const float* __restrict spread, float* __restrict halo, uint32_t count,
-                                     const LayerSettings& s) {
-    const float gain = reflected_share * s.opacity * (1.0f + s.global_diffusion);
+                                     float* __restrict halo, uint32_t count, const LayerSettings& s) {
+    const float gain = reflected_share * s.opacity * (1.0f + s.global_diffusion) / emission_scale;
     // In runs of plain arrays, so that the arithmetic vectorises.
     constexpr uint32_t run = 256;
     float red[run], green[run], own[run];
@@ -125,17 +125,13 @@ VELOTONE_VECTOR_CLONES void halo_row(const float* __restrict w, const float* __r
         const uint32_t n = std::min(run, count - first);
         const float* wp = w + 4 * std::size_t(first);
         const float* gp = glow + 4 * std::size_t(first);
-        const float* np = spread + 4 * std::size_t(first);
         for (uint32_t x = 0; x < n; ++x) {
             const float v = smoothstep(s.low, s.high, luminance(wp[4 * x], wp[4 * x + 1], wp[4 * x + 2]));
-            own[x] = (v * v) * (v * v);
+            own[x] = emission_scale * ((v * v) * (v * v));
         }
+        for (uint32_t x = 0; x < n; ++x) red[x] = scattered_in(gp[4 * x], chain_to_linear(wp[4 * x]) * own[x]);
         for (uint32_t x = 0; x < n; ++x)
-            red[x] = scattered_in(gp[4 * x], chain_to_linear(wp[4 * x]) * own[x]) *
-                     envelope(np[4 * x], s.threshold, s.envelope_power);
-        for (uint32_t x = 0; x < n; ++x)
-            green[x] = green_share * scattered_in(gp[4 * x + 1], chain_to_linear(wp[4 * x + 1]) * own[x]) *
-                       envelope(np[4 * x + 1], s.threshold, s.envelope_power);
+            green[x] = green_share * scattered_in(gp[4 * x + 1], chain_to_linear(wp[4 * x + 1]) * own[x]);
         float* h = halo + 4 * std::size_t(first);
         for (uint32_t x = 0; x < n; ++x) {
             h[4 * x] = gain * red[x];
@@ -150,9 +146,8 @@ VELOTONE_VECTOR_CLONES void halo_row(const float* __restrict w, const float* __r
 // in order use each working row about twice).
 class HaloRows {
 public:
-    HaloRows(const TextureView& working, const TextureView& glow, const TextureView& spread, const LayerSettings& s)
-        : working_(working), glow_(glow), spread_(spread), settings_(s), width_(working.width),
-          buffers_(5 * 4 * std::size_t(width_)) {}
+    HaloRows(const TextureView& working, const TextureView& glow, const LayerSettings& s)
+        : working_(working), glow_(glow), settings_(s), width_(working.width), buffers_(4 * 4 * std::size_t(width_)) {}
 
     const float* row(int index) {
         for (int k = 0; k < 2; ++k)
@@ -161,17 +156,16 @@ public:
         next_ ^= 1;
         const float* w = float_row(working_, index, 0, buffer(2), width_);
         const float* glow = float_row(glow_, index, 0, buffer(3), width_);
-        const float* spread = float_row(spread_, index, 0, buffer(4), width_);
-        halo_row(w, glow, spread, buffer(k), width_, settings_);
+        halo_row(w, glow, buffer(k), width_, settings_);
         index_[k] = index;
         return buffer(k);
     }
 
 private:
-    // Buffers 0 and 1 hold the two kept rows, 2 to 4 the rows read.
+    // Buffers 0 and 1 hold the two kept rows, 2 and 3 the rows read.
     float* buffer(int k) { return buffers_.data() + std::size_t(k) * 4 * width_; }
 
-    const TextureView &working_, &glow_, &spread_;
+    const TextureView &working_, &glow_;
     const LayerSettings& settings_;
     uint32_t width_;
     std::vector<float> buffers_;
@@ -215,36 +209,33 @@ VELOTONE_VECTOR_CLONES void add_halo(const float* __restrict halo, const AxisTab
 // bilinear) lets it:
 //   out = encode(decode(src) + picture_mask * halo).
 // Only light scattered in from brighter surroundings shows: a uniform area
-// gains nothing (the stock's curve already holds its own halation), and the
-// envelope keeps the halo to the surroundings of highlights. The red halo is
-// the widest (red is blurred with the larger radius), green is tighter and
-// weaker, so highlights get an orange rim fading to red. The mask view shows
-// the halo alone on black.
+// gains nothing (the stock's curve already holds its own halation), and
+// only highlights (above the limiter `low`) emit, so mid tones keep their
+// edges clean. The red halo is the widest (red is blurred with the larger
+// radius), green is tighter and weaker, so highlights get an orange rim
+// fading to red. The mask view shows the halo alone on black.
 // 0 source, 1 destination, 2 working picture, 3 blurred emission,
-// 4 blurred highlight mask, 5 bool mask view, 6 float opacity,
-// 7 float threshold, 8 float low, 9 float high, 10 float global diffusion,
-// 11 float envelope power 1 / (P - P_min + 1), 12 float blue compensation,
-// 13 float power P (it acts through the blurs and argument 11),
-// 14 picture mask.
+// 4 blurred highlight mask (not read: the emission already holds the
+// highlights, and its blur alone sets the halo's reach), 5 bool mask view,
+// 6 float opacity, 7 float threshold (not read), 8 float low, 9 float high,
+// 10 float global diffusion, 11 float 1 / (P - P_min + 1) (not read),
+// 12 float blue compensation, 13 float power P (it acts through the
+// blurs), 14 picture mask.
 void halation_layer_rows(const Arguments& a, uint32_t begin, uint32_t end) {
     const TextureView& src = a.textures[0];
     const TextureView& dst = a.textures[1];
     const TextureView& working = a.textures[2];
     const TextureView& glow = a.textures[3];
-    const TextureView& spread = a.textures[4];
     const TextureView& picture = a.textures[14];
-    if (!working.data || !glow.data || !spread.data || glow.width != working.width ||
-        spread.width != working.width || glow.height != working.height || spread.height != working.height)
-        return;
-    const LayerSettings s{value<uint32_t>(a, 5) != 0, value<float>(a, 6), value<float>(a, 7),
-                          value<float>(a, 8),          value<float>(a, 9), value<float>(a, 10),
-                          value<float>(a, 11),         value<float>(a, 12)};
+    if (!working.data || !glow.data || glow.width != working.width || glow.height != working.height) return;
+    const LayerSettings s{value<uint32_t>(a, 5) != 0, value<float>(a, 6), value<float>(a, 8),
+                          value<float>(a, 9), value<float>(a, 10), value<float>(a, 12)};
     const uint32_t width = columns(a, dst);
     const AxisTable& across = cached_axis(Filter::bilinear, working.width, dst.width);
     const AxisTable& down = cached_axis(Filter::bilinear, working.height, dst.height);
     const bool whole_picture = !picture.data || (picture.width == 1 && picture.height == 1);
     const float4 picture_constant = picture.data ? read_pixel(picture, 0, 0) : float4{1, 1, 1, 1};
-    HaloRows halo(working, glow, spread, s);
+    HaloRows halo(working, glow, s);
     // Scratch slots 6 and 7 belong to the resampling of the picture mask.
     float* vertical = thread_scratch(1, 4 * std::size_t(working.width));
     float* mask_row = thread_scratch(2, 4 * std::size_t(width));
