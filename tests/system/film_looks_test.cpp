@@ -180,6 +180,67 @@ TEST(FilmLooks, HalationPresetsSpareMidTones) {
     }
 }
 
+// A grey ramp from 0 to `top` along x, 8 rows high.
+host::Image grey_ramp(int width, float top) {
+    host::Image image(width, 8);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < width; ++x) {
+            float* p = image.pixel(x, y);
+            p[0] = p[1] = p[2] = top * float(x) / float(width - 1);
+            p[3] = 1.0f;
+        }
+    return image;
+}
+
+// Film compression at its default level (60, tone range 30: the roll-off
+// starts at 1 - 0.6 x 0.27 of the white point) over a ramp from 0 to 16:
+// unchanged below the start, increasing, every value above white brought
+// under it, the brightest close under it.
+TEST(FilmLooks, FilmCompressionRollsARampOffUnderWhite) {
+    SystemPlugin plugin;
+    auto instance = plugin.all_off_instance();
+    ASSERT_TRUE(instance);
+    apply(*instance, {{"filmCompressionGroupEnabled", true}});
+    const host::Image ramp = grey_ramp(1601, 16.0f);
+    const host::Image out = rendered(*instance, ramp);
+    const float start = 1.0f - 0.6f * 0.27f;
+    for (int x = 0; x < ramp.width(); ++x) {
+        const float in = ramp.pixel(x, 4)[1], v = out.pixel(x, 4)[1];
+        if (in < start - 1e-3f) {
+            EXPECT_NEAR(v, in, 1e-3f) << in;
+        }
+        EXPECT_LE(v, 1.0f) << in;
+        if (x > 0) {
+            EXPECT_GE(v, out.pixel(x - 1, 4)[1] - 1e-6f) << in;
+        }
+    }
+    EXPECT_GT(out.pixel(ramp.width() - 1, 4)[1], 0.99f);
+    EXPECT_LT(out.pixel(100, 4)[1], 0.99f) << "1.0 itself rolled off";
+}
+
+// "Kodak Endura Glossy Paper" is a built-in entry without a profile file:
+// the print profile stage stays off, and with neutral corrections the print
+// strength is 0, so the paper leaves the picture as it is; the range
+// limiter or a correction prints it through the print curve, which keeps
+// the paper's white at or under the display's.
+TEST(FilmLooks, BuiltInGlossyPaperPrintsOnlyWhenCorrected) {
+    SystemPlugin plugin;
+    auto instance = plugin.all_off_instance();
+    ASSERT_TRUE(instance);
+    const host::Image ramp = grey_ramp(601, 1.5f);
+    const host::Image untouched = rendered(*instance, ramp);
+    apply(*instance, {{"printProfileList", std::string("kodak:endura-glossy:paper")}, {"printCorrectionEnabled", true}});
+    const host::Image neutral = rendered(*instance, ramp);
+    for (int x = 0; x < ramp.width(); ++x) EXPECT_EQ(neutral.pixel(x, 4)[1], untouched.pixel(x, 4)[1]);
+    apply(*instance, {{"printCorrectionFilmEmulation", true}});
+    const host::Image printed = rendered(*instance, ramp);
+    for (int x = 1; x < ramp.width(); ++x) {
+        EXPECT_GE(printed.pixel(x, 4)[1], printed.pixel(x - 1, 4)[1] - 1e-6f);
+        EXPECT_LE(printed.pixel(x, 4)[1], 1.0f);
+    }
+    EXPECT_LT(printed.pixel(400, 4)[1], 0.99f) << "white printed under the display's";
+}
+
 // The marks of a damage render over a flat grey: pixels off the grey by more
 // than `step` in their mean, gathered into marks (pixels at most two apart
 // belong to one mark; marks of fewer than four pixels are left out), each
