@@ -215,12 +215,12 @@ VELOTONE_VECTOR_CLONES void add_halo(const float* __restrict halo, const AxisTab
 // radius), green is tighter and weaker, so highlights get an orange rim
 // fading to red. The mask view shows the halo alone on black.
 // 0 source, 1 destination, 2 working picture, 3 blurred emission,
-// 4 blurred highlight mask (not read: the emission already holds the
-// highlights, and its blur alone sets the halo's reach), 5 bool mask view,
-// 6 float opacity, 7 float threshold (not read), 8 float low, 9 float high,
-// 10 float global diffusion, 11 float 1 / (P - P_min + 1) (not read),
-// 12 float blue compensation, 13 float power P (it acts through the
-// blurs), 14 picture mask.
+// 5 bool mask view, 6 float opacity, 8 float low, 9 float high, 10 float
+// global diffusion, 12 float blue compensation, 14 picture mask. The pass
+// is also bound the blurred highlight mask (4), the threshold (7), the
+// envelope power (11) and the power P (13), and neither reads nor declares
+// them: the emission already holds the highlights, and its blurs (whose
+// radii P sets) alone set the halo's reach.
 void halation_layer_rows(const Arguments& a, uint32_t begin, uint32_t end) {
     const TextureView& src = a.textures[0];
     const TextureView& dst = a.textures[1];
@@ -270,10 +270,8 @@ VELOTONE_KERNEL("kernel_halation_contrast", halation_contrast_rows, reads_own_pi
 VELOTONE_KERNEL("kernel_halation_layer", halation_layer_rows, reads_own_pixel_only | writes_own_rows_only,
                 texture_argument("source", 0, Access::read), texture_argument("destination", 1, Access::write),
                 texture_argument("working", 2, Access::read), texture_argument("emission", 3, Access::read),
-                texture_argument("highlights", 4, Access::read), buffer_argument("mask_view", 5),
-                buffer_argument("opacity", 6), buffer_argument("threshold", 7), buffer_argument("low", 8),
+                buffer_argument("mask_view", 5), buffer_argument("opacity", 6), buffer_argument("low", 8),
                 buffer_argument("high", 9), buffer_argument("global_diffusion", 10),
-                buffer_argument("envelope_power", 11), buffer_argument("blue_compensation", 12),
-                buffer_argument("power", 13), texture_argument("picture_mask", 14, Access::read));
+                buffer_argument("blue_compensation", 12), texture_argument("picture_mask", 14, Access::read));
 
 }  // namespace velotone::kernels

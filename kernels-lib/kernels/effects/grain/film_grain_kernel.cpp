@@ -29,12 +29,13 @@ constexpr uint32_t row_piece = 512;
 // rotation + k * 2.4. a = 0.6, d = the deviation of one octave; the field
 // has zero mean and unit deviation in every layer. Written as RGB with
 // alpha 0 (8-bit: 0.5 + g / 8 in every channel, alpha 0.5).
-// 0 source picture (not read), 1 grain texture (written), 2 int32 clustered
-// (0: the finest octave alone), 3 float cluster factor (1.2 to 4), 4 float
-// scale (lattice spacing in pixels), 5 int32 coloured (0: the same grain in
-// every layer), 6 float colour amount (0: the same grain in every layer, 1:
-// three independent layers), 7 float rotation (radians), 8 float random
-// value in [0, 1) (the frame's seed).
+// 1 grain texture (written), 2 int32 clustered (0: the finest octave
+// alone), 3 float cluster factor (1.2 to 4), 4 float scale (lattice spacing
+// in pixels), 5 int32 coloured (0: the same grain in every layer), 6 float
+// colour amount (0: the same grain in every layer, 1: three independent
+// layers), 7 float rotation (radians), 8 float random value in [0, 1) (the
+// frame's seed). The source picture bound at 0 is neither read nor
+// declared.
 template <bool eight_bit>
 void generator_rows(const Arguments& a, uint32_t begin, uint32_t end) {
     const TextureView& grain = a.textures[1];
@@ -292,10 +293,9 @@ void resampler_rows(const Arguments& a, uint32_t begin, uint32_t end) {
 }  // namespace
 
 #define VELOTONE_GENERATOR_ARGUMENTS                                                                       \
-    texture_argument("source", 0, Access::read), texture_argument("grain", 1, Access::write),               \
-        buffer_argument("clustered", 2), buffer_argument("cluster_size", 3), buffer_argument("scale", 4),    \
-        buffer_argument("coloured", 5), buffer_argument("color", 6), buffer_argument("rotation", 7),         \
-        buffer_argument("random", 8)
+    texture_argument("grain", 1, Access::write), buffer_argument("clustered", 2),                          \
+        buffer_argument("cluster_size", 3), buffer_argument("scale", 4), buffer_argument("coloured", 5),    \
+        buffer_argument("color", 6), buffer_argument("rotation", 7), buffer_argument("random", 8)
 #define VELOTONE_RESAMPLER_ARGUMENTS                                                                       \
     texture_argument("source", 0, Access::read), texture_argument("destination", 1, Access::write),         \
         texture_argument("grain", 2, Access::read), buffer_argument("scale", 3), buffer_argument("amount", 4), \
