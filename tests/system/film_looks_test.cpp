@@ -193,29 +193,41 @@ host::Image grey_ramp(int width, float top) {
 }
 
 // Film compression at its default level (60, tone range 30: the roll-off
-// starts at 1 - 0.6 x 0.27 of the white point) over a ramp from 0 to 16:
-// unchanged below the start, increasing, every value above white brought
-// under it, the brightest close under it.
+// starts at 1 - 0.6 x 0.27 of the white point) over a ramp from 0 to 16, in
+// half precision (the default) and in float: unchanged below the start,
+// increasing, every value above white brought under it, the brightest
+// close under it; in float the slope is 1 on both sides of the start (no
+// kink) and falls steadily, never jumping between neighbouring steps.
 TEST(FilmLooks, FilmCompressionRollsARampOffUnderWhite) {
     SystemPlugin plugin;
-    auto instance = plugin.all_off_instance();
-    ASSERT_TRUE(instance);
-    apply(*instance, {{"filmCompressionGroupEnabled", true}});
-    const host::Image ramp = grey_ramp(1601, 16.0f);
-    const host::Image out = rendered(*instance, ramp);
-    const float start = 1.0f - 0.6f * 0.27f;
-    for (int x = 0; x < ramp.width(); ++x) {
-        const float in = ramp.pixel(x, 4)[1], v = out.pixel(x, 4)[1];
-        if (in < start - 1e-3f) {
-            EXPECT_NEAR(v, in, 1e-3f) << in;
+    const host::Image ramp = grey_ramp(16001, 16.0f);  // steps of 0.001
+    const float start = 1.0f - 0.6f * 0.27f, step = 16.0f / 16000.0f;
+    for (const auto& [precision, tolerance] : {std::pair{"half", 1e-3f}, {"normal", 1e-6f}}) {
+        SCOPED_TRACE(precision);
+        auto instance = plugin.all_off_instance();
+        ASSERT_TRUE(instance);
+        apply(*instance, {{"filmCompressionGroupEnabled", true}, {"precisionComputation", std::string(precision)}});
+        const host::Image out = rendered(*instance, ramp);
+        const auto v = [&](int x) { return out.pixel(x, 4)[1]; };
+        for (int x = 0; x < ramp.width(); ++x) {
+            const float in = ramp.pixel(x, 4)[1];
+            if (in < start - 1e-3f) {
+                EXPECT_NEAR(v(x), in, tolerance) << in;
+            }
+            EXPECT_LE(v(x), 1.0f) << in;
+            if (x > 0) {
+                EXPECT_GE(v(x), v(x - 1) - 1e-6f) << in;
+            }
         }
-        EXPECT_LE(v, 1.0f) << in;
-        if (x > 0) {
-            EXPECT_GE(v, out.pixel(x - 1, 4)[1] - 1e-6f) << in;
-        }
+        EXPECT_GT(v(ramp.width() - 1), 0.99f);
+        EXPECT_LT(v(1000), 0.99f) << "1.0 itself rolled off";
+        if (precision == std::string("half")) continue;
+        const int first = int(std::ceil(start / step));
+        const auto slope = [&](int x) { return (v(x + 1) - v(x)) / step; };
+        EXPECT_NEAR(slope(first - 3), 1.0f, 1e-2f) << "below the start";
+        EXPECT_NEAR(slope(first + 1), 1.0f, 1e-2f) << "just above the start";
+        for (int x = first; x < 2000; ++x) EXPECT_LT(std::fabs(slope(x + 1) - slope(x)), 0.02f) << x * step;
     }
-    EXPECT_GT(out.pixel(ramp.width() - 1, 4)[1], 0.99f);
-    EXPECT_LT(out.pixel(100, 4)[1], 0.99f) << "1.0 itself rolled off";
 }
 
 // "Kodak Endura Glossy Paper" is a built-in entry without a profile file:
