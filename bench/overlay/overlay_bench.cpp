@@ -58,10 +58,12 @@ void FalseColors(benchmark::State& state) {
 }
 BENCHMARK(FalseColors)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
-// The legend's scale picture composed over the frame by the image overlay.
+// The legend's scale picture composed over the frame by the image overlay:
+// the window of its fit that the drawn panel reaches.
 void OverlayImage(benchmark::State& state) {
     auto source = frame_texture(true), destination = frame_texture(false);
-    OverlayKernel stage(queue(), source, destination, overlay::scale_cache().get_texture(queue(), 1), {}, 0);
+    OverlayKernel stage(queue(), source, destination, nullptr, {}, 1);
+    stage.set_image(overlay::scale_cache().get_texture(queue(), 1), overlay::scale_cache());
     time_frames(state, [&] { stage.process(); });
 }
 BENCHMARK(OverlayImage)->Unit(benchmark::kMillisecond);

@@ -1,5 +1,7 @@
-// Draws the two pictures of the false-colour legend that the program embeds,
-// both 3840 x 2160 RGBA and transparent outside what is drawn:
+// Draws the two pictures of the false-colour legend that the program embeds.
+// Both are 3840 x 2160 RGBA and transparent outside a box
+// (overlay/legend_layout.h); only the box is written, and the program
+// places it back in its picture:
 //   gradient: the grey strip that the false-colour pass colours, level 255
 //             at its top row falling linearly to 0 at its bottom row;
 //   scale:    a translucent panel with rounded corners, three tick marks
@@ -21,18 +23,14 @@
 #include <opencv2/core.hpp>
 #include <opencv2/imgcodecs.hpp>
 
+#include "overlay/legend_layout.h"
+
 namespace {
 
-constexpr int picture_width = 3840;
-constexpr int picture_height = 2160;
+using velotone::overlay::legend::Box;
+using velotone::overlay::legend::panel;
+using velotone::overlay::legend::strip;
 
-// Inclusive pixel rectangles, x from the left, y from the top.
-struct Box {
-    int left, top, right, bottom;
-};
-
-constexpr Box strip{163, 151, 222, 2008};
-constexpr Box panel{0, 105, 162, 2054};
 constexpr int panel_corner_radius = 25;
 constexpr uint8_t panel_grey = 127;
 constexpr uint8_t panel_alpha = 129;
@@ -47,6 +45,9 @@ struct Label {
 // The labels at the top and bottom sit inwards of their ticks so that they
 // stay on the panel; "50" is centred on its tick.
 constexpr std::array<Label, 3> labels{{{"109", 151, 148}, {"50", 1096, 1083}, {"0", 1999, 1974}}};
+
+// The 8-bit level of strip row y.
+int strip_level(int y) { return int(std::lround(255.0 * (strip.bottom - y) / (strip.height() - 1))); }
 
 // 5 x 7 glyphs of the digits the labels use, one string per row.
 struct Glyph {
@@ -69,20 +70,22 @@ const Glyph& glyph_of(char digit) {
     throw std::invalid_argument(std::string("no glyph for '") + digit + "'");
 }
 
-void fill(cv::Mat& picture, const Box& box, const cv::Vec4b& colour) {
-    picture(cv::Rect(box.left, box.top, box.right - box.left + 1, box.bottom - box.top + 1)).setTo(colour);
+// The picture of `box`: its pixel (x, y) holds the legend's (box.left + x,
+// box.top + y).
+cv::Mat transparent_part(const Box& box) { return cv::Mat(box.height(), box.width(), CV_8UC4, cv::Scalar(0, 0, 0, 0)); }
+
+// Fills the legend's rectangle `area` in the picture of `box`.
+void fill(cv::Mat& part, const Box& box, const Box& area, const cv::Vec4b& colour) {
+    part(cv::Rect(area.left - box.left, area.top - box.top, area.width(), area.height())).setTo(colour);
 }
 
-cv::Mat transparent_picture() { return cv::Mat(picture_height, picture_width, CV_8UC4, cv::Scalar(0, 0, 0, 0)); }
-
 cv::Mat paint_gradient() {
-    cv::Mat picture = transparent_picture();
-    const double span = strip.bottom - strip.top;
+    cv::Mat part = transparent_part(strip);
     for (int y = strip.top; y <= strip.bottom; ++y) {
-        const auto level = static_cast<uint8_t>(std::lround(255.0 * (strip.bottom - y) / span));
-        fill(picture, {strip.left, y, strip.right, y}, {level, level, level, 255});
+        const auto level = static_cast<uint8_t>(strip_level(y));
+        fill(part, strip, {strip.left, y, strip.right, y}, {level, level, level, 255});
     }
-    return picture;
+    return part;
 }
 
 // Share of pixel (x, y) inside the panel, its corners rounded: 4 x 4
@@ -101,21 +104,22 @@ double panel_coverage(int x, int y) {
     return double(inside) / (samples * samples);
 }
 
-void paint_panel(cv::Mat& picture) {
-    fill(picture, panel, {panel_grey, panel_grey, panel_grey, panel_alpha});
+void paint_panel(cv::Mat& part) {
+    fill(part, panel, panel, {panel_grey, panel_grey, panel_grey, panel_alpha});
     // Only the corner squares are partly covered.
     for (int y = panel.top; y <= panel.bottom; ++y)
         for (int x = panel.left; x <= panel.right; ++x) {
             const bool corner_row = y < panel.top + panel_corner_radius || y > panel.bottom - panel_corner_radius;
             const bool corner_column = x < panel.left + panel_corner_radius || x > panel.right - panel_corner_radius;
             if (!corner_row || !corner_column) continue;
-            picture.at<cv::Vec4b>(y, x)[3] = static_cast<uint8_t>(std::lround(panel_alpha * panel_coverage(x, y)));
+            part.at<cv::Vec4b>(y - panel.top, x - panel.left)[3] =
+                static_cast<uint8_t>(std::lround(panel_alpha * panel_coverage(x, y)));
         }
 }
 
 // The text right-aligned at label_right, label_rows high from `top`: glyph
 // row r covers the pixel rows whose index * 7 / 38 is r.
-void paint_label(cv::Mat& picture, std::string_view text, int top) {
+void paint_label(cv::Mat& part, std::string_view text, int top) {
     const cv::Vec4b white{255, 255, 255, 255};
     const int glyph_width = glyph_columns * cell_width;
     int left = label_right + 1 - int(text.size()) * glyph_width - (int(text.size()) - 1) * glyph_gap;
@@ -125,21 +129,21 @@ void paint_label(cv::Mat& picture, std::string_view text, int top) {
             const std::string_view bits = glyph.rows[std::size_t(row * glyph_rows / label_rows)];
             for (int column = 0; column < glyph_columns; ++column)
                 if (bits[std::size_t(column)] == '#')
-                    fill(picture, {left + column * cell_width, top + row, left + (column + 1) * cell_width - 1, top + row},
-                         white);
+                    fill(part, panel,
+                         {left + column * cell_width, top + row, left + (column + 1) * cell_width - 1, top + row}, white);
         }
         left += glyph_width + glyph_gap;
     }
 }
 
 cv::Mat paint_scale() {
-    cv::Mat picture = transparent_picture();
-    paint_panel(picture);
+    cv::Mat part = transparent_part(panel);
+    paint_panel(part);
     for (const Label& label : labels) {
-        fill(picture, {tick_left, label.tick_top, tick_right, label.tick_top + tick_rows - 1}, {255, 255, 255, 255});
-        paint_label(picture, label.text, label.label_top);
+        fill(part, panel, {tick_left, label.tick_top, tick_right, label.tick_top + tick_rows - 1}, {255, 255, 255, 255});
+        paint_label(part, label.text, label.label_top);
     }
-    return picture;
+    return part;
 }
 
 }  // namespace
@@ -157,8 +161,8 @@ int main(int argc, char** argv) {
         }
         // Every colour drawn is a grey, so the channel order of the encoder
         // does not matter.
-        const cv::Mat picture = kind == "gradient" ? paint_gradient() : paint_scale();
-        if (!cv::imwrite(argv[2], picture, {cv::IMWRITE_PNG_COMPRESSION, 9})) {
+        const cv::Mat part = kind == "gradient" ? paint_gradient() : paint_scale();
+        if (!cv::imwrite(argv[2], part, {cv::IMWRITE_PNG_COMPRESSION, 9})) {
             std::fprintf(stderr, "cannot write %s\n", argv[2]);
             return 1;
         }

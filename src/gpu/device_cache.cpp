@@ -1,5 +1,7 @@
 #include "gpu/device_cache.h"
 
+#include <mutex>
+
 #include "gpu/cpu/device.h"
 
 namespace velotone {
@@ -26,6 +28,27 @@ uint64_t get_device_id(const void* device) {
 
 std::string get_device_name(const void* device) {
     return device ? cpu::device_from_handle(device)->name() : std::string("unknown");
+}
+
+const void* get_queue_device(const void* command_queue) {
+    return command_queue ? cpu::queue_from_handle(command_queue)->device() : nullptr;
+}
+
+const void* get_resident_command_queue(const void* device) {
+    if (!device) return nullptr;
+    struct Resident {
+        cpu::Device* device;
+        std::shared_ptr<cpu::CommandQueue> queue;
+    };
+    static std::mutex mutex;
+    // Never destroyed, so that what was made on these queues may be released
+    // at exit in any order.
+    static auto* queues = new std::vector<Resident>;
+    const std::lock_guard lock(mutex);
+    for (const Resident& resident : *queues)
+        if (resident.device == device) return resident.queue.get();
+    cpu::Device* owner = cpu::device_from_handle(device);
+    return queues->emplace_back(Resident{owner, owner->new_command_queue()}).queue.get();
 }
 
 }  // namespace velotone

@@ -40,5 +40,12 @@ private:
 uint64_t get_device_id(const void* device);
 // The device's name; "unknown" for a null device.
 std::string get_device_name(const void* device);
+// The device a native command queue runs on; null for a null queue.
+const void* get_queue_device(const void* command_queue);
+// A queue of the device that is never lent and lasts as long as the process,
+// for what every queue of the device shares: the device's queues share its
+// memory, and a texture made on this queue outlives the queues that use it.
+// Null for a null device.
+const void* get_resident_command_queue(const void* device);
 
 }  // namespace velotone

@@ -6,8 +6,9 @@
 #include <functional>
 #include <iterator>
 
-#include "gpu/kernels/resample_kernel.h"
+#include "gpu/device_cache.h"
 #include "gpu/texture_holder.h"
+#include "overlay/part_fit_kernel.h"
 #include "states/log.h"
 
 namespace velotone::overlay {
@@ -36,10 +37,21 @@ Error load_upright(TextureInput& input, const std::vector<uint8_t>& bytes) {
     return input.load_from_data(pixels, width, height);
 }
 
+// Where a decoded part sits: as its table row places it, or, without a
+// row, as the whole picture. Nothing when the row's picture cannot hold it.
+std::optional<Placement> place(const TextureHolder& part, const image_entry* entry) {
+    const std::size_t width = part.get_width(), height = part.get_height();
+    if (!entry) return Placement{width, height, 0, 0};
+    if (entry->part_left + width > entry->picture_width || entry->part_top + height > entry->picture_height)
+        return std::nullopt;
+    return Placement{entry->picture_width, entry->picture_height, entry->part_left,
+                     entry->picture_height - entry->part_top - height};
+}
+
 }  // namespace
 
 std::size_t image_cache::KeyHash::operator()(const Key& key) const {
-    std::size_t seed = std::hash<const void*>{}(key.command_queue);
+    std::size_t seed = std::hash<const void*>{}(key.device);
     for (const std::size_t part : {std::hash<int32_t>{}(key.size_index), std::hash<uint64_t>{}(key.kind),
                                    std::hash<int32_t>{}(key.space_type)})
         seed ^= part + 0x9e3779b97f4a7c15ull + (seed << 6) + (seed >> 2);
@@ -47,14 +59,17 @@ std::size_t image_cache::KeyHash::operator()(const Key& key) const {
 }
 
 image_cache::Key image_cache::key_for(const void* command_queue, int32_t size_index, const StreamSpace& space) const {
-    return {command_queue, size_index, kind_, space.type};
+    return {get_queue_device(command_queue), size_index, kind_, space.type};
 }
 
 std::shared_ptr<TextureHolder> image_cache::get_texture(const void* command_queue, int32_t size_index,
                                                         const StreamSpace& space) {
-    for (const image_entry& entry : get_image_table())
-        if (entry.size_index == size_index)
-            return get_texture_from_data(command_queue, size_index, entry.data, entry.length, space);
+    for (const image_entry& entry : get_image_table()) {
+        if (entry.size_index != size_index) continue;
+        if (!entry.data) return nullptr;
+        return decode_bytes(command_queue, size_index, std::vector<uint8_t>(entry.data, entry.data + entry.length),
+                            space, &entry);
+    }
     return nullptr;
 }
 
@@ -75,26 +90,39 @@ std::shared_ptr<TextureHolder> image_cache::get_texture_from_data(const void* co
 
 template <typename Load>
 std::shared_ptr<TextureHolder> image_cache::find_or_decode(const Key& key, Load&& load) {
-    if (const auto found = textures_.find(key); found != textures_.end()) return found->second->get_texture();
-    auto input = std::make_shared<TextureInput>(key.command_queue, TextureDesc::PixelFormat::rgba32float);
-    if (!load(*input)) return nullptr;
+    if (const auto found = textures_.find(key); found != textures_.end()) return found->second.input->get_texture();
+    // Made on the device's resident queue, which outlives every queue that
+    // asks for it.
+    auto input = std::make_shared<TextureInput>(get_resident_command_queue(key.device),
+                                                TextureDesc::PixelFormat::rgba8uint);
+    Placement placement;
+    if (!load(*input, placement)) return nullptr;
     textures_.max_load_factor(1.0f);
-    return textures_.emplace(key, std::move(input)).first->second->get_texture();
+    return textures_.emplace(key, Decoded{std::move(input), placement}).first->second.input->get_texture();
 }
 
 std::shared_ptr<TextureHolder> image_cache::get_texture_from_buffer(const void* command_queue, int32_t size_index,
                                                                     const std::vector<uint8_t>& bytes,
                                                                     const StreamSpace& space) {
+    return decode_bytes(command_queue, size_index, bytes, space, nullptr);
+}
+
+std::shared_ptr<TextureHolder> image_cache::decode_bytes(const void* command_queue, int32_t size_index,
+                                                         const std::vector<uint8_t>& bytes, const StreamSpace& space,
+                                                         const image_entry* entry) {
     const std::lock_guard lock(mutex_);
     const Key key = key_for(command_queue, size_index, space);
     const int key_code = int(KeyHash{}(key));
     try {
-        return find_or_decode(key, [&](TextureInput& input) {
+        return find_or_decode(key, [&](TextureInput& input, Placement& placement) {
             if (bytes.empty()) return false;
-            const Error error = load_upright(input, bytes);
+            Error error = load_upright(input, bytes);
+            const std::optional<Placement> placed = error ? std::nullopt : place(*input.get_texture(), entry);
+            if (!error && !placed) error = Error(400, "the picture's part does not fit in its picture");
             if (error)
                 log(" **** overlay cache error: %i: image buffer is not VALID. message = %s", key_code,
                     error.message().c_str());
+            if (placed) placement = *placed;
             return !error;
         });
     } catch (const std::exception& e) {
@@ -109,11 +137,12 @@ std::shared_ptr<TextureHolder> image_cache::get_texture_from_file(const void* co
     const std::lock_guard lock(mutex_);
     const Key key = key_for(command_queue, size_index, space);
     try {
-        return find_or_decode(key, [&](TextureInput& input) {
+        return find_or_decode(key, [&](TextureInput& input, Placement& placement) {
             std::ifstream stream(path, std::ios::binary);
             if (!stream) throw std::ios_base::failure("cannot open the file");
             const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(stream)), std::istreambuf_iterator<char>());
             if (const Error error = load_upright(input, bytes)) throw std::ios_base::failure(error.message());
+            placement = *place(*input.get_texture(), nullptr);
             return true;
         });
     } catch (const std::exception& e) {
@@ -123,34 +152,46 @@ std::shared_ptr<TextureHolder> image_cache::get_texture_from_file(const void* co
     }
 }
 
-std::shared_ptr<TextureHolder> image_cache::get_fitted_texture(const void* command_queue,
-                                                               const std::shared_ptr<TextureHolder>& image,
-                                                               std::size_t width, std::size_t height,
-                                                               int32_t resample_mode, bool wait_until_completed,
-                                                               const std::string& library_path) {
-    if (!image) return nullptr;
+std::optional<Placement> image_cache::placement_of(const std::shared_ptr<TextureHolder>& part) const {
+    if (!part) return std::nullopt;
     const std::lock_guard lock(mutex_);
-    const bool own = std::any_of(textures_.begin(), textures_.end(),
-                                 [&](const auto& entry) { return entry.second->get_texture() == image; });
-    if (!own) return nullptr;
-    const bool interpolating = resample_mode == 0 || resample_mode == 1;
-    if (interpolating && width == image->get_width() && height == image->get_height()) return image;
+    for (const auto& [key, decoded] : textures_)
+        if (decoded.input->get_texture() == part) return decoded.placement;
+    return std::nullopt;
+}
+
+image_cache::Fit image_cache::get_fitted_texture(const void* command_queue, const std::shared_ptr<TextureHolder>& part,
+                                                 std::size_t width, std::size_t height, int32_t resample_mode,
+                                                 bool wait_until_completed, const std::string& library_path) {
+    if (!part) return {};
+    const std::lock_guard lock(mutex_);
+    const auto own = std::find_if(textures_.begin(), textures_.end(),
+                                  [&](const auto& entry) { return entry.second.input->get_texture() == part; });
+    if (own == textures_.end()) return {};
+    const Placement placement = own->second.placement;
     const auto found = std::find_if(fitted_.begin(), fitted_.end(), [&](const Fitted& f) {
-        return f.command_queue == command_queue && f.image == image.get() && f.width == width &&
-               f.height == height && f.resample_mode == resample_mode && f.library_path == library_path;
+        return f.part == part.get() && f.width == width && f.height == height && f.resample_mode == resample_mode &&
+               f.library_path == library_path;
     });
     if (found != fitted_.end()) {
         std::rotate(found, found + 1, fitted_.end());
-        return fitted_.back().texture;
+        return fitted_.back().fit;
     }
-    TextureDesc desc = image->get_desc();
-    desc.width = width;
-    desc.height = height;
-    auto texture = desc.make(command_queue);
-    ResampleKernel(command_queue, image, texture, uint32_t(resample_mode), wait_until_completed, library_path).process();
+    const PartFitKernel::Window window =
+        PartFitKernel::window_for(placement, part->get_width(), part->get_height(), width, height);
+    if (!window.width || !window.height) return {};
+    TextureDesc desc;
+    desc.width = window.width;
+    desc.height = window.height;
+    desc.pixel_format = TextureDesc::PixelFormat::rgba32float;
+    // On the part's own queue, the device's resident one, as the part is.
+    const Fit fit{desc.make(part->get_command_queue()), window.left, window.bottom};
+    PartFitKernel(command_queue, part, placement, fit.texture, window, width, height, resample_mode,
+                  wait_until_completed, library_path)
+        .process();
     if (fitted_.size() == fitted_capacity) fitted_.erase(fitted_.begin());
-    fitted_.push_back({command_queue, image.get(), width, height, resample_mode, library_path, texture});
-    return texture;
+    fitted_.push_back({part.get(), width, height, resample_mode, library_path, fit});
+    return fit;
 }
 
 std::size_t image_cache::fitted_size() const {

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -17,17 +18,32 @@ class TextureHolder;
 
 namespace velotone::overlay {
 
-// One picture compiled into the library, for one size class.
+// Where the part of a picture that is drawn sits: the size of the whole
+// picture, which is transparent (every channel 0) elsewhere, and the
+// part's first column and first row in texture order (the frame's bottom
+// row first).
+struct Placement {
+    std::size_t picture_width = 0, picture_height = 0;
+    std::size_t left = 0, bottom = 0;
+    bool operator==(const Placement&) const = default;
+};
+
+// One picture compiled into the library, for one size class: the PNG bytes
+// of its drawn part, and where the part sits in the picture (its first
+// column and its top row counted from the picture's top).
 struct image_entry {
     int32_t size_index;
     std::string name;
     const uint8_t* data;
     uint32_t length;
+    uint32_t picture_width, picture_height;
+    uint32_t part_left, part_top;
 };
 
 // The embedded false-colour legend: the grey strip that the false-colour
 // pass colours, and the scale with its panel, ticks and labels. Both are
-// 3840 x 2160 RGBA pictures; the rows of each table (size indexes 0, 1, 2
+// 3840 x 2160 RGBA pictures of which only a box is drawn
+// (overlay/legend_layout.h); the rows of each table (size indexes 0, 1, 2
 // for destinations up to 1024, up to 4096 and wider) carry the same file.
 const std::vector<image_entry>& gradient_images();
 const std::vector<image_entry>& scale_images();
@@ -36,24 +52,30 @@ const std::vector<image_entry>& scale_images();
 // else 0 (also without a texture).
 int32_t size_index_for(const std::shared_ptr<TextureHolder>& texture);
 
-// Decodes embedded pictures into rgba32float textures, once per command
-// queue, size index, cache kind and colour-space type, and keeps them for
-// the life of the cache. Every look-up, decode and insertion runs under the
-// cache's mutex, so concurrent renders decode a picture once and share it.
-// Failures give an empty texture, are logged and are not remembered.
+// Decodes pictures into 8-bit textures of their drawn part, once per
+// device, size index, cache kind and colour-space type, and keeps them for
+// the life of the cache: the queues of a device share its memory, so every
+// queue of the device is given the same texture (made on the device's
+// resident queue, which outlives them). A picture of the table is the part
+// its row places; any other picture is drawn whole. Every look-up, decode
+// and insertion runs under the cache's mutex, so concurrent renders decode a
+// picture once and share it. Failures give an empty texture, are logged and
+// are not remembered.
 class image_cache {
 public:
     virtual ~image_cache();
 
     virtual const std::vector<image_entry>& get_image_table() const = 0;
-    // The picture of the table's first row with the size index; empty when
-    // there is none. The colour space only takes part in the key.
+    // The drawn part of the picture of the table's first row with the size
+    // index; empty when there is none. The colour space only takes part in
+    // the key.
     virtual std::shared_ptr<TextureHolder> get_texture(const void* command_queue, int32_t size_index,
                                                        const StreamSpace& space);
     std::shared_ptr<TextureHolder> get_texture(const void* command_queue, int32_t size_index);
     std::shared_ptr<TextureHolder> get_texture(const void* command_queue);
 
-    // A null pointer gives an empty result.
+    // A whole picture from its encoded bytes; a null pointer gives an empty
+    // result.
     std::shared_ptr<TextureHolder> get_texture_from_data(const void* command_queue, int32_t size_index,
                                                          const uint8_t* bytes, std::size_t length,
                                                          const StreamSpace& space);
@@ -63,16 +85,24 @@ public:
     std::shared_ptr<TextureHolder> get_texture_from_file(const void* command_queue, int32_t size_index,
                                                          const std::string& path, const StreamSpace& space);
 
-    // One of this cache's pictures fitted to width x height by a resample
-    // mode of OverlayKernel, made on a miss and kept for the last few sizes
-    // asked, so that the frames of one size share one fit. At the picture's
-    // own size an interpolating fit (bilinear or bicubic) is an exact copy,
-    // so the picture itself is given. Empty when `image` is not one of this
-    // cache's pictures or the fit cannot be made.
-    std::shared_ptr<TextureHolder> get_fitted_texture(const void* command_queue,
-                                                      const std::shared_ptr<TextureHolder>& image, std::size_t width,
-                                                      std::size_t height, int32_t resample_mode,
-                                                      bool wait_until_completed, const std::string& library_path);
+    // Where a texture of this cache sits in its picture; nothing for any
+    // other texture.
+    std::optional<Placement> placement_of(const std::shared_ptr<TextureHolder>& part) const;
+
+    // The part of a fitted picture that is not transparent: a float texture
+    // and its first column and row in the fitted picture.
+    struct Fit {
+        std::shared_ptr<TextureHolder> texture;
+        std::size_t left = 0, bottom = 0;
+    };
+    // The picture of one of this cache's textures fitted to width x height by
+    // a resample mode of OverlayKernel (PartFitKernel), made on a miss and
+    // kept for the last few sizes asked, so that the frames of one size
+    // share one fit. Empty when `part` is not one of this cache's textures
+    // or the fit cannot be made.
+    Fit get_fitted_texture(const void* command_queue, const std::shared_ptr<TextureHolder>& part, std::size_t width,
+                           std::size_t height, int32_t resample_mode, bool wait_until_completed,
+                           const std::string& library_path);
 
     uint64_t get_kind() const { return kind_; }
     // Decoded pictures held.
@@ -85,7 +115,7 @@ protected:
 
 private:
     struct Key {
-        const void* command_queue;
+        const void* device;
         int32_t size_index;
         uint64_t kind;
         int32_t space_type;
@@ -94,26 +124,34 @@ private:
     struct KeyHash {
         std::size_t operator()(const Key& key) const;
     };
+    struct Decoded {
+        std::shared_ptr<TextureInput> input;
+        Placement placement;
+    };
 
     Key key_for(const void* command_queue, int32_t size_index, const StreamSpace& space) const;
     // The cached texture for the key, or the decode `load` gives (kept
     // when it succeeds); call with the mutex held.
     template <typename Load>
     std::shared_ptr<TextureHolder> find_or_decode(const Key& key, Load&& load);
+    // The cached decode of encoded bytes, placed by `entry` when it is given
+    // and whole otherwise.
+    std::shared_ptr<TextureHolder> decode_bytes(const void* command_queue, int32_t size_index,
+                                                const std::vector<uint8_t>& bytes, const StreamSpace& space,
+                                                const image_entry* entry);
 
     struct Fitted {
-        const void* command_queue;
-        const TextureHolder* image;
+        const TextureHolder* part;
         std::size_t width, height;
         int32_t resample_mode;
         std::string library_path;
-        std::shared_ptr<TextureHolder> texture;
+        Fit fit;
     };
     // Fitted pictures held at most.
     static constexpr std::size_t fitted_capacity = 4;
 
     mutable std::mutex mutex_;
-    std::unordered_map<Key, std::shared_ptr<TextureInput>, KeyHash> textures_;
+    std::unordered_map<Key, Decoded, KeyHash> textures_;
     // The fits, the one used last at the back.
     std::vector<Fitted> fitted_;
     const uint64_t kind_;

@@ -1,6 +1,7 @@
 #include "overlay/overlay_kernel.h"
 
 #include <cmath>
+#include <optional>
 
 #include "gpu/kernels/resample_kernel.h"
 #include "gpu/texture_holder.h"
@@ -13,7 +14,7 @@ OverlayKernel::OverlayKernel(const void* command_queue, const std::shared_ptr<Te
                              const std::shared_ptr<TextureHolder>& image, const Options& options,
                              int32_t resample_mode, bool wait_until_completed, const std::string& library_path)
     : Kernel(command_queue, "kernel_overlay_image", source, destination, wait_until_completed, library_path),
-      image_(image), resample_mode_(resample_mode), options_(options), offset_{0.0f, 0.0f} {
+      image_(image), resample_mode_(resample_mode), options_(options), offset_{0.0f, 0.0f}, fitted_origin_{0.0f, 0.0f} {
     fit_image();
 }
 
@@ -52,30 +53,35 @@ void OverlayKernel::set_destination(const std::shared_ptr<TextureHolder>& destin
 void OverlayKernel::fit_image() {
     const std::shared_ptr<TextureHolder>& destination = get_destination();
     if (!destination || !image_) return;
+    // A picture of the cache is its drawn part, placed in the whole picture.
+    const std::optional<overlay::Placement> placement =
+        image_cache_ ? image_cache_->placement_of(image_) : std::nullopt;
     const float dw = float(destination->get_width()), dh = float(destination->get_height());
-    const float iw = float(image_->get_width()), ih = float(image_->get_height());
+    const float iw = float(placement ? placement->picture_width : image_->get_width());
+    const float ih = float(placement ? placement->picture_height : image_->get_height());
     float s = std::min(dw / iw, dh / ih);
     if (std::isnan(dw / iw)) s = dh / ih;
     const float fitted_width = std::floor(s * iw), fitted_height = std::floor(ih * s);
+    fitted_image_.reset();
+    fitted_origin_ = {0.0f, 0.0f};
     // A destination under two pixels a side has no room for an overlay.
-    if (dw < 2.0f || dh < 2.0f || !(fitted_width >= 1.0f && fitted_height >= 1.0f)) {
-        fitted_image_.reset();
-        return;
-    }
+    if (dw < 2.0f || dh < 2.0f || !(fitted_width >= 1.0f && fitted_height >= 1.0f)) return;
     TextureDesc desc = image_->get_desc();
     desc.width = std::size_t(fitted_width);
     desc.height = std::size_t(fitted_height);
-    fitted_image_ = image_cache_ ? image_cache_->get_fitted_texture(get_command_queue(), image_, desc.width,
-                                                                    desc.height, resample_mode_,
-                                                                    get_wait_completed(), get_library_path())
-                                 : nullptr;
-    if (!fitted_image_) {
-        fitted_image_ = desc.make(get_command_queue());
-        ResampleKernel(get_command_queue(), image_, fitted_image_, uint32_t(resample_mode_), get_wait_completed(),
-                       get_library_path())
-            .process();
-    }
     offset_ = {(dw - fitted_width) * 0.5f, (dh - fitted_height) * 0.5f};
+    if (placement) {
+        const overlay::image_cache::Fit fit = image_cache_->get_fitted_texture(
+            get_command_queue(), image_, desc.width, desc.height, resample_mode_, get_wait_completed(),
+            get_library_path());
+        fitted_image_ = fit.texture;
+        fitted_origin_ = {float(fit.left), float(fit.bottom)};
+        return;
+    }
+    fitted_image_ = desc.make(get_command_queue());
+    ResampleKernel(get_command_queue(), image_, fitted_image_, uint32_t(resample_mode_), get_wait_completed(),
+                   get_library_path())
+        .process();
 }
 
 void OverlayKernel::setup(CommandEncoder& encoder) {
@@ -84,7 +90,7 @@ void OverlayKernel::setup(CommandEncoder& encoder) {
     encoder.set(options_.opacity, 3);
     encoder.set(options_.variant_999, 4);
     encoder.set(options_.variant_1000, 5);
-    encoder.set(offset_, 6);
+    encoder.set(math::float2{offset_.x + fitted_origin_.x, offset_.y + fitted_origin_.y}, 6);
 }
 
 }  // namespace velotone

@@ -15,7 +15,10 @@ class image_cache;
 
 // Places an image over the picture with "kernel_overlay_image": the image is
 // fitted into the destination (aspect kept, centred) by a resample, and the
-// fitted copy is composed over the source with its straight alpha.
+// fitted copy is composed over the source with its straight alpha. An image
+// of an overlay::image_cache is the drawn part of its picture: the picture
+// is fitted, and only the window of the fit that the part reaches is made
+// and composed.
 class OverlayKernel : public Kernel {
 public:
     struct Options {
@@ -48,14 +51,19 @@ public:
     void setup(CommandEncoder& encoder) override;
 
     const std::shared_ptr<TextureHolder>& get_image() const { return image_; }
+    // The fitted image, or for an image of a cache the window of the fitted
+    // picture that is not transparent.
     const std::shared_ptr<TextureHolder>& get_fitted_image() const { return fitted_image_; }
     const Options& get_options() const { return options_; }
-    // Where the fitted image sits in the destination, in pixels.
+    // Where the fitted picture sits in the destination, in pixels.
     const math::float2& get_offset() const { return offset_; }
+    // Where the fitted image sits in the fitted picture: (0, 0) but for the
+    // window of a cache's picture.
+    const math::float2& get_fitted_origin() const { return fitted_origin_; }
 
 private:
-    // Scales the image by s = min(dw / iw, dh / ih) and centres it. Without a
-    // destination or an image nothing changes; a destination under two
+    // Scales the picture by s = min(dw / iw, dh / ih) and centres it. Without
+    // a destination or an image nothing changes; a destination under two
     // pixels a side (or a fit to no pixels) leaves the kernel unfitted, so
     // the overlay is skipped.
     void fit_image();
@@ -67,6 +75,7 @@ private:
     int32_t resample_mode_;
     Options options_;
     math::float2 offset_;
+    math::float2 fitted_origin_;
 };
 
 }  // namespace velotone

@@ -47,5 +47,24 @@ TEST(DeviceCache, KnowsOneDeviceAndAnswersNullForUnknownIds) {
     EXPECT_EQ(get_device_name(nullptr), "unknown");
 }
 
+// Every queue knows its device; each device has one resident queue of its
+// own, which the cache never lends.
+TEST(DeviceCache, ADeviceHasOneResidentQueueBesideTheLentOnes) {
+    gpu_device_cache cache;
+    const void* device = cache.get_default_device();
+    const void* lent = cache.get_default_command_queue();
+    auto own = cpu::Device::system_default().new_command_queue();
+    EXPECT_EQ(get_queue_device(lent), device);
+    EXPECT_EQ(get_queue_device(own.get()), device);
+    EXPECT_EQ(get_queue_device(nullptr), nullptr);
+    const void* resident = get_resident_command_queue(device);
+    ASSERT_NE(resident, nullptr);
+    EXPECT_EQ(get_resident_command_queue(device), resident);
+    EXPECT_EQ(get_queue_device(resident), device);
+    EXPECT_NE(resident, lent);
+    EXPECT_EQ(get_resident_command_queue(nullptr), nullptr);
+    cache.return_command_queue(lent);
+}
+
 }  // namespace
 }  // namespace velotone

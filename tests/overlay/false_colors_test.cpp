@@ -116,7 +116,9 @@ TEST_P(FalseColorLegendTest, DrawsTheCentredLegendOverTheFrame) {
     FalseColorsKernel stage(queue, frame, nullptr);
     stage.process(frame, frame);
     ASSERT_TRUE(stage.get_fitted_image());
-    EXPECT_EQ(stage.get_fitted_image()->get_width(), stage.get_scale_overlay().get_fitted_image()->get_width());
+    ASSERT_TRUE(stage.get_scale_overlay().get_fitted_image());
+    EXPECT_EQ(stage.get_offset().x, stage.get_scale_overlay().get_offset().x);
+    EXPECT_EQ(stage.get_offset().y, stage.get_scale_overlay().get_offset().y);
     const float s = std::min(float(c.width) / 3840.0f, float(c.height) / 2160.0f);
     const float ox = stage.get_offset().x, oy = stage.get_offset().y;
     EXPECT_NEAR(ox, (float(c.width) - std::floor(3840.0f * s)) / 2.0f, 0.01f);
@@ -158,8 +160,8 @@ INSTANTIATE_TEST_SUITE_P(Sizes, FalseColorLegendTest,
                                            LegendCase{8192, 1024, 2}));
 
 // The chain is built anew for every frame; its legend fits come from the
-// legend caches, so the frames of one size share them, and they are the
-// fits an uncached overlay makes.
+// legend caches, so the frames of one size share them (that they are the
+// fits of the whole pictures is the legend test's).
 TEST(FalseColors, FramesOfOneSizeShareTheCachedLegendFits) {
     GpuQueue queue;
     const auto render = [&](std::size_t width, std::size_t height) {
@@ -177,32 +179,11 @@ TEST(FalseColors, FramesOfOneSizeShareTheCachedLegendFits) {
 
     const auto [other, other_picture] = render(1440, 1080);
     EXPECT_NE(other->get_fitted_image(), first->get_fitted_image());
-    EXPECT_EQ(other->get_fitted_image()->get_width(), 1440u);
-
-    auto frame = blank(queue, 1920, 1080);
-    for (auto* cache : std::initializer_list<overlay::image_cache*>{&overlay::gradient_cache(), &overlay::scale_cache()}) {
-        const auto image = cache->get_texture(queue, overlay::size_index_for(frame));
-        const OverlayKernel uncached(queue, frame, frame, image, {}, 1);
-        const auto cached = cache->get_fitted_texture(queue, image, 1920, 1080, 1, false, "");
-        EXPECT_EQ(download(cached).pixels, download(uncached.get_fitted_image()).pixels);
+    for (auto* cache : std::initializer_list<overlay::image_cache*>{&overlay::gradient_cache(), &overlay::scale_cache()})
         EXPECT_LE(cache->fitted_size(), 4u);
-    }
-}
-
-// At the legend's own size a bicubic fit is an exact copy, so the cache
-// gives the picture itself; a picture that is not the cache's own gets no
-// fit from it.
-TEST(FalseColors, LegendCacheGivesThePictureAtItsOwnSize) {
-    GpuQueue queue;
-    auto frame = blank(queue, 3840, 2160);
-    overlay::image_cache& cache = overlay::gradient_cache();
-    const auto image = cache.get_texture(queue, overlay::size_index_for(frame));
-    ASSERT_TRUE(image);
-    EXPECT_EQ(cache.get_fitted_texture(queue, image, 3840, 2160, 1, false, ""), image);
-    const OverlayKernel uncached(queue, frame, frame, image, {}, 1);
-    EXPECT_EQ(download(uncached.get_fitted_image()).pixels, download(image).pixels);
+    // A picture that is not the cache's own gets no fit from it.
     const auto stranger = upload(queue, Image(64, 36, 0.25f));
-    EXPECT_EQ(cache.get_fitted_texture(queue, stranger, 32, 18, 1, false, ""), nullptr);
+    EXPECT_FALSE(overlay::gradient_cache().get_fitted_texture(queue, stranger, 32, 18, 1, false, "").texture);
 }
 
 TEST(FalseColors, WithoutTheScaleOnlyTheZonePassRuns) {

@@ -16,10 +16,10 @@ public:
     const std::vector<overlay::image_entry>& get_image_table() const override { return overlay::scale_images(); }
 };
 
-// Renders on several host threads at once decode a picture once and share
-// it; the first stages built together share one palette.
+// Renders on several host threads at once, each on a queue of its own,
+// decode a picture once and share it; the first stages built together share
+// one palette.
 TEST(OverlayImagesConcurrency, ThreadsShareOneDecode) {
-    testing::GpuQueue queue;
     Cache cache;
     constexpr int threads = 6;
     std::vector<std::shared_ptr<TextureHolder>> textures(threads);
@@ -27,6 +27,7 @@ TEST(OverlayImagesConcurrency, ThreadsShareOneDecode) {
     std::vector<std::thread> workers;
     for (int i = 0; i < threads; ++i)
         workers.emplace_back([&, i] {
+            const testing::GpuQueue queue;
             textures[std::size_t(i)] = cache.get_texture(queue, 1);
             palette_sizes[std::size_t(i)] = FalseColorsKernel(queue, nullptr, nullptr).get_palette_size();
         });

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <opencv2/imgcodecs.hpp>
 
+#include "gpu/device_cache.h"
 #include "gpu/texture_holder.h"
 #include "support/gpu_fixture.h"
 #include "support/temp_dir.h"
@@ -35,6 +36,22 @@ std::vector<uint8_t> png_bytes(const cv::Mat& picture) {
 // An 8-bit level as the texture input decodes it (level / 256).
 float decoded(int level) { return float(level) / 256.0f; }
 
+// The picture a texture of the cache stands for, in texture order (the
+// frame's bottom row first): the cache's bicubic fit at the picture's own
+// size, which is an exact copy, placed in a transparent picture.
+Image picture_of(overlay::image_cache& cache, const void* queue, const std::shared_ptr<TextureHolder>& part) {
+    const std::optional<overlay::Placement> placement = cache.placement_of(part);
+    if (!placement) throw std::runtime_error("not a texture of the cache");
+    const overlay::image_cache::Fit fit =
+        cache.get_fitted_texture(queue, part, placement->picture_width, placement->picture_height, 1, false, "");
+    const Image window = download(fit.texture);
+    Image whole(placement->picture_width, placement->picture_height);
+    for (std::size_t y = 0; y < window.height; ++y)
+        for (std::size_t x = 0; x < window.width; ++x)
+            for (int c = 0; c < 4; ++c) whole.at(fit.left + x, fit.bottom + y, c) = window.at(x, y, c);
+    return whole;
+}
+
 TEST(OverlayImages, SizeClassesFollowTheDestinationWidth) {
     GpuQueue queue;
     const std::pair<std::size_t, int32_t> cases[] = {{640, 0}, {1024, 0}, {1025, 1}, {4096, 1}, {4097, 2}, {8192, 2}};
@@ -42,41 +59,60 @@ TEST(OverlayImages, SizeClassesFollowTheDestinationWidth) {
     EXPECT_EQ(overlay::size_index_for(nullptr), 0);
 }
 
+// Both legend pictures are 3840 x 2160; each row places the drawn box: the
+// strip from (163, 151), the panel from (0, 105).
 TEST(OverlayImages, TablesHoldOnePictureInThreeSizeClasses) {
-    const std::pair<const std::vector<overlay::image_entry>*, std::string> tables[] = {
-        {&overlay::gradient_images(), "falsecolor_gradient"}, {&overlay::scale_images(), "falsecolor_scale"}};
-    for (const auto& [table, name] : tables) {
-        ASSERT_EQ(table->size(), 3u);
+    struct Table {
+        const std::vector<overlay::image_entry>* rows;
+        std::string name;
+        uint32_t left, top;
+    };
+    const Table tables[] = {{&overlay::gradient_images(), "falsecolor_gradient", 163, 151},
+                            {&overlay::scale_images(), "falsecolor_scale", 0, 105}};
+    for (const Table& table : tables) {
+        ASSERT_EQ(table.rows->size(), 3u);
         const char* suffixes[] = {"_1k", "_4k", "_8k"};
         for (int32_t i = 0; i < 3; ++i) {
-            const overlay::image_entry& row = (*table)[std::size_t(i)];
+            const overlay::image_entry& row = (*table.rows)[std::size_t(i)];
             EXPECT_EQ(row.size_index, i);
-            EXPECT_EQ(row.name, name + suffixes[i]);
-            EXPECT_EQ(row.data, table->front().data);
+            EXPECT_EQ(row.name, table.name + suffixes[i]);
+            EXPECT_EQ(row.data, table.rows->front().data);
             EXPECT_GT(row.length, 1000u);
+            EXPECT_EQ(row.picture_width, 3840u);
+            EXPECT_EQ(row.picture_height, 2160u);
+            EXPECT_EQ(row.part_left, table.left);
+            EXPECT_EQ(row.part_top, table.top);
         }
     }
 }
 
-TEST(OverlayImages, DecodesOncePerQueueAndSizeClass) {
+// The queues of a device share one 8-bit texture of the strip, made on the
+// device's resident queue; size classes and colour-space types have their
+// own.
+TEST(OverlayImages, DecodesOncePerDeviceAndSizeClass) {
     GpuQueue queue, other_queue;
     TestCache cache;
     const auto first = cache.get_texture(queue, 1);
     ASSERT_TRUE(first);
-    EXPECT_EQ(first->get_width(), 3840u);
-    EXPECT_EQ(first->get_height(), 2160u);
-    EXPECT_EQ(first->get_pixel_format(), TextureDesc::PixelFormat::rgba32float);
+    EXPECT_EQ(first->get_width(), 60u);
+    EXPECT_EQ(first->get_height(), 1858u);
+    EXPECT_EQ(first->get_pixel_format(), TextureDesc::PixelFormat::rgba8uint);
+    EXPECT_EQ(first->get_command_queue(), get_resident_command_queue(get_queue_device(queue)));
+    // Rows 151 to 2008 from the picture's top are rows 151 to 2008 from its
+    // bottom too.
+    EXPECT_EQ(cache.placement_of(first), (overlay::Placement{3840, 2160, 163, 151}));
     EXPECT_EQ(cache.get_texture(queue, 1), first);
+    EXPECT_EQ(cache.get_texture(other_queue, 1), first);
     const auto small = cache.get_texture(queue);
     EXPECT_NE(small, first);
-    EXPECT_TRUE(testing::images_near(download(first), download(small), 0.0f));
-    EXPECT_NE(cache.get_texture(other_queue, 1), first);
+    EXPECT_EQ(picture_of(cache, queue, first).pixels, picture_of(cache, other_queue, small).pixels);
     StreamSpace log_space;
     log_space.type = 30;
     EXPECT_NE(cache.get_texture(queue, 1, log_space), first);
-    EXPECT_EQ(cache.size(), 4u);
+    EXPECT_EQ(cache.size(), 3u);
     EXPECT_FALSE(cache.get_texture(queue, 3));
-    EXPECT_EQ(cache.size(), 4u);
+    EXPECT_EQ(cache.size(), 3u);
+    EXPECT_FALSE(cache.placement_of(testing::blank(queue, 4, 4)));
 }
 
 TEST(OverlayImages, FailuresGiveNothingAndAreNotRemembered) {
@@ -92,6 +128,7 @@ TEST(OverlayImages, FailuresGiveNothingAndAreNotRemembered) {
     const auto decoded = cache.get_texture_from_buffer(queue, 0, png_bytes(picture), {});
     ASSERT_TRUE(decoded);
     EXPECT_EQ(decoded->get_width(), 5u);
+    EXPECT_EQ(cache.placement_of(decoded), (overlay::Placement{5, 3, 0, 0}));  // drawn whole
     EXPECT_EQ(cache.size(), 1u);
 }
 
@@ -104,7 +141,7 @@ TEST(OverlayImages, DecodesFiles) {
     const auto texture = cache.get_texture_from_file(queue, 2, path, {});
     ASSERT_TRUE(texture);
     EXPECT_EQ(texture->get_width(), 6u);
-    EXPECT_FLOAT_EQ(download(texture).at(1, 1, 0), decoded(255));
+    EXPECT_EQ(picture_of(cache, queue, texture).at(1, 1, 0), decoded(255));
     EXPECT_EQ(cache.get_texture_from_file(queue, 2, "/nonexistent.png", {}), texture);
 }
 
@@ -121,7 +158,7 @@ TEST(OverlayImages, PicturesStandUprightInTheFrame) {
     for (const auto& texture : {cache.get_texture_from_buffer(queue, 0, png_bytes(picture), {}),
                                 cache.get_texture_from_file(queue, 1, path, {})}) {
         ASSERT_TRUE(texture);
-        const Image rows = download(texture);
+        const Image rows = picture_of(cache, queue, texture);
         for (std::size_t x = 0; x < 2; ++x) {
             EXPECT_EQ(rows.at(x, 2, 0), decoded(255)) << "the frame's top row is the picture's top row";
             EXPECT_EQ(rows.at(x, 2, 2), 0.0f);
@@ -142,8 +179,9 @@ Image picture_rows(const Image& texture) {
 class LegendPictures : public ::testing::Test {
 protected:
     GpuQueue queue;
-    Image gradient = picture_rows(download(overlay::gradient_cache().get_texture(queue)));
-    Image scale = picture_rows(download(overlay::scale_cache().get_texture(queue)));
+    Image gradient = picture_rows(
+        picture_of(overlay::gradient_cache(), queue, overlay::gradient_cache().get_texture(queue)));
+    Image scale = picture_rows(picture_of(overlay::scale_cache(), queue, overlay::scale_cache().get_texture(queue)));
 };
 
 TEST_F(LegendPictures, TheStripFallsFromWhiteToBlack) {
@@ -159,6 +197,9 @@ TEST_F(LegendPictures, TheStripFallsFromWhiteToBlack) {
     for (const auto& [x, y] : outside) EXPECT_EQ(gradient.at(x, y, 3), 0.0f) << x << ", " << y;
 }
 
+// Where the ticks sit on the strip is the legend test's (false colours);
+// here: three ticks 18 pixels wide and 10 rows high at the panel's right
+// edge, each with a label 38 rows high beside it that ends at column 119.
 TEST_F(LegendPictures, ThePanelCarriesTicksAndRightAlignedLabels) {
     const auto white = [&](std::size_t x, std::size_t y) {
         return scale.at(x, y, 0) == decoded(255) && scale.at(x, y, 3) == decoded(255);
@@ -169,23 +210,38 @@ TEST_F(LegendPictures, ThePanelCarriesTicksAndRightAlignedLabels) {
     EXPECT_EQ(scale.at(163, 600, 3), 0.0f);
     EXPECT_EQ(scale.at(60, 104, 3), 0.0f);
     EXPECT_EQ(scale.at(60, 2055, 3), 0.0f);
-    for (const std::size_t top : {151u, 1096u, 1999u}) {
-        EXPECT_TRUE(white(145, top) && white(162, top + 9)) << top;
-        EXPECT_FALSE(white(150, top - 1) || white(150, top + 10)) << top;
+    // Runs of rows whose pixel at column x passes `on`, as (first, last).
+    const auto runs = [](auto&& on) {
+        std::vector<std::pair<std::size_t, std::size_t>> found;
+        for (std::size_t y = 0; y < 2160; ++y) {
+            if (!on(y)) continue;
+            if (!found.empty() && found.back().second + 1 == y)
+                found.back().second = y;
+            else
+                found.emplace_back(y, y);
+        }
+        return found;
+    };
+    const auto ticks = runs([&](std::size_t y) { return white(150, y); });
+    ASSERT_EQ(ticks.size(), 3u);
+    for (const auto& [top, bottom] : ticks) {
+        EXPECT_EQ(bottom - top + 1, 10u) << top;
+        for (std::size_t y = top; y <= bottom; ++y) EXPECT_TRUE(white(145, y) && white(162, y) && !white(144, y));
     }
-    // Each label spans 38 rows and ends at column 119.
-    for (const std::size_t top : {148u, 1083u, 1974u}) {
-        bool right_edge = false, beyond = false, above = false, below = false;
-        for (std::size_t y = top; y < top + 38; ++y) {
+    const auto labels = runs([&](std::size_t y) {
+        for (std::size_t x = 20; x < 145; ++x)
+            if (white(x, y)) return true;
+        return false;
+    });
+    ASSERT_EQ(labels.size(), 3u);
+    for (const auto& [top, bottom] : labels) {
+        bool right_edge = false, beyond = false;
+        for (std::size_t y = top; y <= bottom; ++y) {
             right_edge |= white(119, y);
             for (std::size_t x = 120; x < 145; ++x) beyond |= white(x, y);
         }
-        for (std::size_t x = 20; x < 120; ++x) {
-            above |= white(x, top - 1);
-            below |= white(x, top + 38);
-        }
-        EXPECT_TRUE(right_edge) << top;
-        EXPECT_FALSE(beyond || above || below) << top;
+        EXPECT_EQ(bottom - top + 1, 38u) << top;
+        EXPECT_TRUE(right_edge && !beyond) << top;
     }
 }
 

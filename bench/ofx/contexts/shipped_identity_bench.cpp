@@ -3,8 +3,12 @@
 // of the frame ("x_copy", allowed 10): with the tools at their defaults, and
 // with a Rec.2020 source and every compensation set, so that every stage of
 // the shipped chain does its work; on the host's device and in host memory.
+// Then the peak memory of such a render with false colours and their legend
+// on, against the same render with them off (allowed 1.1 times).
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -36,20 +40,50 @@ void set_container_home() {
     (void)set;
 }
 
+// The shipped plug-in loaded into a host stand-in, with one instance of its
+// filter.
+struct ShippedInstance {
+    explicit ShippedInstance(bool device) : host(host_options(device)) {
+        auto opened = host::Bundle::open(VELOTONE_SHIPPED_BUNDLE);
+        if (!opened) {
+            error = opened.error().message();
+            return;
+        }
+        bundle = *opened;
+        plugin = std::make_unique<host::Plugin>(host, *bundle->plugin(0), bundle);
+        if (plugin->prepare(kOfxImageEffectContextFilter)) {
+            error = "the plug-in did not load";
+            return;
+        }
+        auto made = plugin->create_instance(kOfxImageEffectContextFilter);
+        if (!made) {
+            error = made.error().message();
+            return;
+        }
+        instance = std::move(*made);
+    }
+    ~ShippedInstance() { instance.reset(); }
+
+    static host::HostOptions host_options(bool device) {
+        set_container_home();
+        host::HostOptions options;
+        if (device) options.gpu = std::make_shared<host::SoftwareGpu>();
+        return options;
+    }
+
+    host::Host host;
+    std::shared_ptr<host::Bundle> bundle;
+    std::unique_ptr<host::Plugin> plugin;
+    std::unique_ptr<host::Instance> instance;
+    std::string error;
+};
+
 void ShippedFalseColours(benchmark::State& state) {
     const bool compensated = state.range(0) != 0;
     const bool device = state.range(1) != 0;
-    set_container_home();
-    host::HostOptions options;
-    if (device) options.gpu = std::make_shared<host::SoftwareGpu>();
-    host::Host host(options);
-    auto bundle = host::Bundle::open(VELOTONE_SHIPPED_BUNDLE);
-    if (!bundle) return state.SkipWithError(bundle.error().message().c_str());
-    host::Plugin plugin(host, *(*bundle)->plugin(0), *bundle);
-    if (plugin.prepare(kOfxImageEffectContextFilter)) return state.SkipWithError("the plug-in did not load");
-    auto instance = plugin.create_instance(kOfxImageEffectContextFilter);
-    if (!instance) return state.SkipWithError(instance.error().message().c_str());
-    host::Instance& shipped = **instance;
+    ShippedInstance loaded(device);
+    if (!loaded.error.empty()) return state.SkipWithError(loaded.error.c_str());
+    host::Instance& shipped = *loaded.instance;
     shipped.set_value("falseColorEnabled", true);
     if (compensated) {
         shipped.set_value("inputSource", std::string("rec_2020_g22"));
@@ -73,11 +107,67 @@ void ShippedFalseColours(benchmark::State& state) {
     }
     state.SetLabel(std::string(compensated ? "Rec.2020, compensated" : "defaults") +
                    (device ? ", host device" : ", host memory"));
-    instance->reset();
 }
 BENCHMARK(ShippedFalseColours)->ArgsProduct({{0, 1}, {1, 0}})->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The peak resident memory of a process that renders three UHD frames of
+// the shipped plug-in in host memory, with false colours (and their legend)
+// on or off. Each is measured in a fresh process of this program, so that
+// neither sees the other's high-water mark.
+constexpr const char* peak_option = "--velotone-peak-render";
+constexpr double allowed_peak_ratio = 1.1;
+
+int peak_render(bool false_colours) {
+    ShippedInstance loaded(false);
+    if (!loaded.error.empty()) return std::fprintf(stderr, "%s\n", loaded.error.c_str()), 1;
+    loaded.instance->set_value("falseColorEnabled", false_colours);
+    const std::vector<float> frame = bench::uhd_frame();
+    host::Image source{int(uhd_width), int(uhd_height)}, output{int(uhd_width), int(uhd_height)};
+    std::memcpy(source.data(), frame.data(), source.byte_size());
+    for (double time = 0.0; time < 3.0; ++time) {
+        if (Error error = loaded.instance->render(time, source, output))
+            return std::fprintf(stderr, "%s\n", error.message().c_str()), 1;
+    }
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    std::printf("%ld\n", long(usage.ru_maxrss));
+    return 0;
+}
+
+// Peak kilobytes of a measuring process, or -1.
+long measured_peak(bool false_colours) {
+    const std::string command = std::filesystem::read_symlink("/proc/self/exe").string() + " " + peak_option +
+                                (false_colours ? " on" : " off");
+    FILE* child = popen(command.c_str(), "r");
+    long peak = -1;
+    if (child && std::fscanf(child, "%ld", &peak) != 1) peak = -1;
+    if (child && pclose(child) != 0) peak = -1;
+    return peak;
+}
+
+void ShippedFalseColoursPeakMemory(benchmark::State& state) {
+    long off = -1, on = -1;
+    for (auto _ : state) {
+        off = measured_peak(false);
+        on = measured_peak(true);
+    }
+    if (off <= 0 || on <= 0) return state.SkipWithError("the measuring process failed");
+    state.counters["off_MB"] = double(off) / 1024.0;
+    state.counters["on_MB"] = double(on) / 1024.0;
+    state.counters["ratio"] = double(on) / double(off);
+    state.counters["limit"] = allowed_peak_ratio;
+}
+BENCHMARK(ShippedFalseColoursPeakMemory)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 }  // namespace
 }  // namespace velotone
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    if (argc == 3 && std::strcmp(argv[1], velotone::peak_option) == 0)
+        return velotone::peak_render(std::strcmp(argv[2], "on") == 0);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,100 @@
+// The fit of a picture of which only a part is drawn: the resampling
+// kernels' fit of the whole picture, for a window of the fitted picture.
+#include <algorithm>
+#include <cstring>
+
+#include "gpu/kernels/resampling.h"
+
+namespace velotone::kernels {
+namespace {
+
+struct Size2 {
+    uint32_t width = 0, height = 0;
+};
+struct Origin2 {
+    int32_t x = 0, y = 0;
+};
+
+Filter filter_of(int32_t mode) {
+    switch (mode) {
+    case 0: return Filter::bilinear;
+    case 2: return Filter::smooth_bicubic;
+    case 3: return Filter::box;
+    default: return Filter::bicubic;
+    }
+}
+
+// out = the picture's levels of n bytes: the image decoder reads an 8-bit
+// picture's byte b as b / 256.
+void levels_of_bytes(const uint8_t* in, float* out, std::size_t n) {
+    for (std::size_t i = 0; i < n; ++i) out[i] = float(in[i]) * (1.0f / 256.0f);
+}
+
+// The picture (picture size, every pixel 0 outside the part) fitted to the
+// fitted size by the filter, exactly as the resampling kernels fit it: the
+// same axis tables (built for the whole picture, taps clamped to its
+// edges), the vertical taps summed in order into a row, then the
+// horizontal taps. Taps that fall outside the part read 0, as the picture
+// holds there; destination pixel (x, y) of the window is pixel
+// (window.x + x, window.y + y) of the fitted picture.
+// 0 part (8-bit, the picture's bytes), 1 destination (the window),
+// 2 uint2 picture size, 3 uint2 fitted size, 4 int2 part origin in the
+// picture, 5 int2 window origin in the fitted picture, 6 int32 resample
+// mode (0 bilinear, 1 bicubic, 2 smooth bicubic, 3 box average).
+void part_fit_rows(const Arguments& a, uint32_t begin, uint32_t end) {
+    const TextureView& part = a.textures[0];
+    const TextureView& dst = a.textures[1];
+    if (!part.data || !dst.data || part.format != PixelFormat::rgba8unorm) return;
+    const Size2 picture = value<Size2>(a, 2), fitted = value<Size2>(a, 3);
+    const Origin2 part_at = value<Origin2>(a, 4), window_at = value<Origin2>(a, 5);
+    if (picture.width == 0 || picture.height == 0 || fitted.width == 0 || fitted.height == 0) return;
+    const Filter filter = filter_of(value<int32_t>(a, 6));
+    const AxisTable& across = cached_axis(filter, picture.width, fitted.width);
+    const AxisTable& down = cached_axis(filter, picture.height, fitted.height);
+    const uint32_t width = columns(a, dst);
+    const std::size_t part_floats = 4 * std::size_t(part.width);
+    float* levels = thread_scratch(0, part_floats);
+    float* vertical = thread_scratch(1, part_floats);
+    float* out = thread_scratch(2, 4 * std::size_t(width));
+    for_each_row(a, dst, begin, end, [&](uint32_t y, uint32_t z) {
+        const int64_t fitted_y = int64_t(window_at.y) + y;
+        std::fill(vertical, vertical + part_floats, 0.0f);
+        if (fitted_y < 0 || fitted_y >= int64_t(fitted.height)) {
+            std::fill(out, out + 4 * std::size_t(width), 0.0f);
+            return store_row(dst, y, z, out, width);
+        }
+        for (int k = 0; k < down.taps; ++k) {
+            const std::size_t tap = std::size_t(fitted_y) * down.taps + k;
+            const float w = down.weight[tap];
+            const int64_t row = int64_t(down.index[tap]) - part_at.y;
+            if (w == 0.0f || row < 0 || row >= int64_t(part.height)) continue;
+            levels_of_bytes(row_pointer<uint8_t>(part, uint32_t(row), z), levels, part_floats);
+            multiply_add(vertical, levels, w, part_floats);
+        }
+        for (uint32_t x = 0; x < width; ++x) {
+            const int64_t fitted_x = int64_t(window_at.x) + x;
+            PixelLanes sum{0, 0, 0, 0};
+            const bool inside = fitted_x >= 0 && fitted_x < int64_t(fitted.width);
+            const int* index = &across.index[inside ? std::size_t(fitted_x) * across.taps : 0];
+            const float* weight = &across.weight[inside ? std::size_t(fitted_x) * across.taps : 0];
+            for (int k = 0; inside && k < across.taps; ++k) {
+                const int64_t column = int64_t(index[k]) - part_at.x;
+                PixelLanes p{0, 0, 0, 0};
+                if (column >= 0 && column < int64_t(part.width))
+                    std::memcpy(&p, vertical + 4 * std::size_t(column), sizeof(p));
+                sum += p * weight[k];
+            }
+            std::memcpy(out + 4 * std::size_t(x), &sum, 16);
+        }
+        store_row(dst, y, z, out, width);
+    });
+}
+
+}  // namespace
+
+VELOTONE_KERNEL("kernel_part_fit", part_fit_rows, writes_own_rows_only, texture_argument("part", 0, Access::read),
+                texture_argument("destination", 1, Access::write), buffer_argument("picture_size", 2),
+                buffer_argument("fitted_size", 3), buffer_argument("part_origin", 4),
+                buffer_argument("window_origin", 5), buffer_argument("resample_mode", 6));
+
+}  // namespace velotone::kernels
