@@ -2,27 +2,23 @@
 // zone.
 #include <algorithm>
 #include <cstring>
-#include <iterator>
 
 #include "gpu/cpu/kernel_abi.h"
 #include "kernels/pixel_lanes.h"
+#include "overlay/false_color_zones.h"
 
 namespace velotone::kernels {
 namespace {
 
 using namespace velotone::cpu::abi;
 
-// Lower IRE bounds of zones 2 to 16; zone 1 lies below the first.
-constexpr float zone_floors[] = {0, 4, 10, 18, 28, 38, 45, 52, 60, 70, 80, 90, 95, 100, 105};
-constexpr int zone_count = int(std::size(zone_floors)) + 1;
+using false_color::zone_floor_levels;
 
 // The zones (0 to 15) of four lumas: the number of zone floors at or below
-// each one's IRE value (below), so that a luma that is not a number is in
-// zone 0.
+// each one's level, so that a luma that is not a number is in zone 0.
 inline LaneMask zone_lanes(PixelLanes luma) {
-    const PixelLanes ire = (1023.0f * luma - 64.0f) / 876.0f * 100.0f;
     LaneMask zone{};
-    for (const float bound : zone_floors) zone -= ire >= bound;  // a lane at or above is -1
+    for (const float bound : zone_floor_levels) zone -= luma >= bound;  // a lane at or above is -1
     return zone;
 }
 
@@ -48,11 +44,13 @@ void paint_zones(const float* in, const float* palette, int32_t entries, float* 
 }
 
 // The zone of a pixel is read from its Rec. 709 luma on the signal as it
-// arrives (between the monitoring colour-space transforms), on the video
-// scale of the legend: full-range code values read with black at 64 and
-// white at 940 of 1023, so that the legend's 0..1 strip spans -7 to 109 IRE:
+// arrives (between the monitoring colour-space transforms), on the zone
+// scale of overlay/false_color_zones.h: full-range code values read with
+// black at 64 and white at 940 of 1023, so that the legend's 0..1 strip
+// spans -7 to 109 IRE:
 //   Y   = 0.2126 R + 0.7152 G + 0.0722 B
 //   IRE = (1023 Y - 64) / 876 * 100
+// Each zone's lower bound is compared as the level of its IRE value.
 // Zones (IRE, lower bound included) and palette entries:
 //    1  below 0     below black         0.28 0.16 0.31  dark violet
 //    2    0 -   4   black               0.16 0.36 0.53  deep blue
@@ -97,7 +95,7 @@ void false_color_rows(const Arguments& a, uint32_t begin, uint32_t end) {
     });
 }
 
-static_assert(zone_count == 16);
+static_assert(false_color::zone_count == 16);
 
 }  // namespace
 

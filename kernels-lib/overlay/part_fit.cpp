@@ -24,10 +24,14 @@ Filter filter_of(int32_t mode) {
     }
 }
 
-// out = the picture's levels of n bytes: the image decoder reads an 8-bit
-// picture's byte b as b / 256.
-void levels_of_bytes(const uint8_t* in, float* out, std::size_t n) {
-    for (std::size_t i = 0; i < n; ++i) out[i] = float(in[i]) * (1.0f / 256.0f);
+struct Channels {
+    float value[4] = {};
+};
+
+// out = the picture's levels of the bytes of n pixels: b gain + offset,
+// each channel with its own.
+void levels_of_bytes(const uint8_t* in, const Channels& gain, const Channels& offset, float* out, std::size_t n) {
+    for (std::size_t i = 0; i < 4 * n; ++i) out[i] = float(in[i]) * gain.value[i % 4] + offset.value[i % 4];
 }
 
 // The picture (picture size, every pixel 0 outside the part) fitted to the
@@ -37,10 +41,13 @@ void levels_of_bytes(const uint8_t* in, float* out, std::size_t n) {
 // horizontal taps. Taps that fall outside the part read 0, as the picture
 // holds there; destination pixel (x, y) of the window is pixel
 // (window.x + x, window.y + y) of the fitted picture.
+// The part's byte b reads as b gain + offset per channel (the image
+// decoder's b / 256 has gain 1/256, offset 0).
 // 0 part (8-bit, the picture's bytes), 1 destination (the window),
 // 2 uint2 picture size, 3 uint2 fitted size, 4 int2 part origin in the
 // picture, 5 int2 window origin in the fitted picture, 6 int32 resample
-// mode (0 bilinear, 1 bicubic, 2 smooth bicubic, 3 box average).
+// mode (0 bilinear, 1 bicubic, 2 smooth bicubic, 3 box average), 7 float4
+// gain, 8 float4 offset.
 void part_fit_rows(const Arguments& a, uint32_t begin, uint32_t end) {
     const TextureView& part = a.textures[0];
     const TextureView& dst = a.textures[1];
@@ -49,6 +56,7 @@ void part_fit_rows(const Arguments& a, uint32_t begin, uint32_t end) {
     const Origin2 part_at = value<Origin2>(a, 4), window_at = value<Origin2>(a, 5);
     if (picture.width == 0 || picture.height == 0 || fitted.width == 0 || fitted.height == 0) return;
     const Filter filter = filter_of(value<int32_t>(a, 6));
+    const Channels gain = value<Channels>(a, 7), offset = value<Channels>(a, 8);
     const AxisTable& across = cached_axis(filter, picture.width, fitted.width);
     const AxisTable& down = cached_axis(filter, picture.height, fitted.height);
     const uint32_t width = columns(a, dst);
@@ -68,7 +76,7 @@ void part_fit_rows(const Arguments& a, uint32_t begin, uint32_t end) {
             const float w = down.weight[tap];
             const int64_t row = int64_t(down.index[tap]) - part_at.y;
             if (w == 0.0f || row < 0 || row >= int64_t(part.height)) continue;
-            levels_of_bytes(row_pointer<uint8_t>(part, uint32_t(row), z), levels, part_floats);
+            levels_of_bytes(row_pointer<uint8_t>(part, uint32_t(row), z), gain, offset, levels, part.width);
             multiply_add(vertical, levels, w, part_floats);
         }
         for (uint32_t x = 0; x < width; ++x) {
@@ -95,6 +103,7 @@ void part_fit_rows(const Arguments& a, uint32_t begin, uint32_t end) {
 VELOTONE_KERNEL("kernel_part_fit", part_fit_rows, writes_own_rows_only, texture_argument("part", 0, Access::read),
                 texture_argument("destination", 1, Access::write), buffer_argument("picture_size", 2),
                 buffer_argument("fitted_size", 3), buffer_argument("part_origin", 4),
-                buffer_argument("window_origin", 5), buffer_argument("resample_mode", 6));
+                buffer_argument("window_origin", 5), buffer_argument("resample_mode", 6), buffer_argument("gain", 7),
+                buffer_argument("offset", 8));
 
 }  // namespace velotone::kernels

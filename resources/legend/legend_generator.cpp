@@ -4,9 +4,10 @@
 // places it back in its picture:
 //   gradient: the grey strip that the false-colour pass colours, level 255
 //             at its top row falling linearly to 0 at its bottom row;
-//   scale:    a translucent panel with rounded corners, three tick marks
-//             level with the strip's top, middle and bottom, and the labels
-//             "109", "50" and "0" beside them in a small bitmap font.
+//   scale:    a translucent panel with rounded corners, the labels "109",
+//             "50" and "0" in a small bitmap font, and beside each a tick
+//             mark at the strip's rows that hold the level it names on the
+//             zone scale (overlay/false_color_zones.h).
 //
 //   velotone-legend-generator gradient|scale <output.png>
 
@@ -23,6 +24,7 @@
 #include <opencv2/core.hpp>
 #include <opencv2/imgcodecs.hpp>
 
+#include "overlay/false_color_zones.h"
 #include "overlay/legend_layout.h"
 
 namespace {
@@ -36,18 +38,42 @@ constexpr uint8_t panel_grey = 127;
 constexpr uint8_t panel_alpha = 129;
 constexpr int tick_left = 145, tick_right = 162, tick_rows = 10;
 constexpr int label_right = 119, label_rows = 38;
+// How far the labels at the strip's ends may reach beyond it.
+constexpr int label_overhang = 3;
 
 struct Label {
     std::string_view text;
-    int tick_top;
-    int label_top;
+    double ire;
 };
-// The labels at the top and bottom sit inwards of their ticks so that they
-// stay on the panel; "50" is centred on its tick.
-constexpr std::array<Label, 3> labels{{{"109", 151, 148}, {"50", 1096, 1083}, {"0", 1999, 1974}}};
+constexpr std::array<Label, 3> labels{{{"109", 109.0}, {"50", 50.0}, {"0", 0.0}}};
 
 // The 8-bit level of strip row y.
 int strip_level(int y) { return int(std::lround(255.0 * (strip.bottom - y) / (strip.height() - 1))); }
+
+// The row edge where the strip crosses `level`: the top of the first row
+// (from the top) whose level is below it. The program reads the strip's
+// bytes as the zone scale's strip levels and its alpha as opaque, so the
+// crossing is the same over any picture.
+int crossing_edge(float level) {
+    using namespace velotone::false_color;
+    int y = strip.top;
+    while (y <= strip.bottom && float(strip_level(y)) * strip_level_gain + strip_level_offset >= level) ++y;
+    return y;
+}
+
+// The first of the tick's rows: centred on the crossing of the level it
+// names, and kept on the strip.
+int tick_top(const Label& label) {
+    const int edge = crossing_edge(float(velotone::false_color::level_of_ire(label.ire)));
+    return std::clamp(edge - tick_rows / 2, strip.top, strip.bottom + 1 - tick_rows);
+}
+
+// The first of the label's rows: centred on its tick, reaching no further
+// beyond the strip than label_overhang.
+int label_top(int tick) {
+    const int centred = tick + tick_rows / 2 - label_rows / 2;
+    return std::clamp(centred, strip.top - label_overhang, strip.bottom + label_overhang + 1 - label_rows);
+}
 
 // 5 x 7 glyphs of the digits the labels use, one string per row.
 struct Glyph {
@@ -140,8 +166,9 @@ cv::Mat paint_scale() {
     cv::Mat part = transparent_part(panel);
     paint_panel(part);
     for (const Label& label : labels) {
-        fill(part, panel, {tick_left, label.tick_top, tick_right, label.tick_top + tick_rows - 1}, {255, 255, 255, 255});
-        paint_label(part, label.text, label.label_top);
+        const int top = tick_top(label);
+        fill(part, panel, {tick_left, top, tick_right, top + tick_rows - 1}, {255, 255, 255, 255});
+        paint_label(part, label.text, label_top(top));
     }
     return part;
 }

@@ -95,10 +95,10 @@ std::shared_ptr<TextureHolder> image_cache::find_or_decode(const Key& key, Load&
     // asks for it.
     auto input = std::make_shared<TextureInput>(get_resident_command_queue(key.device),
                                                 TextureDesc::PixelFormat::rgba8uint);
-    Placement placement;
-    if (!load(*input, placement)) return nullptr;
+    Decoded decoded{std::move(input), {}, {}};
+    if (!load(*decoded.input, decoded.placement, decoded.levels)) return nullptr;
     textures_.max_load_factor(1.0f);
-    return textures_.emplace(key, Decoded{std::move(input), placement}).first->second.input->get_texture();
+    return textures_.emplace(key, std::move(decoded)).first->second.input->get_texture();
 }
 
 std::shared_ptr<TextureHolder> image_cache::get_texture_from_buffer(const void* command_queue, int32_t size_index,
@@ -114,7 +114,7 @@ std::shared_ptr<TextureHolder> image_cache::decode_bytes(const void* command_que
     const Key key = key_for(command_queue, size_index, space);
     const int key_code = int(KeyHash{}(key));
     try {
-        return find_or_decode(key, [&](TextureInput& input, Placement& placement) {
+        return find_or_decode(key, [&](TextureInput& input, Placement& placement, Levels& levels) {
             if (bytes.empty()) return false;
             Error error = load_upright(input, bytes);
             const std::optional<Placement> placed = error ? std::nullopt : place(*input.get_texture(), entry);
@@ -123,6 +123,7 @@ std::shared_ptr<TextureHolder> image_cache::decode_bytes(const void* command_que
                 log(" **** overlay cache error: %i: image buffer is not VALID. message = %s", key_code,
                     error.message().c_str());
             if (placed) placement = *placed;
+            if (entry) levels = entry->levels;
             return !error;
         });
     } catch (const std::exception& e) {
@@ -137,7 +138,7 @@ std::shared_ptr<TextureHolder> image_cache::get_texture_from_file(const void* co
     const std::lock_guard lock(mutex_);
     const Key key = key_for(command_queue, size_index, space);
     try {
-        return find_or_decode(key, [&](TextureInput& input, Placement& placement) {
+        return find_or_decode(key, [&](TextureInput& input, Placement& placement, Levels&) {
             std::ifstream stream(path, std::ios::binary);
             if (!stream) throw std::ios_base::failure("cannot open the file");
             const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(stream)), std::istreambuf_iterator<char>());
@@ -169,6 +170,7 @@ image_cache::Fit image_cache::get_fitted_texture(const void* command_queue, cons
                                   [&](const auto& entry) { return entry.second.input->get_texture() == part; });
     if (own == textures_.end()) return {};
     const Placement placement = own->second.placement;
+    const Levels levels = own->second.levels;
     const auto found = std::find_if(fitted_.begin(), fitted_.end(), [&](const Fitted& f) {
         return f.part == part.get() && f.width == width && f.height == height && f.resample_mode == resample_mode &&
                f.library_path == library_path;
@@ -186,7 +188,7 @@ image_cache::Fit image_cache::get_fitted_texture(const void* command_queue, cons
     desc.pixel_format = TextureDesc::PixelFormat::rgba32float;
     // On the part's own queue, the device's resident one, as the part is.
     const Fit fit{desc.make(part->get_command_queue()), window.left, window.bottom};
-    PartFitKernel(command_queue, part, placement, fit.texture, window, width, height, resample_mode,
+    PartFitKernel(command_queue, part, placement, levels, fit.texture, window, width, height, resample_mode,
                   wait_until_completed, library_path)
         .process();
     if (fitted_.size() == fitted_capacity) fitted_.erase(fitted_.begin());

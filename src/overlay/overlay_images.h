@@ -28,9 +28,19 @@ struct Placement {
     bool operator==(const Placement&) const = default;
 };
 
+// How the bytes b of a picture's drawn part read: each colour channel
+// offset + gain b, alpha alpha_gain b. By default as the image decoder
+// reads 8-bit pictures, b / 256.
+struct Levels {
+    float offset = 0.0f;
+    float gain = 1.0f / 256.0f;
+    float alpha_gain = 1.0f / 256.0f;
+    bool operator==(const Levels&) const = default;
+};
+
 // One picture compiled into the library, for one size class: the PNG bytes
-// of its drawn part, and where the part sits in the picture (its first
-// column and its top row counted from the picture's top).
+// of its drawn part, where the part sits in the picture (its first column
+// and its top row counted from the picture's top) and how its bytes read.
 struct image_entry {
     int32_t size_index;
     std::string name;
@@ -38,6 +48,7 @@ struct image_entry {
     uint32_t length;
     uint32_t picture_width, picture_height;
     uint32_t part_left, part_top;
+    Levels levels;
 };
 
 // The embedded false-colour legend: the grey strip that the false-colour
@@ -45,6 +56,9 @@ struct image_entry {
 // 3840 x 2160 RGBA pictures of which only a box is drawn
 // (overlay/legend_layout.h); the rows of each table (size indexes 0, 1, 2
 // for destinations up to 1024, up to 4096 and wider) carry the same file.
+// The strip's bytes read as the levels of the zone scale's strip
+// (overlay/false_color_zones.h), its alpha 255 as opaque, so that it hides
+// the picture behind it; the scale reads as the decoder reads it.
 const std::vector<image_entry>& gradient_images();
 const std::vector<image_entry>& scale_images();
 
@@ -57,7 +71,8 @@ int32_t size_index_for(const std::shared_ptr<TextureHolder>& texture);
 // the life of the cache: the queues of a device share its memory, so every
 // queue of the device is given the same texture (made on the device's
 // resident queue, which outlives them). A picture of the table is the part
-// its row places; any other picture is drawn whole. Every look-up, decode
+// its row places, read with the row's levels; any other picture is drawn
+// whole and read as the decoder reads it. Every look-up, decode
 // and insertion runs under the cache's mutex, so concurrent renders decode a
 // picture once and share it. Failures give an empty texture, are logged and
 // are not remembered.
@@ -127,6 +142,7 @@ private:
     struct Decoded {
         std::shared_ptr<TextureInput> input;
         Placement placement;
+        Levels levels;
     };
 
     Key key_for(const void* command_queue, int32_t size_index, const StreamSpace& space) const;

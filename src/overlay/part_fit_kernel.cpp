@@ -34,11 +34,13 @@ PartFitKernel::Window PartFitKernel::window_for(const overlay::Placement& placem
 }
 
 PartFitKernel::PartFitKernel(const void* command_queue, const std::shared_ptr<TextureHolder>& part,
-                             const overlay::Placement& placement, const std::shared_ptr<TextureHolder>& destination,
-                             const Window& window, std::size_t width, std::size_t height, int32_t resample_mode,
-                             bool wait_until_completed, const std::string& library_path)
+                             const overlay::Placement& placement, const overlay::Levels& levels,
+                             const std::shared_ptr<TextureHolder>& destination, const Window& window, std::size_t width,
+                             std::size_t height, int32_t resample_mode, bool wait_until_completed,
+                             const std::string& library_path)
     : Kernel(command_queue, "kernel_part_fit", part, destination, wait_until_completed, library_path),
-      placement_(placement), window_(window), width_(width), height_(height), resample_mode_(resample_mode) {}
+      placement_(placement), levels_(levels), window_(window), width_(width), height_(height),
+      resample_mode_(resample_mode) {}
 
 PartFitKernel::~PartFitKernel() = default;
 
@@ -48,6 +50,8 @@ void PartFitKernel::setup(CommandEncoder& encoder) {
     encoder.set(CommandEncoder::int2{int32_t(placement_.left), int32_t(placement_.bottom)}, 4);
     encoder.set(CommandEncoder::int2{int32_t(window_.left), int32_t(window_.bottom)}, 5);
     encoder.set(resample_mode_, 6);
+    encoder.set(math::float4{levels_.gain, levels_.gain, levels_.gain, levels_.alpha_gain}, 7);
+    encoder.set(math::float4{levels_.offset, levels_.offset, levels_.offset, 0.0f}, 8);
 }
 
 }  // namespace velotone

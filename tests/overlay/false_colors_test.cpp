@@ -106,8 +106,8 @@ struct LegendCase {
 class FalseColorLegendTest : public ::testing::TestWithParam<LegendCase> {};
 
 // With the scale on, the strip (x 163..222, y 151..2008 of the 3840 x 2160
-// legend, from its top) shows the zones in order from the bottom up, and the ticks and
-// labels are drawn over the coloured picture, untouched by it.
+// legend, from its top) shows the zones in order from the bottom up (where
+// the ticks and labels sit is the legend test's).
 TEST_P(FalseColorLegendTest, DrawsTheCentredLegendOverTheFrame) {
     const LegendCase& c = GetParam();
     GpuQueue queue;
@@ -136,7 +136,6 @@ TEST_P(FalseColorLegendTest, DrawsTheCentredLegendOverTheFrame) {
     EXPECT_EQ(at(192, 1985), palette_colour(0));   // strip bottom: below black
     EXPECT_EQ(at(192, 175), palette_colour(15));   // strip top: beyond 105 IRE
     EXPECT_EQ(at(192, 1110), palette_colour(7));   // strip middle, 49 IRE
-    for (const float channel : at(154, 1100)) EXPECT_GT(channel, 0.9f);  // the "50" tick, white
     // The strip runs through every zone in order from bottom to top (the fit
     // may waver by one zone right at a boundary).
     std::size_t highest = 0;

@@ -184,13 +184,15 @@ protected:
     Image scale = picture_rows(picture_of(overlay::scale_cache(), queue, overlay::scale_cache().get_texture(queue)));
 };
 
+// The strip's bytes fall from 255 at its top to 0 at its bottom and read as
+// the zone scale's strip levels, 1 to 0; it is opaque.
 TEST_F(LegendPictures, TheStripFallsFromWhiteToBlack) {
     for (const std::size_t y : {151u, 152u, 1080u, 2007u, 2008u}) {
         const int level = int(std::lround(255.0 * double(2008 - y) / 1857.0));
         for (const std::size_t x : {163u, 200u, 222u}) {
-            EXPECT_EQ(gradient.at(x, y, 0), decoded(level)) << x << ", " << y;
+            EXPECT_FLOAT_EQ(gradient.at(x, y, 0), float(level) / 255.0f) << x << ", " << y;
             EXPECT_EQ(gradient.at(x, y, 0), gradient.at(x, y, 2));
-            EXPECT_EQ(gradient.at(x, y, 3), decoded(255));
+            EXPECT_EQ(gradient.at(x, y, 3), 1.0f);
         }
     }
     const std::pair<std::size_t, std::size_t> outside[] = {{162, 1000}, {223, 1000}, {200, 150}, {200, 2009}, {2000, 1000}};
