@@ -21,7 +21,9 @@ constexpr uint32_t stripe_width = 4;
 //     on where ((x + y) / 4) is even.
 //   Otherwise the picture as a dimmed grey, so that the marks stand out:
 //     rgb = 0.25 + 0.5 * clamp(0.2126 R + 0.7152 G + 0.0722 B, 0, 1).
-// A value equal to a threshold is not marked. Alpha is kept.
+// A value equal to a threshold is not marked. Alpha is kept. The values and
+// thresholds are levels on the monitors' scale (overlay/monitor_levels.h):
+// black at 0, white at 1, as the false colours read them.
 // 0 source, 1 destination, 2 float low threshold, 3 float high threshold.
 void clipping_colors_rows(const Arguments& a, uint32_t begin, uint32_t end) {
     const TextureView& src = a.textures[0];

@@ -44,12 +44,11 @@ void paint_zones(const float* in, const float* palette, int32_t entries, float* 
 }
 
 // The zone of a pixel is read from its Rec. 709 luma on the signal as it
-// arrives (between the monitoring colour-space transforms), on the zone
-// scale of overlay/false_color_zones.h: full-range code values read with
-// black at 64 and white at 940 of 1023, so that the legend's 0..1 strip
-// spans -7 to 109 IRE:
+// arrives (between the monitoring colour-space transforms), on the
+// monitors' scale (overlay/monitor_levels.h, overlay/false_color_zones.h):
+// black at 0, white at 1.
 //   Y   = 0.2126 R + 0.7152 G + 0.0722 B
-//   IRE = (1023 Y - 64) / 876 * 100
+//   IRE = 100 Y
 // Each zone's lower bound is compared as the level of its IRE value.
 // Zones (IRE, lower bound included) and palette entries:
 //    1  below 0     below black         0.28 0.16 0.31  dark violet
@@ -58,7 +57,7 @@ void paint_zones(const float* in, const float* palette, int32_t entries, float* 
 //    4   10 -  18   deep shadows        0.30 0.59 0.65  teal
 //    5   18 -  28   shadows             0.42 0.60 0.63  grey teal
 //    6   28 -  38   low midtones        0.51 0.55 0.48  olive grey
-//    7   38 -  45   middle grey         0.48 0.70 0.35  green (18 % grey, about 41 IRE)
+//    7   38 -  45   middle grey         0.48 0.70 0.35  green
 //    8   45 -  52   upper midtones      0.59 0.64 0.59  grey
 //    9   52 -  60   skin                0.84 0.53 0.50  pink
 //   10   60 -  70   light skin          0.87 0.66 0.64  light pink
@@ -66,8 +65,8 @@ void paint_zones(const float* in, const float* palette, int32_t entries, float* 
 //   12   80 -  90   highlights          0.95 0.93 0.52  pale yellow
 //   13   90 -  95   bright highlights   1.00 0.97 0.33  yellow
 //   14   95 - 100   near white          0.95 0.65 0.23  orange
-//   15  100 - 105   super-white         0.93 0.27 0.18  red
-//   16  105 and up  clipped             0.80 0.10 0.05  dark red
+//   15  100 - 105   white and above     0.93 0.27 0.18  red
+//   16  105 and up  far above white     0.80 0.10 0.05  dark red
 // A pixel whose luma is not a number falls in zone 1. Zones beyond the
 // palette take its last colour; without a palette the picture is copied.
 // dst.rgb = palette[zone], dst.a = src.a.

@@ -4,17 +4,20 @@
 #include <string>
 
 #include "gpu/kernel.h"
+#include "overlay/monitor_levels.h"
 
 namespace velotone {
 
 // Clipping indication ("kernel_clipping_colors"): marks the channels of each
 // pixel that lie below the low threshold (crushed) or above the high one
-// (clipped) over a dimmed picture.
+// (clipped) over a dimmed picture. The thresholds are levels on the
+// monitors' scale (overlay/monitor_levels.h), which the false colours read
+// too; by default black and white.
 class ClippingColorsKernel : public Kernel {
 public:
     struct Options {
-        float low_threshold = 0.0f;
-        float high_threshold = 1.0f;
+        float low_threshold = float(monitor::black_level);
+        float high_threshold = float(monitor::white_level);
     };
 
     ClippingColorsKernel(const void* command_queue, const std::shared_ptr<TextureHolder>& source,

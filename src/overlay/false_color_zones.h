@@ -6,16 +6,17 @@
 
 #include <array>
 
+#include "overlay/monitor_levels.h"
+
 namespace velotone::false_color {
 
-// The levels of 0 and 100 IRE: full-range code values read on the video
-// scale, black at 64 and white at 940 of 1023, so that the levels 0 and 1
-// are -7.3 and 109.5 IRE.
-inline constexpr double black_level = 64.0 / 1023.0;
-inline constexpr double white_level = 940.0 / 1023.0;
-
-constexpr double level_of_ire(double ire) { return black_level + ire / 100.0 * (white_level - black_level); }
-constexpr double ire_of_level(double level) { return (level - black_level) / (white_level - black_level) * 100.0; }
+// IRE on the monitors' scale: 0 at black, 100 at white.
+constexpr double level_of_ire(double ire) {
+    return monitor::black_level + ire / 100.0 * (monitor::white_level - monitor::black_level);
+}
+constexpr double ire_of_level(double level) {
+    return (level - monitor::black_level) / (monitor::white_level - monitor::black_level) * 100.0;
+}
 
 inline constexpr int zone_count = 16;
 
@@ -33,10 +34,11 @@ inline constexpr std::array<float, zone_count - 1> zone_floor_levels = [] {
 }();
 
 // The levels of the legend strip's bottom and top rows, between which its
-// rows run linearly: the whole 0..1 signal, -7.3 to 109.5 IRE, so that the
-// strip shows every zone.
-inline constexpr double strip_bottom_level = 0.0;
-inline constexpr double strip_top_level = 1.0;
+// rows run linearly: -7.3 to 109.5 IRE, the span of 10-bit video codes 0 to
+// 1023 with black at 64 and white at 940, so that the strip shows every
+// zone, the below-black one and the top one each some rows tall.
+inline constexpr double strip_bottom_level = level_of_ire(-64.0 / 876.0 * 100.0);
+inline constexpr double strip_top_level = level_of_ire(959.0 / 876.0 * 100.0);
 // The strip's 8-bit byte b (0 at its bottom row, 255 at its top) reads as
 // strip_level_offset + strip_level_gain b.
 inline constexpr float strip_level_offset = float(strip_bottom_level);

@@ -21,8 +21,8 @@ using testing::upload;
 // The zone table: the lowest IRE level of zones 2 to 16.
 constexpr float zone_floors[] = {0, 4, 10, 18, 28, 38, 45, 52, 60, 70, 80, 90, 95, 100, 105};
 
-// The full-range signal whose video level is `ire`.
-float signal_at(float ire) { return (ire * 8.76f + 64.0f) / 1023.0f; }
+// The signal whose level is `ire`: black at 0, white at 1.
+float signal_at(float ire) { return ire / 100.0f; }
 
 std::array<float, 3> palette_colour(std::size_t zone) {
     const math::float3& c = false_color_palette().at(zone);
@@ -129,7 +129,7 @@ TEST_P(FalseColorLegendTest, DrawsTheCentredLegendOverTheFrame) {
     const auto at = [&](float lx, float ly) {
         return pixel(out, std::size_t(ox + lx * s), std::size_t(oy + (2160.0f - ly) * s));
     };
-    // Away from the legend the grey 0.5 (45.5 IRE) is in zone 8.
+    // Away from the legend the grey 0.5 (50 IRE) is in zone 8.
     EXPECT_EQ(pixel(out, c.width - 1, c.height / 2), palette_colour(7));
     // Sampled away from the strip's ends, which the fit blends with the
     // picture around them.

@@ -185,12 +185,14 @@ protected:
 };
 
 // The strip's bytes fall from 255 at its top to 0 at its bottom and read as
-// the zone scale's strip levels, 1 to 0; it is opaque.
+// the zone scale's strip levels, 109.5 to -7.3 IRE (a byte b as the 10-bit
+// video code 1023 b / 255 with black at 64 and white at 940); it is opaque.
 TEST_F(LegendPictures, TheStripFallsFromWhiteToBlack) {
     for (const std::size_t y : {151u, 152u, 1080u, 2007u, 2008u}) {
         const int level = int(std::lround(255.0 * double(2008 - y) / 1857.0));
+        const double video_code = 1023.0 * level / 255.0;
         for (const std::size_t x : {163u, 200u, 222u}) {
-            EXPECT_FLOAT_EQ(gradient.at(x, y, 0), float(level) / 255.0f) << x << ", " << y;
+            EXPECT_NEAR(gradient.at(x, y, 0), (video_code - 64.0) / 876.0, 1e-6) << x << ", " << y;
             EXPECT_EQ(gradient.at(x, y, 0), gradient.at(x, y, 2));
             EXPECT_EQ(gradient.at(x, y, 3), 1.0f);
         }

@@ -110,7 +110,7 @@ private:
 };
 
 // The zones of the false-colour map by their IRE range, and the colour each
-// paints (IRE = (1023 Y - 64) / 876 x 100 of the Rec. 709 luma Y).
+// paints (IRE = 100 Y of the Rec. 709 luma Y: black at 0, white at 1).
 struct Zone {
     float ire;  // a level inside the zone
     Colour colour;
@@ -125,7 +125,7 @@ constexpr Zone zones[] = {
 };
 constexpr int zone_count = int(std::size(zones));
 
-float luma_of_ire(float ire) { return (ire / 100.0f * 876.0f + 64.0f) / 1023.0f; }
+float luma_of_ire(float ire) { return ire / 100.0f; }
 
 // One band of columns per zone, right of the legend at the left edge (the
 // legend is fitted to the picture: a 16:9 picture keeps it at the edge); the
@@ -186,7 +186,14 @@ int zone_of(float ire) {
     return int(std::count_if(std::begin(zone_floors), std::end(zone_floors), [&](float floor) { return floor <= ire; }));
 }
 
-float ire_of(float luma) { return (1023.0f * luma - 64.0f) / 876.0f * 100.0f; }
+float ire_of(float luma) { return 100.0f * luma; }
+
+// The zone of a level: the count of zone floors whose level (the 32-bit
+// float nearest IRE / 100) is at or below it.
+int zone_of_level(float level) {
+    return int(std::count_if(std::begin(zone_floors), std::end(zone_floors),
+                             [&](float floor) { return float(double(floor) / 100.0) <= level; }));
+}
 
 // The chart's own pixels against the zone table: every pixel right of the
 // legend is painted in the colour of its luma's zone (pixels within a
@@ -213,9 +220,12 @@ TEST(ShippedRender, FalseColoursOfTheChartFollowTheZoneTable) {
                 ASSERT_NEAR(p[c], zones[zone].colour[c], 1e-6f) << "zone " << zone + 1 << " at " << x << ", " << y;
         }
     }
-    // The chart's ramp runs from black (below 0 IRE) to white (109 IRE):
-    // every zone is on it.
-    for (int zone = 0; zone < zone_count; ++zone) EXPECT_GT(painted[zone], 0) << "zone " << zone + 1;
+    // The chart's ramp runs from black (0 IRE) to white (100 IRE); right of
+    // the legend it starts at 6 IRE: every zone from 4 to 100 IRE is on it,
+    // nothing below black or beyond 105 IRE.
+    for (int zone = 2; zone <= 13; ++zone) EXPECT_GT(painted[zone], 0) << "zone " << zone + 1;
+    EXPECT_EQ(painted[0], 0);
+    EXPECT_EQ(painted[15], 0);
 }
 
 // What clipping indication makes of a pixel at (x, y) (y from the bottom):
@@ -298,6 +308,52 @@ TEST(ShippedRender, ClippingMarksClippedAndCrushedChannels) {
             const float* p = output.pixel(x, y);
             for (int c = 0; c < 3; ++c) ASSERT_NEAR(p[c], expected[c], 1e-6f) << "cell " << x / cell << " at " << x << ", " << y;
         }
+    }
+}
+
+// One level convention for both monitors, black at 0 and white at 1: flat
+// frames at and beside every boundary of either tool get the zone of their
+// level and the clipping mark of their thresholds, and the two agree:
+// below black is crushed and at or above white is clipped, a crushed frame
+// is in the black zone or below and a clipped one in the near-white zone or
+// above. A 0.03 frame is black (0-4 IRE) but not crushed, a 0.95 frame near
+// white (95-100 IRE) but not clipped.
+TEST(ShippedRender, FalseColoursAndClippingAgreeOnFlatFrames) {
+    const float low = 5.0f / 255.0f, high = 250.0f / 255.0f;
+    const float below = -1.0f;
+    const float levels[] = {-0.01f, std::nextafter(0.0f, below), 0.0f, std::nextafter(low, below), low, 0.03f,
+                            std::nextafter(0.04f, below), 0.04f, std::nextafter(0.95f, below), 0.95f, high,
+                            std::nextafter(high, 2.0f), std::nextafter(1.0f, below), 1.0f, std::nextafter(1.05f, below),
+                            1.05f, 1.2f};
+    enum class Mark { none, crushed, clipped };
+    ShippedRender false_colours, clipping;
+    ASSERT_TRUE(false_colours && clipping);
+    false_colours.set("falseColorEnabled", true);
+    clipping.set("clippingColorsEnabled", true);
+    const auto flat = [](float level) { return picture(16, 16, [&](int, int) -> Colour { return {level, level, level}; }); };
+    // Right of the legend: (12, 12) lies on a stripe of the crushed mark,
+    // (12, 8) between two.
+    const auto colour_at = [](const Image& image, int x, int y) {
+        const float* p = image.pixel(x, y);
+        return Colour{p[0], p[1], p[2]};
+    };
+    for (const float level : levels) {
+        SCOPED_TRACE(::testing::Message() << "level " << level);
+        const Colour painted = colour_at(false_colours.render(flat(level)), 12, 8);
+        const int zone = int(std::find_if(std::begin(zones), std::end(zones),
+                                          [&](const Zone& z) { return z.colour == painted; }) -
+                             std::begin(zones));
+        EXPECT_EQ(zone, zone_of_level(level));
+        const Image marked = clipping.render(flat(level));
+        const Colour on = colour_at(marked, 12, 12), off = colour_at(marked, 12, 8);
+        const Mark mark = on == Colour{1, 1, 1} ? (off == on ? Mark::clipped : Mark::crushed) : Mark::none;
+        EXPECT_EQ(mark, level < low ? Mark::crushed : level > high ? Mark::clipped : Mark::none);
+        // Below black is crushed, at or above white clipped; crushed is at most
+        // black, clipped at least near white.
+        EXPECT_TRUE(zone != 0 || mark == Mark::crushed);
+        EXPECT_TRUE(zone < 14 || mark == Mark::clipped);
+        EXPECT_TRUE(mark != Mark::crushed || zone <= 1);
+        EXPECT_TRUE(mark != Mark::clipped || zone >= 13);
     }
 }
 
