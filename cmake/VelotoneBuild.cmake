@@ -11,8 +11,12 @@ if(VELOTONE_ASAN AND VELOTONE_TSAN)
   message(FATAL_ERROR "VELOTONE_ASAN and VELOTONE_TSAN cannot be combined")
 endif()
 if(VELOTONE_ASAN)
-  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
-  add_link_options(-fsanitize=address,undefined)
+  # GCC leaves the float-to-integer overflow check out of "undefined"
+  # (clang has it in): a NaN or an out-of-range float converted to an
+  # integer is caught in both.
+  add_compile_options(-fsanitize=address,undefined,float-cast-overflow -fno-omit-frame-pointer
+                      -fno-sanitize-recover=undefined,float-cast-overflow)
+  add_link_options(-fsanitize=address,undefined,float-cast-overflow)
   # Clang's pointer-overflow check fires inside the JSON reader's bundled
   # stack (harmless arithmetic on a null base before the first allocation).
   if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")

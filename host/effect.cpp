@@ -112,6 +112,16 @@ std::vector<Message> Effect::messages() const {
     return messages_;
 }
 
+void Effect::set_persistent_message(std::optional<Message> message) {
+    std::lock_guard lock(mutex_);
+    persistent_message_ = std::move(message);
+}
+
+std::optional<Message> Effect::persistent_message() const {
+    std::lock_guard lock(mutex_);
+    return persistent_message_;
+}
+
 void Effect::collect_plugin_changes(bool collect) {
     std::lock_guard lock(mutex_);
     collecting_ = collect;

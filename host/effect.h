@@ -2,12 +2,14 @@
 
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "host/handle_registry.h"
 #include "host/image.h"
+#include "host/message.h"
 #include "host/param.h"
 #include "host/property_set.h"
 #include "ofx/api/ofx_image_effect.h"
@@ -16,13 +18,6 @@ namespace velotone::host {
 
 class Effect;
 class Plugin;
-
-// A message a plug-in posted through the message suite.
-struct Message {
-    std::string type;  // kOfxMessageError, kOfxMessageWarning, ...
-    std::string id;
-    std::string text;
-};
 
 // A clip of an effect. During a render an instance's clip holds the picture
 // it gives out: its pixels as the plug-in sees them (host memory, or a
@@ -111,6 +106,10 @@ public:
 
     void post(Message message);
     std::vector<Message> messages() const;
+    // The persistent message the plug-in set on this instance and has not
+    // cleared; none when there is none.
+    void set_persistent_message(std::optional<Message> message);
+    std::optional<Message> persistent_message() const;
 
     // While collecting, parameters the plug-in sets itself are noted, so the
     // host can report them as changes once the action has returned.
@@ -127,6 +126,7 @@ private:
     mutable std::mutex mutex_;
     std::vector<std::unique_ptr<ImageProperties>> images_;
     std::vector<Message> messages_;
+    std::optional<Message> persistent_message_;
     std::vector<std::string> plugin_changes_;
     bool collecting_ = false;
     double time_ = 0.0;

@@ -8,10 +8,12 @@ namespace velotone::host {
 
 // The host a plug-in sees: its description (name, label, abilities) and
 // the suites it offers, all at version 1: property, parameter, image
-// effect, memory, multi-thread and message.
+// effect, memory, multi-thread and message; the message suite also at
+// version 2 unless the options say otherwise.
 class Host {
 public:
     explicit Host(HostOptions options = {});
+    ~Host();
     Host(const Host&) = delete;
     Host& operator=(const Host&) = delete;
 

@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "host/action_scope.h"
+#include "host/host.h"
+#include "host/plugin.h"
 #include "host/suites.h"
 
 namespace velotone::host {
@@ -239,8 +241,26 @@ std::string format_text(const char* format, va_list args) {
     return text;
 }
 
-// The message goes with the running action, and to the effect it is about
-// (or the action's effect when the plug-in names none).
+// A posted message goes with the running action, to the effect it is about
+// and to the host's listener.
+void deliver(Effect* effect, const Message& posted) {
+    ActionScope* scope = ActionScope::current();
+    if (scope) {
+        scope->post(posted);
+    }
+    if (!effect && scope) {
+        effect = scope->effect();
+    }
+    if (effect) {
+        effect->post(posted);
+        if (const auto& listener = effect->plugin().host().options().message_listener) {
+            listener(posted);
+        }
+    }
+}
+
+// The message goes to the effect it is about (or the action's effect when
+// the plug-in names none).
 OfxStatus message(void* handle, const char* type, const char* id, const char* format, ...) {
     Effect* effect = lookup<Effect>(handle, HandleKind::Effect);
     if (handle && !effect) {
@@ -253,25 +273,54 @@ OfxStatus message(void* handle, const char* type, const char* id, const char* fo
     va_start(args, format);
     const Message posted{type, id ? id : "", format_text(format, args)};
     va_end(args);
-    ActionScope* scope = ActionScope::current();
-    if (scope) {
-        scope->post(posted);
-    }
-    if (!effect && scope) {
-        effect = scope->effect();
-    }
-    if (effect) {
-        effect->post(posted);
-    }
+    deliver(effect, posted);
     return std::string_view(type) == kOfxMessageQuestion ? kOfxStatReplyDefault : kOfxStatOK;
 }
 
-constexpr OfxMessageSuiteV1 kMessageSuite{message};
+// The instance a persistent message call names: an effect instance, never
+// null and never a descriptor.
+Effect* persistent_target(void* handle) {
+    Effect* effect = lookup<Effect>(handle, HandleKind::Effect);
+    return effect && effect->instance() ? effect : nullptr;
+}
+
+// Replaces the instance's persistent message: an error, a warning or a plain
+// message.
+OfxStatus setPersistentMessage(void* handle, const char* type, const char* id, const char* format, ...) {
+    Effect* effect = persistent_target(handle);
+    if (!effect) {
+        return kOfxStatErrBadHandle;
+    }
+    const bool kept_type = type && (std::string_view(type) == kOfxMessageError ||
+                                    std::string_view(type) == kOfxMessageWarning ||
+                                    std::string_view(type) == kOfxMessageMessage);
+    if (!kept_type || !format) {
+        return kOfxStatFailed;
+    }
+    va_list args;
+    va_start(args, format);
+    const Message posted{type, id ? id : "", format_text(format, args), true};
+    va_end(args);
+    effect->set_persistent_message(posted);
+    deliver(effect, posted);
+    return kOfxStatOK;
+}
+
+OfxStatus clearPersistentMessage(void* handle) {
+    Effect* effect = persistent_target(handle);
+    if (!effect) {
+        return kOfxStatErrBadHandle;
+    }
+    effect->set_persistent_message(std::nullopt);
+    return kOfxStatOK;
+}
+
+constexpr OfxMessageSuiteV2 kMessageSuite{message, setPersistentMessage, clearPersistentMessage};
 
 }  // namespace
 
 const OfxMemorySuiteV1* memory_suite() { return &kMemorySuite; }
 const OfxMultiThreadSuiteV1* multi_thread_suite() { return &kMultiThreadSuite; }
-const OfxMessageSuiteV1* message_suite() { return &kMessageSuite; }
+const OfxMessageSuiteV2* message_suite() { return &kMessageSuite; }
 
 }  // namespace velotone::host

@@ -1,12 +1,11 @@
 #include "gpu/texture_input.h"
 
-#include <algorithm>
 #include <iterator>
-#include <string_view>
 #include <opencv2/core.hpp>
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
+#include "gpu/image_header.h"
 #include "gpu/texture_holder.h"
 
 namespace velotone {
@@ -53,19 +52,11 @@ double opaque_value(int depth) {
     }
 }
 
-// Whether the bytes begin like a PNG, TIFF or JPEG file, the formats the
-// system's images come in. The image library picks its decoder by the first
-// bytes alone and also holds decoders for medical and other formats, one of
-// which ends the process on an assertion for a few crafted bytes: no other
-// decoder is given the bytes.
+// The formats the system's images come in: PNG, TIFF and JPEG. No other
+// decoder of the image library is given the bytes (see ImageFormat).
 bool known_image_format(const std::vector<uint8_t>& bytes) {
-    static constexpr std::string_view signatures[] = {
-        {"\x89PNG\r\n\x1a\n", 8},                                      // PNG
-        {"II\x2a\0", 4}, {"MM\0\x2a", 4}, {"II\x2b\0", 4}, {"MM\0\x2b", 4},  // TIFF, BigTIFF
-        {"\xff\xd8\xff", 3},                                             // JPEG
-    };
-    const std::string_view head(reinterpret_cast<const char*>(bytes.data()), std::min<std::size_t>(bytes.size(), 8));
-    return std::ranges::any_of(signatures, [&](std::string_view signature) { return head.starts_with(signature); });
+    const ImageFormat format = image_format_of(bytes);
+    return format == ImageFormat::png || format == ImageFormat::tiff || format == ImageFormat::jpeg;
 }
 
 // Decodes and brings the image to four channels of the target element type:

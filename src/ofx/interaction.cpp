@@ -96,6 +96,22 @@ void Interaction::changedParam(const OFX::InstanceChangedArgs& args, const std::
 
 State Interaction::make_render_state(const State& state, double) { return state; }
 
+void Interaction::note_stock_looks(const std::vector<StockLook>& looks) {
+    static constexpr char message_id[] = "velotone.stock";
+    std::lock_guard lock(mutex_);
+    const StockWarnings::Notices notices = stock_warnings_.update(looks);
+    if (!hasPersistentMessages()) {
+        for (const std::string& text : notices.first_warnings) sendMessage(OFX::Message::eMessageWarning, message_id, text);
+        return;
+    }
+    if (!notices.persistent) return;
+    if (notices.persistent->empty()) {
+        clearPersistentMessage();
+    } else {
+        setPersistentMessage(OFX::Message::eMessageWarning, message_id, *notices.persistent);
+    }
+}
+
 void Interaction::open_lut_generator() {
     std::lock_guard lock(mutex_);
     const std::string message = run_lut_generator(helper_site(user_), render_state_, write_preset);

@@ -8,6 +8,7 @@
 
 #include "ofx/context_table.h"
 #include "ofx/pipeline.h"
+#include "ofx/stock_warnings.h"
 #include "ofx/support/image_effect.h"
 #include "states/state.h"
 
@@ -42,6 +43,12 @@ public:
     // The State a render works from; a copy (the time is not used).
     virtual State make_render_state(const State& state, double time);
 
+    // After a render that mapped through `looks`: warns of each stock that
+    // went without its look, once until it loads again, as the instance's
+    // persistent warning where the host has persistent messages (cleared
+    // when every stock loads), else as a transient warning.
+    void note_stock_looks(const std::vector<StockLook>& looks);
+
     // Push buttons: run the LUT generator on a preset of the render State,
     // or the profile fetcher; each waits for the application to end and
     // reports failures to the user.
@@ -71,6 +78,7 @@ private:
     ContextSlots slots_;
     std::vector<std::shared_ptr<EffectContext>> contexts_;
     TimeCurves time_curves_;
+    StockWarnings stock_warnings_;
     std::shared_ptr<platform::User> user_;
     OFX::StrChoiceParam* precision_ = nullptr;
 };

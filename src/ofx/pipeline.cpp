@@ -11,6 +11,11 @@ std::shared_ptr<Filter> make_film_filter(const void* command_queue, const State&
     return std::make_shared<processor::Film>(command_queue, state);
 }
 
+std::vector<StockLook> stock_looks(const Filter& film) {
+    const auto* chain = dynamic_cast<const processor::Film*>(&film);
+    return chain ? chain->stock_looks() : std::vector<StockLook>{};
+}
+
 void TimeCurves::update(State& render_state) { holder_.update(render_state); }
 
 void clear_profile_caches() {

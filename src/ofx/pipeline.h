@@ -2,7 +2,9 @@
 
 #include <memory>
 #include <ostream>
+#include <vector>
 
+#include "processor/base.h"
 #include "processor/time_curve_holder.h"
 #include "states/error.h"
 #include "states/state.h"
@@ -25,6 +27,11 @@ namespace velotone::ofx {
 // destination and runs it once. With no stage in it the chain copies the
 // source into the destination on the device.
 std::shared_ptr<Filter> make_film_filter(const void* command_queue, const State& state);
+
+// The film and print stocks a film chain of make_film_filter maps through,
+// each with whether its tables loaded; empty for any other filter.
+using StockLook = processor::StockLook;
+std::vector<StockLook> stock_looks(const Filter& film);
 
 // An instance's random time curves of the animated tools: each render they
 // advance one step and write their values into the render State (never into

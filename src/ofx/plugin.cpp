@@ -41,6 +41,7 @@ void Plugin::render(const OFX::RenderArguments& args) {
         Processor processor(*this, source_clip(), output, args);
         processor.process();
         status = processor.status();
+        note_stock_looks(processor.stock_looks());
     } catch (const std::exception& error) {
         log(" *** Plugin::render error:  %s", error.what());
         sendMessage(OFX::Message::eMessageError, error.what(), error.what());

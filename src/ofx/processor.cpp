@@ -146,6 +146,7 @@ void Processor::processImagesMetal() {
         film->set_destination(destination_texture_);
         film->process();
         processed_ = true;
+        stock_looks_ = ofx::stock_looks(*film);
     } catch (const texture::memory_exception& error) {
         memory_failure("processImagesCUDA", error);
     } catch (const std::exception& error) {

@@ -3,10 +3,12 @@
 #include <exception>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "gpu/texture_holder.h"
 #include "ofx/image_holder.h"
 #include "ofx/image_transfer.h"
+#include "ofx/pipeline.h"
 #include "ofx/render_queue.h"
 #include "ofx/support/image_processor.h"
 #include "states/state.h"
@@ -50,6 +52,10 @@ public:
     // place.
     OfxStatus status() const { return status_; }
 
+    // The film and print stocks the frame's chain mapped through, once
+    // process() ran it.
+    const std::vector<StockLook>& stock_looks() const { return stock_looks_; }
+
 private:
     void construct(OFX::Clip* output_clip, const OFX::RenderArguments& args);
     // The uploaded source, or a black transparent picture of the
@@ -80,6 +86,7 @@ private:
     OfxStatus status_ = kOfxStatOK;
     // What the constructor could not do, thrown again by process().
     std::exception_ptr failure_;
+    std::vector<StockLook> stock_looks_;
     const std::string upload_kernel_ = "kernel_buffer_to_texture";
     const std::string download_kernel_ = "kernel_texture_to_buffer";
 };

@@ -49,27 +49,46 @@ void sync_folder(const std::string& path) {
     close(fd);
 }
 
-}  // namespace
+// What became of one replacement: the system's error number of the step that
+// failed (0 when the file was replaced) and whether the temporary file could
+// be made at all.
+struct Outcome {
+    int number = 0;
+    bool created = true;
+};
 
-WriteCall exchange_write_call(WriteCall call) { return write_call.exchange(call); }
-
-Error replace_file(const std::string& path, const std::vector<uint8_t>& bytes) {
+Outcome replace(const std::string& path, const uint8_t* data, std::size_t size) {
     const std::string temporary = temporary_name(path);
     const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0666);
-    if (fd < 0) return Error(602, error_message_format("file %s could not be opened or found", path.c_str()));
+    if (fd < 0) return {errno, false};
 
     // Each step runs only when the one before succeeded; errno is read
     // right after the first step that failed.
-    bool done = write_all(fd, bytes.data(), bytes.size()) && fsync(fd) == 0;
+    bool done = write_all(fd, data, size) && fsync(fd) == 0;
     int number = done ? 0 : errno;
     if (close(fd) != 0 && done) done = false, number = errno;
     if (done && std::rename(temporary.c_str(), path.c_str()) != 0) done = false, number = errno;
     if (done) {
         sync_folder(path);
-        return Error();
+        return {};
     }
     unlink(temporary.c_str());
-    return system_error(path, number);
+    return {number, true};
+}
+
+}  // namespace
+
+WriteCall exchange_write_call(WriteCall call) { return write_call.exchange(call); }
+
+Error replace_file(const std::string& path, const std::vector<uint8_t>& bytes) {
+    const Outcome outcome = replace(path, bytes.data(), bytes.size());
+    if (!outcome.created) return Error(602, error_message_format("file %s could not be opened or found", path.c_str()));
+    return outcome.number ? system_error(path, outcome.number) : Error();
+}
+
+std::error_code replace_file_contents(const std::string& path, std::span<const uint8_t> bytes) {
+    const Outcome outcome = replace(path, bytes.data(), bytes.size());
+    return outcome.number ? std::error_code(outcome.number, std::system_category()) : std::error_code();
 }
 
 }  // namespace velotone::platform

@@ -2,7 +2,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
+#include <system_error>
 #include <sys/types.h>
 #include <vector>
 
@@ -24,6 +26,11 @@ namespace velotone::platform {
 // writing, flushing or renaming fails. The temporary file is removed then and
 // the old file stays as it was.
 Error replace_file(const std::string& path, const std::vector<uint8_t>& bytes);
+
+// The same for a caller that words its own message: the system's error of
+// the step that failed (creating, writing, flushing or renaming), empty when
+// the file was replaced.
+std::error_code replace_file_contents(const std::string& path, std::span<const uint8_t> bytes);
 
 // The call through which replace_file writes its bytes: the system's write
 // unless another is put in (a test stands in a disk that is full). Returns

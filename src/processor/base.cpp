@@ -159,6 +159,16 @@ bool Base::transforms_bypassed(const State& state) {
     return !working && state.input.space.id == state.input.reference_space.id;
 }
 
+std::vector<StockLook> Base::stock_looks() const {
+    std::vector<StockLook> looks;
+    const auto note = [&](const auto& stage, StockLook::Kind kind) {
+        if (stage && is_enabled(stage)) looks.push_back({kind, stage->stock_id(), stage->has_tables()});
+    };
+    note(film_profile_, StockLook::Kind::film);
+    note(print_profile_, StockLook::Kind::print);
+    return looks;
+}
+
 void Base::update(const State& state) {
     const states::Input& input = state.input;
     const states::Print& print = state.print_options;

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "gpu/filter.h"
 #include "states/state.h"
@@ -32,6 +33,17 @@ class FilmDamageKernel;
 
 namespace processor {
 
+// A film or print stock that an enabled stage of the chain maps the picture
+// through, and whether its tables loaded (a stage without them passes the
+// picture through without the stock's look).
+struct StockLook {
+    enum class Kind { film, print };
+    Kind kind = Kind::film;
+    std::string id;
+    bool loaded = false;
+    bool operator==(const StockLook&) const = default;
+};
+
 // The film stage chain of one frame ("Base Filter"). The constructor builds
 // a stage only for a tool present in the State, in the chain's fixed order:
 // input transform, source boost, camera profile, chromatic-aberration
@@ -58,6 +70,10 @@ public:
     // stage that works in the working encoding is enabled and the source
     // is already in the colour-space list's default space.
     static bool transforms_bypassed(const State& state);
+
+    // The stocks of the enabled film profile and print profile stages, in
+    // chain order, as the last update() found them.
+    std::vector<StockLook> stock_looks() const;
 
 private:
     // Before a masked effect takes the State: while overscan is off it works

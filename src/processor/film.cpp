@@ -39,6 +39,8 @@ void Film::update(const State& state) {
     post_->update(state);
 }
 
+std::vector<StockLook> Film::stock_looks() const { return base_->stock_looks(); }
+
 void Film::set_aux_texture(const std::shared_ptr<TextureHolder>& texture) { base_->set_aux_texture(texture); }
 
 }  // namespace velotone::processor

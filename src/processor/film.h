@@ -4,11 +4,11 @@
 #include <string>
 
 #include "gpu/filter.h"
+#include "processor/base.h"
 #include "states/state.h"
 
 namespace velotone::processor {
 
-class Base;
 class Post;
 
 // The whole per-frame pipeline ("Film Filter"): the base chain, then the
@@ -38,6 +38,9 @@ public:
     // Re-feeds both chains.
     void update(const State& state);
     void set_aux_texture(const std::shared_ptr<TextureHolder>& texture);
+
+    // The film and print stocks the frame maps through (Base::stock_looks).
+    std::vector<StockLook> stock_looks() const;
 
     const std::shared_ptr<Base>& base() const { return base_; }
     const std::shared_ptr<Post>& post() const { return post_; }

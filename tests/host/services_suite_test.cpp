@@ -5,6 +5,7 @@
 #include <mutex>
 #include <set>
 #include <thread>
+#include <vector>
 
 #include "host/action_scope.h"
 #include "suite_fixture.h"
@@ -14,7 +15,7 @@ namespace {
 
 const OfxMemorySuiteV1& memory() { return *host::memory_suite(); }
 const OfxMultiThreadSuiteV1& threads() { return *host::multi_thread_suite(); }
-const OfxMessageSuiteV1& messages() { return *host::message_suite(); }
+const OfxMessageSuiteV2& messages() { return *host::message_suite(); }
 
 TEST(FetchSuite, OffersVersionOneOfEachSuiteToItsOwnHostOnly) {
     host::Host host;
@@ -22,8 +23,21 @@ TEST(FetchSuite, OffersVersionOneOfEachSuiteToItsOwnHostOnly) {
     for (const char* name : {kOfxPropertySuite, kOfxParameterSuite, kOfxImageEffectSuite, kOfxMemorySuite,
                              kOfxMultiThreadSuite, kOfxMessageSuite}) {
         EXPECT_NE(record->fetchSuite(record->host, name, 1), nullptr) << name;
+        EXPECT_EQ(record->fetchSuite(record->host, name, 3), nullptr) << name;
+    }
+    for (const char* name : {kOfxPropertySuite, kOfxParameterSuite, kOfxImageEffectSuite, kOfxMemorySuite,
+                             kOfxMultiThreadSuite}) {
         EXPECT_EQ(record->fetchSuite(record->host, name, 2), nullptr) << name;
     }
+    // The message suite's version 2 is the same record, which begins as
+    // version 1's; a host made without persistent messages offers version 1
+    // alone.
+    EXPECT_EQ(record->fetchSuite(record->host, kOfxMessageSuite, 2), record->fetchSuite(record->host, kOfxMessageSuite, 1));
+    host::HostOptions version_one;
+    version_one.persistent_messages = false;
+    host::Host plain(version_one);
+    EXPECT_EQ(plain.record()->fetchSuite(plain.record()->host, kOfxMessageSuite, 2), nullptr);
+    EXPECT_NE(plain.record()->fetchSuite(plain.record()->host, kOfxMessageSuite, 1), nullptr);
     EXPECT_EQ(record->fetchSuite(record->host, "OfxInteractSuite", 1), nullptr);
     EXPECT_EQ(record->fetchSuite(nullptr, kOfxPropertySuite, 1), nullptr);
     host::PropertySet other;
@@ -121,6 +135,48 @@ TEST(MessageSuite, MessagesGoWithTheActionAndTheirEffect) {
     int other = 0;
     EXPECT_EQ(messages().message(&other, kOfxMessageError, "", "x"), kOfxStatErrBadHandle);
     EXPECT_EQ(messages().message(nullptr, kOfxMessageError, "", nullptr), kOfxStatErrValue);
+}
+
+TEST(MessageSuite, APersistentMessageStaysWithItsInstanceUntilCleared) {
+    std::vector<host::Message> heard;
+    host::HostOptions listening;
+    listening.message_listener = [&](const host::Message& message) { heard.push_back(message); };
+    SuiteFixture fixture(listening);
+    host::Effect& instance = fixture.instantiate();
+    void* handle = instance.handle();
+    EXPECT_EQ(messages().setPersistentMessage(handle, kOfxMessageWarning, "stock", "%s is missing", "vision"), kOfxStatOK);
+    ASSERT_TRUE(instance.persistent_message());
+    EXPECT_EQ(instance.persistent_message()->text, "vision is missing");
+    EXPECT_EQ(instance.persistent_message()->type, kOfxMessageWarning);
+    // A second one replaces the first.
+    EXPECT_EQ(messages().setPersistentMessage(handle, kOfxMessageError, "", "broken"), kOfxStatOK);
+    EXPECT_EQ(instance.persistent_message()->text, "broken");
+    EXPECT_EQ(messages().clearPersistentMessage(handle), kOfxStatOK);
+    EXPECT_FALSE(instance.persistent_message());
+    EXPECT_EQ(messages().clearPersistentMessage(handle), kOfxStatOK) << "clearing nothing is no error";
+
+    // Persistent messages reach the effect's list and the listener as they
+    // are set, marked persistent; transient ones too.
+    EXPECT_EQ(messages().message(handle, kOfxMessageLog, "", "noted"), kOfxStatOK);
+    ASSERT_EQ(heard.size(), 3u);
+    EXPECT_TRUE(heard[0].persistent);
+    EXPECT_EQ(heard[1].text, "broken");
+    EXPECT_FALSE(heard[2].persistent);
+    EXPECT_EQ(instance.messages().size(), 3u);
+
+    // Only an instance takes one, of the three kept types.
+    int other = 0;
+    for (void* bad : {static_cast<void*>(nullptr), static_cast<void*>(&other),
+                      static_cast<void*>(fixture.descriptor.handle())}) {
+        EXPECT_EQ(messages().setPersistentMessage(bad, kOfxMessageError, "", "x"), kOfxStatErrBadHandle);
+        EXPECT_EQ(messages().clearPersistentMessage(bad), kOfxStatErrBadHandle);
+    }
+    for (const char* type : {kOfxMessageFatal, kOfxMessageLog, kOfxMessageQuestion, "OfxMessageOther"}) {
+        EXPECT_EQ(messages().setPersistentMessage(handle, type, "", "x"), kOfxStatFailed) << type;
+    }
+    EXPECT_EQ(messages().setPersistentMessage(handle, nullptr, "", "x"), kOfxStatFailed);
+    EXPECT_EQ(messages().setPersistentMessage(handle, kOfxMessageWarning, "", nullptr), kOfxStatFailed);
+    EXPECT_FALSE(instance.persistent_message());
 }
 
 }  // namespace

@@ -16,6 +16,9 @@ namespace velotone::testing {
 // descriptor to define on and, once `instantiate` ran, an instance made
 // from it. The plug-in record is never called.
 struct SuiteFixture {
+    SuiteFixture() = default;
+    explicit SuiteFixture(host::HostOptions options) : host(std::move(options)) {}
+
     static OfxStatus no_entry(const char*, const void*, OfxPropertySetHandle, OfxPropertySetHandle) {
         return kOfxStatReplyDefault;
     }

@@ -2,12 +2,20 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
 #include <filesystem>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <opencv2/core.hpp>
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
+
+#include "gpu/image_header.h"
+#include "platform/replace_file.h"
 
 namespace velotone::render {
 
@@ -25,6 +33,14 @@ Format format_of(const std::string& path) {
     return Format::Unknown;
 }
 
+const char* encoder_extension(Format format) {
+    switch (format) {
+        case Format::Png: return ".png";
+        case Format::Tiff: return ".tif";
+        default: return ".exr";
+    }
+}
+
 // OpenCV reads and writes OpenEXR only when this is set before its first
 // use; some builds need it.
 void enable_openexr() {
@@ -34,56 +50,107 @@ void enable_openexr() {
 
 Error io_error(const std::string& text) { return Error(1, text); }
 
-// Rows of `mat` are top down, rows of the host image bottom up.
-void copy_rows(const cv::Mat& top_down, host::Image& image) {
-    for (int y = 0; y < image.height(); ++y) {
-        const float* row = top_down.ptr<float>(image.height() - 1 - y);
-        std::copy(row, row + size_t(image.width()) * 4, image.pixel(0, y));
+// A file opened for reading, closed when it goes.
+class OpenFile {
+public:
+    explicit OpenFile(const std::string& path)
+        : fd_(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)), number_(fd_ < 0 ? errno : 0) {}
+    ~OpenFile() {
+        if (fd_ >= 0) ::close(fd_);
     }
+    OpenFile(const OpenFile&) = delete;
+    OpenFile& operator=(const OpenFile&) = delete;
+
+    int fd() const { return fd_; }
+    int error_number() const { return number_; }
+
+private:
+    int fd_;
+    int number_;
+};
+
+// Why a path that is not a regular file cannot be read as a picture.
+std::string not_a_file(const struct stat& info) {
+    if (S_ISDIR(info.st_mode)) return "it is a folder, not a file";
+    if (S_ISFIFO(info.st_mode)) return "it is a named pipe (FIFO), not a file";
+    if (S_ISCHR(info.st_mode) || S_ISBLK(info.st_mode)) return "it is a device, not a file";
+    if (S_ISSOCK(info.st_mode)) return "it is a socket, not a file";
+    return "it is not a regular file";
+}
+
+ImageBytesReader file_reader(int fd) {
+    return [fd](uint64_t offset, std::size_t size, uint8_t* into) {
+        std::size_t filled = 0;
+        while (filled < size) {
+            const ssize_t got = ::pread(fd, into + filled, size - filled, off_t(offset + filled));
+            if (got < 0 && errno == EINTR) continue;
+            if (got <= 0) return false;
+            filled += std::size_t(got);
+        }
+        return true;
+    };
+}
+
+std::string size_text(uint64_t width, uint64_t height) { return std::to_string(width) + " x " + std::to_string(height); }
+
+// in.rgba = scale * (the decoded row's channels in RGBA order), one row at a
+// time into the host picture (rows bottom up), so that the picture is held
+// once as floats beside the decoded file.
+void convert_rows(const cv::Mat& decoded, double scale, int code, host::Image& image) {
+    cv::parallel_for_(cv::Range(0, decoded.rows), [&](const cv::Range& rows) {
+        cv::Mat scaled;
+        for (int y = rows.start; y < rows.end; ++y) {
+            decoded.row(y).convertTo(scaled, CV_32F, scale);
+            cv::Mat target(1, decoded.cols, CV_32FC4, image.pixel(0, image.height() - 1 - y));
+            cv::cvtColor(scaled, target, code);
+        }
+    });
 }
 
 }  // namespace
 
-Expected<Picture> read_picture(const std::string& path) {
+Expected<Picture> read_picture(const std::string& path, uint64_t largest_extent) {
     enable_openexr();
-    std::error_code ignored;
-    if (!std::filesystem::is_regular_file(path, ignored)) {
-        return unexpected_error(io_error("cannot read '" + path + "': no such file"));
+    const auto refuse = [&](const std::string& why) { return unexpected_error(io_error("cannot read '" + path + "': " + why)); };
+    const OpenFile file(path);
+    if (file.fd() < 0) return refuse(file.error_number() == ENOENT ? "no such file" : std::strerror(file.error_number()));
+    struct stat info {};
+    if (fstat(file.fd(), &info) != 0) return refuse(std::strerror(errno));
+    if (!S_ISREG(info.st_mode)) return refuse(not_a_file(info));
+    const auto header = read_image_header(file_reader(file.fd()), uint64_t(info.st_size));
+    if (!header) return refuse(header.error().message());
+    if (header->width > largest_extent || header->height > largest_extent) {
+        return refuse("its " + size_text(header->width, header->height) + " pixels are more than the " +
+                      size_text(largest_extent, largest_extent) + " the compute device takes");
     }
     cv::Mat decoded;
     try {
-        decoded = cv::imread(path, cv::IMREAD_UNCHANGED);
+        // Through the descriptor already checked, not the path again: the
+        // decoder reads the very file whose header was read.
+        decoded = cv::imread("/proc/self/fd/" + std::to_string(file.fd()), cv::IMREAD_UNCHANGED);
     } catch (const cv::Exception& error) {
-        return unexpected_error(io_error("cannot read '" + path + "': " + error.what()));
+        return refuse(error.what());
     }
-    if (decoded.empty()) {
-        return unexpected_error(io_error("cannot read '" + path + "': not a picture this program can decode"));
-    }
+    if (decoded.empty()) return refuse("not a picture this program can decode");
     Picture picture;
     double scale = 1.0;
     switch (decoded.depth()) {
         case CV_8U: picture.depth = Depth::UInt8; scale = 1.0 / 255.0; break;
         case CV_16U: picture.depth = Depth::UInt16; scale = 1.0 / 65535.0; break;
-        case CV_32F: picture.depth = Depth::Float; break;
-        case CV_64F: picture.depth = Depth::Float; decoded.convertTo(decoded, CV_32F); break;
-        default:
-            return unexpected_error(io_error("cannot read '" + path + "': its pixel type is not 8-bit, 16-bit or float"));
+        case CV_32F:
+        case CV_64F: picture.depth = Depth::Float; break;
+        default: return refuse("its pixel type is not 8-bit, 16-bit or float");
     }
-    cv::Mat rgba;
+    int code = cv::COLOR_GRAY2RGBA;
     switch (decoded.channels()) {
-        case 1: cv::cvtColor(decoded, rgba, cv::COLOR_GRAY2RGBA); break;
-        case 3: cv::cvtColor(decoded, rgba, cv::COLOR_BGR2RGBA); break;
-        case 4: cv::cvtColor(decoded, rgba, cv::COLOR_BGRA2RGBA); picture.alpha = true; break;
-        default:
-            return unexpected_error(io_error("cannot read '" + path + "': it has " +
-                                             std::to_string(decoded.channels()) + " channels"));
+        case 1: break;
+        case 3: code = cv::COLOR_BGR2RGBA; break;
+        case 4: code = cv::COLOR_BGRA2RGBA; picture.alpha = true; break;
+        default: return refuse("it has " + std::to_string(decoded.channels()) + " channels");
     }
-    // An alpha channel that cvtColor adds holds the depth's maximum, which
-    // the scale turns into 1.
-    cv::Mat floats;
-    rgba.convertTo(floats, CV_32FC4, scale);
-    picture.image = host::Image(floats.cols, floats.rows);
-    copy_rows(floats, picture.image);
+    // An alpha channel that the colour conversion adds to float rows is 1.
+    picture.image = host::Image(decoded.cols, decoded.rows);
+    convert_rows(decoded, scale, code, picture.image);
     return picture;
 }
 
@@ -105,31 +172,37 @@ Error write_picture(const std::string& path, const host::Image& image, Depth dep
     } else if (format == Format::Png && depth == Depth::Float) {
         depth = Depth::UInt16;
     }
-    cv::Mat top_down(image.height(), image.width(), CV_32FC4);
-    for (int y = 0; y < image.height(); ++y) {
-        const float* row = image.pixel(0, image.height() - 1 - y);
-        std::copy(row, row + size_t(image.width()) * 4, top_down.ptr<float>(y));
-    }
-    cv::Mat ordered;
-    cv::cvtColor(top_down, ordered, alpha ? cv::COLOR_RGBA2BGRA : cv::COLOR_RGBA2BGR);
-    cv::Mat stored;
-    std::vector<int> parameters;
-    switch (depth) {
-        case Depth::UInt8: ordered.convertTo(stored, CV_8U, 255.0); break;
-        case Depth::UInt16: ordered.convertTo(stored, CV_16U, 65535.0); break;
-        case Depth::Float:
-            stored = ordered;
-            if (format == Format::Exr) {
-                parameters = {cv::IMWRITE_EXR_TYPE, cv::IMWRITE_EXR_TYPE_FLOAT};
-            }
-            break;
-    }
+    const int channels = alpha ? 4 : 3;
+    const int element = depth == Depth::UInt8 ? CV_8U : depth == Depth::UInt16 ? CV_16U : CV_32F;
+    const double scale = depth == Depth::UInt8 ? 255.0 : depth == Depth::UInt16 ? 65535.0 : 1.0;
+    std::vector<uchar> encoded;
     try {
-        if (!cv::imwrite(path, stored, parameters)) {
-            return io_error("cannot write '" + path + "'");
+        // stored = scale * (the picture's rows top down, in BGR(A) order),
+        // one row at a time; integer depths saturate.
+        cv::Mat stored(image.height(), image.width(), CV_MAKETYPE(element, channels));
+        cv::parallel_for_(cv::Range(0, image.height()), [&](const cv::Range& rows) {
+            cv::Mat ordered;
+            for (int y = rows.start; y < rows.end; ++y) {
+                const cv::Mat row(1, image.width(), CV_32FC4, const_cast<float*>(image.pixel(0, image.height() - 1 - y)));
+                cv::cvtColor(row, ordered, alpha ? cv::COLOR_RGBA2BGRA : cv::COLOR_RGBA2BGR);
+                cv::Mat target = stored.row(y);
+                ordered.convertTo(target, element, scale);
+            }
+        });
+        std::vector<int> parameters;
+        if (format == Format::Exr) {
+            parameters = {cv::IMWRITE_EXR_TYPE, cv::IMWRITE_EXR_TYPE_FLOAT};
+        }
+        if (!cv::imencode(encoder_extension(format), stored, encoded, parameters)) {
+            return io_error("cannot write '" + path + "': the picture could not be encoded");
         }
     } catch (const cv::Exception& error) {
         return io_error("cannot write '" + path + "': " + error.what());
+    }
+    // A temporary file renamed into place: a write that fails leaves no
+    // partial file and any earlier file as it was.
+    if (const std::error_code error = platform::replace_file_contents(path, encoded)) {
+        return io_error("cannot write '" + path + "': " + error.message());
     }
     return {};
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "host/image.h"
@@ -18,9 +19,13 @@ struct Picture {
     bool alpha = false;
 };
 
-// Reads a picture through OpenCV: PNG, TIFF and OpenEXR, grey or colour,
-// with or without alpha, 8-bit, 16-bit or float.
-Expected<Picture> read_picture(const std::string& path);
+// Reads a picture through OpenCV: PNG, TIFF, JPEG and OpenEXR, grey or
+// colour, with or without alpha, 8-bit, 16-bit or float. Before anything is
+// decoded the path must name a regular file (the error says what it is
+// otherwise), begin with one of these formats' signatures and declare in its
+// header a size of at most `largest_extent` pixels a side (the renderer
+// gives its compute device's limit); a JPEG cut short is refused.
+Expected<Picture> read_picture(const std::string& path, uint64_t largest_extent = UINT64_MAX);
 
 // Whether `path` names a format write_picture writes: .png, .tif, .tiff or
 // .exr; the error says which extensions serve.
@@ -28,7 +33,9 @@ Error check_output_format(const std::string& path);
 
 // Writes the picture in the format of the path's extension, at `depth` where
 // the format holds it (PNG stores float as 16-bit, OpenEXR always float);
-// integer depths clamp to 0..1 first.
+// integer depths clamp to 0..1 first. The file is written whole beside the
+// path and renamed into place; a failure leaves no partial file and says why
+// in the system's words.
 Error write_picture(const std::string& path, const host::Image& image, Depth depth, bool alpha);
 
 }  // namespace velotone::render

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "messages.h"
 #include "options.h"
 #include "render_job.h"
 
@@ -12,24 +13,8 @@ namespace {
 
 // Failures are reported on one line, whatever line breaks a plug-in's
 // message holds.
-std::string one_line(const std::string& text) {
-    std::string line;
-    for (char c : text) {
-        const bool space = c == '\n' || c == '\r' || c == '\t' || c == ' ';
-        if (!space) {
-            line += c;
-        } else if (!line.empty() && line.back() != ' ') {
-            line += ' ';
-        }
-    }
-    while (!line.empty() && line.back() == ' ') {
-        line.pop_back();
-    }
-    return line;
-}
-
 int fail(const velotone::Error& error) {
-    std::cerr << "velotone-render: " << one_line(error.message()) << "\n";
+    std::cerr << "velotone-render: " << velotone::render::one_line(error.message()) << "\n";
     return 1;
 }
 
@@ -44,7 +29,7 @@ int main(int argc, char** argv) {
         std::cout << velotone::render::usage();
         return 0;
     }
-    if (velotone::Error error = velotone::render::run(*options, std::cout)) {
+    if (velotone::Error error = velotone::render::run(*options, std::cout, std::cerr)) {
         return fail(error);
     }
     return 0;

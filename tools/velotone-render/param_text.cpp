@@ -110,6 +110,35 @@ Expected<host::ParamValue> parse_value(const host::ParamInfo& param, const std::
     return unexpected_error(bad_value(param, text, "a " + std::string(kind_name(type)) + " takes no value"));
 }
 
+std::string range_text(const host::ParamInfo& param) {
+    return "range " + host::to_text(*param.minimum) + " .. " + host::to_text(*param.maximum);
+}
+
+host::ParamValue in_range(const host::ParamInfo& param, const host::ParamValue& value) {
+    // Each end that the parameter has; an unbounded end leaves the value.
+    const auto clamp = [](auto number, const std::optional<host::ParamValue>& low,
+                          const std::optional<host::ParamValue>& high, auto pick) {
+        if (low) number = std::max(number, pick(*low));
+        if (high) number = std::min(number, pick(*high));
+        return number;
+    };
+    if (const auto* number = std::get_if<double>(&value)) {
+        return clamp(*number, param.minimum, param.maximum, [](const host::ParamValue& end) { return std::get<double>(end); });
+    }
+    if (const auto* pair = std::get_if<host::Double2>(&value)) {
+        host::Double2 kept = *pair;
+        for (std::size_t i = 0; i < 2; ++i) {
+            kept[i] = clamp(kept[i], param.minimum, param.maximum,
+                            [i](const host::ParamValue& end) { return std::get<host::Double2>(end)[i]; });
+        }
+        return kept;
+    }
+    if (const auto* number = std::get_if<int>(&value); number && param.type == kOfxParamTypeInteger) {
+        return clamp(*number, param.minimum, param.maximum, [](const host::ParamValue& end) { return std::get<int>(end); });
+    }
+    return value;
+}
+
 bool is_listed(const host::ParamInfo& param) {
     return param.type != kOfxParamTypePage && param.type != kOfxParamTypeGroup;
 }
@@ -120,7 +149,7 @@ std::string describe_for_listing(const host::ParamInfo& param) {
         line += "  default " + default_text(param);
     }
     if (param.minimum && param.maximum) {
-        line += "  range " + host::to_text(*param.minimum) + " .. " + host::to_text(*param.maximum);
+        line += "  " + range_text(param);
     }
     if (param.increment) {
         line += "  step " + host::to_text(*param.increment);

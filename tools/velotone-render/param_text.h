@@ -14,6 +14,13 @@ namespace velotone::render {
 // for a string. The error says what the parameter takes.
 Expected<host::ParamValue> parse_value(const host::ParamInfo& param, const std::string& text);
 
+// The value the host keeps of `value`: a number clamped to the parameter's
+// range (each of a pair's numbers to its own), anything else as it is.
+host::ParamValue in_range(const host::ParamInfo& param, const host::ParamValue& value);
+
+// "range <minimum> .. <maximum>", for a parameter with both.
+std::string range_text(const host::ParamInfo& param);
+
 // One line of --list-params: name, kind, default, range, step, page and
 // options.
 std::string describe_for_listing(const host::ParamInfo& param);

@@ -5,12 +5,14 @@
 #include <memory>
 
 #include "chart.h"
+#include "gpu/metal/context.h"
 #include "host/bundle.h"
 #include "host/host.h"
 #include "host/instance.h"
 #include "host/plugin.h"
 #include "host/software_gpu.h"
 #include "image_io.h"
+#include "messages.h"
 #include "ofx/api/ofx_image_effect.h"
 #include "param_text.h"
 
@@ -20,28 +22,42 @@ namespace {
 
 Error tool_error(const std::string& text) { return Error(1, text); }
 
-Expected<Picture> source_picture(const Options& options) {
+Expected<Picture> source_picture(const Options& options, uint64_t largest_extent) {
     if (options.input) {
-        return read_picture(*options.input);
+        return read_picture(*options.input, largest_extent);
     }
     return Picture{make_test_chart(), Depth::UInt8, false};
 }
 
-Error apply_settings(host::Instance& instance, const Options& options) {
+// The largest width and height of a picture the compute device takes.
+uint64_t device_extent(host::GpuRenderer& gpu) {
+    return metal::Context(gpu.command_queue()).get_texture_size_limit(TextureDesc::Type::i2D).width;
+}
+
+Error apply_settings(host::Instance& instance, const Options& options, const MessagePrinter& messages,
+                     std::ostream& notes) {
     for (const auto& [name, text] : options.settings) {
         auto param = instance.param(name);
         if (!param) {
             return tool_error("unknown parameter '" + name + "' (see --list-params)");
         }
         if (param->type == kOfxParamTypePushButton) {
+            const int errors = messages.errors();
             if (Error error = instance.press(name)) {
                 return error;
+            }
+            if (messages.errors() > errors) {
+                return tool_error("pressing " + name + ": the plug-in reported an error (see above)");
             }
             continue;
         }
         auto value = parse_value(*param, text);
         if (!value) {
             return value.error();
+        }
+        if (const auto used = in_range(*param, *value); used != *value) {
+            notes << "velotone-render: note: " << name << "=" << text << " is out of range; " << host::to_text(used)
+                  << " is used" << (param->minimum && param->maximum ? " (" + range_text(*param) + ")" : "") << "\n";
         }
         if (Error error = instance.set_value(name, *value)) {
             return error;
@@ -102,14 +118,16 @@ std::string frame_path(const std::string& output, int index, int count) {
     return (path.parent_path() / (path.stem().string() + number + path.extension().string())).string();
 }
 
-Error run(const Options& options, std::ostream& out) {
+Error run(const Options& options, std::ostream& out, std::ostream& notes) {
     if (!options.list_params) {
         if (Error error = check_output_format(options.output)) {
             return error;
         }
     }
+    MessagePrinter messages(notes);
     host::HostOptions host_options;
     host_options.gpu = std::make_shared<host::SoftwareGpu>();
+    host_options.message_listener = [&messages](const host::Message& message) { messages.print(message); };
     if (options.host_name) {
         host_options.name = *options.host_name;
     }
@@ -143,14 +161,20 @@ Error run(const Options& options, std::ostream& out) {
         }
         return {};
     }
-    auto source = source_picture(options);
+    auto source = source_picture(options, device_extent(*host_options.gpu));
     if (!source) {
         return source.error();
     }
-    if (Error error = apply_settings(**instance, options)) {
+    if (Error error = apply_settings(**instance, options, messages, notes)) {
         return error;
     }
-    return render_frames(**instance, *source, options, out);
+    if (Error error = render_frames(**instance, *source, options, out)) {
+        return error;
+    }
+    if (messages.errors() > 0) {
+        return tool_error("the plug-in reported " + std::to_string(messages.errors()) + " error(s) (see above)");
+    }
+    return {};
 }
 
 }  // namespace velotone::render

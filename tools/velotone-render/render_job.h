@@ -1,5 +1,6 @@
 #pragma once
 
+#include <iostream>
 #include <ostream>
 #include <string>
 
@@ -10,10 +11,14 @@ namespace velotone::render {
 
 // Runs what the options ask for: lists the parameters of the bundle's first
 // plug-in, or renders the frames through it and writes them, with the
-// software compute device as the host's GPU. Progress
-// and the paths written go to `out`; a failure comes back as an error
-// whose message is one line naming what went wrong.
-Error run(const Options& options, std::ostream& out);
+// software compute device as the host's GPU. Progress and the paths written
+// go to `out`; every message the plug-in posts goes to `notes` as it comes,
+// with its level, and so does a note for each setting outside its
+// parameter's range (the host uses the nearest end of the range). A failure
+// comes back as an error whose message is one line naming what went wrong:
+// also a push button whose press, or a run in which the plug-in, posted an
+// error.
+Error run(const Options& options, std::ostream& out, std::ostream& notes = std::cerr);
 
 // The bundle built beside the program.
 std::string default_bundle_path();

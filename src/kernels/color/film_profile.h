@@ -27,14 +27,17 @@ public:
     // Takes the record, space and option and looks the profile up.
     void set_profile(const states::FilmProfile& record, const StreamSpace& space, int32_t option);
     const std::shared_ptr<FilmProfile>& get_profile() const { return profile_; }
+    // The catalogue id of the stock the record names.
+    const std::string& stock_id() const { return record_.profile.id; }
+    // Whether the stock's three tables loaded; without them the picture
+    // passes unchanged.
+    bool has_tables() const;
 
     void process() override;
     using Kernel::process;
     void setup(CommandEncoder& encoder) override;
 
 private:
-    bool has_tables() const;
-
     states::FilmProfile record_;
     StreamSpace space_;
     int32_t option_ = table_option;

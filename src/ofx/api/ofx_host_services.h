@@ -51,6 +51,20 @@ typedef struct OfxMessageSuiteV1 {
     OfxStatus (*message)(void* handle, const char* messageType, const char* messageId, const char* format, ...);
 } OfxMessageSuiteV1;
 
+// Version 2 begins with version 1's call, so a host may hand this record for
+// both versions. A persistent message stays with an effect instance (the
+// handle, never null) until the plug-in clears it or sets another: one of
+// kOfxMessageError, kOfxMessageWarning or kOfxMessageMessage, an error or
+// warning flagging the instance's error state. Both calls answer
+// kOfxStatErrBadHandle for a handle that is no effect instance and
+// kOfxStatFailed when the message cannot be set or cleared.
+typedef struct OfxMessageSuiteV2 {
+    OfxStatus (*message)(void* handle, const char* messageType, const char* messageId, const char* format, ...);
+    OfxStatus (*setPersistentMessage)(void* handle, const char* messageType, const char* messageId,
+                                      const char* format, ...);
+    OfxStatus (*clearPersistentMessage)(void* handle);
+} OfxMessageSuiteV2;
+
 #ifdef __cplusplus
 }
 #endif

@@ -23,8 +23,6 @@ constexpr const char* developer_enabled_name = "developerEnabled";
 
 // The stock the film list offers first when the catalogue has it.
 constexpr const char* default_film_profile_id = "kodak-vision3-250d";
-// The placeholder of an empty catalogue.
-constexpr const char* update_profiles_id = "update_profiles";
 // The developer sliders step by the single-precision 0.1.
 constexpr double developer_step = double(0.1f);
 
@@ -84,11 +82,16 @@ void FilmProfileContext::update_profile_list() {
         return;
     }
     const platform::film::ProfileStorage& catalogue = *user->film_profile_storage();
-    const std::vector<std::string> ids = catalogue.get_profile_ids(-1);
+    // The stocks the catalogue can give: a listed row that does not decode
+    // is no stock to offer.
+    std::vector<platform::film::Profile> stocks;
+    for (const std::string& id : catalogue.get_profile_ids(-1)) {
+        if (auto stock = catalogue.get_profile(id, -1)) stocks.push_back(std::move(*stock));
+    }
     // Both forms start from an empty list, so that repeated refreshes of an
     // empty catalogue show the placeholder once.
     if (film_list_->getNOptions() > 0) film_list_->resetOptions();
-    if (ids.empty()) {
+    if (stocks.empty()) {
         film_list_->appendOption(update_profiles_id, "Update Profiles");
         film_list_->setHint("Check updates to download profiles");
         film_list_->setDefault(update_profiles_id);
@@ -100,9 +103,7 @@ void FilmProfileContext::update_profile_list() {
     if (default_film_id_.empty()) {
         if (const auto stock = catalogue.get_profile(default_film_profile_id, -1)) default_film_id_ = stock->id;
     }
-    for (const std::string& id : ids) {
-        if (const auto stock = catalogue.get_profile(id, -1)) film_list_->appendOption(stock->id, stock->caption);
-    }
+    for (const platform::film::Profile& stock : stocks) film_list_->appendOption(stock.id, stock.caption);
     film_list_->setDefault(default_film_id_);
     film_list_->setEnabled(true);
     std::string current = film_list_->getValue();

@@ -8,6 +8,9 @@
 
 namespace velotone::ofx {
 
+// The film list's placeholder value while no stock can be offered.
+inline constexpr char update_profiles_id[] = "update_profiles";
+
 // The film (negative) stock: the film profiles of the user's film catalogue
 // and a push/pull correction on the page "profilesGroup", written to film;
 // with the developer bit also the developer preparation on
@@ -25,9 +28,10 @@ public:
     State refresh_profiles(State state, const OFX::InstanceChangedArgs& args, const std::string& name) override;
     State update_state(State state, const OFX::RenderArguments& args) override;
 
-    // The film list from the film catalogue: one option per listed stock, or
-    // while the catalogue lists none the disabled "Update Profiles"
-    // placeholder with the download button shown.
+    // The film list from the film catalogue: one option per listed stock
+    // that the catalogue can give, or while it gives none (an empty
+    // catalogue, or one whose every row fails to decode) the disabled
+    // "Update Profiles" placeholder with the download button shown.
     void update_profile_list();
 
 private:

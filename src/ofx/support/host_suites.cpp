@@ -14,6 +14,7 @@ const OfxImageEffectSuiteV1* gEffectSuite = nullptr;
 const OfxMemorySuiteV1* gMemorySuite = nullptr;
 const OfxMultiThreadSuiteV1* gThreadSuite = nullptr;
 const OfxMessageSuiteV1* gMessageSuite = nullptr;
+const OfxMessageSuiteV2* gMessageSuiteV2 = nullptr;
 
 namespace {
 
@@ -23,8 +24,8 @@ ImageEffectHostDescription& host_description() {
 }
 
 template <class Suite>
-const Suite* fetch(const char* name, bool required) {
-    const void* suite = gHost->fetchSuite(gHost->host, name, 1);
+const Suite* fetch(const char* name, bool required, int version = 1) {
+    const void* suite = gHost->fetchSuite(gHost->host, name, version);
     if (!suite && required) {
         throw Exception::HostInadequate(std::string("the host has no ") + name + " version 1");
     }
@@ -43,6 +44,7 @@ void fetchHostSuites() {
     gMemorySuite = fetch<OfxMemorySuiteV1>(kOfxMemorySuite, false);
     gThreadSuite = fetch<OfxMultiThreadSuiteV1>(kOfxMultiThreadSuite, false);
     gMessageSuite = fetch<OfxMessageSuiteV1>(kOfxMessageSuite, false);
+    gMessageSuiteV2 = fetch<OfxMessageSuiteV2>(kOfxMessageSuite, false, 2);
 
     const PropertySet host(gHost->host);
     ImageEffectHostDescription& description = host_description();

@@ -34,6 +34,9 @@ extern const OfxImageEffectSuiteV1* gEffectSuite;
 extern const OfxMemorySuiteV1* gMemorySuite;
 extern const OfxMultiThreadSuiteV1* gThreadSuite;
 extern const OfxMessageSuiteV1* gMessageSuite;
+// Version 2 of the message suite (persistent messages), null when the host
+// offers version 1 alone.
+extern const OfxMessageSuiteV2* gMessageSuiteV2;
 
 // Fetches the suites and reads the host description; throws
 // Exception::HostInadequate when a required suite is missing.

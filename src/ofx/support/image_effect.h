@@ -98,6 +98,13 @@ public:
 
     // A message to the user through the host's message suite.
     void sendMessage(Message::MessageTypeEnum type, const std::string& id, const std::string& message) const;
+    // A message that stays with the instance until it is cleared (an error,
+    // a warning or a plain message), through version 2 of the message
+    // suite; false when the host has no such messages.
+    bool setPersistentMessage(Message::MessageTypeEnum type, const std::string& id, const std::string& message) const;
+    void clearPersistentMessage() const;
+    // Whether the host has persistent messages.
+    static bool hasPersistentMessages();
 
     // The effect instance behind a host handle; null when there is none.
     static ImageEffect* fromHandle(OfxImageEffectHandle handle);
