@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <sstream>
 #include <string>
 
@@ -57,6 +58,49 @@ TEST(RenderTool, RendersTheChartAPngAndAnExrThroughTheShippedBundle) {
         ASSERT_EQ(written->image.height(), expected.height());
         EXPECT_LE(largest_difference(written->image, expected), each.tolerance);
     }
+}
+
+// Every message the plug-in posts reaches the user with its level, and a
+// push button whose press posts an error fails the run: the helper
+// applications are not in the test bundle, so each press reports its
+// missing application.
+TEST(RenderTool, PrintsEveryPostedMessageAndFailsWhenAnErrorWasPosted) {
+    container_home();
+    TempDir dir;
+    const struct {
+        std::string button;
+        std::string application;
+    } cases[] = {
+        {"exportButton", "LookBaker: Velotone error: Application " + kAllToolsBundle + "/Contents/Resources/LookBaker.app not found"},
+        {"filmDownloadButton", "Profile fetcher: Velotone error: Application " + kAllToolsBundle + "/Contents/Resources/StockLoader.app not found"},
+        {"printDownloadButton", "Profile fetcher: Velotone error: Application " + kAllToolsBundle + "/Contents/Resources/StockLoader.app not found"},
+    };
+    for (const auto& each : cases) {
+        render::Options options;
+        options.bundle = kAllToolsBundle;
+        options.output = dir.file(each.button + ".png");
+        options.settings = {{each.button, "1"}};
+        std::ostringstream out, notes;
+        const Error error = render::run(options, out, notes);
+        EXPECT_EQ(error.message(), "pressing " + each.button + ": the plug-in reported an error (see above)");
+        EXPECT_EQ(notes.str().rfind("velotone-render: error: " + each.application, 0), 0u) << notes.str();
+        EXPECT_EQ(notes.str().find('\n'), notes.str().size() - 1) << "one line: " << notes.str();
+        EXPECT_FALSE(std::filesystem::exists(options.output)) << "nothing rendered after the failed press";
+    }
+}
+
+// A value outside its parameter's range is used at the nearest end, and the
+// user is told so.
+TEST(RenderTool, SaysWhenASettingIsClampedToItsRange) {
+    container_home();
+    TempDir dir;
+    render::Options options;
+    options.bundle = kShippedBundle;
+    options.output = dir.file("clamped.png");
+    options.settings = {{"cameraExposureComp", " 5 "}, {"inputTint", "-20"}};
+    std::ostringstream out, notes;
+    ASSERT_FALSE(render::run(options, out, notes));
+    EXPECT_EQ(notes.str(), "velotone-render: note: cameraExposureComp=5 is out of range; 3 is used (range -3 .. 3)\n");
 }
 
 }  // namespace

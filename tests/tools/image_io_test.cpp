@@ -1,10 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <sys/stat.h>
+#include <vector>
 
 #include <opencv2/imgcodecs.hpp>
 
 #include "chart.h"
+#include "faults/full_disk.h"
 #include "image_io.h"
 #include "support/temp_dir.h"
 
@@ -89,24 +94,83 @@ TEST(ImageIo, GreyAndColourFilesGainAnOpaqueAlpha) {
     EXPECT_FLOAT_EQ(c[3], 1.0f);
 }
 
-TEST(ImageIo, BadFilesAreNamedWithTheReason) {
+std::string encoded(const std::string& extension, const cv::Mat& picture) {
+    std::vector<uchar> bytes;
+    EXPECT_TRUE(cv::imencode(extension, picture, bytes));
+    return std::string(bytes.begin(), bytes.end());
+}
+
+// Every refusal names the file and why, and comes before any pixel is
+// decoded: a file that the image library's other decoders would take (one
+// of them ends the process on the fuzz seed), a path that is no file, a
+// header declaring more pixels than the device takes, a JPEG cut short.
+TEST(ImageIo, WhatIsNoPictureOfItsFormatsIsRefusedBeforeDecoding) {
     TempDir dir;
-    const std::string garbage = dir.write("garbage.png", "not a png at all");
+    const std::string fifo = dir.file("pipe.png");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    std::filesystem::create_directory(dir.file("folder.png"));
+    // Noise, so that the scan's data and not the tables make up the file.
+    cv::Mat noise(96, 48, CV_8UC3);
+    cv::randu(noise, 0, 256);
+    const std::string jpeg = encoded(".jpg", noise);
+    std::string wide = encoded(".png", cv::Mat(2, 2, CV_8UC1, cv::Scalar(0)));
+    wide.replace(16, 8, std::string("\0\0\x40\x01\0\0\x3e\x80", 8));  // IHDR: 16385 x 16000
     const struct {
         std::string path;
-        std::string message;
+        std::string why;
     } cases[] = {
-        {dir.file("missing.png"), "cannot read '" + dir.file("missing.png") + "': no such file"},
-        {garbage, "cannot read '" + garbage + "': not a picture this program can decode"},
+        {dir.file("missing.png"), "no such file"},
+        {dir.write("garbage.png", "not a png at all"), "it is not a PNG, TIFF, JPEG or OpenEXR picture"},
+        {dir.write("seed.png", testing::read_file(VELOTONE_SOURCE_DIR "/fuzz/gpu/texture_input_corpus/dicom_assertion.bin")),
+         "it is not a PNG, TIFF, JPEG or OpenEXR picture"},
+        {fifo, "it is a named pipe (FIFO), not a file"},
+        {dir.file("folder.png"), "it is a folder, not a file"},
+        {"/dev/zero", "it is a device, not a file"},
+        {dir.write("wide.png", wide), "its 16385 x 16000 pixels are more than the 16384 x 16384 the compute device takes"},
+        {dir.write("cut.jpg", jpeg.substr(0, jpeg.size() / 2)), "its JPEG data is cut short (no end-of-image marker)"},
     };
     for (const auto& each : cases) {
-        const auto read = read_picture(each.path);
-        ASSERT_FALSE(read);
-        EXPECT_EQ(read.error().message(), each.message);
+        const auto read = read_picture(each.path, 16384);
+        ASSERT_FALSE(read) << each.path;
+        EXPECT_EQ(read.error().message(), "cannot read '" + each.path + "': " + each.why);
     }
-    EXPECT_EQ(check_output_format("out.jpg").message(), "cannot write 'out.jpg': use a .png, .tif, .tiff or .exr file name");
-    EXPECT_FALSE(check_output_format("OUT.EXR"));
-    EXPECT_TRUE(write_picture(dir.file("no/such/dir/out.png"), sample(), Depth::UInt8, false));
+    const auto whole = read_picture(dir.write("whole.jpg", jpeg), 16384);
+    ASSERT_TRUE(whole) << whole.error().message();
+    EXPECT_EQ(whole->image.width(), 48);
+    EXPECT_EQ(whole->image.height(), 96);
+    EXPECT_EQ(whole->depth, Depth::UInt8);
+    EXPECT_FALSE(read_picture(dir.write("wider.png", encoded(".png", cv::Mat(1, 9, CV_8UC1))), 8));
+}
+
+// A write that fails says why in the system's words and leaves nothing
+// behind: no partial file, any earlier file as it was.
+TEST(ImageIo, AFailedWriteSaysWhyAndLeavesNoPartialFile) {
+    TempDir dir;
+    std::filesystem::create_directory(dir.file("taken.png"));
+    const std::string kept = dir.write("kept.tif", "the earlier file");
+    const struct {
+        std::string path;
+        std::string why;
+    } cases[] = {
+        {dir.file("no/such/folder/out.png"), "No such file or directory"},
+        {dir.file(std::string(300, 'n') + ".png"), "File name too long"},
+        {dir.file("taken.png"), "Is a directory"},
+        {"out.jpg", "use a .png, .tif, .tiff or .exr file name"},
+    };
+    for (const auto& each : cases) {
+        EXPECT_EQ(write_picture(each.path, sample(), Depth::UInt8, false).message(),
+                  "cannot write '" + each.path + "': " + each.why);
+    }
+    {
+        testing::FullDisk full;
+        EXPECT_EQ(write_picture(kept, sample(), Depth::Float, true).message(),
+                  "cannot write '" + kept + "': No space left on device");
+    }
+    EXPECT_EQ(testing::read_file(kept), "the earlier file");
+    std::vector<std::string> left;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path())) left.push_back(entry.path().filename());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"kept.tif", "taken.png"})) << "no temporary file stays";
 }
 
 TEST(TestChart, HasARampStepsColoursAndSkinTones) {

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+
+#include "numbers.h"
 #include "ofx/api/ofx_param.h"
 #include "param_text.h"
 
@@ -69,6 +72,56 @@ TEST(ParseValue, SaysWhatTheParameterTakes) {
         ASSERT_FALSE(value) << each.type << " " << each.text;
         EXPECT_EQ(value.error().message(), each.message);
     }
+}
+
+TEST(Numbers, OneRuleADecimalNumberWithTheSpacesAroundItIgnored) {
+    const struct {
+        std::string text;
+        std::optional<double> number;
+        std::optional<int> whole;
+    } cases[] = {
+        {"5", 5.0, 5},
+        {" 5", 5.0, 5},
+        {"5 ", 5.0, 5},
+        {"\t-2.5e1 ", -25.0, std::nullopt},
+        {"+3", 3.0, 3},
+        {".5", 0.5, std::nullopt},
+        {"0x10", std::nullopt, std::nullopt},
+        {"0X1p3", std::nullopt, std::nullopt},
+        {"5 5", std::nullopt, std::nullopt},
+        {"+-1", std::nullopt, std::nullopt},
+        {"++1", std::nullopt, std::nullopt},
+        {"+", std::nullopt, std::nullopt},
+        {"  ", std::nullopt, std::nullopt},
+        {"inf", std::nullopt, std::nullopt},
+        {"-Infinity", std::nullopt, std::nullopt},
+        {"nan", std::nullopt, std::nullopt},
+        {"1e999", std::nullopt, std::nullopt},
+        {"3000000000", 3e9, std::nullopt},
+    };
+    for (const auto& each : cases) {
+        EXPECT_EQ(parse_number(each.text), each.number) << "'" << each.text << "'";
+        EXPECT_EQ(parse_whole_number(each.text), each.whole) << "'" << each.text << "'";
+    }
+}
+
+TEST(InRange, NumbersTakeTheNearestEndOfTheirRange) {
+    ParamInfo gain = param_of(kOfxParamTypeDouble);
+    gain.minimum = 0.0;
+    gain.maximum = 8.0;
+    EXPECT_EQ(in_range(gain, 9.5), ParamValue(8.0));
+    EXPECT_EQ(in_range(gain, -1.0), ParamValue(0.0));
+    EXPECT_EQ(in_range(gain, 2.0), ParamValue(2.0));
+    ParamInfo point = param_of(kOfxParamTypeDouble2D);
+    point.minimum = Double2{0.0, -1.0};
+    point.maximum = Double2{1.0, 1.0};
+    EXPECT_EQ(in_range(point, Double2{2.0, -3.0}), ParamValue(Double2{1.0, -1.0}));
+    ParamInfo count = param_of(kOfxParamTypeInteger);
+    count.maximum = 10;
+    EXPECT_EQ(in_range(count, 12), ParamValue(10)) << "one bounded end";
+    EXPECT_EQ(in_range(count, -12), ParamValue(-12));
+    ParamInfo mode = param_of(kOfxParamTypeChoice);
+    EXPECT_EQ(in_range(mode, 1), ParamValue(1)) << "a choice's index is no number to clamp";
 }
 
 TEST(Listing, ShowsKindDefaultRangeStepPageAndOptions) {

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <sstream>
+#include <sys/stat.h>
 
 #include "chart.h"
 #include "image_io.h"
@@ -95,9 +96,11 @@ TEST(RenderJob, EveryFailureIsOneClearLine) {
     }
 }
 
-// The program itself: exit status and what it prints.
-std::pair<int, std::string> run_program(const std::string& arguments) {
-    const std::string command = std::string(VELOTONE_RENDER_PROGRAM) + " " + arguments + " 2>&1";
+// The program itself: exit status and what it prints, stopped after
+// `seconds` (status 124) should it hang.
+std::pair<int, std::string> run_program(const std::string& arguments, int seconds = 300) {
+    const std::string command =
+        "timeout " + std::to_string(seconds) + " " + std::string(VELOTONE_RENDER_PROGRAM) + " " + arguments + " 2>&1";
     FILE* pipe = popen(command.c_str(), "r");
     std::string printed;
     char buffer[256];
@@ -125,6 +128,30 @@ TEST(Program, ExitsNonZeroWithOneLineOnFailure) {
         EXPECT_EQ(printed, each.printed) << each.arguments;
     }
     EXPECT_EQ(run_program("--help").first, 0);
+}
+
+// Inputs that crashed or could hang the program: each ends, within a time
+// limit, in one line naming what the input is.
+TEST(Program, InputsThatAreNoPictureEndInOneLineWithinATimeLimit) {
+    TempDir dir;
+    const std::string seed = dir.write("seed.png", testing::read_file(VELOTONE_SOURCE_DIR "/fuzz/gpu/texture_input_corpus/dicom_assertion.bin"));
+    const std::string fifo = dir.file("pipe.png");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const struct {
+        std::string input;
+        std::string why;
+    } cases[] = {
+        {seed, "it is not a PNG, TIFF, JPEG or OpenEXR picture"},
+        {fifo, "it is a named pipe (FIFO), not a file"},
+        {"/dev/zero", "it is a device, not a file"},
+        {dir.path().string(), "it is a folder, not a file"},
+    };
+    for (const auto& each : cases) {
+        const auto [status, printed] =
+            run_program("--bundle " + kTestBundle + " --in " + each.input + " --out " + dir.file("out.png"), 60);
+        EXPECT_EQ(status, 1) << each.input << ": " << printed;
+        EXPECT_EQ(printed, "velotone-render: cannot read '" + each.input + "': " + each.why + "\n");
+    }
 }
 
 }  // namespace

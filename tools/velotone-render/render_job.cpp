@@ -56,7 +56,7 @@ Error apply_settings(host::Instance& instance, const Options& options, const Mes
             return value.error();
         }
         if (const auto used = in_range(*param, *value); used != *value) {
-            notes << "velotone-render: note: " << name << "=" << text << " is out of range; " << host::to_text(used)
+            notes << "velotone-render: note: " << name << "=" << host::to_text(*value) << " is out of range; " << host::to_text(used)
                   << " is used" << (param->minimum && param->maximum ? " (" + range_text(*param) + ")" : "") << "\n";
         }
         if (Error error = instance.set_value(name, *value)) {

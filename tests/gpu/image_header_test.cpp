@@ -1,0 +1,144 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include <opencv2/core.hpp>
+#include <opencv2/imgcodecs.hpp>
+
+#include "gpu/image_header.h"
+
+namespace velotone {
+namespace {
+
+std::vector<uint8_t> encoded(const std::string& extension, const cv::Mat& picture) {
+    setenv("OPENCV_IO_ENABLE_OPENEXR", "1", 0);
+    std::vector<uint8_t> bytes;
+    EXPECT_TRUE(cv::imencode(extension, picture, bytes)) << extension;
+    return bytes;
+}
+
+// A BigTIFF's first bytes, as no writer at hand makes them: header with the
+// directory at 16, then a directory of two LONG8 entries, little-endian.
+std::vector<uint8_t> bigtiff(uint64_t width, uint64_t height) {
+    std::vector<uint8_t> bytes = {'I', 'I', 0x2b, 0, 8, 0, 0, 0, 16, 0, 0, 0, 0, 0, 0, 0};
+    const auto put = [&](uint64_t value, int size) {
+        for (int i = 0; i < size; ++i) bytes.push_back(uint8_t(value >> (8 * i)));
+    };
+    put(2, 8);
+    for (const auto& [tag, value] : {std::pair{256, width}, std::pair{257, height}}) {
+        put(uint64_t(tag), 2);
+        put(16, 2);
+        put(1, 8);
+        put(value, 8);
+    }
+    put(0, 8);
+    return bytes;
+}
+
+TEST(ImageHeader, ReadsTheDeclaredSizeOfEachFormat) {
+    const cv::Mat colour(3, 5, CV_8UC3, cv::Scalar(10, 20, 30));
+    const cv::Mat floats(7, 2, CV_32FC3, cv::Scalar(0.5, 1.0, 2.0));
+    const struct {
+        std::string name;
+        std::vector<uint8_t> bytes;
+        ImageFormat format;
+        uint64_t width;
+        uint64_t height;
+    } cases[] = {
+        {"png", encoded(".png", colour), ImageFormat::png, 5, 3},
+        {"tiff", encoded(".tif", colour), ImageFormat::tiff, 5, 3},
+        {"float tiff", encoded(".tif", floats), ImageFormat::tiff, 2, 7},
+        {"bigtiff", bigtiff(40000, 3), ImageFormat::tiff, 40000, 3},
+        {"jpeg", encoded(".jpg", colour), ImageFormat::jpeg, 5, 3},
+        {"openexr", encoded(".exr", floats), ImageFormat::openexr, 2, 7},
+    };
+    for (const auto& each : cases) {
+        const auto header = read_image_header(each.bytes);
+        ASSERT_TRUE(header) << each.name << ": " << header.error().message();
+        EXPECT_EQ(header->format, each.format) << each.name;
+        EXPECT_EQ(header->width, each.width) << each.name;
+        EXPECT_EQ(header->height, each.height) << each.name;
+    }
+}
+
+TEST(ImageHeader, ABigDeclaredSizeIsReadWithoutDecoding) {
+    std::vector<uint8_t> png = encoded(".png", cv::Mat(2, 2, CV_8UC1, cv::Scalar(0)));
+    // IHDR's width and height, big-endian, at 16 and 20: 16385 x 16000.
+    const uint8_t size[] = {0, 0, 0x40, 0x01, 0, 0, 0x3e, 0x80};
+    std::copy(std::begin(size), std::end(size), png.begin() + 16);
+    const auto header = read_image_header(png);
+    ASSERT_TRUE(header);
+    EXPECT_EQ(header->width, 16385u);
+    EXPECT_EQ(header->height, 16000u);
+}
+
+TEST(ImageHeader, EveryCutAndUnknownPictureIsAnError) {
+    const cv::Mat colour(16, 16, CV_8UC3, cv::Scalar(10, 20, 30));
+    cv::Mat floats;
+    colour.convertTo(floats, CV_32F, 1.0 / 255);
+    for (const std::string extension : {".png", ".tif", ".jpg", ".exr"}) {
+        const std::vector<uint8_t> whole = encoded(extension, extension == ".exr" ? floats : colour);
+        // Every cut of the header (and well past it) answers, never reads
+        // outside the bytes; a JPEG needs every byte up to its end marker.
+        for (std::size_t length = 0; length < std::min<std::size_t>(whole.size(), 400); ++length) {
+            const auto header = read_image_header(std::span(whole.data(), length));
+            if (header) {
+                EXPECT_NE(extension, ".jpg") << "a JPEG of " << length << " bytes";
+                EXPECT_EQ(header->width, 16u) << extension << " " << length;
+            }
+        }
+    }
+    const std::vector<uint8_t> jpeg = encoded(".jpg", colour);
+    const auto cut = read_image_header(std::span(jpeg.data(), jpeg.size() - 3));
+    ASSERT_FALSE(cut);
+    EXPECT_EQ(cut.error().message(), "its JPEG data is cut short (no end-of-image marker)");
+
+    const struct {
+        std::string name;
+        std::string bytes;
+        std::string message;
+    } cases[] = {
+        {"empty", "", "it is not a PNG, TIFF, JPEG or OpenEXR picture"},
+        {"text", "not a picture at all", "it is not a PNG, TIFF, JPEG or OpenEXR picture"},
+        {"bitmap", "BM\x36\0\0\0\0\0\0\0", "it is not a PNG, TIFF, JPEG or OpenEXR picture"},
+        {"png without its header chunk", std::string("\x89PNG\r\n\x1a\n\0\0\0\x0dIDAT", 16) + std::string(9, '\0'),
+         "its PNG header does not begin with the image header chunk"},
+        {"png of no pixels", std::string("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR", 16) + std::string(9, '\0'),
+         "its PNG header declares no pixels"},
+        {"tiff directory past the end", std::string("II\x2a\0\xff\xff\0\0", 8), "its TIFF header is cut short"},
+        {"tiff without a size", std::string("II\x2a\0\x08\0\0\0\0\0", 10), "its TIFF header declares no picture size"},
+    };
+    for (const auto& each : cases) {
+        const auto header = read_image_header(std::span(reinterpret_cast<const uint8_t*>(each.bytes.data()), each.bytes.size()));
+        ASSERT_FALSE(header) << each.name;
+        EXPECT_EQ(header.error().code(), 400) << each.name;
+        EXPECT_EQ(header.error().message(), each.message) << each.name;
+    }
+}
+
+TEST(ImageFormat, TellsTheFormatsByTheirSignatures) {
+    const struct {
+        std::string head;
+        ImageFormat format;
+    } cases[] = {
+        {std::string("\x89PNG\r\n\x1a\n", 8), ImageFormat::png},
+        {std::string("II\x2a\0", 4), ImageFormat::tiff},
+        {std::string("MM\0\x2a", 4), ImageFormat::tiff},
+        {std::string("II\x2b\0", 4), ImageFormat::tiff},
+        {"\xff\xd8\xff\xe0", ImageFormat::jpeg},
+        {"\x76\x2f\x31\x01", ImageFormat::openexr},
+        // A medical picture's preamble, which the image library would take.
+        {std::string(128, '\0') + "DICM", ImageFormat::unknown},
+        {"\x89PN", ImageFormat::unknown},
+    };
+    for (const auto& each : cases) {
+        EXPECT_EQ(image_format_of(std::span(reinterpret_cast<const uint8_t*>(each.head.data()), each.head.size())),
+                  each.format)
+            << each.head.size();
+    }
+}
+
+}  // namespace
+}  // namespace velotone
