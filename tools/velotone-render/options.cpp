@@ -71,21 +71,26 @@ std::string usage() {
     return "usage: velotone-render [options]\n"
            "Renders frames of a picture through an OpenFX plug-in bundle.\n"
            "\n"
-           "  --in PATH          picture to render (PNG, TIFF or OpenEXR; 8-bit, 16-bit or float);\n"
-           "                     without it, a built-in test chart (grey ramp, colour patches, skin tones)\n"
+           "  --in PATH          picture to render (PNG, TIFF, JPEG or OpenEXR; 8-bit, 16-bit or\n"
+           "                     float; at most 16384 pixels a side); without it, a built-in test\n"
+           "                     chart (grey ramp, colour patches, skin tones)\n"
            "  --out PATH         where to write the result (.png, .tif, .tiff or .exr;\n"
            "                     default velotone-render.png); with several frames, the frame\n"
            "                     number goes before the extension (out.0001.png, ...)\n"
-           "  --set NAME=VALUE   sets a parameter before rendering (repeatable): a number, x,y for\n"
-           "                     a 2D value, true/false, an option's text or index, or any value to\n"
-           "                     press a push button\n"
+           "  --set NAME=VALUE   sets a parameter before rendering (repeatable): a decimal number\n"
+           "                     (outside the parameter's range the nearest end is used, with a\n"
+           "                     note), x,y for a 2D value, true/false, an option's text or index,\n"
+           "                     or any value to press a push button\n"
            "  --time T           time of the first frame (default 0)\n"
            "  --frames N         number of frames to render, one time unit apart (default 1)\n"
            "  --list-params      lists the plug-in's parameters (name, type, default, range,\n"
            "                     options) and renders nothing\n"
            "  --bundle PATH      the plug-in bundle (default: the one built beside this program)\n"
            "  --host-name NAME   the OFX host name to give the plug-in\n"
-           "  --help             this text\n";
+           "  --help             this text\n"
+           "\n"
+           "Every message the plug-in posts is printed to stderr with its level; the exit status is\n"
+           "not 0 when a render failed or the plug-in reported an error.\n";
 }
 
 }  // namespace velotone::render

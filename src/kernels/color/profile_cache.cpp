@@ -25,6 +25,8 @@ struct ProfileKind<CameraProfile> {
         return std::make_shared<CameraProfile>(queue, space, option, false);
     }
     static void loaded(const Meta&, const std::string&, const std::string&) {}
+    // A camera profile that loaded holds its one table.
+    static bool complete(const CameraProfile&) { return true; }
 };
 
 template <>
@@ -37,6 +39,11 @@ struct ProfileKind<FilmProfile> {
     static void loaded(const Meta& meta, const std::string& path, const std::string& cache_dir) {
         log(" **********  Film Profile Cache load: %s: %s from cache dir: %s", meta.get_id().c_str(), path.c_str(),
             cache_dir.c_str());
+    }
+    // The film and print stages map through the first three tables: a file
+    // that holds fewer (an empty one holds none) is no stock to keep.
+    static bool complete(const FilmProfile& profile) {
+        return profile.get_clut(0) && profile.get_clut(1) && profile.get_clut(2);
     }
 };
 
@@ -65,6 +72,10 @@ std::shared_ptr<Profile> ProfileCache<Profile>::get_or_load(const void* queue, c
     auto profile = Kind::make(queue, space, option);
     if (const Error error = profile->load(*meta)) {
         log(" **********  %s Profile Cache error: %s", Kind::name, error.message().c_str());
+        return nullptr;
+    }
+    if (!Kind::complete(*profile)) {
+        log(" **********  %s Profile Cache error: %s holds too few tables", Kind::name, path.c_str());
         return nullptr;
     }
     profiles_[key] = profile;

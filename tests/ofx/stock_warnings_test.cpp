@@ -1,0 +1,49 @@
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "ofx/stock_warnings.h"
+
+namespace velotone::ofx {
+namespace {
+
+using Kind = StockLook::Kind;
+using Texts = std::vector<std::string>;
+
+StockLook film(const std::string& id, bool loaded) { return {Kind::film, id, loaded}; }
+StockLook print(const std::string& id, bool loaded) { return {Kind::print, id, loaded}; }
+
+const std::string vision = "The film stock \"vision\" could not be loaded: frames are rendered without its look.";
+const std::string paper = "The print stock \"paper\" could not be loaded: frames are rendered without its look.";
+
+// Render after render: what is said, and what the persistent warning holds.
+TEST(StockWarnings, EachStockOnceUntilItLoadsAgain) {
+    StockWarnings warnings;
+    const struct {
+        std::string step;
+        std::vector<StockLook> looks;
+        Texts first;
+        std::optional<std::string> persistent;
+    } renders[] = {
+        {"a stock that loads", {film("vision", true)}, {}, std::nullopt},
+        {"it fails", {film("vision", false)}, {vision}, vision},
+        {"it fails again", {film("vision", false)}, {}, std::nullopt},
+        {"the paper fails too", {film("vision", false), print("paper", false)}, {paper}, vision + " " + paper},
+        {"another film stock loads", {film("other", true), print("paper", false)}, {}, paper},
+        {"back to the first, still failing", {film("vision", false), print("paper", false)}, {}, vision + " " + paper},
+        {"both load", {film("vision", true), print("paper", true)}, {}, ""},
+        {"the film stock fails once more", {film("vision", false)}, {vision}, vision},
+        {"no stock in the chain", {}, {}, ""},
+        {"the placeholder and no id name no stock", {film("update_profiles", false), film("", false)}, {}, std::nullopt},
+    };
+    for (const auto& each : renders) {
+        const StockWarnings::Notices notices = warnings.update(each.looks);
+        EXPECT_EQ(notices.first_warnings, each.first) << each.step;
+        EXPECT_EQ(notices.persistent, each.persistent) << each.step;
+    }
+}
+
+}  // namespace
+}  // namespace velotone::ofx
