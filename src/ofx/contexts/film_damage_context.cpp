@@ -112,6 +112,7 @@ void FilmDamageContext::update_selectors() {
     const auto list = find_profile_repository<states::FilmDamage>();
     if (!list) {
         log("FilmDamage::selector: No profile repo found: %s", list.error().message().c_str());
+        selector_.offer_custom_only();
         return;
     }
     const auto* profile = selector_.rebuild(**list);

@@ -99,13 +99,14 @@ public:
 
     // Rebuilds the selector's options from the tool's list and gives the
     // parameters the default profile's values as defaults. Without a list the
-    // selector is left without options.
+    // selector offers "Custom" alone.
     void update_selectors() const {
         if (!selector_.param()) return;
         selector_.clear();
         const auto list = find_profile_repository<Record>();
         if (!list) {
             log(texts_.selectors_failed, list.error().message().c_str());
+            selector_.offer_custom_only();
             return;
         }
         if (const auto* profile = selector_.rebuild(**list)) {

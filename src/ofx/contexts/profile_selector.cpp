@@ -13,6 +13,12 @@ void ProfileSelector::clear() const {
     if (selector_->getNOptions() > 0) selector_->resetOptions();
 }
 
+void ProfileSelector::offer_custom_only() const {
+    selector_->appendOption(custom_profile_id, custom_profile_label);
+    selector_->setDefault(custom_profile_id);
+    if (selector_->getValue().empty()) selector_->setValue(custom_profile_id);
+}
+
 void ProfileSelector::update_custom_visibility() const {
     if (!selector_) return;
     const bool hidden = !is_custom(selector_->getValue());

@@ -84,6 +84,12 @@ public:
     template <class List>
     const auto* rebuild(const List& list) const;
 
+    // Without the tool's list (the bundle's preset folder is missing): offers
+    // "Custom" alone, as the default and, when the selector has no value, as
+    // its value, so that the tool's own parameters show and drive it. A
+    // stored preset id stays as it is.
+    void offer_custom_only() const;
+
     // Hides the custom parameters unless "Custom" is selected.
     void update_custom_visibility() const;
 

@@ -82,6 +82,30 @@ TEST_F(FilmAndPrint, TheFilmListFollowsTheCatalogue) {
     EXPECT_EQ(state.film.profile.local_path, "/LUTs/film/b.mlut");
 }
 
+// Rows that are listed but none of which decodes give no stock to choose:
+// the film list takes the placeholder form, as for an empty catalogue, so
+// that the download button is there to repair it.
+TEST_F(FilmAndPrint, ACatalogueWhoseRowsAllFailToDecodeOffersThePlaceholder) {
+    add_stocks<platform::film::ProfileStorage>({"undecodable-1", "undecodable-2"}, "film");
+    SqliteProbe probe(container + "/film_profiles_1_4.db");
+    probe.execute("CREATE TABLE kept AS SELECT id, data FROM profiles");
+    probe.set_blob("profiles", "data", {0x81}, "1");
+    auto& film = context_of<ofx::FilmProfileContext>(*instance);
+    film.update_profile_list();
+    const host::ParamInfo list = param("profileList");
+    EXPECT_EQ(list.option_values, Strings{"update_profiles"});
+    EXPECT_EQ(list.options, Strings{"Update Profiles"});
+    EXPECT_FALSE(list.enabled);
+    EXPECT_FALSE(param("filmDownloadButton").secret);
+
+    // The rows repaired, as a new download leaves them: the stocks come back.
+    probe.execute("UPDATE profiles SET data = (SELECT data FROM kept WHERE kept.id = profiles.id)");
+    probe.execute("DROP TABLE kept");
+    film.update_profile_list();
+    EXPECT_TRUE(param("profileList").enabled);
+    EXPECT_TRUE(param("filmDownloadButton").secret);
+}
+
 TEST_F(FilmAndPrint, FilmAndDeveloperSettingsReachTheState) {
     set("indexISO", -2.0);
     set("profileEnabled", false);

@@ -1,11 +1,13 @@
 // The profile-based tools of a bundle without profile lists (this program
-// lies in no bundle, so the contexts find none): the selectors offer
-// nothing, the records keep their values, and a selector that reads
-// "custom" (as a saved project may) still drives the tool.
+// lies in no bundle, so the contexts find none, as when the bundle's preset
+// folders are missing): each selector offers "Custom" alone and reads it, so
+// the tool's own parameters show and drive it; a selector that reads a
+// preset (as a saved project may) keeps it.
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "host/param_info.h"
 #include "ofx/contexts/context_plugins.h"
@@ -27,18 +29,20 @@ const struct {
      [](const State& s) { return s.film_damage.damage_types.front().scale.value; }},
 };
 
-TEST(MissingProfileLists, LeaveTheSelectorsEmptyAndTheRecordsAsTheyWere) {
+TEST(MissingProfileLists, EachSelectorOffersCustomAloneAndTheToolIsDrivable) {
     ContextPlugin plugin;
     auto instance = plugin.instance();
     ASSERT_TRUE(instance);
-    const State defaults;
     for (const auto& tool : tools) {
         SCOPED_TRACE(tool.selector);
-        EXPECT_TRUE(instance->param(tool.selector)->options.empty());
-        EXPECT_EQ(std::get<std::string>(*instance->value(tool.selector)), "");
-        EXPECT_TRUE(instance->param(tool.custom)->secret);
+        const auto selector = instance->param(tool.selector);
+        EXPECT_EQ(selector->options, std::vector<std::string>{"Custom"});
+        EXPECT_EQ(selector->option_values, std::vector<std::string>{"custom"});
+        EXPECT_EQ(std::get<std::string>(*selector->default_value), "custom");
+        EXPECT_EQ(std::get<std::string>(*instance->value(tool.selector)), "custom");
+        EXPECT_FALSE(instance->param(tool.custom)->secret);
         ASSERT_FALSE(instance->set_value(tool.custom, 7.0));
-        EXPECT_EQ(tool.field(assembled_state(*instance)), tool.field(defaults));
+        EXPECT_EQ(tool.field(assembled_state(*instance)), 7.0f);
     }
 }
 
