@@ -74,13 +74,18 @@ ParamValue Param::default_value() const {
 }
 
 ParamValue Param::clamped(const ParamValue& value) const {
+    // A value that is no finite number is kept as given, as hosts hand such
+    // values on from expressions and damaged projects.
+    const auto limit = [&](double number, int index) {
+        return std::isfinite(number) ? std::clamp(number, props_.get_double(kOfxParamPropMin, index),
+                                                  props_.get_double(kOfxParamPropMax, index))
+                                     : number;
+    };
     if (const auto* number = std::get_if<double>(&value)) {
-        return std::clamp(*number, props_.get_double(kOfxParamPropMin), props_.get_double(kOfxParamPropMax));
+        return limit(*number, 0);
     }
     if (const auto* pair = std::get_if<Double2>(&value)) {
-        return Double2{
-            std::clamp((*pair)[0], props_.get_double(kOfxParamPropMin, 0), props_.get_double(kOfxParamPropMax, 0)),
-            std::clamp((*pair)[1], props_.get_double(kOfxParamPropMin, 1), props_.get_double(kOfxParamPropMax, 1))};
+        return Double2{limit((*pair)[0], 0), limit((*pair)[1], 1)};
     }
     if (const auto* number = std::get_if<int>(&value); number && type_ == kOfxParamTypeInteger) {
         return std::clamp(*number, props_.get_int(kOfxParamPropMin), props_.get_int(kOfxParamPropMax));

@@ -21,7 +21,8 @@ class ParamSet;
 // One parameter: its properties and, on an instance, its value, either one
 // static value or an animation of keys (between keys the value is
 // interpolated, outside them the nearest key holds). Values are clamped to
-// the parameter's range when they are set. Reads and writes may come from
+// the parameter's range when they are set; a NaN or an infinity is kept as
+// given. Reads and writes may come from
 // several threads.
 class Param {
 public:

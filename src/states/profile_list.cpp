@@ -6,6 +6,7 @@
 #include "states/json_archive.h"
 #include "states/json_input.h"
 #include "states/log.h"
+#include "states/ranged_value.h"
 #include "states/string_hash.h"
 
 namespace velotone::states {
@@ -17,7 +18,9 @@ namespace detail {
 template <class T>
 template <class Archive>
 void ProfileItem<T>::load(Archive& archive, std::uint32_t) {
+    const TurnedRanges turned;
     archive(make_nvp("name", name), make_nvp("id", id), make_nvp("profile", profile));
+    refused = turned.count() > 0;
 }
 
 template <class Item, const char* Name, const char* Group>
@@ -37,16 +40,22 @@ void ProfileList<Item, Name, Group>::build_id_index() {
 
 namespace {
 
-// Reads as much of the list as the file holds; the index is built only when
-// the whole list was read.
+// Reads as much of the list as the file holds, less its bad presets; the
+// index is built only when the whole list was read.
 template <class List>
 void read_profile_list(std::istream& in, List& list) {
+    const auto drop_refused = [&] {
+        const auto dropped = std::erase_if(list.profiles, [](const auto& item) { return item.refused; });
+        if (dropped > 0) log("Tool profile list %s: %zu bad presets refused", List::tool_name, std::size_t(dropped));
+    };
     try {
         std::istringstream text = json_input(in);
         JsonInputArchive archive(text);
         archive(make_nvp(List::group, list));
+        drop_refused();
         list.build_id_index();
     } catch (const std::exception&) {
+        drop_refused();
     }
 }
 

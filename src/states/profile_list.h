@@ -41,6 +41,9 @@ struct ProfileItem {
     std::string name;
     std::string id;
     T profile;
+    // A bad preset: a slider range of its record turned round (min above
+    // max where the record's range runs upwards). The list drops it.
+    bool refused = false;
 
     // "name", "id", "profile" (the tool record in its JSON form).
     template <class Archive>
@@ -113,7 +116,8 @@ std::string profile_list_path(const std::string& bundle_path, const char* tool_n
 
 // Reads a tool's lists from a bundle. A file that cannot be opened gives no
 // entry; a file that fails to read gives a list that keeps what was read
-// before the failure and an empty id index. Never fails as a whole.
+// before the failure and an empty id index. A bad preset is left out of its
+// list. Never fails as a whole.
 template <class T>
 ProfileRepository<T> load_profile_repository(const std::string& bundle_path = ofx::plugin_bundle_path());
 

@@ -57,12 +57,24 @@ bool RangedValue::nearly_equal(const RangedValue& left, const RangedValue& right
 
 namespace {
 
+thread_local TurnedRanges* current_turned_ranges = nullptr;
+
 template <class Archive>
 void serialize_slider(Archive& archive, float& value, float& min, float& max) {
+    const float record_min = min, record_max = max;
     archive(cereal::make_nvp("value", value), cereal::make_nvp("min", min), cereal::make_nvp("max", max));
+    if constexpr (Archive::is_loading::value) TurnedRanges::note(record_min, record_max, min, max);
 }
 
 }  // namespace
+
+TurnedRanges::TurnedRanges() : previous_(current_turned_ranges) { current_turned_ranges = this; }
+
+TurnedRanges::~TurnedRanges() { current_turned_ranges = previous_; }
+
+void TurnedRanges::note(float record_min, float record_max, float min, float max) {
+    if (current_turned_ranges && (record_min <= record_max) != (min <= max)) ++current_turned_ranges->count_;
+}
 
 template <class Archive>
 void RangedValue::serialize(Archive& archive) {

@@ -36,6 +36,27 @@ struct RangedTriple {
     void serialize(Archive& archive);
 };
 
+// While it lives, counts the slider ranges loaded on its thread that the
+// load turned round: min above max where the record's own range runs
+// upwards (or below it, for the one record whose slider runs downwards).
+// The preset list reader refuses a preset that holds such a range.
+class TurnedRanges {
+public:
+    TurnedRanges();
+    ~TurnedRanges();
+    TurnedRanges(const TurnedRanges&) = delete;
+    TurnedRanges& operator=(const TurnedRanges&) = delete;
+
+    int count() const { return count_; }
+    // Called by the loads of RangedValue and RangedTriple with the range
+    // the record held before and the one loaded.
+    static void note(float record_min, float record_max, float min, float max);
+
+private:
+    TurnedRanges* previous_;
+    int count_ = 0;
+};
+
 struct Bloom;
 struct BloomGlow;
 

@@ -201,6 +201,33 @@ TEST_F(ProfileLists, EmptyListsAndDuplicateIds) {
     EXPECT_EQ(list.profiles[2].profile.damage_types.size(), 3u);
 }
 
+// A preset whose slider range is turned round (min above max where the
+// record's range runs upwards) is a bad preset and left out of its list;
+// the grain's resolution factor, whose slider runs downwards, keeps its
+// own direction.
+TEST_F(ProfileLists, ABadPresetIsRefusedWhenTheListIsRead) {
+    Json halation = list_json<Halation>({"a", "turned", "c"});
+    Json& power = halation["film"]["profiles"][1]["profile"]["power"];
+    ASSERT_LT(power["min"].get<float>(), power["max"].get<float>());
+    std::swap(power["min"], power["max"]);
+    write_plain_list<Halation>(halation.dump());
+    const auto list = load<Halation>().at(-1);
+    ASSERT_EQ(list.profiles.size(), 2u);
+    EXPECT_EQ(list.profiles[0].id, "a");
+    EXPECT_EQ(list.profiles[1].id, "c");
+    EXPECT_EQ(list.id_index.count(string_hash("turned")), 0u);
+    EXPECT_EQ(list.id_index.at(string_hash("c")), 1);
+
+    Json grain = list_json<Grain>({"downwards", "upwards"});
+    Json& factor = grain["film"]["profiles"][1]["profile"]["resolution_factor"];
+    ASSERT_GT(factor["min"].get<float>(), factor["max"].get<float>());
+    std::swap(factor["min"], factor["max"]);
+    write_plain_list<Grain>(grain.dump());
+    const auto grains = load<Grain>().at(-1);
+    ASSERT_EQ(grains.profiles.size(), 1u);
+    EXPECT_EQ(grains.profiles[0].id, "downwards");
+}
+
 TEST_F(ProfileLists, FilmDamageListsSitUnderTheirOwnGroup) {
     Json filed_as_film = list_json<FilmDamage>({"a"});
     filed_as_film["film"] = filed_as_film["dirt"];
