@@ -1,6 +1,6 @@
 #include "ofx/stock_warnings.h"
 
-#include "ofx/contexts/film_profile_context.h"
+#include "ofx/contexts/film_list_placeholder.h"
 
 namespace velotone::ofx {
 

@@ -37,9 +37,12 @@ VELOTONE_CUBIC_INLINE void cubic_weights(float t, float w[4]) {
     w[3] = 0.5f * t3 - 0.5f * t2;
 }
 
+// How much of a pixel at `position` lies inside [0, size]: 0 to 1; none for
+// a position that is no number (std::max takes its second argument only
+// when it compares greater).
 VELOTONE_CUBIC_INLINE float edge_coverage(float position, uint32_t size) {
     const float d = std::min(position, float(size) - position);
-    return std::clamp(0.5f + d, 0.0f, 1.0f);
+    return std::min(std::max(0.0f, 0.5f + d), 1.0f);
 }
 
 // Four floats in one vector register (GCC and Clang vector extension).
@@ -198,9 +201,10 @@ VELOTONE_VECTOR_CLONES inline void cubic_taps(const float* px, const float* py, 
                                               uint32_t height, CubicTaps& taps) {
     for (uint32_t k = 0; k < count; ++k) {
         taps.coverage[k] = edge_coverage(px[k], width) * edge_coverage(py[k], height);
-        // Positions far outside are cut to a range that floors exactly.
-        const float fx = std::min(std::max(px[k] - 0.5f, -4.0f), float(width) + 4.0f);
-        const float fy = std::min(std::max(py[k] - 0.5f, -4.0f), float(height) + 4.0f);
+        // Positions far outside are cut to a range that floors exactly; one
+        // that is no number lands on its low end, uncovered.
+        const float fx = std::min(std::max(-4.0f, px[k] - 0.5f), float(width) + 4.0f);
+        const float fy = std::min(std::max(-4.0f, py[k] - 0.5f), float(height) + 4.0f);
         const float x0 = std::floor(fx), y0 = std::floor(fy);
         taps.ix[k] = int32_t(x0) - 1;
         taps.iy[k] = int32_t(y0) - 1;

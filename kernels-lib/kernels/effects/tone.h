@@ -30,11 +30,13 @@ VELOTONE_ALWAYS_INLINE float smoothstep(float edge0, float edge1, float x) {
     return t * t * (3.0f - 2.0f * t);
 }
 
-// 2^x for x in [-126, 126] (clamped), relative error below 2e-7: 2^floor(x)
-// from the exponent bits times a degree-6 polynomial of the fraction. No
-// branches, so loops over it vectorise.
+// 2^x for x in [-126, 126] (clamped; a NaN gives 2^-126), relative error
+// below 2e-7: 2^floor(x) from the exponent bits times a degree-6 polynomial
+// of the fraction. No branches, so loops over it vectorise.
 VELOTONE_ALWAYS_INLINE float fast_exp2(float x) {
-    x = std::min(std::max(x, -126.0f), 126.0f);
+    // std::max takes its second argument only when it compares greater, so
+    // a NaN becomes -126 here and is never turned into an integer.
+    x = std::min(std::max(-126.0f, x), 126.0f);
     // Truncating a positive number floors it.
     const int32_t whole = int32_t(x + 128.0f) - 128;
     const float f = x - float(whole);

@@ -6,6 +6,7 @@
 #include "gpu/kernels/unary_kernel.h"
 #include "gpu/texture_holder.h"
 #include "kernels/effects/effect_textures.h"
+#include "states/float_to_int.h"
 #include "states/ranged_value.h"
 
 namespace velotone {
@@ -108,7 +109,9 @@ HalationKernel::Settings HalationKernel::settings(const states::Halation& halati
     s.global_diffusion = map_param_range(halation.global_diffusion);
     s.blue_compensation = map_param_range(halation.blue_compensation);
     s.envelope_power = 1.0f / (s.power - halation.power.low + 1.0f);
-    s.dilation = std::size_t(std::max(0.0f, std::floor((1.0f - s.high) * 3.0f))) + 4;
+    // The slider's range gives 0 to 2 extra steps; any other value (a NaN
+    // or an infinity from a host) stays within 0 to 3.
+    s.dilation = std::min<std::size_t>(saturating_cast<std::size_t>(std::floor((1.0f - s.high) * 3.0f)), 3) + 4;
     const float h = working_height > 0 ? float(working_height) : s.basic_size;
     const float q = h / s.basic_size;
     s.radius = map_param_range(halation.local_diffusion) * (s.smoothness / 3.0f + 1.0f) * q +

@@ -2,6 +2,7 @@
 
 #include "document/profile_resolution.h"
 #include "film/profile_storage.h"
+#include "ofx/contexts/film_list_placeholder.h"
 #include "ofx/contexts/setting_params.h"
 #include "platform/user.h"
 #include "states/log.h"

@@ -8,9 +8,6 @@
 
 namespace velotone::ofx {
 
-// The film list's placeholder value while no stock can be offered.
-inline constexpr char update_profiles_id[] = "update_profiles";
-
 // The film (negative) stock: the film profiles of the user's film catalogue
 // and a push/pull correction on the page "profilesGroup", written to film;
 // with the developer bit also the developer preparation on

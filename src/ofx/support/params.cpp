@@ -1,5 +1,7 @@
 #include "ofx/support/params.h"
 
+#include <cmath>
+
 #include "ofx/support/choice_options.h"
 #include "ofx/support/exceptions.h"
 #include "ofx/support/host_suites.h"
@@ -14,6 +16,14 @@ OfxPropertySetHandle property_set_of(OfxParamHandle handle) {
     OfxPropertySetHandle props = nullptr;
     throwSuiteStatusException(suite().paramGetPropertySet(handle, &props));
     return props;
+}
+
+// A value that is no finite number (from a host's expression or a damaged
+// project) reads as the parameter's default: dimension `index` of it.
+double finite_or_default(const PropertySet& props, double value, int index) {
+    if (std::isfinite(value)) return value;
+    const double fallback = props.propGetDouble(kOfxParamPropDefault, index, 0.0);
+    return std::isfinite(fallback) ? fallback : 0.0;
 }
 
 }  // namespace
@@ -46,13 +56,13 @@ void ValueParam::deleteAllKeys() { throwSuiteStatusException(suite().paramDelete
 double DoubleParam::getValue() const {
     double value = 0;
     throwSuiteStatusException(suite().paramGetValue(handle_, &value));
-    return value;
+    return finite_or_default(props_, value, 0);
 }
 
 double DoubleParam::getValueAtTime(double time) const {
     double value = 0;
     throwSuiteStatusException(suite().paramGetValueAtTime(handle_, time, &value));
-    return value;
+    return finite_or_default(props_, value, 0);
 }
 
 void DoubleParam::setValue(double value) { throwSuiteStatusException(suite().paramSetValue(handle_, value)); }
@@ -65,10 +75,14 @@ void DoubleParam::setDefault(double value) { props_.propSetDouble(kOfxParamPropD
 
 void Double2DParam::getValue(double& x, double& y) const {
     throwSuiteStatusException(suite().paramGetValue(handle_, &x, &y));
+    x = finite_or_default(props_, x, 0);
+    y = finite_or_default(props_, y, 1);
 }
 
 void Double2DParam::getValueAtTime(double time, double& x, double& y) const {
     throwSuiteStatusException(suite().paramGetValueAtTime(handle_, time, &x, &y));
+    x = finite_or_default(props_, x, 0);
+    y = finite_or_default(props_, y, 1);
 }
 
 void Double2DParam::setValue(double x, double y) { throwSuiteStatusException(suite().paramSetValue(handle_, x, y)); }

@@ -10,7 +10,9 @@
 
 // Parameters of an effect instance: the values the host holds for one node.
 // Getters without a time read the current value; "at time" getters read the
-// animation at that time. Setting a value makes the host report a change
+// animation at that time. A double that is no finite number (a NaN or an
+// infinity from a host's expression or a damaged project) reads as the
+// parameter's default, so no context ever works with one. Setting a value makes the host report a change
 // with the plug-in as its reason.
 namespace OFX {
 

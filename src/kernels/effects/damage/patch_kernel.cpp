@@ -9,6 +9,7 @@
 #include "kernels/effects/damage/patch_engines.h"
 #include "kernels/effects/damage/patch_params_cache.h"
 #include "states/log.h"
+#include "states/float_to_int.h"
 #include "states/ranged_value.h"
 
 namespace velotone {
@@ -141,7 +142,10 @@ void PatchKernel::reset(const states::PatchState& state) {
     impl_->state = state;
     impl_->patches.clear();
     const uint64_t total = patch_count(impl_->state, impl_->freeze);
-    impl_->negative_countdown = int32_t(map_param_range(impl_->state.negative_balance) * float(total));
+    // Negative patches among the pass's: none to all of them, whatever the
+    // balance a host hands over.
+    const float negatives = map_param_range(impl_->state.negative_balance) * float(total);
+    impl_->negative_countdown = std::clamp(saturating_cast<int32_t>(negatives), 0, saturating_cast<int32_t>(float(total)));
 }
 
 std::vector<PatchKernel::Pass> PatchKernel::plan(uint64_t count) {

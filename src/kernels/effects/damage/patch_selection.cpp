@@ -12,6 +12,7 @@
 #include "kernels/effects/damage/patch_params_cache.h"
 #include "kernels/effects/transform_kernel.h"
 #include "states/log.h"
+#include "states/float_to_int.h"
 #include "states/ranged_value.h"
 
 namespace velotone::impl {
@@ -41,8 +42,13 @@ void PatchNxKernel::prepare() {
         const std::vector<uint64_t> keys = bundle.get_size_keys();
         if (keys.empty()) return;
         const float balance = map_param_range(shared.state.size_balance);
+        // A group's share never exceeds the total; a balance that is no
+        // finite number (from a host's setting) gives none.
+        const auto group_share = [&](std::size_t k, float of) {
+            return std::min(saturating_cast<uint64_t>(group_weight(k, balance) * of), total);
+        };
         uint64_t sum = 0;
-        for (std::size_t k = 0; k < keys.size(); ++k) sum += uint64_t(group_weight(k, balance) * float(total));
+        for (std::size_t k = 0; k < keys.size(); ++k) sum += group_share(k, float(total));
         if (sum == 0) return;
         const bool jitter = shared.amount_jitter && !shared.freeze;
         for (std::size_t k = 0; k < keys.size(); ++k) {
@@ -52,8 +58,7 @@ void PatchNxKernel::prepare() {
                 share = rng::uniform_integer(draw.engine(), half, total);
             }
             const uint64_t n = bundle.get_count(keys[k]);
-            const uint64_t c = std::min<uint64_t>(
-                uint64_t(group_weight(k, balance) * float(share) * float(total) / float(sum)), n);
+            const uint64_t c = std::min<uint64_t>(group_share(k, float(share) * float(total) / float(sum)), n);
             for (uint64_t r = 0; r < c && shared.patches.size() < total; ++r) {
                 int64_t index;
                 {
