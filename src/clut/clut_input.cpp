@@ -1,11 +1,8 @@
 #include "clut/clut_input.h"
 
-#include <algorithm>
 #include <cmath>
-#include <iterator>
-#include <optional>
-#include <utility>
 
+#include "gpu/image_header.h"
 #include "gpu/texture_holder.h"
 
 namespace velotone {
@@ -25,20 +22,6 @@ Error no_square_table(std::size_t width, std::size_t height) {
                                            "be level^3 pixels, the level from %zu to %zu",
                                            width, height, CLutSquareInput::min_square_level,
                                            CLutSquareInput::max_square_level));
-}
-
-// The width and height a PNG's header chunk declares, when the bytes begin
-// with the PNG signature and that chunk.
-std::optional<std::pair<std::size_t, std::size_t>> png_declared_size(const std::vector<uint8_t>& bytes) {
-    static constexpr uint8_t signature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-    if (bytes.size() < 24 || !std::equal(std::begin(signature), std::end(signature), bytes.begin()) ||
-        !std::equal(bytes.begin() + 12, bytes.begin() + 16, "IHDR"))
-        return std::nullopt;
-    const auto big_endian = [&](std::size_t at) {
-        return std::size_t(bytes[at]) << 24 | std::size_t(bytes[at + 1]) << 16 | std::size_t(bytes[at + 2]) << 8 |
-               std::size_t(bytes[at + 3]);
-    };
-    return std::pair{big_endian(16), big_endian(20)};
 }
 
 }  // namespace
@@ -74,10 +57,10 @@ Error CLutSquareInput::load_from_data(const std::vector<float>& pixels, std::siz
 }
 
 Error CLutSquareInput::load_from_image(const std::vector<uint8_t>& bytes) {
-    if (const auto declared = png_declared_size(bytes); declared && !is_square_table(declared->first, declared->second))
-        return no_square_table(declared->first, declared->second);
-    // Other formats are measured once decoded; a refused image leaves the
-    // table as it was.
+    if (const auto declared = read_image_header(bytes); declared && !is_square_table(declared->width, declared->height))
+        return no_square_table(declared->width, declared->height);
+    // Bytes whose header does not read are measured once decoded; a refused
+    // image leaves the table as it was.
     const std::shared_ptr<TextureHolder> previous = get_texture();
     if (const Error error = TextureInput::load_from_image(bytes)) return error;
     const std::size_t width = get_texture()->get_width(), height = get_texture()->get_height();

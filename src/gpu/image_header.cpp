@@ -58,12 +58,6 @@ private:
     bool little_;
 };
 
-Expected<ImageHeader> sized(ImageFormat format, uint64_t width, uint64_t height) {
-    if (width == 0 || height == 0)
-        return unexpected_error(bad_header(std::string("its ") + image_format_name(format) + " header declares no pixels"));
-    return ImageHeader{format, width, height};
-}
-
 Error cut_short(ImageFormat format) {
     return bad_header(std::string("its ") + image_format_name(format) + " header is cut short");
 }
@@ -78,7 +72,7 @@ Expected<ImageHeader> png_header(const Fields& fields) {
         return unexpected_error(cut_short(ImageFormat::png));
     if (*chunk_length != 13 || std::memcmp(type.data(), "IHDR", 4) != 0)
         return unexpected_error(bad_header("its PNG header does not begin with the image header chunk"));
-    return sized(ImageFormat::png, *width, *height);
+    return ImageHeader{ImageFormat::png, *width, *height};
 }
 
 // The first image directory's ImageWidth (256) and ImageLength (257), of
@@ -108,7 +102,7 @@ Expected<ImageHeader> tiff_header(const Fields& fields, bool big) {
         (*tag == 256 ? width : height) = *value;
     }
     if (!width || !height) return unexpected_error(bad_header("its TIFF header declares no picture size"));
-    return sized(ImageFormat::tiff, *width, *height);
+    return ImageHeader{ImageFormat::tiff, *width, *height};
 }
 
 // The header is a list of attributes (name, type name, 32-bit size, value)
@@ -142,7 +136,7 @@ Expected<ImageHeader> openexr_header(const Fields& fields) {
             const auto x_max = fields.signed32_at(offset + 8), y_max = fields.signed32_at(offset + 12);
             if (!x_min || !y_min || !x_max || !y_max) return unexpected_error(cut_short(ImageFormat::openexr));
             const auto extent = [](int64_t low, int64_t high) { return high < low ? uint64_t(0) : uint64_t(high - low + 1); };
-            return sized(ImageFormat::openexr, extent(*x_min, *x_max), extent(*y_min, *y_max));
+            return ImageHeader{ImageFormat::openexr, extent(*x_min, *x_max), extent(*y_min, *y_max)};
         }
         offset += uint64_t(*size);
     }
@@ -193,7 +187,7 @@ Expected<ImageHeader> jpeg_header(const Fields& fields) {
             if (!width || !height) return unexpected_error(bad_header("its JPEG header has no frame header"));
             if (!jpeg_reaches_end(fields, offset))
                 return unexpected_error(bad_header("its JPEG data is cut short (no end-of-image marker)"));
-            return sized(ImageFormat::jpeg, *width, *height);
+            return ImageHeader{ImageFormat::jpeg, *width, *height};
         }
         const bool frame = marker >= 0xc0 && marker <= 0xcf && marker != 0xc4 && marker != 0xc8 && marker != 0xcc;
         if (frame) {

@@ -39,8 +39,8 @@ struct ImageHeader {
 // first directory's ImageWidth and ImageLength), JPEG (the frame header;
 // the data must also reach the end-of-image marker after the first scan, as
 // a copy cut short does not) and OpenEXR (the first part's dataWindow).
-// Error 400 says what is wrong: no such format, a header cut short or
-// without a size, or a JPEG cut short.
+// The size is as declared, 0 included. Error 400 says what is wrong: no such
+// format, a header cut short or without a size, or a JPEG cut short.
 Expected<ImageHeader> read_image_header(const ImageBytesReader& read, uint64_t length);
 // The same for a picture held in memory.
 Expected<ImageHeader> read_image_header(std::span<const uint8_t> bytes);

@@ -63,7 +63,7 @@ TEST(ImageHeader, ReadsTheDeclaredSizeOfEachFormat) {
     }
 }
 
-TEST(ImageHeader, ABigDeclaredSizeIsReadWithoutDecoding) {
+TEST(ImageHeader, ASizeIsReadAsDeclaredWithoutDecoding) {
     std::vector<uint8_t> png = encoded(".png", cv::Mat(2, 2, CV_8UC1, cv::Scalar(0)));
     // IHDR's width and height, big-endian, at 16 and 20: 16385 x 16000.
     const uint8_t size[] = {0, 0, 0x40, 0x01, 0, 0, 0x3e, 0x80};
@@ -72,6 +72,12 @@ TEST(ImageHeader, ABigDeclaredSizeIsReadWithoutDecoding) {
     ASSERT_TRUE(header);
     EXPECT_EQ(header->width, 16385u);
     EXPECT_EQ(header->height, 16000u);
+    // No pixels, as declared: the caller refuses them.
+    const std::string empty = std::string("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\0\x01\0", 20) + std::string(5, '\0');
+    const auto none = read_image_header(std::span(reinterpret_cast<const uint8_t*>(empty.data()), empty.size()));
+    ASSERT_TRUE(none);
+    EXPECT_EQ(none->width, 256u);
+    EXPECT_EQ(none->height, 0u);
 }
 
 TEST(ImageHeader, EveryCutAndUnknownPictureIsAnError) {
@@ -105,8 +111,6 @@ TEST(ImageHeader, EveryCutAndUnknownPictureIsAnError) {
         {"bitmap", "BM\x36\0\0\0\0\0\0\0", "it is not a PNG, TIFF, JPEG or OpenEXR picture"},
         {"png without its header chunk", std::string("\x89PNG\r\n\x1a\n\0\0\0\x0dIDAT", 16) + std::string(9, '\0'),
          "its PNG header does not begin with the image header chunk"},
-        {"png of no pixels", std::string("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR", 16) + std::string(9, '\0'),
-         "its PNG header declares no pixels"},
         {"tiff directory past the end", std::string("II\x2a\0\xff\xff\0\0", 8), "its TIFF header is cut short"},
         {"tiff without a size", std::string("II\x2a\0\x08\0\0\0\0\0", 10), "its TIFF header declares no picture size"},
     };

@@ -119,6 +119,7 @@ Expected<Picture> read_picture(const std::string& path, uint64_t largest_extent)
     if (!S_ISREG(info.st_mode)) return refuse(not_a_file(info));
     const auto header = read_image_header(file_reader(file.fd()), uint64_t(info.st_size));
     if (!header) return refuse(header.error().message());
+    if (header->width == 0 || header->height == 0) return refuse("its header declares no pixels");
     if (header->width > largest_extent || header->height > largest_extent) {
         return refuse("its " + size_text(header->width, header->height) + " pixels are more than the " +
                       size_text(largest_extent, largest_extent) + " the compute device takes");

@@ -26,7 +26,7 @@ struct ProfileKind<CameraProfile> {
     }
     static void loaded(const Meta&, const std::string&, const std::string&) {}
     // A camera profile that loaded holds its one table.
-    static bool complete(const CameraProfile&) { return true; }
+    static bool holds_a_table(const CameraProfile&) { return true; }
 };
 
 template <>
@@ -40,10 +40,12 @@ struct ProfileKind<FilmProfile> {
         log(" **********  Film Profile Cache load: %s: %s from cache dir: %s", meta.get_id().c_str(), path.c_str(),
             cache_dir.c_str());
     }
-    // The film and print stages map through the first three tables: a file
-    // that holds fewer (an empty one holds none) is no stock to keep.
-    static bool complete(const FilmProfile& profile) {
-        return profile.get_clut(0) && profile.get_clut(1) && profile.get_clut(2);
+    // A file that reads without any table (an empty one does) is kept no
+    // more than one that fails to read.
+    static bool holds_a_table(const FilmProfile& profile) {
+        for (int slot = 0; slot < FilmProfile::slot_count; ++slot)
+            if (profile.get_clut(slot)) return true;
+        return false;
     }
 };
 
@@ -74,8 +76,8 @@ std::shared_ptr<Profile> ProfileCache<Profile>::get_or_load(const void* queue, c
         log(" **********  %s Profile Cache error: %s", Kind::name, error.message().c_str());
         return nullptr;
     }
-    if (!Kind::complete(*profile)) {
-        log(" **********  %s Profile Cache error: %s holds too few tables", Kind::name, path.c_str());
+    if (!Kind::holds_a_table(*profile)) {
+        log(" **********  %s Profile Cache error: %s holds no table", Kind::name, path.c_str());
         return nullptr;
     }
     profiles_[key] = profile;

@@ -21,9 +21,9 @@ namespace impl {
 // and shared by every instance and render: one entry per profile file,
 // source colour space (id and type), table option and command queue (a
 // table lives on the queue's device). A file that cannot be read, whose
-// tables cannot be built or that holds fewer tables than its stage maps
-// through (an empty film profile file reads as one without tables) is never
-// kept, so the next look-up tries again.
+// tables cannot be built or that holds none (an empty film profile file
+// reads as one without tables) is never kept, so the next look-up tries
+// again.
 // One lock serialises every look-up and load.
 template <class Profile>
 class ProfileCache {
