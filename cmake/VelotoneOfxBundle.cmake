@@ -23,7 +23,9 @@ function(velotone_ofx_bundle target)
 
   add_library(${target} MODULE ${ARG_SOURCES})
   target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/src)
-  target_link_libraries(${target} PRIVATE ${ARG_LIBS})
+  # The exported functions list the factories of the bundle's own
+  # OFX::Plugin::getPluginIDs.
+  target_link_libraries(${target} PRIVATE ${ARG_LIBS} velotone_ofx_entry)
   set(exports ${CMAKE_CURRENT_BINARY_DIR}/${target}.exports)
   file(WRITE ${exports} "{\n  global: OfxGetNumberOfPlugins; OfxGetPlugin;\n  local: *;\n};\n")
   set_target_properties(${target} PROPERTIES

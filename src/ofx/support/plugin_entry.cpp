@@ -1,8 +1,8 @@
-// The binary's two exported functions and the dispatch of every host action
-// to the plug-in's factory and instances.
+// The dispatch of every host action to a plug-in's factory and instances.
+// The binary's exported functions, which list the factories, are in
+// ofx/entry.
 
 #include <cstring>
-#include <mutex>
 #include <new>
 
 #include "ofx/api/ofx_gpu_render.h"
@@ -15,40 +15,6 @@
 namespace OFX::Private {
 
 namespace {
-
-struct Plugins {
-    PluginFactoryArray factories;
-    std::vector<OfxPlugin> records;
-};
-
-void set_host(OfxHost* host) { gHost = host; }
-
-Plugins& plugins() {
-    static Plugins all;
-    static std::once_flag built;
-    std::call_once(built, [] {
-        try {
-            Plugin::getPluginIDs(all.factories);
-        } catch (...) {
-            // A plug-in that cannot make its factories offers none.
-        }
-        for (PluginFactory* factory : all.factories) {
-            all.records.push_back(OfxPlugin{kOfxImageEffectPluginApi, kOfxImageEffectPluginApiVersion,
-                                            factory->getID().c_str(), factory->getMajorVersion(),
-                                            factory->getMinorVersion(), &set_host, factory->getMainEntry()});
-        }
-    });
-    return all;
-}
-
-PluginFactory* factory_of(const std::string& uid) {
-    for (PluginFactory* factory : plugins().factories) {
-        if (factory->getUID() == uid) {
-            return factory;
-        }
-    }
-    return nullptr;
-}
 
 OfxPointD render_scale(const PropertySet& args) {
     return OfxPointD{args.propGetDouble(kOfxImageEffectPropRenderScale, 0, 1.0),
@@ -167,8 +133,7 @@ OfxStatus dispatch(PluginFactory& factory, const std::string& action, const void
 }  // namespace
 
 OfxStatus mainEntryStr(const char* action, const void* handle, OfxPropertySetHandle inArgs,
-                       OfxPropertySetHandle outArgs, const std::string& uid) {
-    PluginFactory* factory = factory_of(uid);
+                       OfxPropertySetHandle outArgs, PluginFactory* factory) {
     if (!factory || !action) {
         return kOfxStatErrUnknown;
     }
@@ -194,14 +159,3 @@ OfxStatus mainEntryStr(const char* action, const void* handle, OfxPropertySetHan
 }
 
 }  // namespace OFX::Private
-
-extern "C" {
-
-OfxExport int OfxGetNumberOfPlugins(void) { return int(OFX::Private::plugins().records.size()); }
-
-OfxExport OfxPlugin* OfxGetPlugin(int nth) {
-    auto& records = OFX::Private::plugins().records;
-    return nth >= 0 && nth < int(records.size()) ? &records[nth] : nullptr;
-}
-
-}

@@ -34,9 +34,9 @@ public:
 };
 
 namespace Private {
-// Runs one action of the factory whose unique identifier is `uid`.
+// Runs one action of `factory` (none yet: an error status).
 OfxStatus mainEntryStr(const char* action, const void* handle, OfxPropertySetHandle inArgs,
-                       OfxPropertySetHandle outArgs, const std::string& uid);
+                       OfxPropertySetHandle outArgs, PluginFactory* factory);
 }  // namespace Private
 
 // The factory base of a plug-in class: keeps the identity and gives the
@@ -47,7 +47,7 @@ public:
     PluginFactoryHelper(const std::string& id, unsigned int major, unsigned int minor)
         : id_(id), uid_(id + "." + std::to_string(major) + "." + std::to_string(minor)), major_(major),
           minor_(minor) {
-        registered_uid() = uid_;
+        registered_factory() = this;
     }
 
     const std::string& getID() const override { return id_; }
@@ -57,13 +57,13 @@ public:
     OfxPluginEntryPoint* getMainEntry() override { return &mainEntry; }
 
 private:
-    static std::string& registered_uid() {
-        static std::string uid;
-        return uid;
+    static PluginFactory*& registered_factory() {
+        static PluginFactory* factory = nullptr;
+        return factory;
     }
     static OfxStatus mainEntry(const char* action, const void* handle, OfxPropertySetHandle inArgs,
                                OfxPropertySetHandle outArgs) {
-        return Private::mainEntryStr(action, handle, inArgs, outArgs, registered_uid());
+        return Private::mainEntryStr(action, handle, inArgs, outArgs, registered_factory());
     }
 
     std::string id_;
@@ -76,7 +76,9 @@ using PluginFactoryArray = std::vector<PluginFactory*>;
 
 namespace Plugin {
 // Defined by the plug-in: appends its factories to `ids`. Called once, when
-// the host first asks how many plug-ins the binary holds.
+// the host first asks how many plug-ins the binary holds, by the binary's
+// exported functions (library velotone_ofx_entry, which only a plug-in
+// binary links).
 void getPluginIDs(PluginFactoryArray& ids);
 }  // namespace Plugin
 
