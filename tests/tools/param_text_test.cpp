@@ -15,7 +15,7 @@ using host::ParamValue;
 
 ParamInfo param_of(const char* type) {
     ParamInfo info;
-    info.name = "p";
+    info.name = std::string("p");
     info.type = type;
     if (std::string(type) == kOfxParamTypeChoice) {
         info.options = {"Soft", "Hard"};
