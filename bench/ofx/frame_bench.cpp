@@ -51,6 +51,41 @@ void Upload(benchmark::State& state) {
 }
 BENCHMARK(Upload)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The frame's rows stored bottom up (a negative pitch, as a host may hand
+// them): gathered into packed rows on the host's side, row by row in
+// parallel, before the kernel reads them.
+HostRows bottom_up_rows(float* pixels) {
+    const std::ptrdiff_t pitch = std::ptrdiff_t(uhd_width * 16);
+    return HostRows{reinterpret_cast<std::byte*>(pixels) + (uhd_height - 1) * pitch, uhd_width, uhd_height, -pitch,
+                    OFX::eBitDepthFloat, false};
+}
+
+struct RowsUpload : Rgba2Texture {
+    explicit RowsUpload(bool half) : Rgba2Texture(queue(), "kernel_buffer_to_texture", false, "") {
+        half_float_ = half;
+    }
+    using Rgba2Texture::upload;
+};
+
+struct RowsDownload : RgbaFromTexture {
+    RowsDownload(const HostRows& rows, const std::shared_ptr<TextureHolder>& texture, bool half)
+        : RgbaFromTexture(queue(), rows, texture, half, "kernel_texture_to_buffer", false, "") {}
+};
+
+void BottomUpUpload(benchmark::State& state) {
+    const bool half = state.range(0) != 0;
+    RowsUpload frame_upload(half);
+    RatioTimer timer(state);
+    for (auto _ : state) {
+        timer.start();
+        frame_upload.upload(bottom_up_rows(frame().data()));
+        timer.stop();
+        benchmark::DoNotOptimize(frame_upload.get_texture());
+    }
+    state.SetLabel(half ? "half" : "float");
+}
+BENCHMARK(BottomUpUpload)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 // A texture into host pixels.
 void Download(benchmark::State& state) {
     const bool half = state.range(0) != 0;
@@ -68,6 +103,24 @@ void Download(benchmark::State& state) {
     state.SetLabel(half ? "half" : "float");
 }
 BENCHMARK(Download)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A texture into host rows stored bottom up: written packed by the kernel,
+// then scattered into the rows on the host's side.
+void BottomUpDownload(benchmark::State& state) {
+    const bool half = state.range(0) != 0;
+    const Rgba2Texture source(queue(), frame().data(), uhd_width, uhd_height, false, half, "kernel_buffer_to_texture",
+                              false, "");
+    std::vector<float> destination(frame().size());
+    RatioTimer timer(state);
+    for (auto _ : state) {
+        timer.start();
+        RowsDownload(bottom_up_rows(destination.data()), source.get_texture(), half);
+        timer.stop();
+        benchmark::DoNotOptimize(destination.data());
+    }
+    state.SetLabel(half ? "half" : "float");
+}
+BENCHMARK(BottomUpDownload)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The uploaded source made finite: a read of every row, none of which
 // holds a NaN or an infinity here.
