@@ -1,7 +1,5 @@
 #include "ofx/image_transfer.h"
 
-#include <tbb/parallel_for.h>
-
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -9,6 +7,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "gpu/cpu/parallel.h"
 #include "gpu/memory_holder.h"
 #include "states/error.h"
 
@@ -96,11 +95,15 @@ std::byte* host_row(const HostRows& rows, std::size_t y) {
     return static_cast<std::byte*>(rows.data) + std::ptrdiff_t(y) * rows.bytes_per_row;
 }
 
-// Runs copy(y) for every row of the host picture, in parallel.
+// Rows a band of a host-side copy holds at least.
+constexpr std::size_t rows_per_band = 16;
+
+// Runs copy(y) for every row of the host picture, in parallel over bands of
+// rows on the device's workers.
 template <class Copy>
 void for_rows(const HostRows& rows, Copy&& copy) {
-    tbb::parallel_for(tbb::blocked_range<std::size_t>(0, rows.height, 16), [&](const tbb::blocked_range<std::size_t>& r) {
-        for (std::size_t y = r.begin(); y != r.end(); ++y) copy(y);
+    cpu::parallel_bands(rows.height, rows_per_band, [&](std::size_t begin, std::size_t end) {
+        for (std::size_t y = begin; y != end; ++y) copy(y);
     });
 }
 
