@@ -7,33 +7,10 @@
 #include <string>
 #include <vector>
 
-#include <map>
-#include <typeindex>
-
-#include "gpu/kernels/stream_transform.h"
 #include "kernels/color/camera_profile.h"
 #include "kernels/color/color_head.h"
-#include "kernels/color/film_compression.h"
-#include "kernels/color/film_expand.h"
-#include "kernels/color/film_normalize.h"
-#include "kernels/color/film_print.h"
-#include "kernels/color/film_profile.h"
-#include "kernels/color/film_saturation.h"
-#include "kernels/color/output_blend.h"
-#include "kernels/color/source_boost.h"
-#include "kernels/color/white_balance.h"
-#include "kernels/effects/ca_reduction_kernel.h"
-#include "kernels/effects/damage/film_damage_kernel.h"
-#include "kernels/effects/film_bloom_kernel.h"
-#include "kernels/effects/gate_weave_kernel.h"
-#include "kernels/effects/grain/film_grain_kernel.h"
-#include "kernels/effects/grain/scan_grain_kernel.h"
-#include "kernels/effects/halation_bloom_mixer.h"
 #include "kernels/effects/halation_kernel.h"
-#include "kernels/effects/vignette_kernel.h"
 #include "kernels/overscan/overscan_kernel.h"
-#include "overlay/clipping_colors_kernel.h"
-#include "overlay/false_colors_kernel.h"
 #include "processor/base.h"
 #include "processor/film.h"
 #include "processor/post.h"
@@ -56,39 +33,25 @@ std::ostream& operator<<(std::ostream& out, const Item& item) {
     return out << item.kernel << (item.enabled ? "" : " (off)");
 }
 
-// What a stage is, by its class.
-std::string stage_name(const Kernel& stage) {
-    static const std::map<std::type_index, std::string> names{
-        {typeid(StreamTransform), "transform"},       {typeid(SourceBoost), "source boost"},
-        {typeid(CameraProfileKernel), "camera"},      {typeid(CAReductionKernel), "CA reduction"},
-        {typeid(WBKernel), "white balance"},          {typeid(FilmCompression), "compression"},
-        {typeid(HalationKernel), "halation"},         {typeid(FilmBloomKernel), "bloom"},
-        {typeid(HalationBloomMixer), "mixer"},        {typeid(VignetteKernel), "vignette"},
-        {typeid(OverscanKernel), "overscan"},         {typeid(FilmGrainKernel), "film grain"},
-        {typeid(ScanGrainKernel), "scan grain"},      {typeid(FilmDamageKernel), "film damage"},
-        {typeid(FilmPrintKernel), "print"},           {typeid(FilmNormalizeKernel), "normalise"},
-        {typeid(FilmProfileKernel), "film profile"},  {typeid(FilmPrintProfileKernel), "print profile"},
-        {typeid(FilmExpandKernel), "expand"},         {typeid(ColorHeadKernel), "colour head"},
-        {typeid(FilmSaturationKernel), "saturation"}, {typeid(OutputBlendKernel), "output blend"},
-        {typeid(GateWeaveKernel), "gate weave"},      {typeid(FalseColorsKernel), "false colours"},
-        {typeid(ClippingColorsKernel), "clipping"},
-    };
-    const auto it = names.find(typeid(stage));
-    return it == names.end() ? stage.get_name() : it->second;
-}
-
-// The chain's items in order: stage names, or "filter" for a sub-filter.
-std::vector<Item> items(const Filter& chain) {
+// The chain's items in order: the names their rows in the chain table give
+// them, or "filter" for a sub-filter.
+template <typename Chain>
+std::vector<Item> items(const Chain& chain) {
     std::vector<Item> result;
     for (int i = 0;; ++i) {
         const auto kernel = chain.get_kernel(i);
         if (!kernel) break;
-        result.push_back({*kernel ? stage_name(**kernel) : "filter", chain.is_enabled(i)});
+        std::string name = "filter";
+        if constexpr (requires { chain.stage_name(i); }) {
+            if (const char* row = chain.stage_name(i)) name = row;
+        }
+        result.push_back({name, chain.is_enabled(i)});
     }
     return result;
 }
 
-std::vector<bool> enabled_flags(const Filter& chain) {
+template <typename Chain>
+std::vector<bool> enabled_flags(const Chain& chain) {
     std::vector<bool> flags;
     for (const Item& item : items(chain)) flags.push_back(item.enabled);
     return flags;
@@ -114,14 +77,16 @@ State nothing_present() {
     return s;
 }
 
-const Item transform{"transform", true}, transform_off{"transform", false}, source_boost{"source boost", true},
-    camera_off{"camera", false}, white_balance{"white balance", true}, compression_off{"compression", false},
-    ca_reduction_off{"CA reduction", false}, mixer{"mixer", true}, halation_off{"halation", false},
-    bloom_off{"bloom", false}, vignette_off{"vignette", false}, overscan_off{"overscan", false}, print{"print", true}, normalize{"normalise", true},
-    film_profile{"film profile", true}, print_profile_off{"print profile", false}, expand{"expand", true},
-    color_head_off{"colour head", false}, saturation{"saturation", true}, film_grain{"film grain", true},
-    film_grain_off{"film grain", false}, scan_grain{"scan grain", true}, scan_grain_off{"scan grain", false},
-    damage_off{"film damage", false};
+const Item input_transform{"input transform", true}, input_transform_off{"input transform", false},
+    output_transform{"output transform", true}, output_transform_off{"output transform", false},
+    print_log_off{"print log transform", false}, source_boost{"source boost", true},
+    camera_off{"camera profile", false}, white_balance{"white balance", true},
+    compression_off{"film compression", false}, ca_reduction_off{"CA reduction", false}, mixer{"halation and bloom mixer", true}, halation_off{"halation", false},
+    bloom_off{"bloom", false}, vignette_off{"vignette", false}, overscan_off{"overscan", false},
+    print{"film print", true}, normalize{"film normalise", true}, film_profile{"film profile", true},
+    print_profile_off{"print profile", false}, expand{"expand", true}, color_head_off{"colour head", false},
+    saturation{"saturation", true}, film_grain{"film grain", true}, film_grain_off{"film grain", false},
+    scan_grain{"scan grain", true}, scan_grain_off{"scan grain", false}, damage_off{"film damage", false};
 
 TEST(BaseChain, HoldsExactlyThePresentStagesInChainOrder) {
     velotone::testing::GpuQueue queue;
@@ -138,33 +103,35 @@ TEST(BaseChain, HoldsExactlyThePresentStagesInChainOrder) {
     scan_grain_state.grain_options.type = 1;
     const Case cases[] = {
         {"nothing", nothing_present(), {}},
-        {"camera record alone: the transforms and no input stage", camera_alone, {transform, transform}},
-        {"input without camera: the source boost is made but not added", with_tools(0x1),
-         {transform, white_balance, transform}},
-        {"input with camera", with_tools(0x3), {transform, source_boost, camera_off, white_balance, transform}},
+        {"camera record alone: the transforms and no input stage", camera_alone, {input_transform, output_transform}},
+        {"input without camera: no source boost", with_tools(0x1),
+         {input_transform, white_balance, output_transform}},
+        {"input with camera", with_tools(0x3),
+         {input_transform, source_boost, camera_off, white_balance, output_transform}},
         {"film breath: print, colour head and saturation", with_tools(0x4000),
-         {transform, print, color_head_off, saturation, transform}},
+         {input_transform, print, color_head_off, saturation, output_transform}},
         {"print without its paper: no print profile, no print-log transform", print_without_paper,
          {print, saturation}},
         {"print with its paper", with_tools(0x60),
-         {transform, print, print_profile_off, transform_off, saturation, transform}},
-        {"colour head alone stays in the chain, disabled", with_tools(0x80), {transform, color_head_off, transform}},
-        {"film: normalise then profile", with_tools(0x8), {transform, normalize, film_profile, transform}},
-        {"halation without bloom", with_tools(0x200), {transform, halation_off, transform}},
-        {"bloom without halation", with_tools(0x800), {transform, bloom_off, transform}},
+         {input_transform, print, print_profile_off, print_log_off, saturation, output_transform}},
+        {"colour head alone stays in the chain, disabled", with_tools(0x80),
+         {input_transform, color_head_off, output_transform}},
+        {"film: normalise then profile", with_tools(0x8), {input_transform, normalize, film_profile, output_transform}},
+        {"halation without bloom", with_tools(0x200), {input_transform, halation_off, output_transform}},
+        {"bloom without halation", with_tools(0x800), {input_transform, bloom_off, output_transform}},
         {"halation and bloom: their mixer alone, enabled with both tools off", with_tools(0xa00),
-         {transform, mixer, transform}},
-        {"vignette", with_tools(0x1000), {transform, vignette_off, transform}},
+         {input_transform, mixer, output_transform}},
+        {"vignette", with_tools(0x1000), {input_transform, vignette_off, output_transform}},
         {"every tool", with_tools(~0u),
-         {transform, source_boost, camera_off, ca_reduction_off, white_balance, compression_off, mixer, vignette_off,
-          overscan_off, film_grain, scan_grain_off, print, normalize, film_profile, print_profile_off, transform_off,
-          expand, color_head_off, damage_off, saturation, transform}},
-        {"overscan", with_tools(0x200000), {transform, overscan_off, transform}},
+         {input_transform, source_boost, camera_off, ca_reduction_off, white_balance, compression_off, mixer,
+          vignette_off, overscan_off, film_grain, scan_grain_off, print, normalize, film_profile, print_profile_off,
+          print_log_off, expand, color_head_off, damage_off, saturation, output_transform}},
+        {"overscan", with_tools(0x200000), {input_transform, overscan_off, output_transform}},
         {"grain: the film grain, then the scan grain", with_tools(0x100),
-         {transform, film_grain, scan_grain_off, transform}},
-        {"scan grain", scan_grain_state, {transform, film_grain_off, scan_grain, transform}},
+         {input_transform, film_grain, scan_grain_off, output_transform}},
+        {"scan grain", scan_grain_state, {input_transform, film_grain_off, scan_grain, output_transform}},
         {"film damage after the colour head", with_tools(0x100000 | 0x80),
-         {transform, color_head_off, damage_off, transform}},
+         {input_transform, color_head_off, damage_off, output_transform}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -184,7 +151,8 @@ TEST(BaseChain, ShippedMaskBuildsTheInputStagesAndAnIdleColourHead) {
     Base chain(queue, state, nullptr, nullptr);
     chain.update(state);
     EXPECT_EQ(items(chain),
-              (std::vector<Item>{transform, source_boost, camera_off, white_balance, color_head_off, transform}));
+              (std::vector<Item>{input_transform, source_boost, camera_off, white_balance, color_head_off,
+                                 output_transform}));
 }
 
 TEST(BaseChain, UpdateSwitchesStagesFromTheEnabledFlags) {
@@ -291,7 +259,8 @@ TEST(BaseChain, NormaliseFollowsThePaperAndTheProfile) {
         state.print_options.enabled = c.print;
         Base chain(queue, state, nullptr, nullptr);
         chain.update(state);
-        const auto flags = enabled_flags(chain);  // transform, print, normalise, profile, saturation, transform
+        // input transform, print, normalise, profile, saturation, output transform
+        const auto flags = enabled_flags(chain);
         ASSERT_EQ(flags.size(), 6u);
         EXPECT_EQ(flags[2], c.normalise_runs);
         EXPECT_EQ(flags[3], c.profile_runs);
@@ -305,10 +274,10 @@ TEST(BaseChain, TransformsAreBypassedOnlyWithoutWorkForThem) {
     velotone::testing::GpuQueue queue;
     State quiet = with_tools(0x1);
     quiet.expand.enabled = quiet.film.enabled = quiet.print_options.enabled = quiet.grain_options.enabled = false;
-    EXPECT_TRUE(Base::transforms_bypassed(quiet));
+    EXPECT_TRUE(transforms_bypassed(quiet));
     Base chain(queue, quiet, nullptr, nullptr);
     chain.update(quiet);
-    EXPECT_EQ(items(chain), (std::vector<Item>{transform_off, white_balance, transform_off}));
+    EXPECT_EQ(items(chain), (std::vector<Item>{input_transform_off, white_balance, output_transform_off}));
 
     const std::pair<const char*, std::function<void(State&)>> awake[] = {
         {"another source space", [](State& s) { s.input.space.id = "rec_2020_g22"; }},
@@ -327,12 +296,12 @@ TEST(BaseChain, TransformsAreBypassedOnlyWithoutWorkForThem) {
         SCOPED_TRACE(what);
         State state = quiet;
         set(state);
-        EXPECT_FALSE(Base::transforms_bypassed(state));
+        EXPECT_FALSE(transforms_bypassed(state));
     }
     // Film compression, white balance and the others take no part.
     State still = quiet;
     still.film_compression.enabled = still.overscan.enabled = still.film_damage.enabled = true;
-    EXPECT_TRUE(Base::transforms_bypassed(still));
+    EXPECT_TRUE(transforms_bypassed(still));
 }
 
 // Transforms that would leave every pixel as it is (a source already in the
@@ -343,8 +312,8 @@ TEST(BaseChain, TransformsThatChangeNothingAreLeftOut) {
     state.input.space = StreamSpace{};
     Base chain(queue, state, nullptr, nullptr);
     chain.update(state);
-    EXPECT_FALSE(Base::transforms_bypassed(state));
-    EXPECT_EQ(items(chain), (std::vector<Item>{transform_off, normalize, film_profile, transform_off}));
+    EXPECT_FALSE(transforms_bypassed(state));
+    EXPECT_EQ(items(chain), (std::vector<Item>{input_transform_off, normalize, film_profile, output_transform_off}));
 }
 
 // While overscan is off the effects that stay inside the picture work on the
@@ -379,7 +348,8 @@ TEST(BaseChain, OverscanPublishesItsMaskToTheEffectsInsideThePicture) {
     Base chain(queue, state, nullptr, nullptr);
     chain.update(state);
     const auto effects = items(chain);
-    ASSERT_EQ(effects, (std::vector<Item>{transform, halation_off, {"overscan", true}, color_head_off, transform}));
+    ASSERT_EQ(effects, (std::vector<Item>{input_transform, halation_off, {"overscan", true}, color_head_off,
+                                          output_transform}));
     const auto halation = std::dynamic_pointer_cast<HalationKernel>(*chain.get_kernel(1));
     const auto overscan = std::dynamic_pointer_cast<OverscanKernel>(*chain.get_kernel(2));
     const auto head = std::dynamic_pointer_cast<ColorHeadKernel>(*chain.get_kernel(3));
@@ -400,7 +370,8 @@ TEST(BaseChain, OverscanHandsItsPictureMaskToTheFilmGrain) {
     state.overscan.enabled = true;
     Base chain(queue, state, nullptr, nullptr);
     chain.update(state);
-    ASSERT_EQ(items(chain), (std::vector<Item>{transform, {"overscan", true}, film_grain, scan_grain_off, transform}));
+    ASSERT_EQ(items(chain),
+              (std::vector<Item>{input_transform, {"overscan", true}, film_grain, scan_grain_off, output_transform}));
     const auto overscan = std::dynamic_pointer_cast<OverscanKernel>(*chain.get_kernel(1));
     const auto grain = *chain.get_kernel(2);
     const auto picture = velotone::testing::upload(queue, Image::from(32, 18, [](std::size_t x, std::size_t y, int c) {
@@ -498,6 +469,8 @@ TEST(PostChain, HoldsTheOutputBlendThenTheMonitoringStagesBetweenTheirTransforms
     velotone::testing::GpuQueue queue;
     const Item blend{"output blend", true}, weave{"gate weave", true}, weave_off{"gate weave", false};
     const Item false_colors_off{"false colours", false}, false_colors{"false colours", true};
+    const Item monitor_in{"monitor input transform", true}, monitor_in_off{"monitor input transform", false};
+    const Item monitor_out{"monitor output transform", true}, monitor_out_off{"monitor output transform", false};
     const Item clipping_off{"clipping", false}, clipping{"clipping", true};
     struct Case {
         const char* what;
@@ -528,7 +501,7 @@ TEST(PostChain, HoldsTheOutputBlendThenTheMonitoringStagesBetweenTheirTransforms
              converting(s);
              s.output.clipping_colors.present = s.output.clipping_colors.enabled = true;
          },
-         {transform, clipping, transform}},
+         {monitor_in, clipping, monitor_out}},
         // Transforms that would leave every pixel as it is are not run.
         {"false colours on for a source in the working encoding",
          [&](State& s) {
@@ -536,9 +509,9 @@ TEST(PostChain, HoldsTheOutputBlendThenTheMonitoringStagesBetweenTheirTransforms
              s.input.space = StreamSpace{};
              s.output.false_colors.enabled = true;
          },
-         {transform_off, false_colors, clipping_off, transform_off}},
+         {monitor_in_off, false_colors, clipping_off, monitor_out_off}},
         {"both monitors off: the pair is off", monitors,
-         {transform_off, false_colors_off, clipping_off, transform_off}},
+         {monitor_in_off, false_colors_off, clipping_off, monitor_out_off}},
         // The pair runs whenever either monitor runs, so the zones are
         // always measured in the working encoding.
         {"false colours on, clipping off",
@@ -546,19 +519,19 @@ TEST(PostChain, HoldsTheOutputBlendThenTheMonitoringStagesBetweenTheirTransforms
              monitors(s);
              s.output.false_colors.enabled = true;
          },
-         {transform, false_colors, clipping_off, transform}},
+         {monitor_in, false_colors, clipping_off, monitor_out}},
         {"clipping on, false colours off",
          [&](State& s) {
              monitors(s);
              s.output.clipping_colors.enabled = true;
          },
-         {transform, false_colors_off, clipping, transform}},
+         {monitor_in, false_colors_off, clipping, monitor_out}},
         {"output and both monitors",
          [&](State& s) {
              monitors(s);
              s.output.present = true;
          },
-         {blend, transform_off, false_colors_off, clipping_off, transform_off}},
+         {blend, monitor_in_off, false_colors_off, clipping_off, monitor_out_off}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -639,8 +612,8 @@ TEST(FilmFilter, GrainStagesWorkInPlace) {
         state.grain_options.amount.value = 60;
         Film film(queue, state);
         ASSERT_EQ(items(*film.base()),
-                  (std::vector<Item>{transform, white_balance, {"film grain", type == 0}, {"scan grain", type == 1},
-                                     transform}));
+                  (std::vector<Item>{input_transform, white_balance, {"film grain", type == 0},
+                                     {"scan grain", type == 1}, output_transform}));
         Image runs[2];
         for (Image& run : runs) {
             const auto out = velotone::testing::blank(queue, 48, 27);

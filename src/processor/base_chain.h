@@ -1,0 +1,208 @@
+#pragma once
+
+#include <tuple>
+
+#include "kernels/color/camera_profile.h"
+#include "kernels/color/color_head.h"
+#include "kernels/color/film_compression.h"
+#include "kernels/color/film_expand.h"
+#include "kernels/color/film_normalize.h"
+#include "kernels/color/film_print.h"
+#include "kernels/color/film_profile.h"
+#include "kernels/color/film_saturation.h"
+#include "kernels/color/source_boost.h"
+#include "kernels/color/white_balance.h"
+#include "kernels/effects/ca_reduction_kernel.h"
+#include "kernels/effects/damage/film_damage_kernel.h"
+#include "kernels/effects/film_bloom_kernel.h"
+#include "kernels/effects/grain/film_grain_kernel.h"
+#include "kernels/effects/grain/scan_grain_kernel.h"
+#include "kernels/effects/halation_bloom_mixer.h"
+#include "kernels/effects/halation_kernel.h"
+#include "kernels/effects/vignette_kernel.h"
+#include "kernels/overscan/overscan_kernel.h"
+#include "processor/stage_table.h"
+
+namespace velotone::processor {
+
+// Whether both colour-space transforms are needless: no stage that works in
+// the working encoding is enabled and the source is already in the
+// colour-space list's default space.
+bool transforms_bypassed(const State& state);
+
+// The space the picture is converted into after the print profile when the
+// print asks for Cineon print density.
+const StreamSpace& print_log_space();
+
+// The grain record's types: the generated film grain and the scan grain.
+inline constexpr uint32_t film_grain_type = 0, scan_grain_type = 1;
+
+// The print paper id that makes the film normalise follow the film alone.
+inline constexpr const char* linear_print_id = "linear";
+
+// Camera input: a camera source with the camera record on.
+inline bool camera_input(const State& s) {
+    return s.input.space.type == StreamSpace::camera_type && s.input.camera.enabled;
+}
+
+// The print stages run for the print and for the film breath.
+inline bool printing(const State& s) { return s.film_breath.enabled || s.print_options.enabled; }
+
+// The film stage chain of one frame ("Base Filter"), in its order. A stage
+// whose row is present but disabled stays in the chain and is skipped.
+inline constexpr std::tuple base_chain{
+    // A transform that changes nothing (a source in the working encoding) is
+    // left out.
+    StageRow<StreamTransform>{
+        .name = "input transform",
+        .present = [](const State& s) { return s.input.present || s.input.camera.present; },
+        .make = [](const StageMaker& m, const State& s) { return make_transform(m, s.input.space, into_working); },
+        .enabled = [](const StreamTransform& t, const State& s) {
+            return s.input.space_active && !transforms_bypassed(s) && !t.is_identity();
+        }},
+    // Only with a camera.
+    StageRow<SourceBoost>{
+        .name = "source boost",
+        .present = [](const State& s) { return s.input.present && s.input.camera.present; },
+        .feed = takes_state,
+        .enabled = [](const SourceBoost&, const State& s) { return s.input.enabled; }},
+    // Outside camera input it is off and keeps the State it had.
+    StageRow<CameraProfileKernel>{
+        .name = "camera profile",
+        .present = [](const State& s) { return s.input.present && s.input.camera.present; },
+        .feed = takes_state,
+        .fed_when = camera_input,
+        .enabled = [](const CameraProfileKernel&, const State& s) { return camera_input(s); }},
+    StageRow<CAReductionKernel>{
+        .name = "CA reduction",
+        .present = [](const State& s) { return s.input.present && s.input.ca_reduction.present; },
+        .feed = takes_state,
+        .enabled = [](const CAReductionKernel&, const State& s) { return s.input.ca_reduction.enabled; }},
+    StageRow<WBKernel>{
+        .name = "white balance",
+        .present = [](const State& s) { return s.input.present; },
+        .feed = takes_state,
+        .enabled = [](const WBKernel&, const State& s) { return s.input.enabled; }},
+    StageRow<FilmCompression>{
+        .name = "film compression",
+        .present = [](const State& s) { return s.film_compression.present; },
+        .feed = takes_state,
+        .enabled = [](const FilmCompression&, const State& s) { return s.film_compression.enabled; }},
+    // With both tools present their mixer alone runs the passes of the
+    // enabled ones; with both off it keeps what it had and stays on.
+    StageRow<HalationBloomMixer>{
+        .name = "halation and bloom mixer",
+        .present = [](const State& s) { return s.halation_options.present && s.bloom_options.present; },
+        .feed = takes_state,
+        .fed_when = [](const State& s) { return s.halation_options.enabled || s.bloom_options.enabled; },
+        .enabled = always,
+        .mask = Mask::both},
+    StageRow<HalationKernel>{
+        .name = "halation",
+        .present = [](const State& s) { return s.halation_options.present && !s.bloom_options.present; },
+        .feed = takes_state,
+        .enabled = [](const HalationKernel&, const State& s) { return s.halation_options.enabled; },
+        .mask = Mask::both},
+    StageRow<FilmBloomKernel>{
+        .name = "bloom",
+        .present = [](const State& s) { return s.bloom_options.present && !s.halation_options.present; },
+        .feed = takes_state,
+        .enabled = [](const FilmBloomKernel&, const State& s) { return s.bloom_options.enabled; },
+        .mask = Mask::both},
+    // Inside an overscan gate the gate draws the vignette.
+    StageRow<VignetteKernel>{
+        .name = "vignette",
+        .present = [](const State& s) { return s.vignette_options.present; },
+        .feed = takes_state,
+        .enabled = [](const VignetteKernel&,
+                      const State& s) { return s.vignette_options.enabled && !s.overscan.enabled; },
+        .mask = Mask::area},
+    // Publishes the picture mask the rows with Mask::overscan or both take.
+    StageRow<OverscanKernel>{
+        .name = "overscan",
+        .present = [](const State& s) { return s.overscan.present; },
+        .feed = takes_state,
+        .enabled = [](const OverscanKernel&, const State& s) { return s.overscan.enabled; }},
+    StageRow<FilmGrainKernel>{
+        .name = "film grain",
+        .present = [](const State& s) { return s.grain_options.present; },
+        .feed = takes_state,
+        .enabled = [](const FilmGrainKernel&,
+                      const State& s) { return s.grain_options.type == film_grain_type && s.grain_options.enabled; },
+        .mask = Mask::both},
+    StageRow<ScanGrainKernel>{
+        .name = "scan grain",
+        .present = [](const State& s) { return s.grain_options.present; },
+        .feed = takes_state,
+        .enabled = [](const ScanGrainKernel&,
+                      const State& s) { return s.grain_options.type == scan_grain_type && s.grain_options.enabled; }},
+    StageRow<FilmPrintKernel>{
+        .name = "film print",
+        .present = [](const State& s) { return s.print_options.present; },
+        .feed = takes_state,
+        .enabled = [](const FilmPrintKernel&, const State& s) { return printing(s); }},
+    // Behind the print paper "linear" it follows the film alone, else the
+    // profile's normalise flag with the film or the print.
+    StageRow<FilmNormalizeKernel>{
+        .name = "film normalise",
+        .present = [](const State& s) { return s.film.present; },
+        .make = [](const StageMaker& m, const State&) {
+            return std::make_shared<FilmNormalizeKernel>(m.queue, nullptr, nullptr, false, m.wait, m.library);
+        },
+        .enabled = [](const FilmNormalizeKernel&, const State& s) {
+            if (s.print_options.print_media.profile.id == linear_print_id) return s.film.enabled;
+            return s.film.profile.normalize && (s.film.enabled || s.print_options.enabled);
+        }},
+    StageRow<FilmProfileKernel>{
+        .name = "film profile",
+        .present = [](const State& s) { return s.film.present; },
+        .feed = takes_state,
+        .enabled = [](const FilmProfileKernel&, const State& s) { return s.film.enabled; }},
+    StageRow<FilmPrintProfileKernel>{
+        .name = "print profile",
+        .present = [](const State& s) { return s.print_options.present && s.print_options.print_media.present; },
+        .feed = takes_state,
+        .enabled = [](const FilmPrintProfileKernel&, const State& s) {
+            return s.print_options.print_media.profile.is_exist && s.print_options.enabled;
+        }},
+    StageRow<StreamTransform>{
+        .name = "print log transform",
+        .present = [](const State& s) { return s.print_options.present && s.print_options.print_media.present; },
+        .make = [](const StageMaker& m, const State&) { return make_transform(m, print_log_space(), into_working); },
+        .enabled = [](const StreamTransform&,
+                      const State& s) { return s.print_options.cineon_print_space && s.print_options.enabled; }},
+    StageRow<FilmExpandKernel>{
+        .name = "expand",
+        .present = [](const State& s) { return s.expand.present; },
+        .feed = takes_state,
+        .enabled = [](const FilmExpandKernel&, const State& s) { return s.expand.enabled; }},
+    StageRow<ColorHeadKernel>{
+        .name = "colour head",
+        .present = [](const State& s) { return s.print_options.color_head.present || s.film_breath.present; },
+        .feed = takes_state,
+        .enabled = [](const ColorHeadKernel&,
+                      const State& s) { return s.film_breath.enabled || s.print_options.color_head.enabled; },
+        .mask = Mask::overscan},
+    StageRow<FilmDamageKernel>{
+        .name = "film damage",
+        .present = [](const State& s) { return s.film_damage.present; },
+        .feed = takes_state,
+        .enabled = [](const FilmDamageKernel&, const State& s) { return s.film_damage.enabled; },
+        .mask = Mask::both},
+    StageRow<FilmSaturationKernel>{
+        .name = "saturation",
+        .present = [](const State& s) { return s.print_options.present || s.film_breath.present; },
+        .feed = takes_state,
+        .enabled = [](const FilmSaturationKernel&, const State& s) { return printing(s); }},
+    StageRow<StreamTransform>{
+        .name = "output transform",
+        .present = [](const State& s) { return s.input.present || s.input.camera.present; },
+        .make = [](const StageMaker& m, const State& s) { return make_transform(m, s.input.space, out_of_working); },
+        .enabled = [](const StreamTransform& t, const State& s) {
+            return s.output.space_active && !transforms_bypassed(s) && !t.is_identity();
+        }},
+};
+
+static_assert(masks_reach_their_stages(base_chain));
+
+}  // namespace velotone::processor
