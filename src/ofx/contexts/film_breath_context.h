@@ -1,11 +1,6 @@
 #pragma once
 
-#include <cstdint>
-#include <memory>
-#include <string>
-
-#include "ofx/contexts/profile_selection.h"
-#include "ofx/effect_context.h"
+#include "ofx/contexts/profile_tool_context.h"
 
 namespace velotone::ofx {
 
@@ -13,19 +8,9 @@ namespace velotone::ofx {
 // the film breath profiles of the bundle beside the tool's own settings on
 // the page "filmBreath", written to film_breath for the instance's time
 // curves. "Impact" stays in the user's hand over a chosen profile.
-class FilmBreathContext : public EffectContext {
-public:
-    FilmBreathContext(uint32_t tool_mask, uint32_t second_mask, const std::shared_ptr<platform::User>& user,
-                      OFX::ImageEffect* effect);
-
-    void define(OFX::ImageEffectDescriptor& desc, OFX::ContextEnum context) override;
-    State disable(State state, const OFX::InstanceChangedArgs& args, const std::string& name) override;
-    State changed_param(State state, const OFX::InstanceChangedArgs& args, const std::string& name) override;
-    State update_state(State state, const OFX::RenderArguments& args) override;
-
-private:
-    ProfileSelection<states::FilmBreath> selection_;
-    OFX::BooleanParam* enabled_ = nullptr;
-};
+template <>
+const ProfileTool<states::FilmBreath>& profile_tool<states::FilmBreath>();
+extern template class ProfileToolContext<states::FilmBreath>;
+using FilmBreathContext = ProfileToolContext<states::FilmBreath>;
 
 }  // namespace velotone::ofx

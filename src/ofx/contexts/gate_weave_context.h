@@ -4,28 +4,28 @@
 #include <memory>
 #include <string>
 
-#include "ofx/contexts/profile_selection.h"
-#include "ofx/effect_context.h"
+#include "ofx/contexts/profile_tool_context.h"
 
 namespace velotone::ofx {
+
+template <>
+const ProfileTool<states::GateWeave>& profile_tool<states::GateWeave>();
+extern template class ProfileToolContext<states::GateWeave>;
 
 // Gate weave, the picture's wander in position and rotation from frame to
 // frame: the gate weave profiles of the bundle beside the tool's own
 // settings on the page "gateWeave", written to gate_weave for the instance's
 // time curves. "Impact" stays in the user's hand over a chosen profile.
-class GateWeaveContext : public EffectContext {
+// Without its "Auto Zoom" switch the custom weave keeps the source's size
+// unzoomed.
+class GateWeaveContext : public ProfileToolContext<states::GateWeave> {
 public:
     GateWeaveContext(uint32_t tool_mask, uint32_t second_mask, const std::shared_ptr<platform::User>& user,
                      OFX::ImageEffect* effect);
 
-    void define(OFX::ImageEffectDescriptor& desc, OFX::ContextEnum context) override;
-    State disable(State state, const OFX::InstanceChangedArgs& args, const std::string& name) override;
-    State changed_param(State state, const OFX::InstanceChangedArgs& args, const std::string& name) override;
     State update_state(State state, const OFX::RenderArguments& args) override;
 
 private:
-    ProfileSelection<states::GateWeave> selection_;
-    OFX::BooleanParam* enabled_ = nullptr;
     OFX::BooleanParam* keep_size_ = nullptr;
 };
 

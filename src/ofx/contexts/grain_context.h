@@ -1,30 +1,15 @@
 #pragma once
 
-#include <cstdint>
-#include <memory>
-#include <string>
-
-#include "ofx/contexts/profile_selection.h"
-#include "ofx/effect_context.h"
+#include "ofx/contexts/profile_tool_context.h"
 
 namespace velotone::ofx {
 
 // Film grain: the grain profiles of the bundle beside the tool's own
 // settings on the page "grainGroup", written to grain_options. "Amount"
 // stays in the user's hand over a chosen profile.
-class GrainContext : public EffectContext {
-public:
-    GrainContext(uint32_t tool_mask, uint32_t second_mask, const std::shared_ptr<platform::User>& user,
-                 OFX::ImageEffect* effect);
-
-    void define(OFX::ImageEffectDescriptor& desc, OFX::ContextEnum context) override;
-    State disable(State state, const OFX::InstanceChangedArgs& args, const std::string& name) override;
-    State changed_param(State state, const OFX::InstanceChangedArgs& args, const std::string& name) override;
-    State update_state(State state, const OFX::RenderArguments& args) override;
-
-private:
-    ProfileSelection<states::Grain> selection_;
-    OFX::BooleanParam* enabled_ = nullptr;
-};
+template <>
+const ProfileTool<states::Grain>& profile_tool<states::Grain>();
+extern template class ProfileToolContext<states::Grain>;
+using GrainContext = ProfileToolContext<states::Grain>;
 
 }  // namespace velotone::ofx
