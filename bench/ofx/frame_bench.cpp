@@ -9,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <string>
 
 #include "host/bundle.h"
 #include "host/host.h"
@@ -35,25 +36,9 @@ std::vector<float>& frame() {
     return f;
 }
 
-// Host pixels into a texture: full float copies directly, half float runs
-// the conversion kernel.
-void Upload(benchmark::State& state) {
-    const bool half = state.range(0) != 0;
-    RatioTimer timer(state);
-    for (auto _ : state) {
-        timer.start();
-        const Rgba2Texture frame_upload(queue(), frame().data(), uhd_width, uhd_height, false, half,
-                                        "kernel_buffer_to_texture", false, "");
-        timer.stop();
-        benchmark::DoNotOptimize(frame_upload.get_texture());
-    }
-    state.SetLabel(half ? "half" : "float");
-}
-BENCHMARK(Upload)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
-
 // The frame's rows stored bottom up (a negative pitch, as a host may hand
-// them): gathered into packed rows on the host's side, row by row in
-// parallel, before the kernel reads them.
+// them): the host's side gathers them into packed rows before the kernel
+// reads them, and scatters the packed rows the kernel wrote.
 HostRows bottom_up_rows(float* pixels) {
     const std::ptrdiff_t pitch = std::ptrdiff_t(uhd_width * 16);
     return HostRows{reinterpret_cast<std::byte*>(pixels) + (uhd_height - 1) * pitch, uhd_width, uhd_height, -pitch,
@@ -61,10 +46,10 @@ HostRows bottom_up_rows(float* pixels) {
 }
 
 struct RowsUpload : Rgba2Texture {
-    explicit RowsUpload(bool half) : Rgba2Texture(queue(), "kernel_buffer_to_texture", false, "") {
+    RowsUpload(bool half, const HostRows& rows) : Rgba2Texture(queue(), "kernel_buffer_to_texture", false, "") {
         half_float_ = half;
+        upload(rows);
     }
-    using Rgba2Texture::upload;
 };
 
 struct RowsDownload : RgbaFromTexture {
@@ -72,55 +57,48 @@ struct RowsDownload : RgbaFromTexture {
         : RgbaFromTexture(queue(), rows, texture, half, "kernel_texture_to_buffer", false, "") {}
 };
 
-void BottomUpUpload(benchmark::State& state) {
-    const bool half = state.range(0) != 0;
-    RowsUpload frame_upload(half);
+std::string layout_label(bool half, bool bottom_up) {
+    return std::string(half ? "half" : "float") + (bottom_up ? ", bottom up" : "");
+}
+
+// Host pixels into a texture: full float packed rows copy directly, half
+// float runs the conversion kernel.
+void Upload(benchmark::State& state) {
+    const bool half = state.range(0) != 0, bottom_up = state.range(1) != 0;
     RatioTimer timer(state);
     for (auto _ : state) {
         timer.start();
-        frame_upload.upload(bottom_up_rows(frame().data()));
+        const auto frame_upload = bottom_up ? std::make_unique<RowsUpload>(half, bottom_up_rows(frame().data()))
+                                            : std::make_unique<Rgba2Texture>(queue(), frame().data(), uhd_width,
+                                                                             uhd_height, false, half,
+                                                                             "kernel_buffer_to_texture", false, "");
         timer.stop();
-        benchmark::DoNotOptimize(frame_upload.get_texture());
+        benchmark::DoNotOptimize(frame_upload->get_texture());
     }
-    state.SetLabel(half ? "half" : "float");
+    state.SetLabel(layout_label(half, bottom_up));
 }
-BENCHMARK(BottomUpUpload)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(Upload)->ArgsProduct({{0, 1}, {0, 1}})->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // A texture into host pixels.
 void Download(benchmark::State& state) {
-    const bool half = state.range(0) != 0;
+    const bool half = state.range(0) != 0, bottom_up = state.range(1) != 0;
     const Rgba2Texture source(queue(), frame().data(), uhd_width, uhd_height, false, half, "kernel_buffer_to_texture",
                               false, "");
     std::vector<float> destination(frame().size());
     RatioTimer timer(state);
     for (auto _ : state) {
         timer.start();
-        RgbaFromTexture(queue(), destination.data(), source.get_texture(), false, half, "kernel_texture_to_buffer",
-                        false, "");
+        if (bottom_up)
+            RowsDownload(bottom_up_rows(destination.data()), source.get_texture(), half);
+        else
+            RgbaFromTexture(queue(), destination.data(), source.get_texture(), false, half, "kernel_texture_to_buffer",
+                            false, "");
         timer.stop();
         benchmark::DoNotOptimize(destination.data());
     }
-    state.SetLabel(half ? "half" : "float");
+    state.SetLabel(layout_label(half, bottom_up));
 }
-BENCHMARK(Download)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-// A texture into host rows stored bottom up: written packed by the kernel,
-// then scattered into the rows on the host's side.
-void BottomUpDownload(benchmark::State& state) {
-    const bool half = state.range(0) != 0;
-    const Rgba2Texture source(queue(), frame().data(), uhd_width, uhd_height, false, half, "kernel_buffer_to_texture",
-                              false, "");
-    std::vector<float> destination(frame().size());
-    RatioTimer timer(state);
-    for (auto _ : state) {
-        timer.start();
-        RowsDownload(bottom_up_rows(destination.data()), source.get_texture(), half);
-        timer.stop();
-        benchmark::DoNotOptimize(destination.data());
-    }
-    state.SetLabel(half ? "half" : "float");
-}
-BENCHMARK(BottomUpDownload)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(Download)->ArgsProduct({{0, 1}, {0, 1}})->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The uploaded source made finite: a read of every row, none of which
 // holds a NaN or an infinity here.

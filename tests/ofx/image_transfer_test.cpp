@@ -139,6 +139,30 @@ TEST(ImageTransfer, RowsOfEveryLayoutGoThereAndBack) {
     }
 }
 
+// Rows stored the other way are copied on the host's side in bands of
+// rows run in parallel: a picture of many bands keeps every row in place.
+TEST(ImageTransfer, BottomUpRowsOfManyBandsGoThereAndBack) {
+    GpuQueue queue;
+    const std::size_t width = 6, height = 100, packed = width * 16;
+    const Image source = Image::pattern(width, height);
+    for (const std::ptrdiff_t pitch : {-std::ptrdiff_t(packed), -std::ptrdiff_t(packed + 32)}) {
+        for (const bool half : {false, true}) {
+            SCOPED_TRACE("pitch " + std::to_string(pitch) + (half ? ", half" : ", float"));
+            HostPicture in(width, height, pitch);
+            in.fill(source);
+            RowsUpload upload(queue, half);
+            upload.upload(in.rows());
+            const float tolerance = half ? half_tolerance(source) : 0.0f;
+            EXPECT_TRUE(images_near(source, download(upload.get_texture()), tolerance));
+
+            HostPicture out(width, height, pitch);
+            RowsDownload(queue, out.rows(), upload.get_texture(), half);
+            EXPECT_TRUE(images_near(source, out.pixels(), tolerance));
+            EXPECT_TRUE(out.padding_untouched());
+        }
+    }
+}
+
 TEST(ImageTransfer, OnlyConversionsRunAKernel) {
     GpuQueue queue;
     const Image source = Image::pattern(8, 5);
