@@ -5,6 +5,7 @@
 #include <set>
 
 #include "gpu/cpu/device.h"
+#include "gpu/metal/device_cache.h"
 
 namespace velotone {
 namespace {
@@ -31,6 +32,31 @@ TEST(DeviceCache, LendsSixteenQueuesLowestFreeFirst) {
     EXPECT_EQ(cache.get_command_queue(id), lent[5]);
     EXPECT_EQ(cache.get_command_queue(id), nullptr);
     for (const void* queue : lent) cache.return_command_queue(queue);
+}
+
+// A device that refuses some of the queues: the item lends each queue it
+// has once, never null while a queue is free, and a null given back frees
+// nothing.
+TEST(DeviceCache, QueuesTheDeviceRefusedAreNeverLent) {
+    for (const uint64_t refused : {uint64_t(1), uint64_t(3), uint64_t(16)}) {
+        SCOPED_TRACE(refused);
+        cpu::Device device(0x5eed, "refusing");
+        device.plan_faults(0, 0, refused);
+        metal::DeviceCacheItem item(&device);
+        std::vector<const void*> lent;
+        for (std::size_t i = 0; i + 1 < metal::DeviceCacheItem::queue_count; ++i)
+            lent.push_back(item.get_next_free_command_queue());
+        EXPECT_EQ(std::count(lent.begin(), lent.end(), nullptr), 0);
+        EXPECT_EQ(std::set<const void*>(lent.begin(), lent.end()).size(), metal::DeviceCacheItem::queue_count - 1);
+        EXPECT_EQ(item.get_next_free_command_queue(), nullptr) << "fifteen queues, all lent";
+        EXPECT_FALSE(item.contains_command_queue(nullptr));
+
+        item.return_command_queue(nullptr);
+        EXPECT_EQ(item.get_next_free_command_queue(), nullptr);
+        item.return_command_queue(lent[4]);
+        EXPECT_EQ(item.get_next_free_command_queue(), lent[4]);
+        EXPECT_EQ(item.get_next_free_command_queue(), nullptr);
+    }
 }
 
 TEST(DeviceCache, KnowsOneDeviceAndAnswersNullForUnknownIds) {

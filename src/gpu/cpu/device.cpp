@@ -31,11 +31,18 @@ std::shared_ptr<Texture> Device::new_texture(const TextureDescriptor& descriptor
     return std::make_shared<Texture>(this, descriptor, std::move(storage));
 }
 
-void Device::plan_faults(uint64_t texture_fault, uint64_t dispatch_fault) {
+std::shared_ptr<CommandQueue> Device::new_command_queue() {
+    if (queue_fault_.load(std::memory_order_relaxed) && ++queues_made_ == queue_fault_.load()) return nullptr;
+    return std::make_shared<CommandQueue>(this);
+}
+
+void Device::plan_faults(uint64_t texture_fault, uint64_t dispatch_fault, uint64_t queue_fault) {
     textures_made_ = 0;
     dispatches_run_ = 0;
+    queues_made_ = 0;
     texture_fault_ = texture_fault;
     dispatch_fault_ = dispatch_fault;
+    queue_fault_ = queue_fault;
 }
 
 bool Device::dispatch_fails() {

@@ -31,7 +31,8 @@ public:
     bool has_unified_memory() const { return true; }
     bool supports_family(GpuFamily family) const { return family == GpuFamily::mac2; }
 
-    std::shared_ptr<CommandQueue> new_command_queue() { return std::make_shared<CommandQueue>(this); }
+    // Null when the device refuses one (a planned fault).
+    std::shared_ptr<CommandQueue> new_command_queue();
     // Null when the memory cannot be had. New contents are zero unless
     // `zero` is false (for callers that overwrite every byte at once).
     std::shared_ptr<Texture> new_texture(const TextureDescriptor& descriptor, bool zero = true);
@@ -50,8 +51,9 @@ public:
     // Faults planned for testing the layers above, as a real device has
     // them, counted from this call on: the texture_fault-th new texture is
     // refused as when memory runs out, and the dispatch_fault-th compute
-    // dispatch ends its command buffer in error; 0 plans none.
-    void plan_faults(uint64_t texture_fault, uint64_t dispatch_fault);
+    // dispatch ends its command buffer in error, and the queue_fault-th new
+    // command queue is refused; 0 plans none.
+    void plan_faults(uint64_t texture_fault, uint64_t dispatch_fault, uint64_t queue_fault = 0);
     // Counts a dispatch about to run: true when it is the planned failure.
     bool dispatch_fails();
 
@@ -62,6 +64,8 @@ private:
     std::atomic<uint64_t> textures_made_{0};
     std::atomic<uint64_t> dispatch_fault_{0};
     std::atomic<uint64_t> dispatches_run_{0};
+    std::atomic<uint64_t> queue_fault_{0};
+    std::atomic<uint64_t> queues_made_{0};
 };
 
 // The queue behind a native queue handle of the upper layers.

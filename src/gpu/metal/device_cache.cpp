@@ -11,14 +11,16 @@ DeviceCacheItem::DeviceCacheItem(cpu::Device* device) : device_(device) {
 const void* DeviceCacheItem::get_next_free_command_queue() {
     std::lock_guard lock(lock_);
     for (Entry& entry : entries_) {
-        if (entry.in_use) continue;
+        // An entry whose queue the device refused is never lent.
+        if (entry.in_use || !entry.command_queue) continue;
         entry.in_use = true;
-        if (entry.command_queue) return entry.command_queue.get();
+        return entry.command_queue.get();
     }
     return nullptr;
 }
 
 void DeviceCacheItem::return_command_queue(const void* queue) {
+    if (!queue) return;
     std::lock_guard lock(lock_);
     for (Entry& entry : entries_) {
         if (entry.command_queue.get() != queue) continue;
@@ -28,6 +30,7 @@ void DeviceCacheItem::return_command_queue(const void* queue) {
 }
 
 bool DeviceCacheItem::contains_command_queue(const void* queue) const {
+    if (!queue) return false;
     for (const Entry& entry : entries_)
         if (entry.command_queue.get() == queue) return true;
     return false;

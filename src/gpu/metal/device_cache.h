@@ -14,7 +14,9 @@ class Device;
 namespace velotone::metal {
 
 // The command queues of one device: sixteen, made with the item, lent one
-// at a time (lowest free first) under the item's lock.
+// at a time (lowest free first) under the item's lock. A queue the device
+// refuses leaves its entry empty: the entry is never lent, and null is never
+// taken back.
 class DeviceCacheItem {
 public:
     static constexpr std::size_t queue_count = 16;
