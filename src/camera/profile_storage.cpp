@@ -1,12 +1,12 @@
 #include "camera/profile_storage.h"
 
 #include <cstdlib>
-#include <thread>
 
 #include "camera/rows.h"
 #include "camera/schema.h"
 #include "camera/statements.h"
 #include "sql/error.h"
+#include "sql/operation_lock.h"
 #include "sql/table.h"
 #include "sql/transaction.h"
 #include "states/log.h"
@@ -19,17 +19,6 @@ namespace {
 
 constexpr const char* source_file = "src/camera/ProfileStorage";
 constexpr int read_access = 4;
-
-// Takes `lock` if it comes free within `wait`. Polled: the thread sanitizer
-// does not see a timed lock being taken.
-bool lock_within(std::unique_lock<std::mutex>& lock, std::chrono::milliseconds wait) {
-    const auto deadline = std::chrono::steady_clock::now() + wait;
-    while (!lock.try_lock()) {
-        if (std::chrono::steady_clock::now() >= deadline) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
-}
 
 }  // namespace
 
@@ -130,12 +119,8 @@ std::vector<std::string> ProfileStorage::get_profile_ids() const {
 template <typename Select>
 Expected<Profile> ProfileStorage::look_up(const Select& select, const char* not_found,
                                           std::chrono::milliseconds wait) const {
-    std::unique_lock lock(mutex_, std::defer_lock);
     try {
-        if (wait >= sql::OpenMode::default_busy_timeout)
-            lock.lock();
-        else if (!lock_within(lock, wait))
-            sql::throw_busy("camera catalogue in use by another operation");
+        const auto lock = sql::lock_for_operation(mutex_, wait, "camera catalogue in use by another operation");
         Storage storage = init_storage(db_path_, read_only_, wait);
         const auto rows = select(storage.connection());
         if (rows.empty()) return unexpected_error(Error(602, not_found));
@@ -222,9 +207,7 @@ Error ProfileStorage::update_profile(const Profile& profile) {
     });
 }
 
-ProfileStorage::ChangeStamp ProfileStorage::change_stamp() const {
-    return {file_stamp(db_path_), file_stamp(db_path_ + "-wal")};
-}
+sql::ChangeStamp ProfileStorage::change_stamp() const { return sql::change_stamp(db_path_); }
 
 // A vendor, with all its formats, takes `flag` when it has a video-enabled
 // profile of that publication; an empty id stands for every vendor.

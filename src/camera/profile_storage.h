@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "camera/records.h"
-#include "states/file_io.h"
+#include "sql/change_stamp.h"
 #include "sql/connection.h"
 #include "sql/table.h"
 #include "states/expected.h"
@@ -27,19 +27,6 @@ namespace velotone::platform::camera {
 // file that does not exist is an empty catalogue.
 class ProfileStorage {
 public:
-    // What a look-up on the render path waits for this storage's other
-    // operations and for another connection's lock on the file; any other
-    // operation waits the connection's default busy timeout.
-    static constexpr std::chrono::milliseconds render_wait{40};
-
-    // Tells whether the catalogue file has changed: the stamps of the file
-    // and of its write-ahead log. Taking it opens no file and takes no lock.
-    struct ChangeStamp {
-        std::optional<FileStamp> file;
-        std::optional<FileStamp> log;
-        bool operator==(const ChangeStamp&) const = default;
-    };
-
     // A writable storage synchronises the file's schema (once per path and
     // process) and fills in the key of profile rows stored without one.
     // Never throws: failures are logged and the storage is usable.
@@ -60,7 +47,8 @@ public:
     // One profile by id, by the key of its id or by format; 602 when none.
     // Past `wait` for another connection's lock on the file, 400 with the
     // lock's error; a wait shorter than the default (the render path's)
-    // also bounds the wait for this storage's other operations.
+    // also bounds the wait for this storage's other operations
+    // (sql::lock_for_operation).
     Expected<Profile> get_profile(const std::string& id, int32_t min_db_version,
                                   std::chrono::milliseconds wait = sql::OpenMode::default_busy_timeout) const;
     Expected<Profile> get_profile_by_hash(uint64_t hash, int32_t min_db_version,
@@ -76,7 +64,8 @@ public:
     // publication. All or nothing.
     Error update_profile(const Profile& profile);
 
-    ChangeStamp change_stamp() const;
+    // The file's change stamp; taking it opens no file and takes no lock.
+    sql::ChangeStamp change_stamp() const;
 
     bool read_only() const { return read_only_; }
     const std::string& container_dir() const { return container_dir_; }

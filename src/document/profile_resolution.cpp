@@ -54,11 +54,12 @@ void copy_paper_flags(State& state, const PrintLutEntry& entry) {
 
 }  // namespace
 
-Error resolve_film_profile(State& state, const std::string& id, const platform::User* user) {
+Error resolve_film_profile(State& state, const std::string& id, const platform::User* user,
+                           std::chrono::milliseconds wait) {
     if (!user) return missing_user();
     states::CLutFile& reference = state.film.profile;
     set_folders(reference, user->get_film_cache_dir(), *user);
-    return resolve_from_catalogue(reference, id, user->film_profile_storage()->get_profile(id, -1));
+    return resolve_from_catalogue(reference, id, user->film_profile_storage()->get_profile(id, -1, wait));
 }
 
 Error resolve_print_profile(State& state, const std::string& id, const platform::User* user) {
@@ -94,19 +95,27 @@ Error resolve_print_profile(State& state, const std::string& id, const platform:
 
 Error resolve_camera_profile(State& state, const std::string& id, const platform::User* user,
                              const ColorSpaceList& spaces, std::chrono::milliseconds wait) {
-    states::CLutFile& reference = state.input.camera.profile;
-    if (state.input.space.type != StreamSpace::camera_type) {
-        reference.id = id;
-        if (spaces) rebuild_input_space(state, *spaces);
-        return {};
-    }
+    if (state.input.space.type == StreamSpace::camera_type)
+        return resolve_camera_catalogue_profile(state, id, user, wait);
+    state.input.camera.profile.id = id;
+    if (spaces) rebuild_input_space(state, *spaces);
+    return {};
+}
+
+Error resolve_camera_catalogue_profile(State& state, const std::string& id, const platform::User* user,
+                                       std::chrono::milliseconds wait) {
     if (!user) return missing_user();
+    states::CLutFile& reference = state.input.camera.profile;
     set_folders(reference, user->get_camera_cache_dir(), *user);
     if (Error error = resolve_from_catalogue(reference, id, user->camera_profile_storage()->get_profile(id, -1, wait)))
         return error;
+    switch_camera_stage(state);
+    return {};
+}
+
+void switch_camera_stage(State& state) {
     state.input.camera.enabled = true;
     state.film.compression_enabled = false;
-    return {};
 }
 
 Error resolve_profile_references(State& state, const platform::User* user, const ColorSpaceList& spaces) {

@@ -29,8 +29,11 @@ using ColorSpaceList = std::shared_ptr<const processor::StreamInput>;
 // whether its file is readable. The catalogue's error is returned unchanged
 // (602 for an unknown id). A failed look-up of an id other than the one held
 // drops the old stock: the reference takes the new id and no file, and is not
-// existing. A failed look-up of the id already held keeps the reference.
-Error resolve_film_profile(State& state, const std::string& id, const platform::User* user);
+// existing. A failed look-up of the id already held keeps the reference. The
+// look-up waits up to `wait` for a lock another operation or connection holds
+// on the catalogue, then fails with the lock's error (400).
+Error resolve_film_profile(State& state, const std::string& id, const platform::User* user,
+                           std::chrono::milliseconds wait = sql::OpenMode::default_busy_timeout);
 
 // The print paper `print_options.print_media.profile` from the print list's
 // entry of that id. With the print tool off only the first entry's paper
@@ -41,14 +44,19 @@ Error resolve_film_profile(State& state, const std::string& id, const platform::
 Error resolve_print_profile(State& state, const std::string& id, const platform::User* user);
 
 // The camera profile `input.camera.profile`. For a camera source space (type
-// 30) as the film profile, from the camera catalogue, and on success the
-// camera stage is switched on and film compression off; for any other space
-// only the id is stored and, with a list, the space is rebuilt from it. The
-// look-up waits up to `wait` for a lock another operation or connection
-// holds on the catalogue, then fails with the lock's error (400).
+// 30) resolve_camera_catalogue_profile; for any other space only the id is
+// stored and, with a list, the space is rebuilt from it.
 Error resolve_camera_profile(State& state, const std::string& id, const platform::User* user,
                              const ColorSpaceList& spaces,
                              std::chrono::milliseconds wait = sql::OpenMode::default_busy_timeout);
+
+// The camera profile of a camera source: as the film profile, from the
+// camera catalogue, waiting as the film profile's look-up; on success the
+// camera stage is switched on and film compression off (switch_camera_stage).
+Error resolve_camera_catalogue_profile(State& state, const std::string& id, const platform::User* user,
+                                       std::chrono::milliseconds wait = sql::OpenMode::default_busy_timeout);
+// What a camera profile that the catalogue holds switches in the State.
+void switch_camera_stage(State& state);
 
 // Resolves the film, print and camera references, each with the id it holds,
 // and returns the first error (400 with the text of an exception thrown on

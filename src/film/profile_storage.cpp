@@ -8,6 +8,7 @@
 #include "film/statements.h"
 #include "platform/film_profile_meta.h"
 #include "sql/error.h"
+#include "sql/operation_lock.h"
 #include "sql/transaction.h"
 #include "states/log.h"
 #include "states/string_hash.h"
@@ -157,13 +158,20 @@ Expected<Profile> ProfileStorage::look_up_by_key(Storage& storage, uint64_t key,
     return look_up(storage, [&](sql::Connection& c) { return select_by_hash(c, key, min_db_version); });
 }
 
-Expected<Profile> ProfileStorage::get_profile(const std::string& id, int32_t min_db_version) const {
-    return get_profile_by_hash(string_hash(id), min_db_version);
+Expected<Profile> ProfileStorage::get_profile(const std::string& id, int32_t min_db_version,
+                                              std::chrono::milliseconds wait) const {
+    return get_profile_by_hash(string_hash(id), min_db_version, wait);
 }
 
-Expected<Profile> ProfileStorage::get_profile_by_hash(uint64_t key, int32_t min_db_version) const {
-    std::unique_lock lock(mutex_);
-    Storage storage = init_storage(db_path_, read_only_, false);
+Expected<Profile> ProfileStorage::get_profile_by_hash(uint64_t key, int32_t min_db_version,
+                                                      std::chrono::milliseconds wait) const {
+    std::unique_lock<std::shared_mutex> lock;
+    try {
+        lock = sql::lock_for_operation(mutex_, wait, "catalogue in use by another operation");
+    } catch (const std::system_error& error) {
+        return unexpected_error(Error(400, error.what()));
+    }
+    Storage storage = init_storage(db_path_, read_only_, false, wait);
     return look_up_by_key(storage, key, min_db_version);
 }
 
@@ -242,6 +250,8 @@ Error ProfileStorage::update_profile(Storage& storage, const Profile& item, bool
         return Error(400, "unknown");
     }
 }
+
+sql::ChangeStamp ProfileStorage::change_stamp() const { return sql::change_stamp(db_path_); }
 
 }  // namespace velotone::platform::film
 

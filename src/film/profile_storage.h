@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <mutex>
 #include <shared_mutex>
@@ -9,6 +10,7 @@
 
 #include "film/profile.h"
 #include "film/rows.h"
+#include "sql/change_stamp.h"
 #include "sql/connection.h"
 #include "sql/table.h"
 #include "states/expected.h"
@@ -37,9 +39,14 @@ public:
     ProfileStorage& operator=(const ProfileStorage&) = delete;
 
     // The highest actual revision of an item of at least that row generation;
-    // 602 "Film profile has not been found..." when there is none.
-    Expected<Profile> get_profile(const std::string& id, int32_t min_db_version) const;
-    Expected<Profile> get_profile_by_hash(uint64_t key, int32_t min_db_version) const;
+    // 602 "Film profile has not been found..." when there is none. Past
+    // `wait` for another connection's lock on the file, 400 with the lock's
+    // error; a wait shorter than the default (the render path's) also bounds
+    // the wait for this storage's other operations (sql::lock_for_operation).
+    Expected<Profile> get_profile(const std::string& id, int32_t min_db_version,
+                                  std::chrono::milliseconds wait = sql::OpenMode::default_busy_timeout) const;
+    Expected<Profile> get_profile_by_hash(uint64_t key, int32_t min_db_version,
+                                          std::chrono::milliseconds wait = sql::OpenMode::default_busy_timeout) const;
     Expected<Profile> get_profile_by_ordered_index(int32_t ordered_index, int32_t min_db_version) const;
     // Ids, and ids with captions, of the listing: actual, video-enabled rows
     // that are published (any, while "VELOTONE_TEST_MODE_PROFILES" is set at
@@ -71,6 +78,9 @@ public:
     // row is newer than the instance's records.
     int64_t get_last_update_time() const;
     bool has_newer_profiles(int32_t instance_id) const;
+
+    // The file's change stamp; taking it opens no file and takes no lock.
+    sql::ChangeStamp change_stamp() const;
 
     bool read_only() const { return read_only_; }
     const std::string& container_dir() const { return container_dir_; }

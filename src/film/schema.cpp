@@ -71,9 +71,9 @@ bool sync_schema(const std::string& db_path) {
          [](const char* what) { log(" **** ProfileStorage sync schema error: %s", what); }});
 }
 
-Storage init_storage(const std::string& db_path, bool read_only, bool sync) {
+Storage init_storage(const std::string& db_path, bool read_only, bool sync, std::chrono::milliseconds wait) {
     if (!read_only && sync) sync_schema(db_path);
-    return Storage(db_path, {.read_only = read_only}, &catalogue_schema());
+    return Storage(db_path, {read_only, wait}, &catalogue_schema());
 }
 
 }  // namespace velotone::platform::film

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <string>
 
 #include "film/rows.h"
@@ -31,10 +32,12 @@ using Storage = sql::Database;
 // connection held the file locked: the next call tries again.
 bool sync_schema(const std::string& db_path);
 
-// A storage for the database at `db_path`; with `sync`, a writable catalogue
-// first runs sync_schema. A read-only catalogue never touches the schema: it
-// opens the file read-only, and a file that does not exist reads as an empty
+// A storage for the database at `db_path`, whose statements wait `wait` for
+// another connection's lock; with `sync`, a writable catalogue first runs
+// sync_schema. A read-only catalogue never touches the schema: it opens the
+// file read-only, and a file that does not exist reads as an empty
 // catalogue.
-Storage init_storage(const std::string& db_path, bool read_only, bool sync);
+Storage init_storage(const std::string& db_path, bool read_only, bool sync,
+                     std::chrono::milliseconds wait = sql::OpenMode::default_busy_timeout);
 
 }  // namespace velotone::platform::film

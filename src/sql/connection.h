@@ -19,6 +19,9 @@ struct Schema;
 // busy timeout before a statement fails with SQLITE_BUSY.
 struct OpenMode {
     static constexpr std::chrono::milliseconds default_busy_timeout{3000};
+    // What a look-up on the render path waits, so that a frame does not
+    // stall while the profile fetcher writes.
+    static constexpr std::chrono::milliseconds render_busy_timeout{40};
 
     // Read-only opens the file with SQLite's read-only flag: nothing is ever
     // created or written. Otherwise the file is opened read-write and created

@@ -1,6 +1,5 @@
 #include "ofx/contexts/film_profile_context.h"
 
-#include "document/profile_resolution.h"
 #include "film/profile_storage.h"
 #include "ofx/contexts/film_list_placeholder.h"
 #include "ofx/contexts/setting_params.h"
@@ -41,7 +40,9 @@ FilmProfileContext::FilmProfileContext(uint32_t tool_mask, uint32_t second_mask,
       developer_midtone_(fetch_param<OFX::DoubleParam>(developer_midtone_name)),
       developer_color_contrast_(fetch_param<OFX::DoubleParam>(developer_color_contrast_name)),
       developer_enabled_(fetch_param<OFX::BooleanParam>(developer_enabled_name)) {
-    if (this->effect()) update_profile_list();
+    if (!this->effect()) return;
+    update_profile_list();
+    resolve_selected_profile();
 }
 
 void FilmProfileContext::define(OFX::ImageEffectDescriptor& desc, OFX::ContextEnum context) {
@@ -114,6 +115,10 @@ void FilmProfileContext::update_profile_list() {
     if (download_button_) download_button_->setIsSecret(true);
 }
 
+void FilmProfileContext::resolve_selected_profile() {
+    if (film_list_ && get_user()) film_profile_.resolve(film_list_->getValue(), *get_user());
+}
+
 State FilmProfileContext::disable(State state, const OFX::InstanceChangedArgs&, const std::string&) {
     if (enabled_) enabled_->setValue(false);
     if (developer_enabled_) developer_enabled_->setValue(false);
@@ -123,18 +128,21 @@ State FilmProfileContext::disable(State state, const OFX::InstanceChangedArgs&, 
 }
 
 State FilmProfileContext::changed_param(State state, const OFX::InstanceChangedArgs&, const std::string& name) {
-    if (name == film_list_name && film_list_ && !default_film_id_.empty()) film_list_->setDefault(default_film_id_);
+    if (name != film_list_name || !film_list_) return state;
+    if (!default_film_id_.empty()) film_list_->setDefault(default_film_id_);
+    resolve_selected_profile();
     return state;
 }
 
 State FilmProfileContext::refresh_profiles(State state, const OFX::InstanceChangedArgs&, const std::string&) {
     update_profile_list();
+    resolve_selected_profile();
     return state;
 }
 
 State FilmProfileContext::update_state(State state, const OFX::RenderArguments& args) {
     const double t = args.time;
-    if (film_list_ && get_user()) resolve_film_profile(state, film_list_->getValue(), get_user().get());
+    if (film_list_ && get_user()) film_profile_.apply(state, film_list_->getValue(), *get_user());
     if (enabled_) state.film.enabled = enabled_->getValueAtTime(t);
     if (push_pull_) state.film.iso_index = float(push_pull_->getValueAtTime(t));
     states::Developer& developer = state.input.developer;

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "ofx/contexts/catalogue_resolution.h"
 #include "ofx/effect_context.h"
 
 namespace velotone::ofx {
@@ -11,7 +12,9 @@ namespace velotone::ofx {
 // The film (negative) stock: the film profiles of the user's film catalogue
 // and a push/pull correction on the page "profilesGroup", written to film;
 // with the developer bit also the developer preparation on
-// "developerGroup", written to input.developer.
+// "developerGroup", written to input.developer. The chosen stock is looked
+// up in the catalogue when the choice or the catalogue changes and kept for
+// the renders in between.
 class FilmProfileContext : public EffectContext {
 public:
     FilmProfileContext(uint32_t tool_mask, uint32_t second_mask, const std::shared_ptr<platform::User>& user,
@@ -32,6 +35,9 @@ public:
     void update_profile_list();
 
 private:
+    // The chosen stock looked up for the renders to come.
+    void resolve_selected_profile();
+
     OFX::PushButtonParam* download_button_;
     OFX::StrChoiceParam* film_list_;
     OFX::DoubleParam* push_pull_;
@@ -43,6 +49,7 @@ private:
     OFX::BooleanParam* developer_enabled_;
     // The catalogue's default stock, once it has been found.
     std::string default_film_id_;
+    CatalogueResolution film_profile_{film_profiles};
 };
 
 }  // namespace velotone::ofx

@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "ofx/contexts/camera_profile_resolution.h"
+#include "ofx/contexts/catalogue_resolution.h"
 #include "ofx/effect_context.h"
 
 namespace velotone::processor::video {
@@ -65,7 +65,7 @@ private:
     OFX::DoubleParam* temperature_;
     OFX::DoubleParam* tint_;
     std::shared_ptr<processor::video::StreamInputPlugin> sources_;
-    CameraProfileResolution camera_profile_;
+    CatalogueResolution camera_profile_{camera_profiles};
 };
 
 }  // namespace velotone::ofx

@@ -190,7 +190,7 @@ TEST(CameraSelection, TheStoredProfileReachesTheCameraRecord) {
 // holds the catalogue locked; a look-up that meets the lock leaves the last
 // resolution standing until it is tried again.
 TEST(CameraSelection, TheCatalogueIsReadWhenItOrTheSelectionChangesNotAtEveryRender) {
-    using Resolution = ofx::CameraProfileResolution;
+    using Resolution = ofx::CatalogueResolution;
     ContextPlugin plugin;
     auto first = plugin.instance();
     ASSERT_TRUE(first);

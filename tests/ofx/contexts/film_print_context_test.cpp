@@ -4,16 +4,20 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "film/fixtures.h"
 #include "film/profile_storage.h"
 #include "host/param_info.h"
+#include "ofx/contexts/catalogue_resolution.h"
 #include "ofx/contexts/context_plugins.h"
 #include "ofx/contexts/context_test_support.h"
 #include "ofx/contexts/film_print_context.h"
 #include "ofx/contexts/film_profile_context.h"
 #include "platform/user.h"
+#include "sql/connection.h"
+#include "support/lock_holder.h"
 #include "support/sqlite_probe.h"
 
 namespace velotone::testing {
@@ -104,6 +108,62 @@ TEST_F(FilmAndPrint, ACatalogueWhoseRowsAllFailToDecodeOffersThePlaceholder) {
     film.update_profile_list();
     EXPECT_TRUE(param("profileList").enabled);
     EXPECT_TRUE(param("filmDownloadButton").secret);
+}
+
+// The chosen stock is looked up when the choice or the catalogue changes.
+// Renders in between read nothing, also while the profile fetcher holds the
+// catalogue locked; a look-up that meets the lock leaves the last
+// resolution standing until it is tried again.
+TEST_F(FilmAndPrint, TheFilmCatalogueIsReadWhenItOrTheChoiceChangesNotAtEveryRender) {
+    using Resolution = ofx::CatalogueResolution;
+    // One writer: a writable storage's construction marks stocks whose
+    // files are missing as not actual.
+    platform::film::ProfileStorage fetcher(container, false);
+    const auto store_b = [&](int32_t revision, const std::string& file) {
+        platform::film::Profile b = platform::film::fixtures::item("b", revision);
+        b.local_path = file;
+        ASSERT_FALSE(fetcher.update_profile(b, false));
+    };
+    for (const char* id : {"a", "b"}) ASSERT_FALSE(fetcher.update_profile(platform::film::fixtures::item(id), false));
+    context_of<ofx::FilmProfileContext>(*instance).update_profile_list();
+    const auto rendered_file = [&] { return assembled_state(*instance).film.profile.local_path; };
+    const std::string db_path = container + "/film_profiles_1_4.db";
+    std::this_thread::sleep_for(2 * Resolution::settle_time);
+
+    set("profileList", std::string("b"));
+    {
+        const LockHolder locked(db_path, "BEGIN EXCLUSIVE");
+        Strings seen;
+        sql::ObserveStatements observe([&](const std::string& text, const std::string&) { seen.push_back(text); });
+        const State state = assembled_state(*instance);
+        EXPECT_EQ(state.film.profile.id, "b");
+        EXPECT_EQ(state.film.profile.local_path, "/LUTs/film/b.mlut");
+        EXPECT_EQ(state.film.profile.cache_dir_path, context_of<ofx::FilmProfileContext>(*instance).get_user()->get_film_cache_dir());
+        EXPECT_EQ(rendered_file(), "/LUTs/film/b.mlut");
+        EXPECT_TRUE(seen.empty()) << seen.front();
+    }
+
+    store_b(2, "/LUTs/film/b-2.mlut");
+    EXPECT_EQ(rendered_file(), "/LUTs/film/b-2.mlut");
+
+    store_b(3, "/LUTs/film/b-3.mlut");
+    {
+        const LockHolder locked(db_path, "BEGIN EXCLUSIVE");
+        EXPECT_EQ(rendered_file(), "/LUTs/film/b-2.mlut") << "the last resolution stands";
+        Strings seen;
+        sql::ObserveStatements observe([&](const std::string& text, const std::string&) { seen.push_back(text); });
+        EXPECT_EQ(rendered_file(), "/LUTs/film/b-2.mlut");
+        EXPECT_TRUE(seen.empty()) << "tried again only after the retry interval";
+    }
+    std::this_thread::sleep_for(Resolution::retry_interval);
+    EXPECT_EQ(rendered_file(), "/LUTs/film/b-3.mlut");
+
+    // A new choice is looked up when it is made, not at the render.
+    set("profileList", std::string("a"));
+    Strings seen;
+    sql::ObserveStatements observe([&](const std::string& text, const std::string&) { seen.push_back(text); });
+    EXPECT_EQ(rendered_file(), "/LUTs/film/a.mlut");
+    EXPECT_TRUE(seen.empty()) << seen.front();
 }
 
 TEST_F(FilmAndPrint, FilmAndDeveloperSettingsReachTheState) {

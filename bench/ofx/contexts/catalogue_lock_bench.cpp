@@ -1,11 +1,11 @@
-// Renders through the input tool with a camera profile chosen while the
-// profile fetcher (another process) holds the camera catalogue's write lock:
-// the lock must cost a render next to nothing ("x_unlocked", allowed 1.2).
-// The renders have the camera stage on, with the profile file in the
-// container, on an HD RGBA float frame in host memory. Two cases: the
-// catalogue locked (a fetcher in the middle of its write), and the catalogue
-// changed and then locked, so that the renders try to look the profile up
-// again and meet the lock.
+// Renders with a camera profile and a film stock chosen while the profile
+// fetcher (another process) holds the camera or the film catalogue's write
+// lock: the lock must cost a render next to nothing ("x_unlocked", allowed
+// 1.2). The renders have the camera stage and the film stage on, with both
+// profile files in the container, on an HD RGBA float frame in host memory.
+// Two cases for each catalogue: the catalogue locked (a fetcher in the
+// middle of its write), and the catalogue changed and then locked, so that
+// the renders try to look the profile up again and meet the lock.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -25,6 +25,8 @@
 
 #include "camera/fixtures.h"
 #include "camera/profile_storage.h"
+#include "film/fixtures.h"
+#include "film/profile_storage.h"
 #include "gpu/metal/pipeline.h"
 #include "host/host.h"
 #include "host/instance.h"
@@ -47,7 +49,7 @@ constexpr double allowed_ratio = 1.2;
 constexpr const char* hold_lock_flag = "--hold-catalogue-lock";
 
 [[noreturn]] void fail(const std::string& what) {
-    std::fprintf(stderr, "camera_lock_bench: %s\n", what.c_str());
+    std::fprintf(stderr, "catalogue_lock_bench: %s\n", what.c_str());
     std::exit(1);
 }
 
@@ -103,14 +105,11 @@ private:
     int input_ = -1;
 };
 
-// The input tool's plug-in linked into this program (the shipped identity
-// with the camera selection's choices), one instance with the camera source
-// and the first vendor's first profile chosen, and the profile's file.
 // A fresh data folder (XDG_DATA_HOME) for the user container, set before
 // the plug-in makes its user.
 struct DataHome {
     std::filesystem::path path =
-        std::filesystem::temp_directory_path() / ("velotone-camera-lock-bench-" + std::to_string(getpid()));
+        std::filesystem::temp_directory_path() / ("velotone-catalogue-lock-bench-" + std::to_string(getpid()));
     DataHome() {
         std::filesystem::remove_all(path);
         std::filesystem::create_directories(path);
@@ -120,31 +119,47 @@ struct DataHome {
     ~DataHome() { std::filesystem::remove_all(path); }
 };
 
-struct CameraRendering {
+enum class Catalogue { camera, film };
+
+// The plug-in linked into this program (the all-tools identity), one
+// instance with the camera source, a camera profile and a film stock chosen,
+// and both profile files.
+struct CatalogueRendering {
     DataHome home;
     host::Host host{host::HostOptions{}};
     host::Plugin plugin{host, *OfxGetPlugin(0)};
     std::unique_ptr<host::Instance> instance;
-    std::string catalogue;
+    std::string camera_catalogue, film_catalogue;
     host::Image source{width, height}, output{width, height};
 
-    CameraRendering() {
+    CatalogueRendering() {
         if (Error error = plugin.prepare(kOfxImageEffectContextFilter)) fail(error.message());
         // The load step turns camera input off for the recognised host.
         HostSettings::set_camera_input_enabled(true);
-        auto made = plugin.create_instance(kOfxImageEffectContextFilter);
-        if (!made) fail(made.error().message());
-        instance = std::move(*made);
-
+        // The first instance makes the user container; the second lists the
+        // film catalogue filled meanwhile.
+        for (int made_count = 0; made_count < 2; ++made_count) {
+            auto made = plugin.create_instance(kOfxImageEffectContextFilter);
+            if (!made) fail(made.error().message());
+            instance = std::move(*made);
+            if (made_count == 0) fill_catalogues(first_container(home.path));
+        }
         const std::string container = first_container(home.path);
-        fill_catalogue(container);
         instance->set_value("inputSource", std::string("camera"));
-        instance->set_value("inputVendor", 1);
+        instance->set_value("inputFormatId", std::string("logc"));
+        instance->set_value("profileList", std::string("vision"));
+        instance->set_value("profileEnabled", true);
         for (std::size_t i = 0; i < std::size_t(width) * height * 4; ++i)
             source.data()[i] = float(i % 1021) / 1021.0f;
         if (Error error = instance->render(0.0, source, output)) fail(error.message());
-        // The camera stage loaded the profile file, which left its meta cache.
-        if (std::filesystem::is_empty(container + "/LUTs/camera/cache")) fail("the camera profile was not loaded");
+        // The stages loaded the profile files, which left their meta caches.
+        for (const char* kind : {"camera", "film"})
+            if (std::filesystem::is_empty(container + "/LUTs/" + kind + "/cache"))
+                fail(std::string("the ") + kind + " profile was not loaded");
+    }
+
+    const std::string& catalogue(Catalogue kind) const {
+        return kind == Catalogue::camera ? camera_catalogue : film_catalogue;
     }
 
     // The one container folder the plug-in made under the data folder.
@@ -154,9 +169,9 @@ struct CameraRendering {
         fail("no container folder");
     }
 
-    void fill_catalogue(const std::string& container) {
+    void fill_catalogues(const std::string& container) {
         namespace fixtures = camera::fixtures;
-        catalogue = container + "/camera_profile_1_4.db";
+        camera_catalogue = container + "/camera_profile_1_4.db";
         camera::ProfileStorage writer(container, false);
         camera::Catalogue list;
         list.camera_vendors = {fixtures::vendor("arri", "Arri")};
@@ -169,16 +184,26 @@ struct CameraRendering {
         testing::ProfilePacketWriter(testing::ProfileKind::camera)
             .payload(testing::square_table_png(4, 1))
             .write(container + profile.local_path);
+
+        film_catalogue = container + "/film_profiles_1_4.db";
+        const platform::film::Profile stock = platform::film::fixtures::item("vision");
+        std::filesystem::create_directories(container + "/LUTs/film");
+        testing::ProfilePacketWriter film(testing::ProfileKind::film);
+        film.attribute("nsid", stock.id);
+        for (int slot = 0; slot < 3; ++slot) film.payload(testing::square_table_png(4, slot));
+        film.write(container + stock.local_path);
+        if (Error error = platform::film::ProfileStorage(container, false).update_profile(stock, false))
+            fail(error.message());
     }
 };
 
-CameraRendering& rendering() {
-    static CameraRendering shared;
+CatalogueRendering& rendering() {
+    static CatalogueRendering shared;
     return shared;
 }
 
 // Seconds of one render.
-double render_seconds(CameraRendering& r) {
+double render_seconds(CatalogueRendering& r) {
     const auto begin = std::chrono::steady_clock::now();
     if (Error error = r.instance->render(0.0, r.source, r.output)) fail(error.message());
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
@@ -194,22 +219,23 @@ double median(std::vector<double> values) {
 enum class Lock { held, changed_then_held };
 
 // Each iteration is a round of renders without the lock, then as many while
-// another process holds it (having changed the catalogue first, in the
-// second case); rounds alternate so that both sides see the same load on
+// another process holds the camera or the film catalogue's lock (having
+// changed the catalogue first, in the second case); rounds alternate so that both sides see the same load on
 // the machine. The iteration time is the round's mean locked render; the
 // counters give the mean and the median render of each side
 // ("locked_mean_ms", "locked_median_ms", "unlocked_mean_ms",
 // "unlocked_median_ms") and the ratio of the means ("x_unlocked").
-void CameraRenderWhileLocked(benchmark::State& state) {
+void RenderWhileLocked(benchmark::State& state) {
     constexpr int renders_per_side = 10;
-    const auto lock = Lock(state.range(0));
-    CameraRendering& r = rendering();
+    const auto kind = Catalogue(state.range(0));
+    const auto lock = Lock(state.range(1));
+    CatalogueRendering& r = rendering();
     // Let the catalogue's last change settle, as between a fetcher's writes.
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     std::vector<double> unlocked, locked;
     for (auto _ : state) {
         for (int i = 0; i < renders_per_side; ++i) unlocked.push_back(render_seconds(r));
-        const LockingProcess fetcher(r.catalogue, lock == Lock::changed_then_held);
+        const LockingProcess fetcher(r.catalogue(kind), lock == Lock::changed_then_held);
         double seconds = 0.0;
         for (int i = 0; i < renders_per_side; ++i) {
             locked.push_back(render_seconds(r));
@@ -223,9 +249,11 @@ void CameraRenderWhileLocked(benchmark::State& state) {
     state.counters["unlocked_median_ms"] = median(unlocked) * 1e3;
     state.counters["x_unlocked"] = mean(locked) / mean(unlocked);
     state.counters["limit"] = allowed_ratio;
-    state.SetLabel(lock == Lock::held ? "locked" : "changed, then locked");
+    state.SetLabel(std::string(kind == Catalogue::camera ? "camera" : "film") + " catalogue " +
+                   (lock == Lock::held ? "locked" : "changed, then locked"));
 }
-BENCHMARK(CameraRenderWhileLocked)->Arg(int(Lock::held))->Arg(int(Lock::changed_then_held))
+BENCHMARK(RenderWhileLocked)
+    ->ArgsProduct({{int(Catalogue::camera), int(Catalogue::film)}, {int(Lock::held), int(Lock::changed_then_held)}})
     ->Iterations(8)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
