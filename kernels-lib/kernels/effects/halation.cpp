@@ -18,32 +18,6 @@ VELOTONE_ALWAYS_INLINE float highlight(const float* p, float low, float high) {
     return w2 * w2;
 }
 
-// Highlight mask of the picture at the working size: each mask pixel is the
-// area average of the source pixels it covers, then
-//   m = smoothstep(low, high, Y)^4 in red, green and blue; alpha 1.
-// 0 source (full size), 1 mask (working size), 2 float low, 3 float high.
-void halation_mask_rows(const Arguments& a, uint32_t begin, uint32_t end) {
-    const TextureView& src = a.textures[0];
-    const TextureView& dst = a.textures[1];
-    if (!src.data || !dst.data) return;
-    const float low = value<float>(a, 2), high = value<float>(a, 3);
-    const uint32_t width = columns(a, dst);
-    const AxisTable& across = cached_axis(Filter::box, src.width, dst.width);
-    const AxisTable& down = cached_axis(Filter::box, src.height, dst.height);
-    RowScratch scratch(src.width);
-    float* row = thread_scratch(0, 4 * std::size_t(width));
-    for_each_row(a, dst, begin, end, [&](uint32_t y, uint32_t z) {
-        resample_row(src, across, down, y, source_layer(z, src, dst.depth), scratch, row, width);
-        for (uint32_t x = 0; x < width; ++x) {
-            float* p = row + 4 * std::size_t(x);
-            const float m = highlight(p, low, high);
-            p[0] = p[1] = p[2] = m;
-            p[3] = 1.0f;
-        }
-        store_row(dst, y, z, row, width);
-    });
-}
-
 // The emission is kept at this fraction of its light between the contrast
 // pass and the layer pass: the blurs' plane encodings cut the first two
 // channels at a few units of light (3.35 and 2.35 in the second blur), and
@@ -216,11 +190,9 @@ VELOTONE_VECTOR_CLONES void add_halo(const float* __restrict halo, const AxisTab
 // fading to red. The mask view shows the halo alone on black.
 // 0 source, 1 destination, 2 working picture, 3 blurred emission,
 // 5 bool mask view, 6 float opacity, 8 float low, 9 float high, 10 float
-// global diffusion, 12 float blue compensation, 14 picture mask. The pass
-// is also bound the blurred highlight mask (4), the threshold (7), the
-// envelope power (11) and the power P (13), and neither reads nor declares
-// them: the emission already holds the highlights, and its blurs (whose
-// radii P sets) alone set the halo's reach.
+// global diffusion, 12 float blue compensation, 14 picture mask; slots 4,
+// 7, 11 and 13 are not used. The emission holds the highlights, and its
+// blurs alone set the halo's reach.
 void halation_layer_rows(const Arguments& a, uint32_t begin, uint32_t end) {
     const TextureView& src = a.textures[0];
     const TextureView& dst = a.textures[1];
@@ -261,9 +233,6 @@ void halation_layer_rows(const Arguments& a, uint32_t begin, uint32_t end) {
 
 }  // namespace
 
-VELOTONE_KERNEL("kernel_halation_mask", halation_mask_rows, writes_own_rows_only,
-                texture_argument("source", 0, Access::read),
-                texture_argument("mask", 1, Access::write), buffer_argument("low", 2), buffer_argument("high", 3));
 VELOTONE_KERNEL("kernel_halation_contrast", halation_contrast_rows, reads_own_pixel_only,
                 texture_argument("working", 0, Access::read), texture_argument("emission", 1, Access::write),
                 buffer_argument("low", 2), buffer_argument("high", 3));

@@ -12,7 +12,7 @@
 namespace velotone {
 
 // Halation: the warm glow that bright areas of film spread around them,
-// driven by the State's halation record. Its masks and blurs run on a
+// driven by the State's halation record. Its blurs run on a
 // working copy of the picture at most "basic_size" lines high (the resample
 // pass of this kernel writes it); the first colour channel is blurred with
 // one radius, the second with that radius scaled by "hue"; the layer pass
@@ -22,14 +22,12 @@ public:
     // What a run derives from the record and the working height.
     struct Settings {
         float basic_size = 0.0f;  // the checked working height
-        float threshold = 0.0f, low = 0.0f, high = 0.0f;
+        float low = 0.0f, high = 0.0f;
         float power = 0.0f;  // P
         float smoothness = 0.0f, opacity = 0.0f, global_diffusion = 0.0f, blue_compensation = 0.0f;
-        float envelope_power = 0.0f;  // 1 / (P - low bound of "power" + 1)
         float radius = 0.0f, hue_radius = 0.0f;  // r1 and r2
-        std::size_t dilation = 0;  // size of the highlight mask's widening
-        ChannelsTransform mask_transform;  // the blur of the mask and the first of the glow
-        ChannelsTransform glow_transform;  // the second blur of the glow
+        ChannelsTransform first_glow_transform;  // the first blur of the glow
+        ChannelsTransform glow_transform;        // the second blur of the glow
     };
 
     HalationKernel(const void* command_queue, const State& state, const std::shared_ptr<TextureHolder>& source,
@@ -51,10 +49,8 @@ private:
     void release_textures();
 
     std::shared_ptr<TextureHolder> working_;
-    std::shared_ptr<TextureHolder> halation_mask_;
     std::shared_ptr<TextureHolder> diffusion_;
     std::shared_ptr<ArgumentKernel> layer_kernel_;
-    std::shared_ptr<ArgumentKernel> mask_kernel_;
     std::shared_ptr<ArgumentKernel> contrast_kernel_;
     std::shared_ptr<BlendKernel> blend_kernel_;
 };

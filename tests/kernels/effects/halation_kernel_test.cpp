@@ -45,16 +45,13 @@ TEST(HalationSettings, DefaultsAtTheBasicSize) {
     EXPECT_FLOAT_EQ(s.power, 0.5f);
     EXPECT_FLOAT_EQ((s.power + 1.0f) * s.radius, 3.8610225f);
     EXPECT_FLOAT_EQ((s.power + 1.0f) * s.hue_radius, 1.93051125f);
-    EXPECT_FLOAT_EQ(s.mask_transform.a.at(0), 9.525f);
-    EXPECT_FLOAT_EQ(s.mask_transform.a.at(1), 6.525f);
-    EXPECT_FLOAT_EQ(s.mask_transform.a.at(2), 4.0f);
-    EXPECT_EQ(s.mask_transform.c, (std::array<uint32_t, 4>{1, 1, 0, 0}));
-    EXPECT_EQ(s.mask_transform.direction, 0);
+    EXPECT_FLOAT_EQ(s.first_glow_transform.a.at(0), 9.525f);
+    EXPECT_FLOAT_EQ(s.first_glow_transform.a.at(1), 6.525f);
+    EXPECT_FLOAT_EQ(s.first_glow_transform.a.at(2), 4.0f);
+    EXPECT_EQ(s.first_glow_transform.c, (std::array<uint32_t, 4>{1, 1, 0, 0}));
+    EXPECT_EQ(s.first_glow_transform.direction, 0);
     EXPECT_FLOAT_EQ(s.glow_transform.a.at(0), 3.35f);
     EXPECT_FLOAT_EQ(s.glow_transform.a.at(1), 2.35f);
-    EXPECT_FLOAT_EQ(s.envelope_power, 0.5f);
-    EXPECT_EQ(s.dilation, 4u);
-    EXPECT_FLOAT_EQ(s.threshold, 0.8f);
     EXPECT_FLOAT_EQ(s.opacity, 0.8f);
 }
 
@@ -63,33 +60,29 @@ struct SettingsCase {
     void (*change)(states::Halation&);
     std::size_t working_height;
     float radius;
-    std::size_t dilation;
 };
 
 class HalationSettingsCases : public ::testing::TestWithParam<SettingsCase> {};
 
-TEST_P(HalationSettingsCases, RadiusAndDilation) {
+TEST_P(HalationSettingsCases, Radius) {
     const SettingsCase& c = GetParam();
     states::Halation halation;
     c.change(halation);
     const auto s = HalationKernel::settings(halation, c.working_height);
     EXPECT_FLOAT_EQ(s.radius, c.radius);
-    EXPECT_EQ(s.dilation, c.dilation);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, HalationSettingsCases,
     ::testing::Values(
         // 720 lines: the local term is two thirds of its 1080-line value.
-        SettingsCase{"Unreduced720", [](states::Halation&) {}, 720, 2.4f * 720.0f / 1080.0f + 0.225f * 0.7734f, 4},
-        SettingsCase{"HighAtItsLowest", [](states::Halation& h) { h.exposure.high.value = 0.0f; }, 1080, 2.574015f, 6},
-        SettingsCase{"HighAtItsTop", [](states::Halation& h) { h.exposure.high.value = 100.0f; }, 1080, 2.574015f, 4},
-        SettingsCase{"NoWorkingCopyUsesTheBasicSize", [](states::Halation&) {}, 0, 2.574015f, 4},
+        SettingsCase{"Unreduced720", [](states::Halation&) {}, 720, 2.4f * 720.0f / 1080.0f + 0.225f * 0.7734f},
+        SettingsCase{"NoWorkingCopyUsesTheBasicSize", [](states::Halation&) {}, 0, 2.574015f},
         // A basic size that is not a positive number counts as 1080.
         SettingsCase{"NaNBasicSize",
                      [](states::Halation& h) { h.basic_size = std::numeric_limits<float>::quiet_NaN(); }, 1080,
-                     2.574015f, 4},
-        SettingsCase{"ZeroBasicSize", [](states::Halation& h) { h.basic_size = 0.0f; }, 1080, 2.574015f, 4}),
+                     2.574015f},
+        SettingsCase{"ZeroBasicSize", [](states::Halation& h) { h.basic_size = 0.0f; }, 1080, 2.574015f}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(HalationKernel, WorkingCopyOfTheSourceAndAFailingRunWithoutOne) {
