@@ -23,6 +23,15 @@ bool settled(const sql::ChangeStamp& stamp) {
     return now - newest >= std::chrono::nanoseconds(CatalogueResolution::settle_time).count();
 }
 
+// Copies into `reference` what a catalogue look-up wrote into `resolved`:
+// the id, the file, its folders and whether it exists. Whether the chain
+// normalises with the profile is the print paper's to say, and stays.
+void take_resolution(states::CLutFile& reference, const states::CLutFile& resolved) {
+    const bool normalize = reference.normalize;
+    reference = resolved;
+    reference.normalize = normalize;
+}
+
 template <class Storage>
 std::optional<sql::ChangeStamp> stamp_of(const Storage* storage) {
     if (!storage) return std::nullopt;
@@ -66,7 +75,7 @@ void CatalogueResolution::resolve(const std::string& id, const platform::User& u
     State scratch;
     // A look-up of the kept id that finds nothing keeps the kept file, as it
     // would in the State.
-    if (kept_) catalogue_.reference(scratch) = kept_->reference;
+    if (kept_) take_resolution(catalogue_.reference(scratch), kept_->reference);
     if (look_up(scratch, id, user, *stamp, sql::OpenMode::default_busy_timeout)) next_attempt_ = {};
 }
 
@@ -82,7 +91,7 @@ void CatalogueResolution::apply(State& state, const std::string& id, const platf
     // A new id whose look-up failed: the State holds what the look-up left.
     if (!kept_ || kept_->id != id) return;
     states::CLutFile& reference = catalogue_.reference(state);
-    reference = kept_->reference;
+    take_resolution(reference, kept_->reference);
     if (!kept_->found) return;
     // The file may come or go without the catalogue changing.
     reference.is_exist = !check_file_access(kept_->reference.get_path(), R_OK);
