@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <fstream>
 #include <functional>
 #include <iterator>
 
@@ -127,6 +128,27 @@ std::shared_ptr<TextureHolder> image_cache::decode_bytes(const void* command_que
         });
     } catch (const std::exception& e) {
         log(" **** overlay cache error: %i: image buffer is not VALID. message = %s", key_code, e.what());
+        return nullptr;
+    }
+}
+
+std::shared_ptr<TextureHolder> image_cache::get_texture_from_file(const void* command_queue, int32_t size_index,
+                                                                  const std::string& path,
+                                                                  const StreamSpace& space) {
+    const std::lock_guard lock(mutex_);
+    const Key key = key_for(command_queue, size_index, space);
+    try {
+        return find_or_decode(key, [&](TextureInput& input, Placement& placement, Levels&) {
+            std::ifstream stream(path, std::ios::binary);
+            if (!stream) throw std::ios_base::failure("cannot open the file");
+            const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(stream)), std::istreambuf_iterator<char>());
+            if (const Error error = load_upright(input, bytes)) throw std::ios_base::failure(error.message());
+            placement = *place(*input.get_texture(), nullptr);
+            return true;
+        });
+    } catch (const std::exception& e) {
+        log(" **** overlay cache error: %i: file = %s is not VALID. message = %s", int(KeyHash{}(key)), path.c_str(),
+            e.what());
         return nullptr;
     }
 }

@@ -97,6 +97,8 @@ public:
     std::shared_ptr<TextureHolder> get_texture_from_buffer(const void* command_queue, int32_t size_index,
                                                            const std::vector<uint8_t>& bytes,
                                                            const StreamSpace& space);
+    std::shared_ptr<TextureHolder> get_texture_from_file(const void* command_queue, int32_t size_index,
+                                                         const std::string& path, const StreamSpace& space);
 
     // Where a texture of this cache sits in its picture; nothing for any
     // other texture.

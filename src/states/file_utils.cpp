@@ -1,5 +1,7 @@
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -7,6 +9,32 @@
 #include "states/utility.h"
 
 namespace velotone {
+
+bool copy_file(const char* source, const char* destination) {
+    std::ifstream in(source, std::ios::binary);
+    if (!in) return false;
+
+    // Copy into a sibling temporary file and rename it over the destination,
+    // so the destination is either the old file or the complete copy.
+    const std::string temporary = std::string(destination) + ".copy-XXXXXX";
+    std::string name = temporary;
+    const int fd = mkstemp(name.data());
+    if (fd < 0) return false;
+    close(fd);
+
+    bool copied;
+    {
+        std::ofstream out(name, std::ios::binary | std::ios::trunc);
+        out << in.rdbuf();
+        out.flush();
+        copied = out.good() && !in.bad() && !in.fail();
+    }
+    if (!copied || std::rename(name.c_str(), destination) != 0) {
+        std::remove(name.c_str());
+        return false;
+    }
+    return true;
+}
 
 namespace {
 

@@ -36,6 +36,12 @@ std::string path_basename(const std::string& path);
 // The part before the last "." anywhere in the text (the whole text without one).
 std::string path_strip_extension(const std::string& name);
 
+// Copies the bytes of source to destination. The destination is replaced
+// only when the whole source was read and written: a missing or unreadable
+// source leaves an existing destination untouched. An empty source copies
+// nothing and gives false.
+bool copy_file(const char* source, const char* destination);
+
 // Creates a directory and its missing parents. 0 on success, -1 on failure
 // (a path of 0 or 256 and more characters, a component that is not a
 // directory, a mkdir failure).

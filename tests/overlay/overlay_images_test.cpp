@@ -9,6 +9,7 @@
 #include "gpu/device_cache.h"
 #include "gpu/texture_holder.h"
 #include "support/gpu_fixture.h"
+#include "support/temp_dir.h"
 
 namespace velotone {
 namespace {
@@ -121,6 +122,7 @@ TEST(OverlayImages, FailuresGiveNothingAndAreNotRemembered) {
     EXPECT_FALSE(cache.get_texture_from_buffer(queue, 0, broken, {}));
     EXPECT_FALSE(cache.get_texture_from_buffer(queue, 0, {}, {}));
     EXPECT_FALSE(cache.get_texture_from_data(queue, 0, nullptr, 10, {}));
+    EXPECT_FALSE(cache.get_texture_from_file(queue, 0, "/nonexistent/legend.png", {}));
     EXPECT_EQ(cache.size(), 0u);
     const cv::Mat picture(3, 5, CV_8UC4, cv::Scalar(10, 20, 30, 255));
     const auto decoded = cache.get_texture_from_buffer(queue, 0, png_bytes(picture), {});
@@ -130,21 +132,39 @@ TEST(OverlayImages, FailuresGiveNothingAndAreNotRemembered) {
     EXPECT_EQ(cache.size(), 1u);
 }
 
+TEST(OverlayImages, DecodesFiles) {
+    GpuQueue queue;
+    TestCache cache;
+    velotone::testing::TempDir dir;
+    const std::string path = dir.file("picture.png");
+    ASSERT_TRUE(cv::imwrite(path, cv::Mat(4, 6, CV_8UC4, cv::Scalar(0, 0, 255, 255))));
+    const auto texture = cache.get_texture_from_file(queue, 2, path, {});
+    ASSERT_TRUE(texture);
+    EXPECT_EQ(texture->get_width(), 6u);
+    EXPECT_EQ(picture_of(cache, queue, texture).at(1, 1, 0), decoded(255));
+    EXPECT_EQ(cache.get_texture_from_file(queue, 2, "/nonexistent.png", {}), texture);
+}
+
 // A texture holds the frame's bottom row first: a picture's top row lands
-// at the top of the frame.
+// at the top of the frame, on both ways in.
 TEST(OverlayImages, PicturesStandUprightInTheFrame) {
     GpuQueue queue;
     TestCache cache;
     cv::Mat picture(3, 2, CV_8UC4, cv::Scalar(255, 0, 0, 255));          // blue (OpenCV order)
     picture.row(0).setTo(cv::Scalar(0, 0, 255, 255));                    // a red top row
-    const auto texture = cache.get_texture_from_buffer(queue, 0, png_bytes(picture), {});
-    ASSERT_TRUE(texture);
-    const Image rows = picture_of(cache, queue, texture);
-    for (std::size_t x = 0; x < 2; ++x) {
-        EXPECT_EQ(rows.at(x, 2, 0), decoded(255)) << "the frame's top row is the picture's top row";
-        EXPECT_EQ(rows.at(x, 2, 2), 0.0f);
-        EXPECT_EQ(rows.at(x, 0, 2), decoded(255));
-        EXPECT_EQ(rows.at(x, 1, 0), 0.0f);
+    velotone::testing::TempDir dir;
+    const std::string path = dir.file("picture.png");
+    ASSERT_TRUE(cv::imwrite(path, picture));
+    for (const auto& texture : {cache.get_texture_from_buffer(queue, 0, png_bytes(picture), {}),
+                                cache.get_texture_from_file(queue, 1, path, {})}) {
+        ASSERT_TRUE(texture);
+        const Image rows = picture_of(cache, queue, texture);
+        for (std::size_t x = 0; x < 2; ++x) {
+            EXPECT_EQ(rows.at(x, 2, 0), decoded(255)) << "the frame's top row is the picture's top row";
+            EXPECT_EQ(rows.at(x, 2, 2), 0.0f);
+            EXPECT_EQ(rows.at(x, 0, 2), decoded(255));
+            EXPECT_EQ(rows.at(x, 1, 0), 0.0f);
+        }
     }
 }
 

@@ -11,6 +11,7 @@
 namespace velotone {
 namespace {
 
+using testing::read_file;
 using testing::TempDir;
 
 // Runs the body with the process time zone set to `zone`, restoring it after.
@@ -66,6 +67,25 @@ TEST(Paths, BasenameAndExtension) {
     const std::pair<const char*, const char*> stripped[] = {
         {"c.tar.gz", "c.tar"}, {"readme", "readme"}, {".hidden", ""}, {"dir.old/file", "dir"}};
     for (auto [in, out] : stripped) EXPECT_EQ(path_strip_extension(in), out) << in;
+}
+
+TEST(CopyFile, CopiesBytesAndNeverDestroysTheDestination) {
+    TempDir dir;
+    const std::string binary("a\0b\xff\n", 5);
+    const auto source = dir.write("source", binary);
+    const auto destination = dir.write("destination", "previous");
+
+    EXPECT_FALSE(copy_file(dir.file("missing").c_str(), destination.c_str()));
+    EXPECT_EQ(read_file(destination), "previous");
+
+    EXPECT_FALSE(copy_file(dir.write("empty", "").c_str(), destination.c_str()));
+    EXPECT_EQ(read_file(destination), "previous");
+
+    EXPECT_TRUE(copy_file(source.c_str(), destination.c_str()));
+    EXPECT_EQ(read_file(destination), binary);
+
+    EXPECT_FALSE(copy_file(source.c_str(), dir.file("no/such/folder/x").c_str()));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 3);  // no temporary left over
 }
 
 TEST(MakeDirectories, CreatesParentsAndRejectsBadPaths) {
