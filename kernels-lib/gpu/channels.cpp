@@ -1,7 +1,13 @@
 // Channel planes: one channel of a texture into a float plane and back.
 #include <vector>
 
-#include "gpu/kernels/resampling.h"
+#include "support/arguments.h"
+#include "support/grid_rows.h"
+#include "support/pixels.h"
+#include "support/resampling.h"
+#include "support/rows.h"
+#include "support/scratch.h"
+#include "support/vector_clones.h"
 
 namespace velotone::kernels {
 namespace {
@@ -49,7 +55,7 @@ struct PlaneArguments {
 // 4 int32 channel i, 5 float a, 6 float b, 7 uint32 c (or bool false),
 // 8 int32 direction, 9 int32 type.
 void image_to_one_channel_rows(const Arguments& a, uint32_t begin, uint32_t end) {
-    const TextureView& src = a.textures[0];
+    const TextureView& src = a.texture(0);
     const PlaneArguments p(a, 1);
     if (!src.data || !p.valid()) return;
     const Span<float>& plane = p.plane;
@@ -77,7 +83,7 @@ void image_to_one_channel_rows(const Arguments& a, uint32_t begin, uint32_t end)
 // width, 4 int32 plane height, 5 int32 channel i, 6 float a, 7 float b,
 // 8 uint32 c (or bool false), 9 int32 direction, 10 int32 type.
 void one_channel_to_image_rows(const Arguments& a, uint32_t begin, uint32_t end) {
-    const TextureView& dst = a.textures[1];
+    const TextureView& dst = a.texture(1);
     const PlaneArguments p(a, 2);
     if (!dst.data || !p.valid()) return;
     const Span<float>& plane = p.plane;

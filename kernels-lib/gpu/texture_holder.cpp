@@ -2,6 +2,12 @@
 #include <vector>
 
 #include "gpu/cpu/kernel_abi.h"
+#include "support/arguments.h"
+#include "support/float4.h"
+#include "support/grid_rows.h"
+#include "support/pixels.h"
+#include "support/rows.h"
+#include "support/scratch.h"
 
 namespace velotone::kernels {
 namespace {
@@ -19,8 +25,8 @@ bool round_trips(PixelFormat format) {
 // Rows inside a source of the destination's format are copied as bytes.
 // 0 source, 1 destination, 2 int32 x0, 3 int32 y0.
 void crop_rows(const Arguments& a, uint32_t begin, uint32_t end) {
-    const TextureView& src = a.textures[0];
-    const TextureView& dst = a.textures[1];
+    const TextureView& src = a.texture(0);
+    const TextureView& dst = a.texture(1);
     if (!dst.data) return;
     const int32_t x0 = value<int32_t>(a, 2), y0 = value<int32_t>(a, 3);
     const uint32_t width = columns(a, dst);
@@ -44,8 +50,8 @@ void crop_rows(const Arguments& a, uint32_t begin, uint32_t end) {
 // dst(x, y) = src(h ? W - 1 - x : x, v ? H - 1 - y : y): h mirrors
 // left-right, v top-bottom. 0 source, 1 destination, 2 bool h, 3 bool v.
 void flip_rows(const Arguments& a, uint32_t begin, uint32_t end) {
-    const TextureView& src = a.textures[0];
-    const TextureView& dst = a.textures[1];
+    const TextureView& src = a.texture(0);
+    const TextureView& dst = a.texture(1);
     const bool mirror_x = value<uint8_t>(a, 2) != 0, mirror_y = value<uint8_t>(a, 3) != 0;
     const uint32_t width = columns(a, dst);
     std::vector<float> row(4 * std::size_t(src.width)), out(4 * std::size_t(width));
@@ -65,8 +71,8 @@ void flip_rows(const Arguments& a, uint32_t begin, uint32_t end) {
 // Mode 0: dst(x, y) = src(x, y). Source coordinates clamped to the edge.
 // 0 source, 1 destination, 2 int32 mode.
 void rotate90_rows(const Arguments& a, uint32_t begin, uint32_t end) {
-    const TextureView& src = a.textures[0];
-    const TextureView& dst = a.textures[1];
+    const TextureView& src = a.texture(0);
+    const TextureView& dst = a.texture(1);
     const int32_t mode = value<int32_t>(a, 2);
     const uint32_t width = columns(a, dst);
     std::vector<float> out(4 * std::size_t(width));

@@ -5,6 +5,9 @@
 #include <cstring>
 
 #include "gpu/cpu/kernel_abi.h"
+#include "support/grid_rows.h"
+#include "support/rows.h"
+#include "support/scratch.h"
 
 namespace velotone::kernels {
 namespace {
@@ -26,7 +29,7 @@ bool any_not_finite(const float* values, std::size_t n) {
 // finite values are read and left as they are.
 // 0 texture (read and written).
 void finite_source_rows(const Arguments& a, uint32_t begin, uint32_t end) {
-    const TextureView& texture = a.textures[0];
+    const TextureView& texture = a.texture(0);
     const uint32_t width = columns(a, texture);
     const std::size_t n = 4 * std::size_t(width);
     float* scratch = thread_scratch(0, n);

@@ -5,6 +5,11 @@
 #include <cstdint>
 
 #include "gpu/cpu/kernel_abi.h"
+#include "support/arguments.h"
+#include "support/grid_rows.h"
+#include "support/pixels.h"
+#include "support/rows.h"
+#include "support/scratch.h"
 
 namespace velotone::kernels {
 namespace {
@@ -48,7 +53,7 @@ void end_streaming() {
 // index 1, from the buffer at index 0 whose pixels are `PixelBytes` wide.
 template <std::size_t PixelBytes, class ToFloats>
 void buffer_rows_to_texture(const Arguments& a, uint32_t begin, uint32_t end, ToFloats&& to_floats) {
-    const TextureView& dst = a.textures[1];
+    const TextureView& dst = a.texture(1);
     const uint32_t width = columns(a, dst);
     const std::size_t row_bytes = std::size_t(width) * PixelBytes;
     const std::size_t pitch = pitch_of(a, std::size_t(dst.width) * PixelBytes);
@@ -57,7 +62,7 @@ void buffer_rows_to_texture(const Arguments& a, uint32_t begin, uint32_t end, To
     const bool direct = PixelBytes == 16 && dst.format == PixelFormat::rgba32float;
     const bool streaming = dst.slice_pitch * std::max(dst.depth, 1u) > streaming_store_bytes;
     for_each_row(a, dst, begin, end, [&](uint32_t y, uint32_t z) {
-        if (const std::byte* row = buffer_row(a.buffers[0], pitch, y, row_bytes)) {
+        if (const std::byte* row = buffer_row(a.buffer(0), pitch, y, row_bytes)) {
             if (direct && reinterpret_cast<uintptr_t>(row) % 4 == 0) {
                 const float* floats = reinterpret_cast<const float*>(row);
                 float* out = row_pointer<float>(dst, y, z);
@@ -94,7 +99,7 @@ Window window_of(const Arguments& a, uint32_t width, uint32_t height) {
 // `PixelBytes` wide; pixels outside the window are left as they are.
 template <std::size_t PixelBytes, class FromFloats>
 void texture_rows_to_buffer(const Arguments& a, uint32_t begin, uint32_t end, FromFloats&& from_floats) {
-    const TextureView& src = a.textures[0];
+    const TextureView& src = a.texture(0);
     const uint32_t width = columns(a, src);
     const Window window = window_of(a, width, src.height);
     const std::size_t count = 4 * std::size_t(window.x2 - window.x1);
@@ -102,10 +107,10 @@ void texture_rows_to_buffer(const Arguments& a, uint32_t begin, uint32_t end, Fr
     const std::size_t pitch = pitch_of(a, std::size_t(src.width) * PixelBytes);
     float* scratch = thread_scratch(0, 4 * std::size_t(width));
     // Float rows go out with streaming stores into a buffer larger than the cache.
-    const bool streaming = PixelBytes == 16 && a.buffers[1].length > streaming_store_bytes;
+    const bool streaming = PixelBytes == 16 && a.buffer(1).length > streaming_store_bytes;
     for_each_row(a, src, begin, end, [&](uint32_t y, uint32_t z) {
         if (y < window.y1 || y >= window.y2 || !count) return;
-        if (std::byte* row = buffer_row(a.buffers[1], pitch, y, std::size_t(window.x2) * PixelBytes)) {
+        if (std::byte* row = buffer_row(a.buffer(1), pitch, y, std::size_t(window.x2) * PixelBytes)) {
             const float* floats = float_row(src, y, z, scratch, width) + 4 * std::size_t(window.x1);
             if (streaming) {
                 stream_floats(floats, reinterpret_cast<float*>(row + skipped), count);
@@ -166,11 +171,11 @@ VELOTONE_KERNEL("kernel_buffer_to_texture", buffer_to_texture_rows, writes_own_r
                 texture_argument("texture", 1, Access::write), buffer_argument("bytes_per_row", 2));
 VELOTONE_KERNEL("kernel_texture_to_buffer", texture_to_buffer_rows, no_flags,
                 texture_argument("texture", 0, Access::read), buffer_argument("pixels", 1, Access::write),
-                buffer_argument("bytes_per_row", 2), buffer_argument("window", 3));
+                buffer_argument("bytes_per_row", 2), optional_buffer_argument("window", 3));
 VELOTONE_KERNEL("kernel_rgba8b_to_texture", rgba8b_to_texture_rows, no_flags, buffer_argument("pixels", 0),
                 texture_argument("texture", 1, Access::write), buffer_argument("bytes_per_row", 2));
 VELOTONE_KERNEL("kernel_texture_to_rgba8b", texture_to_rgba8b_rows, no_flags,
                 texture_argument("texture", 0, Access::read), buffer_argument("pixels", 1, Access::write),
-                buffer_argument("bytes_per_row", 2), buffer_argument("window", 3));
+                buffer_argument("bytes_per_row", 2), optional_buffer_argument("window", 3));
 
 }  // namespace velotone::kernels

@@ -85,11 +85,8 @@ void OverlayKernel::fit_image() {
 }
 
 void OverlayKernel::setup(CommandEncoder& encoder) {
-    if (!fitted_image_) return;
-    encoder.set(fitted_image_, 2);
+    if (fitted_image_) encoder.set(fitted_image_, 2);
     encoder.set(options_.opacity, 3);
-    encoder.set(options_.variant_999, 4);
-    encoder.set(options_.variant_1000, 5);
     encoder.set(math::float2{offset_.x + fitted_origin_.x, offset_.y + fitted_origin_.y}, 6);
 }
 

@@ -12,6 +12,7 @@
 #include "clut/clut_transform.h"
 #include "lut_reference.h"
 #include "support/gpu_fixture.h"
+#include "support/half_float.h"
 
 namespace velotone {
 namespace {
@@ -279,7 +280,7 @@ public:
         desc.width = desc.height = side;
         desc.pixel_format = format;
         std::vector<uint16_t> halves(pixels.size());
-        cpu::abi::float_to_half_row(pixels.data(), halves.data(), halves.size());
+        kernels::float_to_half_row(pixels.data(), halves.data(), halves.size());
         texture_ = desc.make(queue, format == Format::rgba16float ? static_cast<const void*>(halves.data())
                                                                   : static_cast<const void*>(pixels.data()));
     }

@@ -12,7 +12,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "gpu/cpu/kernel_abi.h"
+#include "support/half_float.h"
 #include "gpu/texture_holder.h"
 
 namespace velotone::testing {
@@ -63,7 +63,7 @@ inline std::vector<float> texture_floats(const std::shared_ptr<TextureHolder>& t
     if (texture->get_pixel_format() == TextureDesc::PixelFormat::rgba16float) {
         std::vector<uint16_t> halves(values);
         if (texture->get_contents(halves.data(), halves.size() * 2)) throw std::runtime_error("read-back failed");
-        cpu::abi::half_to_float_row(halves.data(), out.data(), values);
+        kernels::half_to_float_row(halves.data(), out.data(), values);
     } else if (texture->get_contents(out.data(), out.size() * 4)) {
         throw std::runtime_error("read-back failed");
     }

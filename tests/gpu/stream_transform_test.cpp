@@ -12,6 +12,7 @@
 #include "gpu/kernels/stream_tables.h"
 #include "gpu/texture_holder.h"
 #include "support/gpu_fixture.h"
+#include "support/half_float.h"
 
 namespace velotone {
 namespace {
@@ -217,7 +218,7 @@ TEST_F(StreamTransformTest, KernelAppliesHalfFloatTablesAsFloatOnes) {
         return testing::Colour{0.1 + 0.8 * r * g, 0.9 * std::sqrt(b), 0.5 * (r + b * b), 1.0};
     });
     std::vector<uint16_t> halves(entries.size());
-    cpu::abi::float_to_half_row(entries.data(), halves.data(), halves.size());
+    kernels::float_to_half_row(entries.data(), halves.data(), halves.size());
     TextureDesc desc;
     desc.width = desc.height = desc.depth = 9;
     desc.type = TextureDesc::Type::i3D;

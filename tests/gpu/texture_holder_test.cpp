@@ -10,7 +10,7 @@
 
 #include "gpu/command.h"
 #include "gpu/cpu/device.h"
-#include "gpu/cpu/kernel_abi.h"
+#include "support/half_float.h"
 #include "gpu/cpu/resources.h"
 #include "gpu/kernels/pass_kernel.h"
 #include "gpu/memory_holder.h"
@@ -184,7 +184,7 @@ TEST(TextureHolder, CropKeepsTheBytesOfEachFormat) {
         std::vector<uint8_t> bytes(w * h * pixel);
         for (std::size_t i = 0; i < w * h * 4; ++i) {
             // Values each format holds exactly as a float.
-            const uint32_t v = c.format == PF::rgba16float   ? cpu::abi::float_to_half(float(i % 97) * 0.37f - 9.0f)
+            const uint32_t v = c.format == PF::rgba16float   ? kernels::float_to_half(float(i % 97) * 0.37f - 9.0f)
                                : c.format == PF::rgba32float ? std::bit_cast<uint32_t>(float(i) * 0.01f - 3.0f)
                                                              : uint32_t(i * 104729u % 16777213u);
             std::memcpy(&bytes[i * c.element], &v, c.element);  // little-endian: the low bytes

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "gpu/cpu/kernel_abi.h"
+#include "support/half_float.h"
 #include "gpu/device_cache.h"
 #include "gpu/metal/pipeline.h"
 #include "gpu/texture_holder.h"
@@ -100,7 +100,7 @@ inline std::shared_ptr<TextureHolder> upload(const void* queue, const Image& ima
     const TextureDesc desc = image_desc(image.width, image.height, format);
     if (format == TextureDesc::PixelFormat::rgba16float) {
         std::vector<uint16_t> halves(image.pixels.size());
-        cpu::abi::float_to_half_row(image.pixels.data(), halves.data(), halves.size());
+        kernels::float_to_half_row(image.pixels.data(), halves.data(), halves.size());
         return TextureHolder::Make(queue, desc, halves.data());
     }
     if (format == TextureDesc::PixelFormat::rgba8uint) {
@@ -116,8 +116,8 @@ inline std::shared_ptr<TextureHolder> upload(const void* queue, const Image& ima
 inline Image as_stored(Image image, TextureDesc::PixelFormat format) {
     if (format == TextureDesc::PixelFormat::rgba16float) {
         std::vector<uint16_t> halves(image.pixels.size());
-        cpu::abi::float_to_half_row(image.pixels.data(), halves.data(), halves.size());
-        cpu::abi::half_to_float_row(halves.data(), image.pixels.data(), halves.size());
+        kernels::float_to_half_row(image.pixels.data(), halves.data(), halves.size());
+        kernels::half_to_float_row(halves.data(), image.pixels.data(), halves.size());
     } else if (format == TextureDesc::PixelFormat::rgba8uint) {
         for (float& v : image.pixels) v = float(to_byte(v)) / 255.0f;
     }
@@ -136,7 +136,7 @@ inline Image download(const std::shared_ptr<TextureHolder>& texture) {
     if (texture->get_pixel_format() == TextureDesc::PixelFormat::rgba16float) {
         std::vector<uint16_t> halves(texture->get_length() / 2);
         if (texture->get_contents(halves.data(), texture->get_length())) throw std::runtime_error("read-back failed");
-        cpu::abi::half_to_float_row(halves.data(), image.pixels.data(), halves.size());
+        kernels::half_to_float_row(halves.data(), image.pixels.data(), halves.size());
     } else if (texture->get_contents(image.pixels.data(), texture->get_length())) {
         throw std::runtime_error("read-back failed");
     }

@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-#include "gpu/cpu/kernel_abi.h"
+#include "support/half_float.h"
 #include "gpu/function.h"
 #include "gpu/memory_holder.h"
 #include "gpu/texture_holder.h"
@@ -34,7 +34,7 @@ std::shared_ptr<TextureHolder> texture(std::size_t width, std::size_t height, PF
     desc.pixel_format = format;
     if (format == PF::rgba32float) return TextureHolder::Make(queue(), desc, frame.data());
     std::vector<uint16_t> halves(4 * width * height);
-    cpu::abi::float_to_half_row(frame.data(), halves.data(), halves.size());
+    kernels::float_to_half_row(frame.data(), halves.data(), halves.size());
     return TextureHolder::Make(queue(), desc, halves.data());
 }
 

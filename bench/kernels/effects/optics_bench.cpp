@@ -6,7 +6,7 @@
 
 #include <memory>
 
-#include "gpu/cpu/kernel_abi.h"
+#include "support/half_float.h"
 #include "gpu/texture_holder.h"
 #include "kernels/effects/ca_reduction_kernel.h"
 #include "kernels/effects/film_bloom_kernel.h"
@@ -31,7 +31,7 @@ std::shared_ptr<TextureHolder> frame_texture(bool filled, Format format = Format
     static const std::vector<float> frame = bench::uhd_frame();
     static const std::vector<uint16_t> halves = [] {
         std::vector<uint16_t> h(frame.size());
-        cpu::abi::float_to_half_row(frame.data(), h.data(), frame.size());
+        kernels::float_to_half_row(frame.data(), h.data(), frame.size());
         return h;
     }();
     TextureDesc desc;

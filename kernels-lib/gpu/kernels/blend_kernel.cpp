@@ -1,6 +1,14 @@
 // The blend kernel: mixes an overlay into the picture.
 #include "gpu/cpu/kernel_abi.h"
-#include "resampling.h"
+#include "support/arguments.h"
+#include "support/float4.h"
+#include "support/grid_rows.h"
+#include "support/pixels.h"
+#include "support/resampling.h"
+#include "support/rows.h"
+#include "support/sampling.h"
+#include "support/scratch.h"
+#include "support/vector_clones.h"
 
 #if defined(__x86_64__)
 #include <immintrin.h>
@@ -56,10 +64,10 @@ void blend_span(bool add, bool blend_alpha, const float* s, const float* o, floa
 // 0 source, 1 destination, 2 overlay, 3 bool has mask, 4 float opacity,
 // 5 int32 option_a, 6 int32 option_b, 7 mask.
 void blend_rows(const Arguments& a, uint32_t begin, uint32_t end) {
-    const TextureView& src = a.textures[0];
-    const TextureView& dst = a.textures[1];
-    const TextureView& overlay = a.textures[2];
-    const TextureView& mask = a.textures[7];
+    const TextureView& src = a.texture(0);
+    const TextureView& dst = a.texture(1);
+    const TextureView& overlay = a.texture(2);
+    const TextureView& mask = a.texture(7);
     const bool has_mask = value<uint32_t>(a, 3) != 0 && mask.data;
     const float opacity = value<float>(a, 4);
     const bool add = value<int32_t>(a, 5) != 0;
@@ -120,8 +128,8 @@ void blend_rows(const Arguments& a, uint32_t begin, uint32_t end) {
 }  // namespace
 
 VELOTONE_KERNEL("kernel_blend", blend_rows, reads_own_pixel_only, texture_argument("source", 0, Access::read),
-                texture_argument("destination", 1, Access::write), texture_argument("overlay", 2, Access::read),
+                texture_argument("destination", 1, Access::write), optional_texture_argument("overlay", 2),
                 buffer_argument("has_mask", 3), buffer_argument("opacity", 4), buffer_argument("option_a", 5),
-                buffer_argument("option_b", 6), texture_argument("mask", 7, Access::read));
+                buffer_argument("option_b", 6), optional_texture_argument("mask", 7));
 
 }  // namespace velotone::kernels

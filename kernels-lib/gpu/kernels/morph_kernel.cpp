@@ -1,6 +1,12 @@
 // Morphology along one axis; the host runs a row pass and a column pass,
 // so two passes take the extreme over a (2 size + 1) x (2 size + 1) square.
 #include "gpu/cpu/kernel_abi.h"
+#include "support/arguments.h"
+#include "support/grid_rows.h"
+#include "support/pixels.h"
+#include "support/rows.h"
+#include "support/scratch.h"
+#include "support/vector_clones.h"
 
 namespace velotone::kernels {
 namespace {
@@ -72,8 +78,8 @@ void morph_along_columns(const Arguments& a, const TextureView& src, const Textu
 
 template <typename Pick>
 void morph_rows(const Arguments& a, uint32_t begin, uint32_t end, Pick pick) {
-    const TextureView& src = a.textures[0];
-    const TextureView& dst = a.textures[1];
+    const TextureView& src = a.texture(0);
+    const TextureView& dst = a.texture(1);
     const int32_t size = std::max(0, value<int32_t>(a, 2));
     if (value<Direction>(a, 3).x != 0)
         morph_along_rows(a, src, dst, size, begin, end, pick);

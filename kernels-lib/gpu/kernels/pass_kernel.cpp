@@ -1,12 +1,16 @@
 // The pass kernel: copies the source texture into the destination.
 #include "gpu/kernels/pass_rows.h"
-#include "gpu/kernels/resampling.h"
+#include "support/grid_rows.h"
+#include "support/pixels.h"
+#include "support/resampling.h"
+#include "support/rows.h"
+#include "support/scratch.h"
 
 namespace velotone::kernels {
 
 void pass_rows(const Arguments& a, uint32_t begin, uint32_t end) {
-    const TextureView& src = a.textures[0];
-    const TextureView& dst = a.textures[1];
+    const TextureView& src = a.texture(0);
+    const TextureView& dst = a.texture(1);
     if (!src.data || !dst.data) return;
     if (src.width != dst.width || src.height != dst.height) return resample_rows(a, src, dst, Filter::bilinear, begin, end);
     const uint32_t width = columns(a, dst);

@@ -2,33 +2,33 @@
 // 0 source, 1 destination. Separable, source coordinates clamped to the
 // edge, destination pixel d centred at source position (d + 0.5) * s - 0.5
 // with s = source size / destination size; weights normalised to sum 1.
-#include "gpu/kernels/resampling.h"
+#include "support/resampling.h"
 
 namespace velotone::kernels {
 namespace {
 
 // w(t) = max(0, 1 - |t|) over the two nearest source pixels.
 void bilinear_rows(const Arguments& a, uint32_t begin, uint32_t end) {
-    resample_rows(a, a.textures[0], a.textures[1], Filter::bilinear, begin, end);
+    resample_rows(a, a.texture(0), a.texture(1), Filter::bilinear, begin, end);
 }
 
 // Keys' cubic convolution, a = -0.5: w(t) = 1.5|t|^3 - 2.5|t|^2 + 1 for
 // |t| < 1, -0.5|t|^3 + 2.5|t|^2 - 4|t| + 2 for |t| < 2, over 4 x 4 pixels.
 void bicubic_rows(const Arguments& a, uint32_t begin, uint32_t end) {
-    resample_rows(a, a.textures[0], a.textures[1], Filter::bicubic, begin, end);
+    resample_rows(a, a.texture(0), a.texture(1), Filter::bicubic, begin, end);
 }
 
 // Cubic B-spline: w(t) = |t|^3 / 2 - |t|^2 + 2/3 for |t| < 1,
 // (2 - |t|)^3 / 6 for |t| < 2: smooth, never rings.
 void smooth_bicubic_rows(const Arguments& a, uint32_t begin, uint32_t end) {
-    resample_rows(a, a.textures[0], a.textures[1], Filter::smooth_bicubic, begin, end);
+    resample_rows(a, a.texture(0), a.texture(1), Filter::smooth_bicubic, begin, end);
 }
 
 // Area average: each destination pixel is the mean of the source area it
 // covers, partial pixels weighted by their covered fraction (at least one
 // source pixel wide when enlarging).
 void box_average_rows(const Arguments& a, uint32_t begin, uint32_t end) {
-    resample_rows(a, a.textures[0], a.textures[1], Filter::box, begin, end);
+    resample_rows(a, a.texture(0), a.texture(1), Filter::box, begin, end);
 }
 
 }  // namespace

@@ -2,8 +2,15 @@
 #include <cstdint>
 #include <cstring>
 
-#include "clut/lut_sampling.h"
 #include "gpu/cpu/kernel_abi.h"
+#include "support/arguments.h"
+#include "support/float4.h"
+#include "support/grid_rows.h"
+#include "support/lut_sampling.h"
+#include "support/pixels.h"
+#include "support/rows.h"
+#include "support/scratch.h"
+#include "support/vector_clones.h"
 
 namespace velotone::kernels {
 namespace {
@@ -130,9 +137,9 @@ VELOTONE_VECTOR_CLONES void mix(float* __restrict out, const float* __restrict s
 // 9 bool function in use, 10 bool the space is ACEScct (its table covers
 // the whole code range, so no case of its own), 11 float amount.
 void stream_transform_rows(const Arguments& a, uint32_t begin, uint32_t end) {
-    const TextureView& src = a.textures[0];
-    const TextureView& dst = a.textures[1];
-    const TextureView& table = a.textures[2];
+    const TextureView& src = a.texture(0);
+    const TextureView& dst = a.texture(1);
+    const TextureView& table = a.texture(2);
     const auto transfer = value<TransferParams>(a, 3);
     const auto matrices = value<MatrixParams>(a, 4);
     float matrix_a[16], matrix_b[16];
@@ -189,10 +196,10 @@ void stream_transform_rows(const Arguments& a, uint32_t begin, uint32_t end) {
 
 VELOTONE_KERNEL("kernel_stream_transform_ext", stream_transform_rows, reads_own_pixel_only,
                 texture_argument("source", 0, Access::read), texture_argument("destination", 1, Access::write),
-                texture_argument("table", 2, Access::read), buffer_argument("params_a", 3),
-                buffer_argument("params_b", 4), buffer_argument("matrix_a", 5), buffer_argument("matrix_b", 6),
+                optional_texture_argument("table", 2), optional_buffer_argument("params_a", 3),
+                optional_buffer_argument("params_b", 4), optional_buffer_argument("matrix_a", 5), optional_buffer_argument("matrix_b", 6),
                 buffer_argument("direction", 7), buffer_argument("table_in_use", 8),
-                buffer_argument("function_in_use", 9), buffer_argument("is_aces_cct", 10),
+                buffer_argument("function_in_use", 9), optional_buffer_argument("is_aces_cct", 10),
                 buffer_argument("amount", 11));
 
 }  // namespace velotone::kernels

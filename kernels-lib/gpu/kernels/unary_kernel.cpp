@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "gpu/cpu/kernel_abi.h"
-#include "gpu/kernels/tap_sums.h"
+#include "support/arguments.h"
+#include "support/scratch.h"
+#include "support/tap_sums.h"
 
 namespace velotone::kernels {
 namespace {

@@ -9,7 +9,7 @@ namespace {
 // Without a table the picture is copied.
 // 0 source, 1 destination, 2 the profile's 3D table.
 void camera_profile_rows(const Arguments& a, uint32_t begin, uint32_t end) {
-    const TextureView& table = a.textures[2];
+    const TextureView& table = a.texture(2);
     lut::with_cube(table, [&](const auto& cube) {
         rgba_rows(a, begin, end, [&](float* p, uint32_t count, uint32_t, uint32_t) VELOTONE_INLINE_LAMBDA {
             if (table.data) apply_table(cube, p, p, count);
@@ -21,6 +21,6 @@ void camera_profile_rows(const Arguments& a, uint32_t begin, uint32_t end) {
 
 VELOTONE_KERNEL("kernel_velotone_camera_profile", camera_profile_rows, reads_own_pixel_only,
                 texture_argument("source", 0, Access::read), texture_argument("destination", 1, Access::write),
-                texture_argument("profile", 2, Access::read));
+                optional_texture_argument("profile", 2));
 
 }  // namespace velotone::kernels::color

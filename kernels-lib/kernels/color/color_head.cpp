@@ -1,7 +1,13 @@
 // The colour head kernel: subtractive filtration and split toning.
 #include <vector>
 
-#include "kernels/color/color_math.h"
+#include "support/arguments.h"
+#include "support/color_math.h"
+#include "support/grid_rows.h"
+#include "support/pixels.h"
+#include "support/rows.h"
+#include "support/sampling.h"
+#include "support/scratch.h"
 
 namespace velotone::kernels::color {
 namespace {
@@ -143,8 +149,8 @@ void color_head_rows(const Arguments& a, uint32_t begin, uint32_t end) {
     const bool unfiltered = h.cyan == 0.0f && h.magenta == 0.0f && h.yellow == 0.0f;
     if (h.opacity == 0.0f || (unfiltered && h.shadows == 0.0f && h.midtones == 0.0f && h.highlights == 0.0f))
         return copy_rows(a, begin, end);
-    const TextureView& mask = a.textures[2];
-    const TextureView& dst = a.textures[1];
+    const TextureView& mask = a.texture(2);
+    const TextureView& dst = a.texture(1);
     float* mask_values = thread_scratch(2, columns(a, dst));
     float* mask_rows = thread_scratch(3, 8 * std::size_t(mask.width));
     thread_local MaskColumns mask_columns;
@@ -162,7 +168,7 @@ void color_head_rows(const Arguments& a, uint32_t begin, uint32_t end) {
 
 VELOTONE_KERNEL("kernel_color_head", color_head_rows, reads_own_pixel_only,
                 texture_argument("source", 0, Access::read), texture_argument("destination", 1, Access::write),
-                texture_argument("mask", 2, Access::read), buffer_argument("yellow", 3),
+                optional_texture_argument("mask", 2), buffer_argument("yellow", 3),
                 buffer_argument("magenta", 4), buffer_argument("cyan", 5), buffer_argument("gain", 6),
                 buffer_argument("preserve_exposure", 7), buffer_argument("shadows", 8),
                 buffer_argument("midtones", 9), buffer_argument("highlights", 10), buffer_argument("opacity", 11),

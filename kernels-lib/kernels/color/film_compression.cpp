@@ -1,5 +1,6 @@
 // The film compression kernel: a smooth highlight roll-off.
-#include "kernels/color/color_math.h"
+#include "support/arguments.h"
+#include "support/color_math.h"
 
 namespace velotone::kernels::color {
 namespace {

@@ -1,5 +1,6 @@
 // The film expand kernel: black and white points of the print.
-#include "kernels/color/color_math.h"
+#include "support/arguments.h"
+#include "support/color_math.h"
 
 namespace velotone::kernels::color {
 namespace {

@@ -1,5 +1,9 @@
 // The film print kernels: the print table and its application.
 #include "kernels/color/table_rows.h"
+#include "support/arguments.h"
+#include "support/grid_rows.h"
+#include "support/rows.h"
+#include "support/scratch.h"
 
 namespace velotone::kernels::color {
 namespace {
@@ -68,8 +72,8 @@ void print_row(const float* __restrict in, float* __restrict out, std::size_t n,
 // D, 6 float colour density C (-1 to 1), 7 int32 print model (one curve
 // family).
 void print_table_rows(const Arguments& a, uint32_t begin, uint32_t end) {
-    const TextureView& identity = a.textures[0];
-    const TextureView& table = a.textures[1];
+    const TextureView& identity = a.texture(0);
+    const TextureView& table = a.texture(1);
     const bool limited = value<uint32_t>(a, 3) != 0;
     const float white = limited ? 0.0f : open_headroom;
     const float depth = std::max(value<float>(a, 5), 0.5f);
@@ -90,7 +94,7 @@ void print_table_rows(const Arguments& a, uint32_t begin, uint32_t end) {
 // s the print strength; alpha unchanged.
 // 0 source, 1 destination, 2 print table, 3 float strength (0 to 1).
 void print_rows(const Arguments& a, uint32_t begin, uint32_t end) {
-    const TextureView& table = a.textures[2];
+    const TextureView& table = a.texture(2);
     const float strength = value<float>(a, 3);
     if (!table.data || strength == 0.0f) return copy_rows(a, begin, end);
     // Rows go in runs of one table block, which stay in the first-level cache.
@@ -121,7 +125,7 @@ VELOTONE_KERNEL("kernel_film_print_lut", print_table_rows, reads_own_pixel_only,
                 buffer_argument("print_model", 7));
 
 VELOTONE_KERNEL("kernel_film_print", print_rows, reads_own_pixel_only, texture_argument("source", 0, Access::read),
-                texture_argument("destination", 1, Access::write), texture_argument("print_table", 2, Access::read),
+                texture_argument("destination", 1, Access::write), optional_texture_argument("print_table", 2),
                 buffer_argument("strength", 3));
 
 }  // namespace velotone::kernels::color

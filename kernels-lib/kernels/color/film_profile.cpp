@@ -1,5 +1,7 @@
 // The film profile kernel: the picture through a film or print stock.
 #include "kernels/color/table_rows.h"
+#include "support/arguments.h"
+#include "support/scratch.h"
 
 namespace velotone::kernels::color {
 namespace {
@@ -93,7 +95,7 @@ void film_profile_rows(const Arguments& a, uint32_t begin, uint32_t end) {
                       value<uint32_t>(a, 8) != 0,
                       value<float>(a, 9),
                       value<uint32_t>(a, 10) != 0};
-    const TextureView &t0 = a.textures[2], &t1 = a.textures[3], &t2 = a.textures[4];
+    const TextureView &t0 = a.texture(2), &t1 = a.texture(3), &t2 = a.texture(4);
     if (!t0.data || !t1.data || !t2.data)  // no stock: the picture as it is
         return rgba_rows(a, begin, end, [](float*, uint32_t, uint32_t, uint32_t) VELOTONE_INLINE_LAMBDA {});
     const auto all = [&](PixelFormat format) { return t0.format == format && t1.format == format && t2.format == format; };
@@ -109,8 +111,8 @@ void film_profile_rows(const Arguments& a, uint32_t begin, uint32_t end) {
 
 VELOTONE_KERNEL("kernel_velotone_film_profile", film_profile_rows, reads_own_pixel_only,
                 texture_argument("source", 0, Access::read), texture_argument("destination", 1, Access::write),
-                texture_argument("stock", 2, Access::read), texture_argument("compressed_stock", 3, Access::read),
-                texture_argument("paper_stock", 4, Access::read), buffer_argument("impact", 5),
+                optional_texture_argument("stock", 2), optional_texture_argument("compressed_stock", 3),
+                optional_texture_argument("paper_stock", 4), buffer_argument("impact", 5),
                 buffer_argument("iso", 6), buffer_argument("iso_weight", 7), buffer_argument("compression", 8),
                 buffer_argument("compression_impact", 9), buffer_argument("compensate_paper", 10));
 

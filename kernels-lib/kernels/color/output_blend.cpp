@@ -1,5 +1,11 @@
 // The output blend kernel: the processed picture over the unprocessed one.
-#include "kernels/color/color_math.h"
+#include "support/arguments.h"
+#include "support/color_math.h"
+#include "support/float4.h"
+#include "support/grid_rows.h"
+#include "support/rows.h"
+#include "support/sampling.h"
+#include "support/scratch.h"
 
 namespace velotone::kernels::color {
 namespace {
@@ -9,8 +15,8 @@ namespace {
 // sizes differ); without an unprocessed picture the source is copied.
 // 0 source, 1 destination, 2 unprocessed picture, 3 float opacity (0 to 1).
 void output_blend_rows(const Arguments& a, uint32_t begin, uint32_t end) {
-    const TextureView& dst = a.textures[1];
-    const TextureView& unprocessed = a.textures[2];
+    const TextureView& dst = a.texture(1);
+    const TextureView& unprocessed = a.texture(2);
     const float opacity = value<float>(a, 3);
     if (!unprocessed.data || opacity == 1.0f) return copy_rows(a, begin, end);
     const bool same_size = unprocessed.width == dst.width && unprocessed.height == dst.height;
@@ -35,6 +41,6 @@ void output_blend_rows(const Arguments& a, uint32_t begin, uint32_t end) {
 
 VELOTONE_KERNEL("kernel_velotone_output_blend", output_blend_rows, reads_own_pixel_only | writes_own_rows_only,
                 texture_argument("source", 0, Access::read), texture_argument("destination", 1, Access::write),
-                texture_argument("unprocessed", 2, Access::read), buffer_argument("opacity", 3));
+                optional_texture_argument("unprocessed", 2), buffer_argument("opacity", 3));
 
 }  // namespace velotone::kernels::color

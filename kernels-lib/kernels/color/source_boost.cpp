@@ -1,5 +1,6 @@
 // The source boost kernel: camera exposure compensation and the developer.
-#include "kernels/color/color_math.h"
+#include "support/arguments.h"
+#include "support/color_math.h"
 
 namespace velotone::kernels::color {
 namespace {

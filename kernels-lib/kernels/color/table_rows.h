@@ -7,8 +7,9 @@
 
 #include <type_traits>
 
-#include "clut/lut_sampling.h"
-#include "kernels/color/color_math.h"
+#include "support/color_math.h"
+#include "support/float4.h"
+#include "support/lut_sampling.h"
 
 namespace velotone::kernels::color {
 

@@ -1,5 +1,8 @@
 // The viewport overlay kernel: one picture laid into another.
-#include "kernels/color/color_math.h"
+#include "support/arguments.h"
+#include "support/color_math.h"
+#include "support/float4.h"
+#include "support/sampling.h"
 
 namespace velotone::kernels::color {
 namespace {
@@ -12,7 +15,7 @@ namespace {
 //   out = source.
 // 0 source, 1 destination, 2 overlay, 3 float2 origin (pixels).
 void viewport_overlay_rows(const Arguments& a, uint32_t begin, uint32_t end) {
-    const TextureView& overlay = a.textures[2];
+    const TextureView& overlay = a.texture(2);
     struct Origin {
         float x, y;
     };
@@ -35,6 +38,6 @@ void viewport_overlay_rows(const Arguments& a, uint32_t begin, uint32_t end) {
 
 VELOTONE_KERNEL("kernel_velotone_viewport_overlay", viewport_overlay_rows, no_flags,
                 texture_argument("source", 0, Access::read), texture_argument("destination", 1, Access::write),
-                texture_argument("overlay", 2, Access::read), buffer_argument("origin", 3));
+                optional_texture_argument("overlay", 2), buffer_argument("origin", 3));
 
 }  // namespace velotone::kernels::color

@@ -1,7 +1,8 @@
 // The white balance kernel: temperature and tint as a chromatic adaptation.
 #include <array>
 
-#include "kernels/color/color_math.h"
+#include "support/arguments.h"
+#include "support/color_math.h"
 
 namespace velotone::kernels::color {
 namespace {

@@ -4,7 +4,13 @@
 #include <vector>
 
 #include "gpu/cpu/kernel_abi.h"
-#include "gpu/kernels/tap_sums.h"
+#include "support/arguments.h"
+#include "support/float4.h"
+#include "support/grid_rows.h"
+#include "support/half_float.h"
+#include "support/pixels.h"
+#include "support/rows.h"
+#include "support/tap_sums.h"
 
 namespace velotone::kernels {
 namespace {
@@ -106,8 +112,8 @@ void convolve_columns(const Arguments& a, const TextureView& src, const TextureV
 // 0 input, 1 output, 2 float weights[taps], 3 float offsets[taps],
 // 4 int32 taps, 5 float2 direction.
 void convolve_line_rows(const Arguments& a, uint32_t begin, uint32_t end) {
-    const TextureView& src = a.textures[0];
-    const TextureView& dst = a.textures[1];
+    const TextureView& src = a.texture(0);
+    const TextureView& dst = a.texture(1);
     if (!src.data || !dst.data) return;
     const Direction direction = value<Direction>(a, 5);
     const bool along_rows = direction.y == 0.0f;

@@ -2,7 +2,14 @@
 #include <vector>
 
 #include "gpu/cpu/kernel_abi.h"
-#include "tone.h"
+#include "support/arguments.h"
+#include "support/grid_rows.h"
+#include "support/half_float.h"
+#include "support/pixels.h"
+#include "support/rows.h"
+#include "support/scratch.h"
+#include "support/tone.h"
+#include "support/vector_clones.h"
 
 namespace velotone::kernels {
 namespace {
@@ -82,10 +89,10 @@ struct Light {
 // 4 bool bloom enabled, 5 bool halation enabled, 6 bool bloom view,
 // 7 bool halation view.
 void halation_bloom_mixer_rows(const Arguments& a, uint32_t begin, uint32_t end) {
-    const TextureView& src = a.textures[0];
-    const TextureView& dst = a.textures[1];
-    const TextureView& bloom = a.textures[2];
-    const TextureView& halation = a.textures[3];
+    const TextureView& src = a.texture(0);
+    const TextureView& dst = a.texture(1);
+    const TextureView& bloom = a.texture(2);
+    const TextureView& halation = a.texture(3);
     const bool with_bloom = value<uint32_t>(a, 4) != 0 && bloom.data;
     const bool with_halation = value<uint32_t>(a, 5) != 0 && halation.data;
     const bool bloom_view = value<uint32_t>(a, 6) != 0, halation_view = value<uint32_t>(a, 7) != 0;
@@ -135,7 +142,7 @@ void halation_bloom_mixer_rows(const Arguments& a, uint32_t begin, uint32_t end)
 
 VELOTONE_KERNEL("kernel_halation_bloom_mixer", halation_bloom_mixer_rows, reads_own_pixel_only,
                 texture_argument("source", 0, Access::read), texture_argument("destination", 1, Access::write),
-                texture_argument("bloom", 2, Access::read), texture_argument("halation", 3, Access::read),
+                texture_argument("bloom", 2, Access::read), optional_texture_argument("halation", 3),
                 buffer_argument("bloom_enabled", 4), buffer_argument("halation_enabled", 5),
                 buffer_argument("bloom_view", 6), buffer_argument("halation_view", 7));
 

@@ -1,6 +1,11 @@
 // Saturation average: colour smoothed along one axis, luminance kept.
 #include "gpu/cpu/kernel_abi.h"
-#include "tone.h"
+#include "support/arguments.h"
+#include "support/grid_rows.h"
+#include "support/rows.h"
+#include "support/scratch.h"
+#include "support/tone.h"
+#include "support/vector_clones.h"
 
 namespace velotone::kernels {
 namespace {
@@ -45,8 +50,8 @@ void rebuild(const float* own, const float* sums, float* out, uint32_t n) {
 // hue and saturation are smoothed.
 // 0 source, 1 destination, 2 int32 size, 3 int2 direction.
 void saturation_average_rows(const Arguments& a, uint32_t begin, uint32_t end) {
-    const TextureView& src = a.textures[0];
-    const TextureView& dst = a.textures[1];
+    const TextureView& src = a.texture(0);
+    const TextureView& dst = a.texture(1);
     const int32_t size = std::max(0, value<int32_t>(a, 2));
     const Direction direction = value<Direction>(a, 3);
     const uint32_t width = columns(a, dst);

@@ -4,6 +4,10 @@
 #include <cmath>
 
 #include "kernels/overscan/pixel_spans.h"
+#include "support/arguments.h"
+#include "support/grid_rows.h"
+#include "support/scratch.h"
+#include "support/vector_clones.h"
 
 namespace velotone::kernels::overscan {
 namespace {
@@ -79,9 +83,9 @@ VELOTONE_VECTOR_CLONES void finish(float* g, float* mask, float gain, float opac
 // w10 right perforation start, w12 and w13 perforation weights, w14
 // exposure, w16 opacity).
 void assemble_rows(const Arguments& a, uint32_t begin, uint32_t end) {
-    const TextureView& src = a.textures[0];
-    const TextureView& dst = a.textures[1];
-    const TextureView& mask = a.textures[8];
+    const TextureView& src = a.texture(0);
+    const TextureView& dst = a.texture(1);
+    const TextureView& mask = a.texture(8);
     if (!dst.data) return;
     // The words bound, over the host's template where fewer are bound.
     float w[word_count] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 0, 0, 1};
@@ -90,9 +94,9 @@ void assemble_rows(const Arguments& a, uint32_t begin, uint32_t end) {
 
     const uint32_t width = columns(a, dst);
     const int64_t height = dst.height;
-    const Strip left = strip(a.textures[2]), right = strip(a.textures[3]);
-    const Strip top = strip(a.textures[4]), bottom = strip(a.textures[5]);
-    const Strip left_perforation = strip(a.textures[6]), right_perforation = strip(a.textures[7]);
+    const Strip left = strip(a.texture(2)), right = strip(a.texture(3));
+    const Strip top = strip(a.texture(4)), bottom = strip(a.texture(5));
+    const Strip left_perforation = strip(a.texture(6)), right_perforation = strip(a.texture(7));
     const uint32_t left_end = std::min(left.width, width);
     const uint32_t right_begin = std::max<int64_t>(int64_t(width) - right.width, left_end);
     const int64_t top_x = (int64_t(width) - top.width) / 2;
@@ -155,10 +159,10 @@ void assemble_rows(const Arguments& a, uint32_t begin, uint32_t end) {
 
 VELOTONE_KERNEL("kernel_velotone_overscan", assemble_rows, reads_own_pixel_only | writes_own_rows_only,
                 texture_argument("source", 0, Access::read), texture_argument("destination", 1, Access::write),
-                texture_argument("left", 2, Access::read), texture_argument("right", 3, Access::read),
-                texture_argument("top", 4, Access::read), texture_argument("bottom", 5, Access::read),
-                texture_argument("left_perforation", 6, Access::read),
-                texture_argument("right_perforation", 7, Access::read), texture_argument("mask", 8, Access::write),
+                optional_texture_argument("left", 2), optional_texture_argument("right", 3),
+                optional_texture_argument("top", 4), optional_texture_argument("bottom", 5),
+                optional_texture_argument("left_perforation", 6),
+                optional_texture_argument("right_perforation", 7), texture_argument("mask", 8, Access::write),
                 buffer_argument("options", 9));
 
 }  // namespace velotone::kernels::overscan

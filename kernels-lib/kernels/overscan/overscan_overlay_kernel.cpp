@@ -3,6 +3,12 @@
 #include <cmath>
 
 #include "kernels/overscan/pixel_spans.h"
+#include "support/arguments.h"
+#include "support/grid_rows.h"
+#include "support/pixels.h"
+#include "support/rows.h"
+#include "support/scratch.h"
+#include "support/vector_clones.h"
 
 namespace velotone::kernels::overscan {
 namespace {
@@ -55,9 +61,9 @@ VELOTONE_VECTOR_CLONES bool all_opaque(const float* o, std::size_t n) {
 // 0 source, 1 destination, 2 overlay, 3 float level, 4 bool switch_a,
 // 5 bool switch_b, 6 float2 offset (pixels).
 void overlay_rows(const Arguments& a, uint32_t begin, uint32_t end) {
-    const TextureView& src = a.textures[0];
-    const TextureView& dst = a.textures[1];
-    const TextureView& overlay = a.textures[2];
+    const TextureView& src = a.texture(0);
+    const TextureView& dst = a.texture(1);
+    const TextureView& overlay = a.texture(2);
     if (!dst.data) return;
     const float level = value<float>(a, 3, 1.0f);
     const Offset offset = value<Offset>(a, 6);
@@ -88,7 +94,7 @@ void overlay_rows(const Arguments& a, uint32_t begin, uint32_t end) {
 
 VELOTONE_KERNEL("kernel_velotone_overscan_overlay", overlay_rows, reads_own_pixel_only | writes_own_rows_only,
                 texture_argument("source", 0, Access::read), texture_argument("destination", 1, Access::write),
-                texture_argument("overlay", 2, Access::read), buffer_argument("level", 3),
+                optional_texture_argument("overlay", 2), buffer_argument("level", 3),
                 buffer_argument("switch_a", 4), buffer_argument("switch_b", 5), buffer_argument("offset", 6));
 
 }  // namespace velotone::kernels::overscan

@@ -7,6 +7,9 @@
 #include <cmath>
 
 #include "gpu/cpu/kernel_abi.h"
+#include "support/pixels.h"
+#include "support/rows.h"
+#include "support/vector_clones.h"
 
 namespace velotone::kernels::overscan {
 

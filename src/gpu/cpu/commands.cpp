@@ -1,6 +1,7 @@
 #include "gpu/cpu/commands.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <thread>
 
@@ -92,11 +93,54 @@ std::vector<BandZeroFill> band_zero_fills(const Dispatch& d) {
     return fills;
 }
 
+const char* kind_name(abi::ArgumentKind kind) { return kind == abi::ArgumentKind::texture ? "texture" : "buffer"; }
+
+bool bound(const Dispatch& d, const ArgumentReflection& argument) {
+    if (!valid_index(int(argument.index))) return false;
+    if (argument.kind == abi::ArgumentKind::texture) return bool(d.textures[argument.index]);
+    const auto& binding = d.buffers[argument.index];
+    return binding.bytes || binding.buffer;
+}
+
+// Every required argument of the kernel's list is bound; otherwise the
+// error names the kernel and the first argument left unbound.
+bool required_arguments_bound(const Dispatch& d, std::string& error) {
+    for (const ArgumentReflection& argument : d.pipeline->arguments()) {
+        if (argument.presence == abi::Presence::optional || bound(d, argument)) continue;
+        error = std::string(d.pipeline->name()) + " reads argument \"" + argument.name + "\" (" +
+                kind_name(argument.kind) + " " + std::to_string(argument.index) + "), which is not bound";
+        return false;
+    }
+    return true;
+}
+
+// The kernel read no index that its argument list does not declare (such a
+// read found nothing bound: the kernel is handed its declared bindings
+// only); otherwise the error names the kernel and the lowest such index.
+bool read_declared_arguments_only(const Dispatch& d, const abi::Arguments& arguments, std::string& error) {
+    for (const abi::ArgumentKind kind : {abi::ArgumentKind::texture, abi::ArgumentKind::buffer}) {
+        const uint32_t reads =
+            kind == abi::ArgumentKind::texture ? arguments.unbound_texture_reads : arguments.unbound_buffer_reads;
+        const uint32_t undeclared = reads & ~d.pipeline->declared(kind);
+        if (!undeclared) continue;
+        const int index = std::countr_zero(undeclared);
+        error = std::string(d.pipeline->name()) + " reads " + kind_name(kind) + " " +
+                (index < abi::max_bindings ? std::to_string(index) : std::string("index out of range")) +
+                ", which its argument list does not declare";
+        return false;
+    }
+    return true;
+}
+
 void run_dispatch(const Dispatch& d, std::string& error) {
+    if (!required_arguments_bound(d, error)) return;
     const std::vector<BandZeroFill> fills = band_zero_fills(d);
     abi::Arguments arguments{};
+    const uint32_t textures = d.pipeline->declared(abi::ArgumentKind::texture);
+    const uint32_t buffers = d.pipeline->declared(abi::ArgumentKind::buffer);
     for (int i = 0; i < abi::max_bindings; ++i) {
-        if (d.textures[i]) arguments.textures[i] = d.textures[i]->view();
+        if (d.textures[i] && (textures >> i & 1u)) arguments.textures[i] = d.textures[i]->view();
+        if (!(buffers >> i & 1u)) continue;
         const auto& binding = d.buffers[i];
         if (binding.bytes) {
             arguments.buffers[i] = {binding.bytes->data(), binding.bytes->size()};
@@ -118,6 +162,7 @@ void run_dispatch(const Dispatch& d, std::string& error) {
     if (entry.flags & abi::whole_grid || rows > UINT32_MAX) {
         for (const BandZeroFill& fill : fills) fill.rows(0, rows);
         entry.rows(arguments, 0, uint32_t(std::min<std::size_t>(rows, UINT32_MAX)));
+        read_declared_arguments_only(d, arguments, error);
         return;
     }
     static const std::size_t workers = std::max(1u, std::thread::hardware_concurrency());
@@ -126,6 +171,7 @@ void run_dispatch(const Dispatch& d, std::string& error) {
         for (const BandZeroFill& fill : fills) fill.rows(begin, end);
         entry.rows(arguments, uint32_t(begin), uint32_t(end));
     });
+    read_declared_arguments_only(d, arguments, error);
 }
 
 // Bytes a strided region spans from its first byte.

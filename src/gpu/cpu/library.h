@@ -50,12 +50,14 @@ private:
     const abi::KernelEntry* entry_;
 };
 
-// A reflected argument of a pipeline: name, binding index and kind code.
+// A reflected argument of a pipeline: name, binding index, kind code,
+// access and whether every dispatch must bind it.
 struct ArgumentReflection {
     std::string name;
     uint32_t index = 0;
     abi::ArgumentKind kind = abi::ArgumentKind::buffer;
     abi::Access access = abi::Access::read;
+    abi::Presence presence = abi::Presence::required;
 };
 
 class ComputePipelineState {
@@ -67,10 +69,16 @@ public:
     const std::vector<ArgumentReflection>& arguments() const { return arguments_; }
     const abi::KernelEntry& entry() const { return function_->entry(); }
     const char* name() const { return function_->name(); }
+    // Bit i: the argument list declares index i of the kind's table.
+    uint32_t declared(abi::ArgumentKind kind) const {
+        return kind == abi::ArgumentKind::texture ? declared_textures_ : declared_buffers_;
+    }
 
 private:
     std::shared_ptr<Function> function_;
     std::vector<ArgumentReflection> arguments_;
+    uint32_t declared_textures_ = 0;
+    uint32_t declared_buffers_ = 0;
 };
 
 }  // namespace velotone::cpu

@@ -54,9 +54,8 @@ void BlendKernel::set_mask(const std::shared_ptr<TextureHolder>& mask) {
 }
 
 void BlendKernel::setup(CommandEncoder& encoder) {
-    // Without an overlay the kernel sees only its two textures and copies.
-    if (!overlay_) return;
-    encoder.set(overlay_, 2);
+    // Without an overlay the kernel copies its source.
+    if (overlay_) encoder.set(overlay_, 2);
     encoder.set(bool(mask_), 3);
     encoder.set(opacity_, 4);
     encoder.set(option_a_, 5);

@@ -1,6 +1,6 @@
 // The cubic sampler's direct path for half-float pictures against the
 // generic pixel reader, position by position.
-#include "kernels/effects/geometric_sampling.h"
+#include "support/geometric_sampling.h"
 
 #include <gtest/gtest.h>
 

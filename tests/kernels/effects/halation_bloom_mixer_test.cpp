@@ -9,6 +9,7 @@
 #include "chain_light.h"
 #include "support/recording_encoder.h"
 #include "support/gpu_fixture.h"
+#include "support/half_float.h"
 
 namespace velotone {
 namespace {
@@ -124,8 +125,8 @@ TEST(HalationBloomMixer, HalfAndFloatLayersMixAlike) {
         });
         // Values a half holds exactly, so both formats carry the same ones.
         std::vector<uint16_t> halves(image.pixels.size());
-        cpu::abi::float_to_half_row(image.pixels.data(), halves.data(), halves.size());
-        cpu::abi::half_to_float_row(halves.data(), image.pixels.data(), halves.size());
+        kernels::float_to_half_row(image.pixels.data(), halves.data(), halves.size());
+        kernels::half_to_float_row(halves.data(), image.pixels.data(), halves.size());
         return image;
     };
     const Image source = ramp(0.6f, 0.5f), bloom = ramp(0.3f, 0.2f), halation = ramp(0.5f, 0.55f);

@@ -5,8 +5,14 @@
 #include <cstring>
 
 #include "gpu/cpu/kernel_abi.h"
-#include "kernels/pixel_lanes.h"
 #include "kernels/effects/damage/patch_placement.h"
+#include "support/float4.h"
+#include "support/grid_rows.h"
+#include "support/pixel_lanes.h"
+#include "support/pixels.h"
+#include "support/rows.h"
+#include "support/sampling.h"
+#include "support/scratch.h"
 
 namespace velotone::kernels::damage {
 namespace {
@@ -59,8 +65,8 @@ bool invert(const float m[9], float out[9]) {
 // false when it draws nothing (no texture, no placement, empty size, a
 // degenerate perspective).
 bool make_patch(const Arguments& a, int i, uint32_t width, uint32_t height, Patch& p) {
-    p.texture = &a.textures[2 + 2 * i];
-    const BufferView& buffer = a.buffers[3 + 2 * i];
+    p.texture = &a.texture(2 + 2 * i);
+    const BufferView& buffer = a.buffer(3 + 2 * i);
     if (!p.texture->data || !buffer.data || buffer.length < sizeof(PatchPlacement)) return false;
     std::memcpy(&p.placement, buffer.data, sizeof(PatchPlacement));
     const PatchPlacement& q = p.placement;
@@ -220,12 +226,12 @@ void draw(const Patch& p, const Texels& texel, const PictureMask& mask, float* r
 // 2 + 2n overlay: the picture mask.
 template <int n>
 void patch_rows(const Arguments& a, uint32_t begin, uint32_t end) {
-    const TextureView& src = a.textures[0];
-    const TextureView& dst = a.textures[1];
+    const TextureView& src = a.texture(0);
+    const TextureView& dst = a.texture(1);
     if (!src.data || !dst.data) return;
     const bool in_place = src.data == dst.data;
     const uint32_t width = columns(a, dst);
-    const PictureMask mask(a.textures[2 + 2 * n], dst.width, dst.height);
+    const PictureMask mask(a.texture(2 + 2 * n), dst.width, dst.height);
     Patch patches[n];
     int count = 0;
     for (int i = 0; i < n; ++i)
@@ -268,14 +274,14 @@ void patch_rows(const Arguments& a, uint32_t begin, uint32_t end) {
 }  // namespace
 
 VELOTONE_KERNEL("kernel_velotone_patch01_overlay", patch_rows<1>, reads_own_pixel_only, VELOTONE_PASS_ARGUMENTS,
-                VELOTONE_PATCH_ARGUMENTS(0), texture_argument("overlay", 4, Access::read));
+                VELOTONE_PATCH_ARGUMENTS(0), optional_texture_argument("overlay", 4));
 VELOTONE_KERNEL("kernel_velotone_patch02_overlay", patch_rows<2>, reads_own_pixel_only, VELOTONE_PASS_ARGUMENTS,
-                VELOTONE_PATCH_ARGUMENTS(0), VELOTONE_PATCH_ARGUMENTS(1), texture_argument("overlay", 6, Access::read));
+                VELOTONE_PATCH_ARGUMENTS(0), VELOTONE_PATCH_ARGUMENTS(1), optional_texture_argument("overlay", 6));
 VELOTONE_KERNEL("kernel_velotone_patch03_overlay", patch_rows<3>, reads_own_pixel_only, VELOTONE_PASS_ARGUMENTS,
                 VELOTONE_PATCH_ARGUMENTS(0), VELOTONE_PATCH_ARGUMENTS(1), VELOTONE_PATCH_ARGUMENTS(2),
-                texture_argument("overlay", 8, Access::read));
+                optional_texture_argument("overlay", 8));
 VELOTONE_KERNEL("kernel_velotone_patch04_overlay", patch_rows<4>, reads_own_pixel_only, VELOTONE_PASS_ARGUMENTS,
                 VELOTONE_PATCH_ARGUMENTS(0), VELOTONE_PATCH_ARGUMENTS(1), VELOTONE_PATCH_ARGUMENTS(2),
-                VELOTONE_PATCH_ARGUMENTS(3), texture_argument("overlay", 10, Access::read));
+                VELOTONE_PATCH_ARGUMENTS(3), optional_texture_argument("overlay", 10));
 
 }  // namespace velotone::kernels::damage

@@ -5,6 +5,14 @@
 #include <vector>
 
 #include "kernels/effects/grain/grain_field.h"
+#include "support/arguments.h"
+#include "support/grid_rows.h"
+#include "support/half_float.h"
+#include "support/pixels.h"
+#include "support/rows.h"
+#include "support/sampling.h"
+#include "support/scratch.h"
+#include "support/vector_clones.h"
 
 namespace velotone::kernels::grain {
 namespace {
@@ -38,7 +46,7 @@ constexpr uint32_t row_piece = 512;
 // declared.
 template <bool eight_bit>
 void generator_rows(const Arguments& a, uint32_t begin, uint32_t end) {
-    const TextureView& grain = a.textures[1];
+    const TextureView& grain = a.texture(1);
     if (!grain.data) return;
     const bool clustered = value<int32_t>(a, 2, 1) != 0;
     const float cluster = std::clamp(finite_or(value<float>(a, 3, 1.6f), 1.6f), 1.2f, 4.0f);
@@ -223,10 +231,10 @@ VELOTONE_VECTOR_CLONES void add_weighted_grain(const float* in, const float* __r
 // shadows, 6 float midtones, 7 float highlights, 8 picture mask.
 template <bool eight_bit>
 void resampler_rows(const Arguments& a, uint32_t begin, uint32_t end) {
-    const TextureView& src = a.textures[0];
-    const TextureView& dst = a.textures[1];
-    const TextureView& grain = a.textures[2];
-    const TextureView& mask = a.textures[8];
+    const TextureView& src = a.texture(0);
+    const TextureView& dst = a.texture(1);
+    const TextureView& grain = a.texture(2);
+    const TextureView& mask = a.texture(8);
     if (!src.data || !dst.data) return;
     const double enlargement = grain_enlargement(finite_or(value<float>(a, 3, 1.0f), 1.0f));
     const ToneWeights tone = tone_weights(a, 4, film_profile_floor);
@@ -298,9 +306,9 @@ void resampler_rows(const Arguments& a, uint32_t begin, uint32_t end) {
         buffer_argument("color", 6), buffer_argument("rotation", 7), buffer_argument("random", 8)
 #define VELOTONE_RESAMPLER_ARGUMENTS                                                                       \
     texture_argument("source", 0, Access::read), texture_argument("destination", 1, Access::write),         \
-        texture_argument("grain", 2, Access::read), buffer_argument("scale", 3), buffer_argument("amount", 4), \
+        optional_texture_argument("grain", 2), buffer_argument("scale", 3), buffer_argument("amount", 4), \
         buffer_argument("shadows", 5), buffer_argument("midtones", 6), buffer_argument("highlights", 7),     \
-        texture_argument("mask", 8, Access::read)
+        optional_texture_argument("mask", 8)
 
 VELOTONE_KERNEL("kernel_film_grain_generator", generator_rows<false>, writes_own_rows_only,
                 VELOTONE_GENERATOR_ARGUMENTS);

@@ -21,7 +21,9 @@
 #include <cstring>
 
 #include "gpu/cpu/kernel_abi.h"
-#include "kernels/pixel_lanes.h"
+#include "support/arguments.h"
+#include "support/pixel_lanes.h"
+#include "support/vector_clones.h"
 
 namespace velotone::kernels::grain {
 

@@ -4,6 +4,11 @@
 #include <cmath>
 
 #include "kernels/effects/grain/grain_field.h"
+#include "support/arguments.h"
+#include "support/grid_rows.h"
+#include "support/pixels.h"
+#include "support/rows.h"
+#include "support/scratch.h"
 
 namespace velotone::kernels::grain {
 namespace {
@@ -28,8 +33,8 @@ constexpr float scan_profile_floor = 0.6f;
 // 7 float cluster factor (1.2 to 4), 8 int32 coloured (0: grey noise),
 // 9 float colour, 10 float rotation (radians), 11 float random value in [0, 1).
 void scan_grain_rows(const Arguments& a, uint32_t begin, uint32_t end) {
-    const TextureView& src = a.textures[0];
-    const TextureView& dst = a.textures[1];
+    const TextureView& src = a.texture(0);
+    const TextureView& dst = a.texture(1);
     if (!src.data || !dst.data) return;
     const float size = std::clamp(finite_or(value<float>(a, 2, 2.4f), 2.4f), 0.5f, 64.0f);
     const ToneWeights tone = tone_weights(a, 3, scan_profile_floor);

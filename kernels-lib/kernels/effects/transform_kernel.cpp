@@ -1,7 +1,12 @@
 // Transform and warp: the picture redrawn in a new place.
 #include <array>
 
-#include "geometric_sampling.h"
+#include "support/arguments.h"
+#include "support/geometric_sampling.h"
+#include "support/grid_rows.h"
+#include "support/rows.h"
+#include "support/sampling.h"
+#include "support/scratch.h"
 
 namespace velotone::kernels {
 namespace {
@@ -18,8 +23,8 @@ namespace {
 // 0 source, 1 destination, 2 float scale x, 3 float scale y, 4 float offset x,
 // 5 float offset y, 6 float rotation, 7 float4 fill (RGBA).
 void transformation_rows(const Arguments& a, uint32_t begin, uint32_t end) {
-    const TextureView& src = a.textures[0];
-    const TextureView& dst = a.textures[1];
+    const TextureView& src = a.texture(0);
+    const TextureView& dst = a.texture(1);
     const float scale_x = value<float>(a, 2, 1.0f), scale_y = value<float>(a, 3, 1.0f);
     const bool drawable = std::isfinite(1.0f / scale_x) && std::isfinite(1.0f / scale_y);
     const float rotation = value<float>(a, 6);
@@ -66,8 +71,8 @@ bool invert(const Matrix3& m, Matrix3& inverse) {
 // a singular M give transparent black.
 // 0 source, 1 destination, 2 buffer of nine floats M.
 void warp_rows(const Arguments& a, uint32_t begin, uint32_t end) {
-    const TextureView& src = a.textures[0];
-    const TextureView& dst = a.textures[1];
+    const TextureView& src = a.texture(0);
+    const TextureView& dst = a.texture(1);
     const Span<float> buffer_values = buffer<float>(a, 2);
     Matrix3 m{}, inverse{};
     const bool valid = src.data && buffer_values.size >= 9;

@@ -1,8 +1,15 @@
 // Chromatic-aberration reduction: the correction mask and the correction.
 #include <cmath>
 
-#include "gpu/kernels/resampling.h"
-#include "tone.h"
+#include "support/arguments.h"
+#include "support/float4.h"
+#include "support/grid_rows.h"
+#include "support/pixels.h"
+#include "support/resampling.h"
+#include "support/rows.h"
+#include "support/scratch.h"
+#include "support/tone.h"
+#include "support/vector_clones.h"
 
 namespace velotone::kernels {
 namespace {
@@ -31,10 +38,10 @@ VELOTONE_ALWAYS_INLINE float length3(const float v[3]) { return std::sqrt(v[0] *
 // texture, read at the written pixel), 3 blurred picture, 4 float amount,
 // 5 float s.
 void ca_reduction_overlay_rows(const Arguments& a, uint32_t begin, uint32_t end) {
-    const TextureView& working = a.textures[0];
-    const TextureView& dst = a.textures[1];
-    const TextureView& edges = a.textures[2];
-    const TextureView& blurred = a.textures[3];
+    const TextureView& working = a.texture(0);
+    const TextureView& dst = a.texture(1);
+    const TextureView& edges = a.texture(2);
+    const TextureView& blurred = a.texture(3);
     const float amount = value<float>(a, 4);
     const float reach = 2.0f + 4.0f * std::max(value<float>(a, 5), 0.0f);
     const uint32_t width = columns(a, dst);
@@ -118,10 +125,10 @@ VELOTONE_VECTOR_CLONES void correct_span(const float* __restrict mask, const flo
 // Away from fringes m = 0 and the picture is untouched.
 // 0 source, 1 destination, 2 correction mask, 3 averaged working picture.
 void ca_reduction_rows(const Arguments& a, uint32_t begin, uint32_t end) {
-    const TextureView& src = a.textures[0];
-    const TextureView& dst = a.textures[1];
-    const TextureView& mask = a.textures[2];
-    const TextureView& averaged = a.textures[3];
+    const TextureView& src = a.texture(0);
+    const TextureView& dst = a.texture(1);
+    const TextureView& mask = a.texture(2);
+    const TextureView& averaged = a.texture(3);
     if (!mask.data || !averaged.data) return;
     const uint32_t width = columns(a, dst);
     const AxisTable& mask_across = cached_axis(Filter::bilinear, mask.width, dst.width);

@@ -3,7 +3,13 @@
 #include <algorithm>
 #include <cstring>
 
-#include "gpu/kernels/resampling.h"
+#include "support/arguments.h"
+#include "support/grid_rows.h"
+#include "support/pixels.h"
+#include "support/resampling.h"
+#include "support/rows.h"
+#include "support/scratch.h"
+#include "support/vector_clones.h"
 
 namespace velotone::kernels {
 namespace {
@@ -49,8 +55,8 @@ void levels_of_bytes(const uint8_t* in, const Channels& gain, const Channels& of
 // mode (0 bilinear, 1 bicubic, 2 smooth bicubic, 3 box average), 7 float4
 // gain, 8 float4 offset.
 void part_fit_rows(const Arguments& a, uint32_t begin, uint32_t end) {
-    const TextureView& part = a.textures[0];
-    const TextureView& dst = a.textures[1];
+    const TextureView& part = a.texture(0);
+    const TextureView& dst = a.texture(1);
     if (!part.data || !dst.data || part.format != PixelFormat::rgba8unorm) return;
     const Size2 picture = value<Size2>(a, 2), fitted = value<Size2>(a, 3);
     const Origin2 part_at = value<Origin2>(a, 4), window_at = value<Origin2>(a, 5);

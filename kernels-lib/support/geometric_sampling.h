@@ -19,6 +19,12 @@
 #include <cmath>
 
 #include "gpu/cpu/kernel_abi.h"
+#include "support/float4.h"
+#include "support/grid_rows.h"
+#include "support/pixels.h"
+#include "support/rows.h"
+#include "support/scratch.h"
+#include "support/vector_clones.h"
 
 // The sampler is inlined into the vector clones of the loops that call it.
 #define VELOTONE_CUBIC_INLINE __attribute__((always_inline)) inline

@@ -16,6 +16,9 @@
 #include <cstring>
 
 #include "gpu/cpu/kernel_abi.h"
+#include "support/float4.h"
+#include "support/pixels.h"
+#include "support/vector_clones.h"
 
 namespace velotone::kernels::lut {
 
@@ -29,7 +32,7 @@ namespace velotone::kernels::lut {
 #define VELOTONE_LUT_AVX2 0
 #endif
 
-using cpu::abi::float4;
+using kernels::float4;
 using cpu::abi::PixelFormat;
 using cpu::abi::TextureView;
 
@@ -88,7 +91,7 @@ using HalfCube = CubeView<uint16_t>;
 struct AnyCube {
     explicit AnyCube(const TextureView& t)
         : texture(t), size_r(t.width), size_g(t.height), size_b(std::max(t.depth, 1u)) {}
-    float4 entry(uint32_t r, uint32_t g, uint32_t b) const { return cpu::abi::read_pixel(texture, r, g, b); }
+    float4 entry(uint32_t r, uint32_t g, uint32_t b) const { return read_pixel(texture, r, g, b); }
     const TextureView& texture;
     uint32_t size_r, size_g, size_b;
 };
@@ -101,7 +104,7 @@ struct SquareTable {
           size_b(geometry.entries) {}
     float4 entry(uint32_t r, uint32_t g, uint32_t b) const {
         const uint32_t n = geometry.entries, level = geometry.level;
-        return cpu::abi::read_pixel(texture, (b % level) * n + r, (b / level) * n + g, 0);
+        return read_pixel(texture, (b % level) * n + r, (b / level) * n + g, 0);
     }
     const TextureView& texture;
     SquareGeometry geometry;
@@ -273,7 +276,7 @@ template <typename Element>
 void tetrahedron_corner_sums(const float* in, float* out, std::size_t n, const Element* entries, int32_t all,
                              const TetrahedronBlock& block) {
 #if VELOTONE_LUT_AVX2
-    if (cpu::abi::runs_level3_clones()) return tetrahedron_sums_avx2(in, out, n, entries, all, block);
+    if (runs_level3_clones()) return tetrahedron_sums_avx2(in, out, n, entries, all, block);
 #endif
     tetrahedron_sums(in, out, n, entries, all, block);
 }

@@ -9,6 +9,10 @@
 #include <cstring>
 
 #include "gpu/cpu/kernel_abi.h"
+#include "support/grid_rows.h"
+#include "support/rows.h"
+#include "support/scratch.h"
+#include "support/vector_clones.h"
 
 // Small helpers are inlined also into the vector clones of hot loops.
 #define VELOTONE_ALWAYS_INLINE __attribute__((always_inline)) inline

@@ -1,13 +1,19 @@
-#include "gpu/cpu/kernel_abi.h"
-
 #include <gtest/gtest.h>
 
 #include <vector>
 
-namespace velotone::cpu::abi {
+#include "gpu/cpu/kernel_abi.h"
+#include "support/arguments.h"
+#include "support/half_float.h"
+#include "support/pixels.h"
+#include "support/sampling.h"
+
+namespace velotone::kernels {
 namespace {
 
-TEST(KernelAbi, HalfConversionsAgreeWithTheHardwareAndRoundTrip) {
+using namespace velotone::cpu::abi;
+
+TEST(KernelSupport, HalfConversionsAgreeWithTheHardwareAndRoundTrip) {
     std::vector<uint16_t> all(65536);
     for (uint32_t i = 0; i < all.size(); ++i) all[i] = uint16_t(i);
     std::vector<float> floats(all.size());
@@ -30,7 +36,7 @@ TEST(KernelAbi, HalfConversionsAgreeWithTheHardwareAndRoundTrip) {
     for (std::size_t i = 0; i < between.size(); ++i) ASSERT_EQ(float_to_half(between[i]), rounded[i]) << between[i];
 }
 
-TEST(KernelAbi, PixelsOfEveryFormatReadAndWriteAsFloats) {
+TEST(KernelSupport, PixelsOfEveryFormatReadAndWriteAsFloats) {
     struct Case {
         PixelFormat format;
         float4 written, read;
@@ -56,7 +62,7 @@ TEST(KernelAbi, PixelsOfEveryFormatReadAndWriteAsFloats) {
     }
 }
 
-TEST(KernelAbi, BilinearSamplingUsesTexelCentresAndClamps) {
+TEST(KernelSupport, BilinearSamplingUsesTexelCentresAndClamps) {
     float pixels[2 * 4] = {0, 0, 0, 0, 1, 2, 3, 4};
     TextureView t{pixels, 2, 1, 1, PixelFormat::rgba32float, 32, 32};
     EXPECT_FLOAT_EQ(sample_bilinear(t, 0.25f, 0.5f).x, 0.0f);
@@ -65,7 +71,7 @@ TEST(KernelAbi, BilinearSamplingUsesTexelCentresAndClamps) {
     EXPECT_FLOAT_EQ(sample_bilinear(t, 3.0f, -2.0f).z, 3.0f);
 }
 
-TEST(KernelAbi, TrilinearSamplingBlendsLayers) {
+TEST(KernelSupport, TrilinearSamplingBlendsLayers) {
     // 1 x 1 x 2: layer 0 holds 0, layer 1 holds 8.
     float voxels[2 * 4] = {0, 0, 0, 0, 8, 8, 8, 8};
     TextureView t{voxels, 1, 1, 2, PixelFormat::rgba32float, 16, 16};
@@ -75,7 +81,7 @@ TEST(KernelAbi, TrilinearSamplingBlendsLayers) {
     EXPECT_FLOAT_EQ(sample_trilinear(t, 0.5f, 0.5f, 2.0f).x, 8.0f);
 }
 
-TEST(KernelAbi, BoundValuesAreZeroExtended) {
+TEST(KernelSupport, BoundValuesAreZeroExtended) {
     Arguments a{};
     uint8_t one_byte = 0xff;
     int16_t two_bytes = -1;
@@ -89,4 +95,4 @@ TEST(KernelAbi, BoundValuesAreZeroExtended) {
 }
 
 }  // namespace
-}  // namespace velotone::cpu::abi
+}  // namespace velotone::kernels

@@ -3,6 +3,10 @@
 #include <vector>
 
 #include "gpu/cpu/kernel_abi.h"
+#include "support/arguments.h"
+#include "support/grid_rows.h"
+#include "support/pixels.h"
+#include "support/rows.h"
 
 namespace velotone::kernels {
 namespace {
@@ -26,8 +30,8 @@ constexpr uint32_t stripe_width = 4;
 // black at 0, white at 1, as the false colours read them.
 // 0 source, 1 destination, 2 float low threshold, 3 float high threshold.
 void clipping_colors_rows(const Arguments& a, uint32_t begin, uint32_t end) {
-    const TextureView& src = a.textures[0];
-    const TextureView& dst = a.textures[1];
+    const TextureView& src = a.texture(0);
+    const TextureView& dst = a.texture(1);
     if (!src.data || !dst.data) return;
     const float low = value<float>(a, 2, 0.0f);
     const float high = value<float>(a, 3, 1.0f);

@@ -3,7 +3,11 @@
 #include <vector>
 
 #include "gpu/cpu/kernel_abi.h"
-#include "kernels/pixel_lanes.h"
+#include "support/arguments.h"
+#include "support/grid_rows.h"
+#include "support/pixel_lanes.h"
+#include "support/pixels.h"
+#include "support/rows.h"
 
 namespace velotone::kernels {
 namespace {
@@ -79,8 +83,8 @@ inline T edge_value(const Load& load, const float* centre, const float* up0, con
 // Samples between pixels are linear; the picture is clamped at its edges.
 // 0 softened picture, 1 edge mask, 2 float width, 3 float strength.
 void derivative_edges_rows(const Arguments& a, uint32_t begin, uint32_t end) {
-    const TextureView& src = a.textures[0];
-    const TextureView& dst = a.textures[1];
+    const TextureView& src = a.texture(0);
+    const TextureView& dst = a.texture(1);
     if (!src.data || !dst.data) return;
     // Distances beyond the picture read its edge whatever their size.
     const float d = std::min(std::max(value<float>(a, 2, 1.0f), 1.0f), float(std::max(dst.width, dst.height)));

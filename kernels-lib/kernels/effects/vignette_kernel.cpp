@@ -1,6 +1,13 @@
 // Vignette: an exposure fall-off around a movable centre.
 #include "gpu/cpu/kernel_abi.h"
-#include "tone.h"
+#include "support/arguments.h"
+#include "support/grid_rows.h"
+#include "support/pixels.h"
+#include "support/rows.h"
+#include "support/sampling.h"
+#include "support/scratch.h"
+#include "support/tone.h"
+#include "support/vector_clones.h"
 
 namespace velotone::kernels {
 namespace {
@@ -50,8 +57,8 @@ void vignette_rows(const Arguments& a, uint32_t begin, uint32_t end) {
     struct Pair {
         float x = 0, y = 0;
     };
-    const TextureView& src = a.textures[0];
-    const TextureView& dst = a.textures[1];
+    const TextureView& src = a.texture(0);
+    const TextureView& dst = a.texture(1);
     const Pair centre = value<Pair>(a, 2);
     const float inner = value<float>(a, 3), outer = value<float>(a, 4);
     const float exposure = value<float>(a, 5), ratio = value<float>(a, 6), opacity = value<float>(a, 7);

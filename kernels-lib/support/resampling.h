@@ -11,6 +11,13 @@
 #include <vector>
 
 #include "gpu/cpu/kernel_abi.h"
+#include "support/grid_rows.h"
+#include "support/half_float.h"
+#include "support/pixels.h"
+#include "support/rows.h"
+#include "support/scratch.h"
+#include "support/unorm8.h"
+#include "support/vector_clones.h"
 
 namespace velotone::kernels {
 

@@ -1,84 +1,21 @@
 // Bloom: the glow that bright light spreads into its surroundings.
 #include <vector>
 
-#include "gpu/kernels/resampling.h"
-#include "tone.h"
+#include "support/arguments.h"
+#include "support/float4.h"
+#include "support/grid_rows.h"
+#include "support/pixels.h"
+#include "support/resampling.h"
+#include "support/rows.h"
+#include "support/scratch.h"
+#include "support/tone.h"
+#include "support/vector_clones.h"
 
 namespace velotone::kernels {
 namespace {
 
 // How much of their light the edges hold back.
 constexpr float edge_hold = 0.6f;
-
-// The thresholded lights of n pixels (glow_upper_threshold_rows).
-VELOTONE_UNFUSED_VECTOR_CLONES void lights_row(const float* __restrict s, float* __restrict out, uint32_t n, float t,
-                                               float k) {
-    for (uint32_t x = 0; x < n; ++x) {
-        const float* p = s + 4 * std::size_t(x);
-        const float light[3] = {std::max(chain_to_linear(p[0]), 0.0f), std::max(chain_to_linear(p[1]), 0.0f),
-                                std::max(chain_to_linear(p[2]), 0.0f)};
-        const float y = luminance(light[0], light[1], light[2]);
-        const float knee = std::clamp(y - t + k, 0.0f, 2.0f * k);
-        const float excess = y > t + k ? y - t : knee * knee / (4.0f * k);
-        const float scale = y > 0.0f ? excess / y : 0.0f;
-        float* o = out + 4 * std::size_t(x);
-        for (int c = 0; c < 3; ++c) o[c] = light[c] * scale;
-        o[3] = 1.0f;
-    }
-}
-
-// The linear light above the threshold, with a soft knee: with L the
-// pixel's linear light (the chain's encoded values decoded), Y its
-// luminance, T = t^2.2 the threshold t (given on the encoded scale) in
-// linear light and k = f T the knee's half-width,
-//   e = 0 for Y <= T - k,  (Y - T + k)^2 / 4k within the knee,  Y - T above,
-//   lights = L * e / Y (the colour of the light, its level the excess);
-// alpha 1. A uniform area below the knee emits nothing.
-// 0 working picture, 1 lights, 2 float threshold t, 3 float falloff f.
-void glow_upper_threshold_rows(const Arguments& a, uint32_t begin, uint32_t end) {
-    const float t = chain_to_linear(value<float>(a, 2, 1.0f));
-    const float k = std::max(value<float>(a, 3) * t, 1e-6f);
-    map_rows(a, a.textures[0], a.textures[1], begin, end,
-             [&](const float* s, float* out, uint32_t n, uint32_t, uint32_t) { lights_row(s, out, n, t, k); });
-}
-
-// Where the lights are not: m = 1 - saturate(Y(lights)) when `reversed`,
-// saturate(Y(lights)) otherwise, in red, green and blue; alpha 1.
-// 0 thresholded lights, 1 mask, 2 bool reversed.
-void glow_reversed_edges_rows(const Arguments& a, uint32_t begin, uint32_t end) {
-    const bool reversed = value<uint32_t>(a, 2) != 0;
-    map_rows(a, a.textures[0], a.textures[1], begin, end, [&](const float* s, float* out, uint32_t n, uint32_t, uint32_t) {
-        for (uint32_t x = 0; x < n; ++x) {
-            const float* p = s + 4 * std::size_t(x);
-            const float lit = saturate(luminance(p[0], p[1], p[2]));
-            float* o = out + 4 * std::size_t(x);
-            o[0] = o[1] = o[2] = reversed ? 1.0f - lit : lit;
-            o[3] = 1.0f;
-        }
-    });
-}
-
-// lights = lights * gain in red, green and blue.
-// 0 lights, 1 lights (the same texture), 2 float gain.
-void glow_brightness_rows(const Arguments& a, uint32_t begin, uint32_t end) {
-    const float gain = value<float>(a, 2, 1.0f);
-    map_rows(a, a.textures[0], a.textures[1], begin, end, [&](const float* s, float* out, uint32_t n, uint32_t, uint32_t) {
-        for (uint32_t x = 0; x < 4 * n; ++x) out[x] = (x & 3) == 3 ? s[x] : s[x] * gain;
-    });
-}
-
-// The lights held back where they crowd the frame: lights * m, with m the
-// blurred inverse mask (the share of the surroundings without lights), so
-// a frame full of light does not drown in its own glow.
-// 0 lights, 1 lights (the same texture), 2 inverse mask.
-void glow_blend_inverse_mask_rows(const Arguments& a, uint32_t begin, uint32_t end) {
-    const TextureView& mask = a.textures[2];
-    float* mask_row = thread_scratch(2, 4 * std::size_t(columns(a, a.textures[1])));
-    map_rows(a, a.textures[0], a.textures[1], begin, end, [&](const float* s, float* out, uint32_t n, uint32_t y, uint32_t z) {
-        const float* m = float_row(mask, y, z, mask_row, n);
-        for (uint32_t x = 0; x < 4 * n; ++x) out[x] = (x & 3) == 3 ? s[x] : s[x] * (mask.data ? m[x] : 1.0f);
-    });
-}
 
 // The lights held back along the picture's edges:
 //   out = lights * (1 - h e),  h = 0.6,
@@ -87,9 +24,9 @@ void glow_blend_inverse_mask_rows(const Arguments& a, uint32_t begin, uint32_t e
 // rim, keep enough of their light to glow.
 // 0 lights, 1 masked lights, 2 edge mask.
 void glow_mask_blender_rows(const Arguments& a, uint32_t begin, uint32_t end) {
-    const TextureView& edges = a.textures[2];
-    float* edge_row = thread_scratch(2, 4 * std::size_t(columns(a, a.textures[1])));
-    map_rows(a, a.textures[0], a.textures[1], begin, end, [&](const float* s, float* out, uint32_t n, uint32_t y, uint32_t z) {
+    const TextureView& edges = a.texture(2);
+    float* edge_row = thread_scratch(2, 4 * std::size_t(columns(a, a.texture(1))));
+    map_rows(a, a.texture(0), a.texture(1), begin, end, [&](const float* s, float* out, uint32_t n, uint32_t y, uint32_t z) {
         const float* e = float_row(edges, y, z, edge_row, n);
         for (uint32_t x = 0; x < 4 * n; ++x)
             out[x] = (x & 3) == 3 ? s[x] : s[x] * (edges.data ? 1.0f - edge_hold * saturate(e[x]) : 1.0f);
@@ -192,11 +129,11 @@ VELOTONE_VECTOR_CLONES void add_bloom(const float* __restrict packed, const Axis
 // 5 float lights-mask level, 6 float impact, 7 float saturation,
 // 8 picture mask.
 void glow_blender_rows(const Arguments& a, uint32_t begin, uint32_t end) {
-    const TextureView& glow = a.textures[0];
-    const TextureView& dst = a.textures[1];
-    const TextureView& src = a.textures[2];
-    const TextureView& lights = a.textures[3];
-    const TextureView& picture = a.textures[8];
+    const TextureView& glow = a.texture(0);
+    const TextureView& dst = a.texture(1);
+    const TextureView& src = a.texture(2);
+    const TextureView& lights = a.texture(3);
+    const TextureView& picture = a.texture(8);
     if (!glow.data || !dst.data || !lights.data || lights.width != glow.width || lights.height != glow.height) return;
     const BlenderSettings s{value<uint32_t>(a, 4) != 0, value<float>(a, 5), value<float>(a, 6), value<float>(a, 7)};
     const uint32_t width = columns(a, dst);
@@ -229,26 +166,14 @@ void glow_blender_rows(const Arguments& a, uint32_t begin, uint32_t end) {
 
 }  // namespace
 
-VELOTONE_KERNEL("kernel_glowUpperThreshold", glow_upper_threshold_rows, reads_own_pixel_only | writes_own_rows_only,
-                texture_argument("working", 0, Access::read), texture_argument("lights", 1, Access::write),
-                buffer_argument("threshold", 2), buffer_argument("falloff", 3));
-VELOTONE_KERNEL("kernel_glowReveresedEdges", glow_reversed_edges_rows, reads_own_pixel_only | writes_own_rows_only,
-                texture_argument("lights", 0, Access::read), texture_argument("mask", 1, Access::write),
-                buffer_argument("reversed", 2));
-VELOTONE_KERNEL("kernel_glowBrightness", glow_brightness_rows, reads_own_pixel_only,
-                texture_argument("lights", 0, Access::read), texture_argument("lights_out", 1, Access::write),
-                buffer_argument("gain", 2));
-VELOTONE_KERNEL("kernel_glowBlendInverseMask", glow_blend_inverse_mask_rows, reads_own_pixel_only,
-                texture_argument("lights", 0, Access::read), texture_argument("lights_out", 1, Access::write),
-                texture_argument("inverse_mask", 2, Access::read));
 VELOTONE_KERNEL("kernel_glowMaskBlender", glow_mask_blender_rows, reads_own_pixel_only,
                 texture_argument("lights", 0, Access::read), texture_argument("masked", 1, Access::write),
-                texture_argument("edges", 2, Access::read));
+                optional_texture_argument("edges", 2));
 VELOTONE_KERNEL("kernel_glowBlender", glow_blender_rows, reads_own_pixel_only | writes_own_rows_only,
                 texture_argument("glow", 0, Access::read), texture_argument("destination", 1, Access::write),
                 texture_argument("picture", 2, Access::read), texture_argument("lights", 3, Access::read),
                 buffer_argument("mask_view", 4), buffer_argument("lights_mask_level", 5),
                 buffer_argument("impact", 6), buffer_argument("saturation", 7),
-                texture_argument("picture_mask", 8, Access::read));
+                optional_texture_argument("picture_mask", 8));
 
 }  // namespace velotone::kernels

@@ -4,8 +4,13 @@
 #include <cstring>
 
 #include "gpu/cpu/kernel_abi.h"
-#include "kernels/pixel_lanes.h"
 #include "overlay/false_color_zones.h"
+#include "support/arguments.h"
+#include "support/grid_rows.h"
+#include "support/pixel_lanes.h"
+#include "support/pixels.h"
+#include "support/rows.h"
+#include "support/scratch.h"
 
 namespace velotone::kernels {
 namespace {
@@ -73,8 +78,8 @@ void paint_zones(const float* in, const float* palette, int32_t entries, float* 
 // 0 source, 1 destination, 2 float palette[3 * size] (red, green, blue per
 // entry, packed), 3 int32 palette size.
 void false_color_rows(const Arguments& a, uint32_t begin, uint32_t end) {
-    const TextureView& src = a.textures[0];
-    const TextureView& dst = a.textures[1];
+    const TextureView& src = a.texture(0);
+    const TextureView& dst = a.texture(1);
     if (!src.data || !dst.data) return;
     const Span<float> palette = buffer<float>(a, 2);
     const int32_t entries = std::min<int32_t>(value<int32_t>(a, 3), int32_t(palette.size / 3));

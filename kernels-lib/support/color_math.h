@@ -19,6 +19,10 @@
 #include <cstdint>
 
 #include "gpu/cpu/kernel_abi.h"
+#include "support/grid_rows.h"
+#include "support/pixels.h"
+#include "support/rows.h"
+#include "support/scratch.h"
 
 namespace velotone::kernels::color {
 
@@ -192,8 +196,8 @@ inline void finish_row(const TextureView& dst, uint32_t y, uint32_t z, const flo
 // destination may be one texture and of either float format.
 template <class F>
 void rgba_rows(const Arguments& a, uint32_t begin, uint32_t end, const F& f) {
-    const TextureView& src = a.textures[0];
-    const TextureView& dst = a.textures[1];
+    const TextureView& src = a.texture(0);
+    const TextureView& dst = a.texture(1);
     if (!dst.data) return;
     const uint32_t width = columns(a, dst);
     float* scratch = thread_scratch(0, 4 * std::size_t(width));
@@ -208,8 +212,8 @@ void rgba_rows(const Arguments& a, uint32_t begin, uint32_t end, const F& f) {
 // The picture as it is, for settings at which a kernel changes nothing: in
 // place there is nothing to do, otherwise every row is copied.
 inline void copy_rows(const Arguments& a, uint32_t begin, uint32_t end) {
-    const TextureView& src = a.textures[0];
-    const TextureView& dst = a.textures[1];
+    const TextureView& src = a.texture(0);
+    const TextureView& dst = a.texture(1);
     if (src.data == dst.data && src.format == dst.format) return;
     rgba_rows(a, begin, end, [](float*, uint32_t, uint32_t, uint32_t) VELOTONE_INLINE_LAMBDA {});
 }
@@ -219,8 +223,8 @@ inline void copy_rows(const Arguments& a, uint32_t begin, uint32_t end) {
 // from the source and merged straight into the destination.
 template <class F>
 void transform_rows(const Arguments& a, uint32_t begin, uint32_t end, const F& f) {
-    const TextureView& src = a.textures[0];
-    const TextureView& dst = a.textures[1];
+    const TextureView& src = a.texture(0);
+    const TextureView& dst = a.texture(1);
     if (!dst.data) return;
     const uint32_t width = columns(a, dst);
     float* scratch = thread_scratch(0, 4 * std::size_t(width));

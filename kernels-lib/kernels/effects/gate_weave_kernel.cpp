@@ -1,5 +1,6 @@
 // Gate weave: the frame's small drift, turn and zoom in an unsteady gate.
-#include "geometric_sampling.h"
+#include "support/arguments.h"
+#include "support/geometric_sampling.h"
 
 namespace velotone::kernels {
 namespace {
@@ -14,8 +15,8 @@ namespace {
 // 0 source, 1 destination, 2 float scale, 3 float translate_x,
 // 4 float translate_y, 5 float angle.
 void gate_weave_rows(const Arguments& a, uint32_t begin, uint32_t end) {
-    const TextureView& src = a.textures[0];
-    const TextureView& dst = a.textures[1];
+    const TextureView& src = a.texture(0);
+    const TextureView& dst = a.texture(1);
     const float scale = value<float>(a, 2, 1.0f);
     const float shift_x = -value<float>(a, 3) * float(src.width);
     const float shift_y = -value<float>(a, 4) * float(src.height);

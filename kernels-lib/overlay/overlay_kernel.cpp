@@ -3,7 +3,12 @@
 #include <cstring>
 
 #include "gpu/cpu/kernel_abi.h"
-#include "kernels/pixel_lanes.h"
+#include "support/arguments.h"
+#include "support/grid_rows.h"
+#include "support/pixel_lanes.h"
+#include "support/pixels.h"
+#include "support/rows.h"
+#include "support/scratch.h"
 
 namespace velotone::kernels {
 namespace {
@@ -32,13 +37,13 @@ void compose_over(const float* in, const float* __restrict image, float opacity,
 // the image), the image is composed over the picture with straight alpha:
 //   dst.rgb = src.rgb + (image.rgb - src.rgb) * a
 //   dst.a   = src.a + (1 - src.a) * a
-// Without an image dst = src. Both host variants compose alike.
-// 0 source, 1 destination, 2 image, 3 float opacity, 4 bool variant_999,
-// 5 bool variant_1000, 6 float2 offset.
+// Without an image dst = src. Both host variants compose alike (the host's
+// variant flags are no argument of the kernel).
+// 0 source, 1 destination, 2 image, 3 float opacity, 6 float2 offset.
 void overlay_image_rows(const Arguments& a, uint32_t begin, uint32_t end) {
-    const TextureView& src = a.textures[0];
-    const TextureView& dst = a.textures[1];
-    const TextureView& image = a.textures[2];
+    const TextureView& src = a.texture(0);
+    const TextureView& dst = a.texture(1);
+    const TextureView& image = a.texture(2);
     if (!src.data || !dst.data) return;
     const float opacity = value<float>(a, 3, 1.0f);
     const Offset offset = value<Offset>(a, 6);
@@ -81,8 +86,7 @@ void overlay_image_rows(const Arguments& a, uint32_t begin, uint32_t end) {
 
 VELOTONE_KERNEL("kernel_overlay_image", overlay_image_rows, reads_own_pixel_only,
                 texture_argument("source", 0, Access::read), texture_argument("destination", 1, Access::write),
-                texture_argument("image", 2, Access::read), buffer_argument("opacity", 3),
-                buffer_argument("variant_999", 4), buffer_argument("variant_1000", 5),
+                optional_texture_argument("image", 2), buffer_argument("opacity", 3),
                 buffer_argument("offset", 6));
 
 }  // namespace velotone::kernels

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "gpu/cpu/kernel_abi.h"
+#include "support/vector_clones.h"
 
 namespace velotone::kernels {
 

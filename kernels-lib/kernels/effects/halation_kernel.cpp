@@ -3,8 +3,15 @@
 // drawing a warm halo around bright highlights.
 #include <vector>
 
-#include "gpu/kernels/resampling.h"
-#include "tone.h"
+#include "support/arguments.h"
+#include "support/float4.h"
+#include "support/grid_rows.h"
+#include "support/pixels.h"
+#include "support/resampling.h"
+#include "support/rows.h"
+#include "support/scratch.h"
+#include "support/tone.h"
+#include "support/vector_clones.h"
 
 namespace velotone::kernels {
 namespace {
@@ -53,8 +60,8 @@ VELOTONE_UNFUSED_VECTOR_CLONES void emission_row(const float* __restrict in, flo
 // s = 1 / 2048 (emission_scale).
 // 0 working picture, 1 emission (same size), 2 float low, 3 float high.
 void halation_contrast_rows(const Arguments& a, uint32_t begin, uint32_t end) {
-    const TextureView& src = a.textures[0];
-    const TextureView& dst = a.textures[1];
+    const TextureView& src = a.texture(0);
+    const TextureView& dst = a.texture(1);
     const float low = value<float>(a, 2), high = value<float>(a, 3);
     map_rows(a, src, dst, begin, end,
              [&](const float* s, float* out, uint32_t n, uint32_t, uint32_t) { emission_row(s, out, n, low, high); });
@@ -194,11 +201,11 @@ VELOTONE_VECTOR_CLONES void add_halo(const float* __restrict halo, const AxisTab
 // 7, 11 and 13 are not used. The emission holds the highlights, and its
 // blurs alone set the halo's reach.
 void halation_layer_rows(const Arguments& a, uint32_t begin, uint32_t end) {
-    const TextureView& src = a.textures[0];
-    const TextureView& dst = a.textures[1];
-    const TextureView& working = a.textures[2];
-    const TextureView& glow = a.textures[3];
-    const TextureView& picture = a.textures[14];
+    const TextureView& src = a.texture(0);
+    const TextureView& dst = a.texture(1);
+    const TextureView& working = a.texture(2);
+    const TextureView& glow = a.texture(3);
+    const TextureView& picture = a.texture(14);
     if (!working.data || !glow.data || glow.width != working.width || glow.height != working.height) return;
     const LayerSettings s{value<uint32_t>(a, 5) != 0, value<float>(a, 6), value<float>(a, 8),
                           value<float>(a, 9), value<float>(a, 10), value<float>(a, 12)};
@@ -241,6 +248,6 @@ VELOTONE_KERNEL("kernel_halation_layer", halation_layer_rows, reads_own_pixel_on
                 texture_argument("working", 2, Access::read), texture_argument("emission", 3, Access::read),
                 buffer_argument("mask_view", 5), buffer_argument("opacity", 6), buffer_argument("low", 8),
                 buffer_argument("high", 9), buffer_argument("global_diffusion", 10),
-                buffer_argument("blue_compensation", 12), texture_argument("picture_mask", 14, Access::read));
+                buffer_argument("blue_compensation", 12), optional_texture_argument("picture_mask", 14));
 
 }  // namespace velotone::kernels

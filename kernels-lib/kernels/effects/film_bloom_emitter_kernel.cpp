@@ -1,0 +1,98 @@
+// The bloom's lights: what of the picture glows, held back where lights
+// crowd the frame.
+#include "support/arguments.h"
+#include "support/grid_rows.h"
+#include "support/rows.h"
+#include "support/scratch.h"
+#include "support/tone.h"
+#include "support/vector_clones.h"
+
+namespace velotone::kernels {
+namespace {
+
+// The thresholded lights of n pixels (glow_upper_threshold_rows).
+VELOTONE_UNFUSED_VECTOR_CLONES void lights_row(const float* __restrict s, float* __restrict out, uint32_t n, float t,
+                                               float k) {
+    for (uint32_t x = 0; x < n; ++x) {
+        const float* p = s + 4 * std::size_t(x);
+        const float light[3] = {std::max(chain_to_linear(p[0]), 0.0f), std::max(chain_to_linear(p[1]), 0.0f),
+                                std::max(chain_to_linear(p[2]), 0.0f)};
+        const float y = luminance(light[0], light[1], light[2]);
+        const float knee = std::clamp(y - t + k, 0.0f, 2.0f * k);
+        const float excess = y > t + k ? y - t : knee * knee / (4.0f * k);
+        const float scale = y > 0.0f ? excess / y : 0.0f;
+        float* o = out + 4 * std::size_t(x);
+        for (int c = 0; c < 3; ++c) o[c] = light[c] * scale;
+        o[3] = 1.0f;
+    }
+}
+
+// The linear light above the threshold, with a soft knee: with L the
+// pixel's linear light (the chain's encoded values decoded), Y its
+// luminance, T = t^2.2 the threshold t (given on the encoded scale) in
+// linear light and k = f T the knee's half-width,
+//   e = 0 for Y <= T - k,  (Y - T + k)^2 / 4k within the knee,  Y - T above,
+//   lights = L * e / Y (the colour of the light, its level the excess);
+// alpha 1. A uniform area below the knee emits nothing.
+// 0 working picture, 1 lights, 2 float threshold t, 3 float falloff f.
+void glow_upper_threshold_rows(const Arguments& a, uint32_t begin, uint32_t end) {
+    const float t = chain_to_linear(value<float>(a, 2, 1.0f));
+    const float k = std::max(value<float>(a, 3) * t, 1e-6f);
+    map_rows(a, a.texture(0), a.texture(1), begin, end,
+             [&](const float* s, float* out, uint32_t n, uint32_t, uint32_t) { lights_row(s, out, n, t, k); });
+}
+
+// Where the lights are not: m = 1 - saturate(Y(lights)) when `reversed`,
+// saturate(Y(lights)) otherwise, in red, green and blue; alpha 1.
+// 0 thresholded lights, 1 mask, 2 bool reversed.
+void glow_reversed_edges_rows(const Arguments& a, uint32_t begin, uint32_t end) {
+    const bool reversed = value<uint32_t>(a, 2) != 0;
+    map_rows(a, a.texture(0), a.texture(1), begin, end, [&](const float* s, float* out, uint32_t n, uint32_t, uint32_t) {
+        for (uint32_t x = 0; x < n; ++x) {
+            const float* p = s + 4 * std::size_t(x);
+            const float lit = saturate(luminance(p[0], p[1], p[2]));
+            float* o = out + 4 * std::size_t(x);
+            o[0] = o[1] = o[2] = reversed ? 1.0f - lit : lit;
+            o[3] = 1.0f;
+        }
+    });
+}
+
+// lights = lights * gain in red, green and blue.
+// 0 lights, 1 lights (the same texture), 2 float gain.
+void glow_brightness_rows(const Arguments& a, uint32_t begin, uint32_t end) {
+    const float gain = value<float>(a, 2, 1.0f);
+    map_rows(a, a.texture(0), a.texture(1), begin, end, [&](const float* s, float* out, uint32_t n, uint32_t, uint32_t) {
+        for (uint32_t x = 0; x < 4 * n; ++x) out[x] = (x & 3) == 3 ? s[x] : s[x] * gain;
+    });
+}
+
+// The lights held back where they crowd the frame: lights * m, with m the
+// blurred inverse mask (the share of the surroundings without lights), so
+// a frame full of light does not drown in its own glow.
+// 0 lights, 1 lights (the same texture), 2 inverse mask.
+void glow_blend_inverse_mask_rows(const Arguments& a, uint32_t begin, uint32_t end) {
+    const TextureView& mask = a.texture(2);
+    float* mask_row = thread_scratch(2, 4 * std::size_t(columns(a, a.texture(1))));
+    map_rows(a, a.texture(0), a.texture(1), begin, end, [&](const float* s, float* out, uint32_t n, uint32_t y, uint32_t z) {
+        const float* m = float_row(mask, y, z, mask_row, n);
+        for (uint32_t x = 0; x < 4 * n; ++x) out[x] = (x & 3) == 3 ? s[x] : s[x] * (mask.data ? m[x] : 1.0f);
+    });
+}
+
+}  // namespace
+
+VELOTONE_KERNEL("kernel_glowUpperThreshold", glow_upper_threshold_rows, reads_own_pixel_only | writes_own_rows_only,
+                texture_argument("working", 0, Access::read), texture_argument("lights", 1, Access::write),
+                buffer_argument("threshold", 2), buffer_argument("falloff", 3));
+VELOTONE_KERNEL("kernel_glowReveresedEdges", glow_reversed_edges_rows, reads_own_pixel_only | writes_own_rows_only,
+                texture_argument("lights", 0, Access::read), texture_argument("mask", 1, Access::write),
+                buffer_argument("reversed", 2));
+VELOTONE_KERNEL("kernel_glowBrightness", glow_brightness_rows, reads_own_pixel_only,
+                texture_argument("lights", 0, Access::read), texture_argument("lights_out", 1, Access::write),
+                buffer_argument("gain", 2));
+VELOTONE_KERNEL("kernel_glowBlendInverseMask", glow_blend_inverse_mask_rows, reads_own_pixel_only,
+                texture_argument("lights", 0, Access::read), texture_argument("lights_out", 1, Access::write),
+                optional_texture_argument("inverse_mask", 2));
+
+}  // namespace velotone::kernels
