@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "gpu/cpu/kernel_abi.h"
+#include "gpu/function.h"
 #include "gpu/memory_holder.h"
 #include "gpu/metal/command_encoder.h"
 #include "support/gpu_fixture.h"
@@ -215,6 +216,40 @@ TEST(Device, NewTexturesReadZeroWhereTheirFirstKernelWritesNothing) {
             return !c.read && x == 0 && y < c.grid_height ? 0.25f : 0.0f;
         });
         EXPECT_TRUE(testing::images_near(expected, testing::download(c.read ? copy : texture), 0.0f));
+    }
+}
+
+// The kernel's argument list is the contract: a dispatch that leaves a
+// required argument unbound, or a kernel that reads an index its list does
+// not declare, fails with a message naming the kernel and the argument.
+TEST(Device, ArgumentsOutsideTheKernelsListFailTheDispatchByName) {
+    GpuQueue queue;
+    auto texture = testing::upload(queue, testing::Image::pattern(4, 3));
+    struct Case {
+        const char* kernel;
+        bool bind_source;
+        const char* message;
+    };
+    for (const Case& c : {Case{"kernel_shift_right", false,
+                               "kernel_shift_right reads argument \"source\" (texture 0), which is not bound"},
+                          Case{"kernel_undeclared_value", true,
+                               "kernel_undeclared_value reads buffer 1, which its argument list does not declare"}}) {
+        SCOPED_TRACE(c.kernel);
+        const Function function(queue, c.kernel, true, test_library);
+        try {
+            function.execute([&](CommandEncoder& encoder) {
+                if (c.bind_source) {
+                    encoder.set(texture, 0);
+                    encoder.set(0.75f, 1);
+                } else {
+                    encoder.set(texture, 1);
+                }
+                return CommandEncoder::Size{texture->get_width(), texture->get_height(), 1};
+            });
+            ADD_FAILURE() << "the dispatch ran";
+        } catch (const std::runtime_error& error) {
+            EXPECT_NE(std::string(error.what()).find(c.message), std::string::npos) << error.what();
+        }
     }
 }
 

@@ -123,6 +123,29 @@ TEST(EndToEnd, EachToolAloneChangesThePictureOnlyWhileOn) {
     }
 }
 
+// Every tool at once, in float and in half precision, over several frames:
+// the device fails any dispatch whose kernel is left a required argument
+// unbound or reads one it does not declare, so every render succeeding
+// shows that each stage binds what its kernels read.
+TEST(EndToEnd, EveryToolAtOnceBindsWhatItsKernelsRead) {
+    SystemPlugin plugin;
+    for (const char* precision : {"normal", "half"}) {
+        SCOPED_TRACE(precision);
+        auto instance = plugin.all_off_instance();
+        ASSERT_TRUE(instance);
+        all_on(*instance);
+        apply(*instance, {{"precisionComputation", std::string(precision)}});
+        for (const Picture& picture : pictures()) {
+            for (double time = 0.0; time < 3.0; ++time) {
+                host::Image out(picture.image.width(), picture.image.height());
+                const Error error = instance->render(time, picture.image, out);
+                EXPECT_FALSE(error) << picture.name << " at time " << time << ": " << error.message();
+            }
+        }
+        EXPECT_TRUE(instance->messages().empty()) << instance->messages().front().text;
+    }
+}
+
 // With all eighteen tools on every frame renders, finite and changed; with
 // the random tools held off, switching any other tool off gives exactly the
 // render of an instance that never had it on.
