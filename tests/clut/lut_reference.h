@@ -12,8 +12,8 @@
 #include <stdexcept>
 #include <vector>
 
-#include "support/half_float.h"
 #include "gpu/texture_holder.h"
+#include "support/half_float.h"
 
 namespace velotone::testing {
 

@@ -10,11 +10,11 @@
 
 #include "gpu/command.h"
 #include "gpu/cpu/device.h"
-#include "support/half_float.h"
 #include "gpu/cpu/resources.h"
 #include "gpu/kernels/pass_kernel.h"
 #include "gpu/memory_holder.h"
 #include "support/gpu_fixture.h"
+#include "support/half_float.h"
 
 namespace velotone {
 namespace {

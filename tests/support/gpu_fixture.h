@@ -14,10 +14,10 @@
 #include <string>
 #include <vector>
 
-#include "support/half_float.h"
 #include "gpu/device_cache.h"
 #include "gpu/metal/pipeline.h"
 #include "gpu/texture_holder.h"
+#include "support/half_float.h"
 
 namespace velotone::testing {
 

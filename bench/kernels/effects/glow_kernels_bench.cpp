@@ -8,11 +8,11 @@
 #include <memory>
 #include <vector>
 
-#include "support/half_float.h"
 #include "gpu/function.h"
 #include "gpu/memory_holder.h"
 #include "gpu/texture_holder.h"
 #include "support/frame_copy.h"
+#include "support/half_float.h"
 #include "support/kernel_queue.h"
 
 namespace velotone {

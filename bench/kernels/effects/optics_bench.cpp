@@ -6,7 +6,6 @@
 
 #include <memory>
 
-#include "support/half_float.h"
 #include "gpu/texture_holder.h"
 #include "kernels/effects/ca_reduction_kernel.h"
 #include "kernels/effects/film_bloom_kernel.h"
@@ -16,6 +15,7 @@
 #include "kernels/effects/transform_kernel.h"
 #include "kernels/effects/vignette_kernel.h"
 #include "support/frame_copy.h"
+#include "support/half_float.h"
 #include "support/kernel_queue.h"
 
 namespace velotone {

@@ -2,14 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include "chain_light.h"
 #include "kernels/effects/argument_kernel.h"
 #include "kernels/effects/effect_textures.h"
 #include "kernels/effects/film_bloom_kernel.h"
 #include "kernels/effects/halation_kernel.h"
-#include "chain_light.h"
-#include "support/recording_encoder.h"
 #include "support/gpu_fixture.h"
 #include "support/half_float.h"
+#include "support/recording_encoder.h"
 
 namespace velotone {
 namespace {
