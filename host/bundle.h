@@ -3,8 +3,8 @@
 #include <memory>
 #include <string>
 
+#include "base/expected.h"
 #include "ofx/api/ofx_core.h"
-#include "states/expected.h"
 
 namespace velotone::host {
 

@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "base/expected.h"
 #include "host/effect.h"
 #include "host/image.h"
 #include "host/param_info.h"
 #include "host/param_value.h"
-#include "states/expected.h"
 
 namespace velotone::host {
 

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "base/expected.h"
 #include "host/bundle.h"
 #include "host/effect.h"
 #include "host/host.h"
-#include "states/expected.h"
 
 namespace velotone::host {
 

@@ -3,9 +3,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include "base/error.h"
 #include "camera/profile_storage.h"
 #include "film/profile_storage.h"
-#include "states/error.h"
 #include "support/temp_dir.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "clut/cube_reader.h"
-#include "gpu/kernels/stream_transform.h"
+#include "clut/stream_transform.h"
 #include "gpu/texture_holder.h"
 #include "support/frame_copy.h"
 #include "support/kernel_queue.h"

@@ -6,10 +6,10 @@
 #include "gpu/metal/pipeline.h"
 #include "gpu/texture_holder.h"
 #include "overlay/clipping_colors_kernel.h"
-#include "overlay/edges_detector.h"
 #include "overlay/false_colors_kernel.h"
 #include "overlay/overlay_images.h"
 #include "overlay/overlay_kernel.h"
+#include "stages/optics/edges_detector.h"
 #include "support/frame_copy.h"
 
 namespace velotone {

@@ -7,7 +7,7 @@
 
 #include <opencv2/core.hpp>
 
-#include "kernels/overscan/gate_formats.h"
+#include "stages/overscan/gate_formats.h"
 
 namespace velotone::imagegen {
 

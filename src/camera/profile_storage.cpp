@@ -2,6 +2,9 @@
 
 #include <cstdlib>
 
+#include "base/log.h"
+#include "base/string_hash.h"
+#include "base/utility.h"
 #include "camera/rows.h"
 #include "camera/schema.h"
 #include "camera/statements.h"
@@ -9,9 +12,6 @@
 #include "sql/operation_lock.h"
 #include "sql/table.h"
 #include "sql/transaction.h"
-#include "states/log.h"
-#include "states/string_hash.h"
-#include "states/utility.h"
 
 namespace velotone::platform::camera {
 

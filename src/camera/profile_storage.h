@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "base/expected.h"
 #include "camera/records.h"
 #include "sql/change_stamp.h"
 #include "sql/connection.h"
 #include "sql/table.h"
-#include "states/expected.h"
 
 namespace velotone::platform::camera {
 

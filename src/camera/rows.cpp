@@ -2,7 +2,7 @@
 
 #include <ctime>
 
-#include "states/string_hash.h"
+#include "base/string_hash.h"
 
 namespace velotone::platform::camera {
 

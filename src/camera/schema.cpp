@@ -2,8 +2,8 @@
 
 #include <ctime>
 
+#include "base/log.h"
 #include "sql/schema_sync.h"
-#include "states/log.h"
 
 namespace velotone::platform::camera {
 

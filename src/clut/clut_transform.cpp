@@ -3,9 +3,9 @@
 #include <optional>
 #include <vector>
 
+#include "base/error.h"
 #include "clut/clut_identity.h"
 #include "gpu/texture_holder.h"
-#include "states/error.h"
 
 namespace velotone {
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "base/error.h"
 #include "clut/clut_input.h"
-#include "states/error.h"
 
 namespace velotone {
 

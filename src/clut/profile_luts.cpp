@@ -1,9 +1,9 @@
 #include "clut/profile_luts.h"
 
+#include "base/expected.h"
 #include "clut/clut_input.h"
 #include "platform/camera_profile_meta.h"
 #include "platform/film_profile_meta.h"
-#include "states/expected.h"
 
 namespace velotone {
 

@@ -5,10 +5,10 @@
 #include <memory>
 #include <vector>
 
+#include "base/error.h"
 #include "clut/clut.h"
 #include "clut/clut_transform.h"
 #include "gpu/command.h"
-#include "states/error.h"
 #include "states/stream_space.h"
 
 namespace velotone {

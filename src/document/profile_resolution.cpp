@@ -4,10 +4,10 @@
 #include <exception>
 #include <unistd.h>
 
-#include "ofx/contexts/print_lut_list.h"
-#include "platform/user.h"
+#include "base/utility.h"
+#include "film/print_lut_list.h"
 #include "processor/stream_input.h"
-#include "states/utility.h"
+#include "user/user.h"
 
 namespace velotone {
 

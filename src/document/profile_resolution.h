@@ -4,8 +4,8 @@
 #include <memory>
 #include <string>
 
+#include "base/error.h"
 #include "sql/connection.h"
-#include "states/error.h"
 #include "states/state.h"
 
 namespace velotone {

@@ -3,8 +3,8 @@
 #include <iosfwd>
 #include <string>
 
+#include "base/error.h"
 #include "document/profile_resolution.h"
-#include "states/error.h"
 #include "states/state.h"
 
 namespace velotone {

@@ -3,13 +3,13 @@
 #include <cmath>
 #include <ctime>
 
+#include "base/log.h"
+#include "base/string_hash.h"
 #include "film/profile_storage.h"
 #include "film/rows.h"
 #include "film/schema.h"
 #include "film/statements.h"
 #include "sql/transaction.h"
-#include "states/log.h"
-#include "states/string_hash.h"
 
 namespace velotone::platform::film {
 

@@ -1,7 +1,7 @@
 #include "film/profile.h"
 
+#include "base/error.h"
 #include "sql/row_data.h"
-#include "states/error.h"
 
 namespace velotone::platform::film {
 

@@ -3,6 +3,9 @@
 #include <optional>
 #include <unordered_map>
 
+#include "base/log.h"
+#include "base/string_hash.h"
+#include "base/utility.h"
 #include "film/rows.h"
 #include "film/schema.h"
 #include "film/statements.h"
@@ -10,9 +13,6 @@
 #include "sql/error.h"
 #include "sql/operation_lock.h"
 #include "sql/transaction.h"
-#include "states/log.h"
-#include "states/string_hash.h"
-#include "states/utility.h"
 
 namespace velotone::platform::film {
 

@@ -8,12 +8,12 @@
 #include <utility>
 #include <vector>
 
+#include "base/expected.h"
 #include "film/profile.h"
 #include "film/rows.h"
 #include "sql/change_stamp.h"
 #include "sql/connection.h"
 #include "sql/table.h"
-#include "states/expected.h"
 
 namespace velotone::platform::film {
 

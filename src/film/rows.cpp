@@ -2,8 +2,8 @@
 
 #include <ctime>
 
+#include "base/string_hash.h"
 #include "sql/row_data.h"
-#include "states/string_hash.h"
 
 namespace velotone::platform::film {
 

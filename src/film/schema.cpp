@@ -1,7 +1,7 @@
 #include "film/schema.h"
 
+#include "base/log.h"
 #include "sql/schema_sync.h"
-#include "states/log.h"
 
 namespace velotone::platform::film {
 

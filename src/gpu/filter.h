@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "base/expected.h"
 #include "gpu/kernel.h"
-#include "states/expected.h"
 
 namespace velotone {
 

@@ -6,7 +6,7 @@
 #include <span>
 #include <string>
 
-#include "states/expected.h"
+#include "base/expected.h"
 
 namespace velotone {
 

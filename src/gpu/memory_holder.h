@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "states/error.h"
+#include "base/error.h"
 
 namespace velotone {
 

@@ -3,9 +3,9 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "base/log.h"
 #include "gpu/function.h"
 #include "gpu/metal/texture_holder.h"
-#include "states/log.h"
 
 namespace velotone {
 

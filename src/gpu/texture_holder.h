@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "base/error.h"
 #include "gpu/texture_desc.h"
-#include "states/error.h"
 
 namespace velotone {
 

@@ -6,9 +6,9 @@
 #include <memory>
 #include <vector>
 
+#include "base/error.h"
 #include "gpu/command.h"
 #include "gpu/texture_desc.h"
-#include "states/error.h"
 
 namespace velotone {
 

@@ -7,16 +7,16 @@
 #include <system_error>
 #include <vector>
 
+#include "base/log.h"
 #include "ofx/effect_context.h"
 #include "ofx/param_definitions.h"
 #include "ofx/plugin.h"
 #include "ofx/support/exceptions.h"
 #include "ofx/support/host_suites.h"
 #include "ofx/support/image_effect_descriptor.h"
-#include "platform/user.h"
 #include "states/bundle_paths.h"
 #include "states/host_settings.h"
-#include "states/log.h"
+#include "user/user.h"
 
 namespace velotone::ofx::VelotoneMarrowgateMonitorMetal_arm64_x86_64::v7 {
 

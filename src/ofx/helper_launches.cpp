@@ -10,11 +10,11 @@
 #include <sstream>
 #include <vector>
 
+#include "base/expected.h"
+#include "base/utility.h"
 #include "platform/launcher.h"
-#include "platform/user.h"
-#include "states/expected.h"
 #include "states/tool_mask.h"
-#include "states/utility.h"
+#include "user/user.h"
 
 namespace velotone::ofx {
 

@@ -6,7 +6,7 @@
 #include <ostream>
 #include <string>
 
-#include "states/error.h"
+#include "base/error.h"
 #include "states/state.h"
 
 namespace velotone::platform {

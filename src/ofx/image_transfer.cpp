@@ -7,9 +7,9 @@
 #include <stdexcept>
 #include <vector>
 
+#include "base/error.h"
 #include "gpu/cpu/parallel.h"
 #include "gpu/memory_holder.h"
-#include "states/error.h"
 
 namespace velotone {
 

@@ -2,8 +2,8 @@
 
 #include "document/state_document.h"
 #include "gpu/filter.h"
-#include "kernels/color/profile_cache.h"
 #include "processor/film.h"
+#include "stages/color/profile_cache.h"
 
 namespace velotone::ofx {
 

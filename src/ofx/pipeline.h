@@ -4,9 +4,9 @@
 #include <ostream>
 #include <vector>
 
+#include "base/error.h"
 #include "processor/base.h"
 #include "processor/time_curve_holder.h"
-#include "states/error.h"
 #include "states/state.h"
 
 namespace velotone {

@@ -2,9 +2,9 @@
 
 #include <new>
 
+#include "base/log.h"
 #include "ofx/processor.h"
 #include "ofx/support/exceptions.h"
-#include "states/log.h"
 
 namespace velotone::ofx::VelotoneMarrowgateMonitorMetal_arm64_x86_64::v7 {
 

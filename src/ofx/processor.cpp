@@ -6,13 +6,13 @@
 #include <ctime>
 #include <stdexcept>
 
+#include "base/error.h"
+#include "base/log.h"
 #include "gpu/filter.h"
 #include "ofx/finite_source.h"
 #include "ofx/interaction.h"
 #include "ofx/pipeline.h"
 #include "ofx/support/exceptions.h"
-#include "states/error.h"
-#include "states/log.h"
 
 namespace velotone::ofx {
 

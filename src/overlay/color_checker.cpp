@@ -3,7 +3,7 @@
 #include <iostream>
 #include <stdexcept>
 
-#include "states/error.h"
+#include "base/error.h"
 
 namespace velotone {
 

@@ -6,10 +6,10 @@
 #include <functional>
 #include <iterator>
 
+#include "base/log.h"
 #include "gpu/device_cache.h"
 #include "gpu/texture_holder.h"
 #include "overlay/part_fit_kernel.h"
-#include "states/log.h"
 
 namespace velotone::overlay {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "states/error.h"
+#include "base/error.h"
 
 namespace velotone::platform {
 

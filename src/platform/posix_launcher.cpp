@@ -12,7 +12,7 @@
 #include <thread>
 #include <unistd.h>
 
-#include "states/utility.h"
+#include "base/utility.h"
 
 extern char** environ;
 

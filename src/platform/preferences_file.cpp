@@ -6,9 +6,9 @@
 #include <unistd.h>
 #include <vector>
 
+#include "base/file_io.h"
 #include "platform/file_lock.h"
 #include "platform/replace_file.h"
-#include "states/file_io.h"
 #include "states/json_decode.h"
 
 namespace velotone::platform {

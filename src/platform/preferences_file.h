@@ -3,8 +3,8 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "states/error.h"
-#include "states/expected.h"
+#include "base/error.h"
+#include "base/expected.h"
 
 namespace velotone::platform {
 

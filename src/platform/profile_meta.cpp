@@ -2,9 +2,9 @@
 
 #include <exiv2/value.hpp>
 
+#include "base/string_hash.h"
+#include "base/utility.h"
 #include "platform/profile_file_kind.h"
-#include "states/string_hash.h"
-#include "states/utility.h"
 
 namespace velotone {
 

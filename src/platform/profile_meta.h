@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "states/expected.h"
+#include "base/expected.h"
 
 namespace Exiv2 {
 class Value;

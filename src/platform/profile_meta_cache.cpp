@@ -5,12 +5,12 @@
 #include <exiv2/value.hpp>
 #include <nlohmann/json.hpp>
 
+#include "base/string_hash.h"
 #include "platform/blowfish.h"
 #include "platform/profile_file_kind.h"
 #include "platform/profile_reader.h"
 #include "platform/replace_file.h"
 #include "states/json_decode.h"
-#include "states/string_hash.h"
 
 namespace velotone::platform {
 

@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "states/utility.h"
+#include "base/utility.h"
 
 namespace velotone::platform {
 

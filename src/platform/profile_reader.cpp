@@ -3,11 +3,11 @@
 #include <exiv2/value.hpp>
 #include <unistd.h>
 
+#include "base/base64.h"
+#include "base/utility.h"
 #include "platform/blowfish.h"
 #include "platform/profile_file_kind.h"
 #include "platform/xmp_toolkit.h"
-#include "states/base64.h"
-#include "states/utility.h"
 
 namespace velotone::platform {
 

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "base/error.h"
+#include "base/file_io.h"
 #include "platform/profile_meta.h"
-#include "states/error.h"
-#include "states/file_io.h"
 
 namespace velotone::platform {
 

@@ -8,7 +8,7 @@
 #include <sys/types.h>
 #include <vector>
 
-#include "states/error.h"
+#include "base/error.h"
 
 namespace velotone::platform {
 

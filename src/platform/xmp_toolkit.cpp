@@ -5,7 +5,7 @@
 #include <exiv2/xmp_exiv2.hpp>
 #include <mutex>
 
-#include "states/log.h"
+#include "base/log.h"
 
 namespace velotone::platform {
 

@@ -1,6 +1,6 @@
 #include "processor/base.h"
 
-#include "gpu/kernels/stream_tables.h"
+#include "clut/stream_tables.h"
 
 namespace velotone::processor {
 

@@ -2,11 +2,11 @@
 
 #include <tuple>
 
-#include "kernels/color/output_blend.h"
-#include "kernels/effects/gate_weave_kernel.h"
 #include "overlay/clipping_colors_kernel.h"
 #include "overlay/false_colors_kernel.h"
 #include "processor/stage_table.h"
+#include "stages/color/output_blend.h"
+#include "stages/optics/gate_weave_kernel.h"
 
 namespace velotone::processor {
 

@@ -7,8 +7,8 @@
 #include <type_traits>
 #include <utility>
 
+#include "clut/stream_transform.h"
 #include "gpu/filter.h"
-#include "gpu/kernels/stream_transform.h"
 #include "states/state.h"
 
 // A chain of stages written as one ordered table: a row a stage, saying

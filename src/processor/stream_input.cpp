@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <iterator>
 
-#include "gpu/kernels/stream_tables.h"
+#include "clut/stream_tables.h"
 #include "states/host_settings.h"
 
 namespace velotone::processor {

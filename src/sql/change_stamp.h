@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "states/file_io.h"
+#include "base/file_io.h"
 
 namespace velotone::sql {
 

@@ -1,6 +1,6 @@
 #include "sql/row_data.h"
 
-#include "states/error.h"
+#include "base/error.h"
 
 namespace velotone::sql {
 

@@ -5,9 +5,9 @@
 #include <limits>
 #include <stdexcept>
 
+#include "base/error.h"
 #include "sql/connection.h"
 #include "sql/error.h"
-#include "states/error.h"
 
 namespace velotone::sql {
 

@@ -2,7 +2,7 @@
 
 #include <dlfcn.h>
 
-#include "states/utility.h"
+#include "base/utility.h"
 
 namespace velotone::ofx {
 

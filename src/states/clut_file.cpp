@@ -2,8 +2,8 @@
 
 #include <string_view>
 
+#include "base/string_hash.h"
 #include "states/json_archive.h"
-#include "states/string_hash.h"
 
 namespace velotone::states {
 

@@ -2,12 +2,12 @@
 
 #include <sstream>
 
-#include "states/file_io.h"
+#include "base/file_io.h"
+#include "base/log.h"
+#include "base/string_hash.h"
 #include "states/json_archive.h"
 #include "states/json_input.h"
-#include "states/log.h"
 #include "states/ranged_value.h"
-#include "states/string_hash.h"
 
 namespace velotone::states {
 

@@ -7,7 +7,7 @@
 #include "fixtures.h"
 #include "sql/connection.h"
 #include "support/lock_holder.h"
-#include "states/error.h"
+#include "base/error.h"
 
 namespace velotone::platform::camera {
 namespace {

@@ -2,11 +2,11 @@
 
 #include <filesystem>
 
+#include "base/error.h"
+#include "base/string_hash.h"
 #include "camera/rows.h"
 #include "fixtures.h"
 #include "sql/connection.h"
-#include "states/error.h"
-#include "states/string_hash.h"
 
 namespace velotone::platform::camera {
 namespace {

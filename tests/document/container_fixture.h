@@ -9,11 +9,11 @@
 
 #include "camera/fixtures.h"
 #include "film/fixtures.h"
-#include "ofx/contexts/print_lut_list.h"
-#include "platform/user.h"
+#include "film/print_lut_list.h"
 #include "processor/stream_input.h"
 #include "states/stream_space.h"
 #include "support/temp_dir.h"
+#include "user/user.h"
 
 namespace velotone::testing {
 

@@ -2,9 +2,9 @@
 
 #include <string>
 
+#include "base/string_hash.h"
 #include "container_fixture.h"
 #include "document/profile_resolution.h"
-#include "states/string_hash.h"
 
 namespace velotone {
 namespace {

@@ -10,8 +10,8 @@
 
 #include "document/profile_resolution.h"
 #include "document/state_document.h"
-#include "kernels/color/film_profile.h"
 #include "processor/stream_input.h"
+#include "stages/color/film_profile.h"
 #include "support/lock_holder.h"
 #include "support/sqlite_probe.h"
 #include "user_container.h"

@@ -12,9 +12,9 @@
 #include <string>
 
 #include "full_disk.h"
-#include "kernels/color/film_profile.h"
 #include "platform/film_profile_meta.h"
 #include "platform/profile_payload_key.h"
+#include "stages/color/film_profile.h"
 #include "user_container.h"
 
 namespace velotone {

@@ -11,9 +11,9 @@
 
 #include "document/profile_resolution.h"
 #include "film/profile_storage.h"
-#include "kernels/color/film_profile.h"
 #include "platform/film_profile_meta.h"
 #include "platform/profile_payload_key.h"
+#include "stages/color/film_profile.h"
 #include "user_container.h"
 
 namespace velotone {

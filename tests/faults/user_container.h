@@ -11,11 +11,11 @@
 
 #include "film/fixtures.h"
 #include "gpu/kernel.h"
-#include "kernels/color/profile_cache.h"
 #include "platform/profile_fixture.h"
-#include "platform/user.h"
+#include "stages/color/profile_cache.h"
 #include "support/gpu_fixture.h"
 #include "support/temp_dir.h"
+#include "user/user.h"
 
 namespace velotone::testing {
 

@@ -5,8 +5,8 @@
 #include <filesystem>
 #include <thread>
 
+#include "base/error.h"
 #include "fixtures.h"
-#include "states/error.h"
 #include "support/lock_holder.h"
 
 namespace velotone::platform::film {

@@ -2,10 +2,10 @@
 
 #include <filesystem>
 
+#include "base/error.h"
+#include "base/string_hash.h"
 #include "fixtures.h"
 #include "sql/connection.h"
-#include "states/error.h"
-#include "states/string_hash.h"
 
 namespace velotone::platform::film {
 namespace {

@@ -13,9 +13,9 @@
 #include "document/state_document.h"
 #include "ofx/helper_launches.h"
 #include "ofx/pipeline.h"
-#include "platform/user.h"
 #include "processor/stream_input.h"
 #include "support/temp_dir.h"
+#include "user/user.h"
 
 namespace velotone::testing {
 namespace {

@@ -2,12 +2,12 @@
 
 #include <filesystem>
 
+#include "base/string_hash.h"
 #include "platform/camera_profile_meta.h"
 #include "platform/profile_fixture.h"
 #include "platform/profile_payload_key.h"
 #include "platform/profile_test_files.h"
 #include "platform/xmp_value.h"
-#include "states/string_hash.h"
 
 namespace velotone {
 namespace {

@@ -3,8 +3,8 @@
 #include <fstream>
 #include <opencv2/imgcodecs.hpp>
 
+#include "base/base64.h"
 #include "platform/profile_payload_key.h"
-#include "states/base64.h"
 
 namespace velotone::testing {
 

@@ -4,13 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include "base/base64.h"
 #include "platform/camera_profile_meta.h"
 #include "platform/film_profile_meta.h"
 #include "platform/profile_fixture.h"
 #include "platform/profile_payload_key.h"
 #include "platform/xmp_toolkit.h"
 #include "platform/xmp_value.h"
-#include "states/base64.h"
 
 namespace velotone {
 namespace {

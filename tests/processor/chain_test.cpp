@@ -7,14 +7,14 @@
 #include <string>
 #include <vector>
 
-#include "kernels/color/camera_profile.h"
-#include "kernels/color/color_head.h"
-#include "kernels/effects/halation_kernel.h"
-#include "kernels/overscan/overscan_kernel.h"
 #include "processor/base.h"
 #include "processor/film.h"
 #include "processor/post.h"
 #include "processor/time_curve_holder.h"
+#include "stages/color/camera_profile.h"
+#include "stages/color/color_head.h"
+#include "stages/optics/halation_kernel.h"
+#include "stages/overscan/overscan_kernel.h"
 #include "states/tool_mask.h"
 #include "support/gpu_fixture.h"
 

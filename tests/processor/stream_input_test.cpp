@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "gpu/kernels/stream_tables.h"
-#include "gpu/kernels/stream_transform.h"
+#include "clut/stream_tables.h"
+#include "clut/stream_transform.h"
 #include "states/host_settings.h"
 #include "support/gpu_fixture.h"
 

@@ -5,8 +5,8 @@
 #include <filesystem>
 #include <sys/stat.h>
 
+#include "base/string_hash.h"
 #include "json_support.h"
-#include "states/string_hash.h"
 #include "support/temp_dir.h"
 #include "support/time_limit.h"
 

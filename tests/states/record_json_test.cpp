@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "base/string_hash.h"
 #include "json_support.h"
 #include "states/state.h"
-#include "states/string_hash.h"
 #include "support/temp_dir.h"
 
 namespace velotone {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "states/string_hash.h"
+#include "base/string_hash.h"
 #include "states/tool_mask.h"
 
 namespace velotone {

@@ -1,8 +1,8 @@
 #include "system/stocks.h"
 
+#include "base/utility.h"
 #include "film/fixtures.h"
 #include "platform/profile_fixture.h"
-#include "states/utility.h"
 
 namespace velotone::testing {
 

@@ -3,9 +3,9 @@
 #include <memory>
 #include <string>
 
-#include "platform/user.h"
-#include "states/error.h"
+#include "base/error.h"
 #include "system/scene.h"
+#include "user/user.h"
 
 namespace velotone::testing {
 

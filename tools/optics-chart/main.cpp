@@ -20,11 +20,11 @@
 #include "gpu/device_cache.h"
 #include "gpu/metal/pipeline.h"
 #include "gpu/texture_holder.h"
-#include "kernels/effects/ca_reduction_kernel.h"
-#include "kernels/effects/film_bloom_kernel.h"
-#include "kernels/effects/gate_weave_kernel.h"
-#include "kernels/effects/halation_kernel.h"
-#include "kernels/effects/vignette_kernel.h"
+#include "stages/optics/ca_reduction_kernel.h"
+#include "stages/optics/film_bloom_kernel.h"
+#include "stages/optics/gate_weave_kernel.h"
+#include "stages/optics/halation_kernel.h"
+#include "stages/optics/vignette_kernel.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <string>
 
+#include "base/expected.h"
 #include "host/image.h"
-#include "states/expected.h"
 
 namespace velotone::render {
 

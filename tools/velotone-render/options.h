@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "states/expected.h"
+#include "base/expected.h"
 
 namespace velotone::render {
 

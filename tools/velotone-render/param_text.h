@@ -2,9 +2,9 @@
 
 #include <string>
 
+#include "base/expected.h"
 #include "host/param_info.h"
 #include "host/param_value.h"
-#include "states/expected.h"
 
 namespace velotone::render {
 

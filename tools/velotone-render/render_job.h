@@ -4,8 +4,8 @@
 #include <ostream>
 #include <string>
 
+#include "base/error.h"
 #include "options.h"
-#include "states/error.h"
 
 namespace velotone::render {
 

@@ -2,10 +2,10 @@
 
 #include <stdexcept>
 
+#include "base/error.h"
 #include "gpu/command.h"
 #include "gpu/cpu/device.h"
 #include "gpu/metal/command_encoder.h"
-#include "states/error.h"
 
 namespace velotone::metal {
 

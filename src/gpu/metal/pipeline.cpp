@@ -2,9 +2,9 @@
 
 #include <stdexcept>
 
+#include "base/error.h"
 #include "gpu/cpu/device.h"
 #include "states/bundle_paths.h"
-#include "states/error.h"
 
 namespace velotone::metal {
 

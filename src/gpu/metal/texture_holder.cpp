@@ -2,8 +2,8 @@
 
 #include <stdexcept>
 
+#include "base/log.h"
 #include "gpu/cpu/device.h"
-#include "states/log.h"
 
 namespace velotone::metal {
 

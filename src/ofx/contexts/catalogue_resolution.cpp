@@ -4,9 +4,9 @@
 
 #include <algorithm>
 
+#include "base/utility.h"
 #include "document/profile_resolution.h"
-#include "platform/user.h"
-#include "states/utility.h"
+#include "user/user.h"
 
 namespace velotone::ofx {
 

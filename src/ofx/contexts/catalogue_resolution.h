@@ -4,8 +4,8 @@
 #include <optional>
 #include <string>
 
+#include "base/error.h"
 #include "sql/change_stamp.h"
-#include "states/error.h"
 #include "states/state.h"
 
 namespace velotone::platform {

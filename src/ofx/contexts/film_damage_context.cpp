@@ -1,9 +1,9 @@
 #include "ofx/contexts/film_damage_context.h"
 
-#include "kernels/effects/damage/damage_types.h"
-#include "kernels/effects/damage/patch_cache.h"
+#include "base/log.h"
 #include "ofx/contexts/setting_params.h"
-#include "states/log.h"
+#include "stages/damage/damage_types.h"
+#include "stages/damage/patch_cache.h"
 #include "states/tool_mask.h"
 
 namespace velotone::ofx {

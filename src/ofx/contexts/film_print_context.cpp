@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
+#include "base/log.h"
 #include "document/profile_resolution.h"
 #include "film/profile_storage.h"
 #include "ofx/contexts/setting_params.h"
-#include "platform/user.h"
-#include "states/log.h"
 #include "states/tool_mask.h"
+#include "user/user.h"
 
 namespace velotone::ofx {
 

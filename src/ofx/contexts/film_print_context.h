@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "ofx/contexts/print_lut_list.h"
+#include "film/print_lut_list.h"
 #include "ofx/effect_context.h"
 
 namespace velotone::ofx {

@@ -1,11 +1,11 @@
 #include "ofx/contexts/film_profile_context.h"
 
+#include "base/log.h"
 #include "film/profile_storage.h"
 #include "ofx/contexts/film_list_placeholder.h"
 #include "ofx/contexts/setting_params.h"
-#include "platform/user.h"
-#include "states/log.h"
 #include "states/tool_mask.h"
+#include "user/user.h"
 
 namespace velotone::ofx {
 

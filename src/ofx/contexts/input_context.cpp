@@ -4,9 +4,9 @@
 
 #include "camera/profile_storage.h"
 #include "ofx/param_definitions.h"
-#include "platform/user.h"
 #include "processor/stream_input.h"
 #include "states/tool_mask.h"
+#include "user/user.h"
 
 namespace velotone::ofx {
 

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "kernels/overscan/gate_repository.h"
-#include "kernels/overscan/gates_cache.h"
 #include "ofx/contexts/fixed_choices.h"
 #include "ofx/contexts/setting_params.h"
+#include "stages/overscan/gate_repository.h"
+#include "stages/overscan/gates_cache.h"
 #include "states/tool_mask.h"
 
 namespace velotone::ofx {

@@ -12,9 +12,9 @@
 #include <utility>
 #include <vector>
 
+#include "base/log.h"
 #include "ofx/contexts/profile_selector.h"
 #include "ofx/support/params.h"
-#include "states/log.h"
 
 namespace velotone::ofx {
 

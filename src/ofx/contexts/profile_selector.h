@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "base/error.h"
+#include "base/expected.h"
+#include "base/string_hash.h"
 #include "ofx/support/params.h"
-#include "states/error.h"
-#include "states/expected.h"
 #include "states/profile_list.h"
-#include "states/string_hash.h"
 
 namespace velotone::ofx {
 

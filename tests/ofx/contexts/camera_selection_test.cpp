@@ -10,10 +10,10 @@
 #include "camera/profile_storage.h"
 #include "ofx/contexts/context_plugins.h"
 #include "ofx/contexts/input_context.h"
-#include "platform/user.h"
 #include "sql/connection.h"
 #include "states/host_settings.h"
 #include "support/lock_holder.h"
+#include "user/user.h"
 
 namespace velotone::testing {
 namespace {

@@ -9,13 +9,13 @@
 #include <vector>
 
 #include "host/param_info.h"
-#include "kernels/overscan/gate_repository.h"
-#include "kernels/overscan/gates_cache.h"
 #include "ofx/context_table.h"
 #include "ofx/contexts/context_plugins.h"
 #include "ofx/contexts/context_test_support.h"
 #include "ofx/contexts/overscan_context.h"
 #include "ofx/identity.h"
+#include "stages/overscan/gate_repository.h"
+#include "stages/overscan/gates_cache.h"
 #include "states/state.h"
 #include "support/gpu_fixture.h"
 

@@ -8,10 +8,10 @@
 
 #include "host/image.h"
 #include "host/param_info.h"
-#include "kernels/effects/damage/patch_cache.h"
-#include "kernels/effects/damage/patch_engines.h"
 #include "ofx/contexts/context_plugins.h"
 #include "ofx/contexts/context_test_support.h"
+#include "stages/damage/patch_cache.h"
+#include "stages/damage/patch_engines.h"
 #include "states/profile_list.h"
 #include "states/state.h"
 

@@ -15,10 +15,10 @@
 #include "ofx/contexts/context_test_support.h"
 #include "ofx/contexts/film_print_context.h"
 #include "ofx/contexts/film_profile_context.h"
-#include "platform/user.h"
 #include "sql/connection.h"
 #include "support/lock_holder.h"
 #include "support/sqlite_probe.h"
+#include "user/user.h"
 
 namespace velotone::testing {
 namespace {

@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "chart.h"
-#include "gpu/kernels/stream_transform.h"
-#include "kernels/color/white_balance.h"
+#include "clut/stream_transform.h"
 #include "ofx/frame_bundle.h"
 #include "processor/stream_input.h"
+#include "stages/color/white_balance.h"
 #include "states/host_settings.h"
 #include "support/gpu_fixture.h"
 

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "stages/color/state_kernel.h"
+
+namespace velotone {
+
+class CameraProfile;
+
+// Maps the camera's picture through the 3D table of the selected camera
+// profile ("kernel_velotone_camera_profile", the table at 2). The profile
+// comes from the process-wide camera profile cache at construction and at
+// every set_state; without one the picture passes unchanged.
+class CameraProfileKernel : public StateKernel {
+public:
+    // The table option the chain asks the cache for.
+    static constexpr int32_t table_option = 2;
+
+    CameraProfileKernel(const void* command_queue, const State& state, const std::shared_ptr<TextureHolder>& source,
+                        const std::shared_ptr<TextureHolder>& destination, bool wait_until_completed = false,
+                        const std::string& library_path = "");
+    ~CameraProfileKernel() override;
+
+    // Takes the State and looks its camera profile up in the cache.
+    void set_state(const State& state);
+    const std::shared_ptr<CameraProfile>& get_profile() const { return profile_; }
+
+    void process() override;
+    using Kernel::process;
+    void setup(CommandEncoder& encoder) override;
+
+private:
+    std::shared_ptr<CameraProfile> profile_;
+};
+
+}  // namespace velotone

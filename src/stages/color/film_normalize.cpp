@@ -1,0 +1,15 @@
+#include "stages/color/film_normalize.h"
+
+namespace velotone {
+
+FilmNormalizeKernel::FilmNormalizeKernel(const void* command_queue, const std::shared_ptr<TextureHolder>& source,
+                                         const std::shared_ptr<TextureHolder>& destination, bool inverse,
+                                         bool wait_until_completed, const std::string& library_path)
+    : Kernel(command_queue, "kernel_velotone_clut_normalize", source, destination, wait_until_completed, library_path),
+      inverse_(inverse) {}
+
+FilmNormalizeKernel::~FilmNormalizeKernel() = default;
+
+void FilmNormalizeKernel::setup(CommandEncoder& encoder) { encoder.set(inverse_, 2); }
+
+}  // namespace velotone
