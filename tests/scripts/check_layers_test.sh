@@ -35,7 +35,7 @@ src/high and src/low include each other
 src/mid and src/side include each other
 END
 diff -u "$scratch/expected" "$scratch/report"
-grep -q "check-layers: 6 include(s) against the layer order" "$scratch/summary"
+grep -q "check-layers: 6 fault(s) against the layer order" "$scratch/summary"
 
 rm -r "$tree/src/extra"
 printf '#pragma once\n' | tee "$tree/src/low/base.h" >"$tree/src/side/aside.h"
