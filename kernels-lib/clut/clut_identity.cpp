@@ -3,8 +3,6 @@
 #include "clut/table_entries.h"
 #include "gpu/cpu/kernel_abi.h"
 #include "support/arguments.h"
-#include "support/arguments.h"
-#include "support/float4.h"
 #include "support/float4.h"
 
 namespace velotone::kernels {

@@ -2,8 +2,6 @@
 
 // The RGBA value kernels compute with.
 
-
-
 namespace velotone::kernels {
 
 struct float4 {

@@ -4,10 +4,7 @@
 
 #include "gpu/cpu/kernel_abi.h"
 #include "support/arguments.h"
-#include "support/arguments.h"
 #include "support/grid_rows.h"
-#include "support/grid_rows.h"
-#include "support/pixels.h"
 #include "support/pixels.h"
 
 namespace velotone::testing {
