@@ -5,26 +5,18 @@
 
 #include <opencv2/imgproc.hpp>
 
-#include "gpu/device_cache.h"
 #include "gpu/kernels/fast_blur.h"
 #include "gpu/kernels/unary_kernel.h"
-#include "gpu/metal/pipeline.h"
 #include "gpu/texture_holder.h"
 #include "support/frame_copy.h"
+#include "support/kernel_queue.h"
 
 namespace velotone {
 namespace {
 
 using bench::RatioTimer;
 
-const void* queue() {
-    static const void* q = [] {
-        metal::set_default_library_path(VELOTONE_KERNEL_LIBRARY);
-        static gpu_device_cache cache;
-        return cache.get_default_command_queue();
-    }();
-    return q;
-}
+const void* queue() { return bench::kernel_queue(); }
 
 const std::vector<float>& frame() {
     static const std::vector<float> f = bench::uhd_frame();

@@ -5,15 +5,14 @@
 
 #include <opencv2/imgproc.hpp>
 
-#include "gpu/device_cache.h"
 #include "gpu/kernels/blend_kernel.h"
 #include "gpu/kernels/morph_kernel.h"
 #include "gpu/kernels/pass_kernel.h"
 #include "gpu/kernels/resample_kernel.h"
 #include "gpu/kernels/unary_kernel.h"
-#include "gpu/metal/pipeline.h"
 #include "gpu/texture_holder.h"
 #include "support/frame_copy.h"
+#include "support/kernel_queue.h"
 
 namespace velotone {
 namespace {
@@ -21,14 +20,7 @@ namespace {
 using bench::RatioTimer;
 using PF = TextureDesc::PixelFormat;
 
-const void* queue() {
-    static const void* q = [] {
-        metal::set_default_library_path(VELOTONE_KERNEL_LIBRARY);
-        static gpu_device_cache cache;
-        return cache.get_default_command_queue();
-    }();
-    return q;
-}
+const void* queue() { return bench::kernel_queue(); }
 
 TextureDesc frame_desc(PF format = PF::rgba32float, std::size_t w = bench::uhd_width, std::size_t h = bench::uhd_height) {
     TextureDesc desc;

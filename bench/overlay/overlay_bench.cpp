@@ -2,8 +2,6 @@
 // plain parallel copy of the frame ("x_copy").
 #include <benchmark/benchmark.h>
 
-#include "gpu/device_cache.h"
-#include "gpu/metal/pipeline.h"
 #include "gpu/texture_holder.h"
 #include "overlay/clipping_colors_kernel.h"
 #include "overlay/false_colors_kernel.h"
@@ -11,20 +9,14 @@
 #include "overlay/overlay_kernel.h"
 #include "stages/optics/edges_detector.h"
 #include "support/frame_copy.h"
+#include "support/kernel_queue.h"
 
 namespace velotone {
 namespace {
 
 using bench::RatioTimer;
 
-const void* queue() {
-    static const void* q = [] {
-        metal::set_default_library_path(VELOTONE_KERNEL_LIBRARY);
-        static gpu_device_cache cache;
-        return cache.get_default_command_queue();
-    }();
-    return q;
-}
+const void* queue() { return bench::kernel_queue(); }
 
 std::shared_ptr<TextureHolder> frame_texture(bool filled) {
     static const std::vector<float> frame = bench::uhd_frame();
