@@ -40,16 +40,16 @@ void ProfileList<Item, Name, Group>::build_id_index() {
 
 namespace {
 
-// Reads as much of the list as the file holds, less its bad presets; the
-// index is built only when the whole list was read.
+// Reads as much of the list as the file's text holds, less its bad presets;
+// the index is built only when the whole list was read.
 template <class List>
-void read_profile_list(std::istream& in, List& list) {
+void read_profile_list(const std::string& file_text, List& list) {
     const auto drop_refused = [&] {
         const auto dropped = std::erase_if(list.profiles, [](const auto& item) { return item.refused; });
         if (dropped > 0) log("Tool profile list %s: %zu bad presets refused", List::tool_name, std::size_t(dropped));
     };
     try {
-        std::istringstream text = json_input(in);
+        std::istringstream text(with_readable_numbers(file_text));
         JsonInputArchive archive(text);
         archive(make_nvp(List::group, list));
         drop_refused();
@@ -85,9 +85,8 @@ ProfileRepository<T> load_profile_repository(const std::string& bundle_path) {
                 log("Tool profile %s has not been found", path.c_str());
                 continue;
             }
-            std::istringstream file(*text);
             List list;
-            read_profile_list(file, list);
+            read_profile_list(*text, list);
             repository.insert_or_assign(variant.id, std::move(list));
         } catch (const std::exception&) {
         }
