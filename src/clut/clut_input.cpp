@@ -71,12 +71,6 @@ Error CLutSquareInput::load_from_image(const std::vector<uint8_t>& bytes) {
     return sized(Error());
 }
 
-Error CLutSquareInput::load_from_image(const void* bytes, std::size_t length) {
-    if (!bytes && length) return Error(400, "No image data");
-    const auto* begin = static_cast<const uint8_t*>(bytes);
-    return load_from_image(std::vector<uint8_t>(begin, begin + length));
-}
-
 CLutCubeInput::CLutCubeInput(const void* command_queue) : CLutTextureInput(command_queue) {}
 
 Error CLutCubeInput::load_from_data(const std::vector<float>& pixels, std::size_t size) {

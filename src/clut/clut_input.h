@@ -47,8 +47,8 @@ public:
     Error load_from_data(const std::vector<float>& pixels, std::size_t width, std::size_t height,
                          std::size_t depth) override;
     Error load_from_data(const std::vector<float>& pixels, std::size_t width, std::size_t height) override;
+    // The pointer overload of TextureInput copies the bytes and comes here.
     Error load_from_image(const std::vector<uint8_t>& bytes) override;
-    Error load_from_image(const void* bytes, std::size_t length) override;
 
 private:
     // Keeps the load's result; on success sets the size from the width.

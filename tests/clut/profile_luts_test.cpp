@@ -178,6 +178,10 @@ TEST_F(ProfileLutsTest, APayloadThatIsNoSquareTableOfASaneLevelIsRefused) {
     EXPECT_EQ(square.load_from_image(testing::black_image(512, 1, ".tiff")).code(), 400);
     EXPECT_EQ(square.get_texture(), table);
     EXPECT_EQ(square.get_lut_size(), 4u);
+    // Bytes given by pointer meet the same check.
+    const std::vector<uint8_t> row = testing::black_image(512, 1);
+    EXPECT_EQ(square.load_from_image(row.data(), row.size()).code(), 400);
+    EXPECT_EQ(square.get_texture(), table);
 }
 
 TEST_F(ProfileLutsTest, FilmProfileReadsThePayloadsOfItsRecord) {
