@@ -161,6 +161,7 @@ TEST(ImageIo, AFailedWriteSaysWhyAndLeavesNoPartialFile) {
         EXPECT_EQ(write_picture(each.path, sample(), Depth::UInt8, false).message(),
                   "cannot write '" + each.path + "': " + each.why);
     }
+    EXPECT_FALSE(check_output_format("OUT.EXR")) << "an extension in capitals serves as well";
     {
         testing::FullDisk full;
         EXPECT_EQ(write_picture(kept, sample(), Depth::Float, true).message(),
