@@ -171,6 +171,10 @@ TEST_F(ProfileLutsTest, APayloadThatIsNoSquareTableOfASaneLevelIsRefused) {
         EXPECT_FALSE(square.load_from_image(testing::black_image(side, side))) << side;
         EXPECT_EQ(square.get_lut_size(), side == 8 ? 4u : 256u);
     }
+    FilmProfile film(queue, space, 1);
+    EXPECT_FALSE(film.load({testing::square_table_png(2, 0), testing::square_table_png(16, 1)}));
+    EXPECT_TRUE(holds_payload(film.get_clut(0), 2, 0));
+    EXPECT_EQ(film.get_clut(1)->get_lut_size(), 256u);
     // An image refused once decoded leaves the table it replaced.
     CLutSquareInput square(queue);
     ASSERT_FALSE(square.load_from_image(testing::black_image(8, 8, ".tiff")));
