@@ -131,10 +131,9 @@ void ImageEffect::sendMessage(Message::MessageTypeEnum type, const std::string& 
 
 bool ImageEffect::setPersistentMessage(Message::MessageTypeEnum type, const std::string& id,
                                        const std::string& message) const {
-    if (!Private::gMessageSuiteV2) return false;
-    Private::gMessageSuiteV2->setPersistentMessage(handle_, mapMessageTypeEnumToString(type), id.c_str(), "%s",
-                                                  message.c_str());
-    return true;
+    return Private::gMessageSuiteV2 &&
+           Private::gMessageSuiteV2->setPersistentMessage(handle_, mapMessageTypeEnumToString(type), id.c_str(), "%s",
+                                                         message.c_str()) == kOfxStatOK;
 }
 
 bool ImageEffect::hasPersistentMessages() { return Private::gMessageSuiteV2 != nullptr; }

@@ -100,7 +100,7 @@ public:
     void sendMessage(Message::MessageTypeEnum type, const std::string& id, const std::string& message) const;
     // A message that stays with the instance until it is cleared (an error,
     // a warning or a plain message), through version 2 of the message
-    // suite; false when the host has no such messages.
+    // suite; false when the host has no such messages or refuses this one.
     bool setPersistentMessage(Message::MessageTypeEnum type, const std::string& id, const std::string& message) const;
     void clearPersistentMessage() const;
     // Whether the host has persistent messages.
