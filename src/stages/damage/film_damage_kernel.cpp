@@ -25,9 +25,8 @@ void FilmDamageKernel::process() {
 
     std::shared_ptr<TextureHolder> current = source;
     const PatchRepository& repository = PatchRepository::instance();
-    const bool made_overlay = !overlay_;
-    if (made_overlay) overlay_ = mask_ ? mask_ : whole_picture_mask(get_command_queue());
-    const PatchKernelOptions options{record.amount_jitter, record.freeze, overlay_};
+    const PatchKernelOptions options{record.amount_jitter, record.freeze,
+                                     mask_ ? mask_ : whole_picture_mask(get_command_queue())};
     const float opacity = map_param_range(record.opacity);
     const float chromaticity = map_param_range(record.chromaticity);
     const float amount = map_param_range(record.total_amount);
@@ -46,7 +45,6 @@ void FilmDamageKernel::process() {
         current = get_destination();
         drawn = true;
     }
-    if (made_overlay) overlay_.reset();
     if (!drawn) PassKernel::process();
 }
 

@@ -35,7 +35,6 @@ public:
 private:
     State state_;
     std::shared_ptr<TextureHolder> mask_;
-    std::shared_ptr<TextureHolder> overlay_;
 };
 
 }  // namespace velotone
