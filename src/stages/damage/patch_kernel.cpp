@@ -18,17 +18,22 @@ namespace {
 
 constexpr int32_t max_patches_per_pass = 4;
 
-}  // namespace
-
-std::shared_ptr<TextureHolder> whole_picture_mask(const void* command_queue) {
+// A 1 x 1 RGBA float texture holding `rgba` (zeros when null).
+std::shared_ptr<TextureHolder> one_pixel(const void* command_queue, const char* label, const float* rgba) {
     TextureDesc desc;
     desc.width = desc.height = desc.depth = 1;
     desc.pixel_format = TextureDesc::PixelFormat::rgba32float;
     desc.type = TextureDesc::Type::i2D;
     desc.mem_flags = 1;
-    desc.label = "Film damage whole picture mask";
+    desc.label = label;
+    return desc.make(command_queue, rgba);
+}
+
+}  // namespace
+
+std::shared_ptr<TextureHolder> whole_picture_mask(const void* command_queue) {
     const float ones[4] = {1.0f, 1.0f, 1.0f, 1.0f};
-    return desc.make(command_queue, ones);
+    return one_pixel(command_queue, "Film damage whole picture mask", ones);
 }
 
 uint64_t patch_count(const states::PatchState& state, bool freeze) {
@@ -91,14 +96,8 @@ CommandEncoder::Size PatchNxKernel::bind(CommandEncoder& encoder) {
     for (int32_t i = 0; i < patch_count_; ++i) {
         const std::size_t k = std::size_t(first_index_ + i);
         const std::size_t slot = shared.patches.empty() ? 0 : k % shared.patches.size();
-        if (shared.patches.empty() && !shared.fallback) {
-            TextureDesc desc;
-            desc.width = desc.height = desc.depth = 1;
-            desc.pixel_format = TextureDesc::PixelFormat::rgba32float;
-            desc.type = TextureDesc::Type::i2D;
-            desc.mem_flags = 1;
-            shared.fallback = desc.make(get_command_queue());
-        }
+        if (shared.patches.empty() && !shared.fallback)
+            shared.fallback = one_pixel(get_command_queue(), "", nullptr);
         encoder.set(shared.patches.empty() ? shared.fallback : shared.patches[slot], 2 + 2 * i);
         const PatchPlacement placement = placement_for(slot);
         shared.placements.push_back(MemoryHolder::Make(get_command_queue(), &placement, sizeof placement, 1));
