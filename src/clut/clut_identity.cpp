@@ -1,7 +1,6 @@
 #include "clut/clut_identity.h"
 
 #include <cmath>
-#include <optional>
 
 #include "gpu/texture_holder.h"
 #include "states/math.h"
@@ -24,14 +23,13 @@ TextureDesc table_desc(std::size_t width, std::size_t height, std::size_t depth,
 }
 
 // Runs the identity kernel once over the whole texture: texture at 0, the
-// value transform (scale 1, offset 0) at 1, the 2D level at 2.
-void write_identity(const Function& function, const std::shared_ptr<TextureHolder>& texture,
-                    std::optional<uint32_t> level = std::nullopt) {
+// value transform (scale 1, offset 0) at 1. The kernel takes the table's
+// geometry from the texture.
+void write_identity(const Function& function, const std::shared_ptr<TextureHolder>& texture) {
     function.execute([&](CommandEncoder& encoder) {
         if (!texture) return CommandEncoder::Size{};
         encoder.set(texture, 0);
         encoder.set(math::float2{1.0f, 0.0f}, 1);
-        if (level) encoder.set(*level, 2);
         return CommandEncoder::Size{texture->get_width(), texture->get_height(), texture->get_depth()};
     });
 }
@@ -53,7 +51,7 @@ CLut2DIdentity::CLut2DIdentity(const void* command_queue, const Options& options
       level_(uint64_t(std::sqrt(float(options.lut_size)))) {
     const std::size_t side = level_ * level_ * level_;
     texture_ = table_desc(side, side, 1, options.pixel_format, TextureDesc::Type::i2D).make(command_queue);
-    write_identity(*this, texture_, uint32_t(level_));
+    write_identity(*this, texture_);
 }
 
 CLut2DIdentity::CLut2DIdentity(const void* command_queue, uint64_t lut_size, bool wait_until_completed,
