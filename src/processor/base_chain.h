@@ -45,6 +45,14 @@ inline bool camera_input(const State& s) {
     return s.input.space.type == StreamSpace::camera_type && s.input.camera.enabled;
 }
 
+// The camera stages are present with the input tool and its camera record.
+inline bool camera_present(const State& s) { return s.input.present && s.input.camera.present; }
+
+// The print paper's stages are present with the print tool and its paper.
+inline bool print_paper_present(const State& s) {
+    return s.print_options.present && s.print_options.print_media.present;
+}
+
 // The print stages run for the print and for the film breath.
 inline bool printing(const State& s) { return s.film_breath.enabled || s.print_options.enabled; }
 
@@ -55,7 +63,7 @@ inline constexpr std::tuple base_chain{
     // left out.
     StageRow<StreamTransform>{
         .name = "input transform",
-        .present = [](const State& s) { return s.input.present || s.input.camera.present; },
+        .present = has_source_space,
         .make = [](const StageMaker& m, const State& s) { return make_transform(m, s.input.space, into_working); },
         .enabled = [](const StreamTransform& t, const State& s) {
             return s.input.space_active && !transforms_bypassed(s) && !t.is_identity();
@@ -63,13 +71,13 @@ inline constexpr std::tuple base_chain{
     // Only with a camera.
     StageRow<SourceBoost>{
         .name = "source boost",
-        .present = [](const State& s) { return s.input.present && s.input.camera.present; },
+        .present = camera_present,
         .feed = takes_state,
         .enabled = [](const SourceBoost&, const State& s) { return s.input.enabled; }},
     // Outside camera input it is off and keeps the State it had.
     StageRow<CameraProfileKernel>{
         .name = "camera profile",
-        .present = [](const State& s) { return s.input.present && s.input.camera.present; },
+        .present = camera_present,
         .feed = takes_state,
         .fed_when = camera_input,
         .enabled = [](const CameraProfileKernel&, const State& s) { return camera_input(s); }},
@@ -160,14 +168,14 @@ inline constexpr std::tuple base_chain{
         .enabled = [](const FilmProfileKernel&, const State& s) { return s.film.enabled; }},
     StageRow<FilmPrintProfileKernel>{
         .name = "print profile",
-        .present = [](const State& s) { return s.print_options.present && s.print_options.print_media.present; },
+        .present = print_paper_present,
         .feed = takes_state,
         .enabled = [](const FilmPrintProfileKernel&, const State& s) {
             return s.print_options.print_media.profile.is_exist && s.print_options.enabled;
         }},
     StageRow<StreamTransform>{
         .name = "print log transform",
-        .present = [](const State& s) { return s.print_options.present && s.print_options.print_media.present; },
+        .present = print_paper_present,
         .make = [](const StageMaker& m, const State&) { return make_transform(m, print_log_space(), into_working); },
         .enabled = [](const StreamTransform&,
                       const State& s) { return s.print_options.cineon_print_space && s.print_options.enabled; }},
@@ -196,7 +204,7 @@ inline constexpr std::tuple base_chain{
         .enabled = [](const FilmSaturationKernel&, const State& s) { return printing(s); }},
     StageRow<StreamTransform>{
         .name = "output transform",
-        .present = [](const State& s) { return s.input.present || s.input.camera.present; },
+        .present = has_source_space,
         .make = [](const StageMaker& m, const State& s) { return make_transform(m, s.input.space, out_of_working); },
         .enabled = [](const StreamTransform& t, const State& s) {
             return s.output.space_active && !transforms_bypassed(s) && !t.is_identity();

@@ -22,8 +22,7 @@ inline bool monitoring(const State& s) {
 // runs, so that the zones are always measured in the working encoding, and
 // a transform that changes nothing (a Rec. 709 source) is left out.
 inline bool monitor_transforms_present(const State& s) {
-    return (s.output.false_colors.present || s.output.clipping_colors.present) &&
-           (s.input.present || s.input.camera.present);
+    return (s.output.false_colors.present || s.output.clipping_colors.present) && has_source_space(s);
 }
 inline bool monitor_transform_runs(const StreamTransform& t, const State& s) {
     return monitoring(s) && !t.is_identity();

@@ -41,6 +41,10 @@ inline std::shared_ptr<StreamTransform> make_transform(const StageMaker& maker, 
                                              maker.library);
 }
 
+// Whether the State has a source space, with which the chains hold their
+// colour-space transforms.
+inline bool has_source_space(const State& s) { return s.input.present || s.input.camera.present; }
+
 // A stage made from the State alone, with the chain's pictures.
 template <typename Stage>
 std::shared_ptr<Stage> made_from_state(const StageMaker& maker, const State& state) {
