@@ -106,10 +106,7 @@ VELOTONE_VECTOR_CLONES void halo_row(const float* __restrict w, const float* __r
         const uint32_t n = std::min(run, count - first);
         const float* wp = w + 4 * std::size_t(first);
         const float* gp = glow + 4 * std::size_t(first);
-        for (uint32_t x = 0; x < n; ++x) {
-            const float v = smoothstep(s.low, s.high, luminance(wp[4 * x], wp[4 * x + 1], wp[4 * x + 2]));
-            own[x] = emission_scale * ((v * v) * (v * v));
-        }
+        for (uint32_t x = 0; x < n; ++x) own[x] = emission_scale * highlight(wp + 4 * x, s.low, s.high);
         for (uint32_t x = 0; x < n; ++x) red[x] = scattered_in(gp[4 * x], chain_to_linear(wp[4 * x]) * own[x]);
         for (uint32_t x = 0; x < n; ++x)
             green[x] = green_share * scattered_in(gp[4 * x + 1], chain_to_linear(wp[4 * x + 1]) * own[x]);
