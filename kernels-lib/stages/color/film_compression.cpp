@@ -19,6 +19,11 @@ VELOTONE_COLOR_INLINE float roll_off(float x, const Knee& k) {
     return over > 0.0f ? rolled : x;
 }
 
+// std::fmin(a, b) as a select, so that the loop over it vectorises (the
+// library call stops it): the smaller value, b when they are equal; a NaN
+// gives the other value, and two NaNs give a.
+VELOTONE_COLOR_INLINE float minimum(float a, float b) { return a < b || b != b ? a : b; }
+
 // The knee comes by value: a copy the rows' stores cannot alias.
 VELOTONE_COLOR_INLINE void compress(const Planes& p, const Knee knee, float density) {
     float* __restrict r = p.r;
@@ -31,7 +36,7 @@ VELOTONE_COLOR_INLINE void compress(const Planes& p, const Knee knee, float dens
         const auto channel = [&](float v) VELOTONE_INLINE_LAMBDA {
             const float separate = roll_off(v, knee);
             // No channel beyond the rolled peak, also after rounding.
-            const float together = std::fmin(v * ratio, rolled_peak);
+            const float together = minimum(v * ratio, rolled_peak);
             return separate + density * (together - separate);
         };
         r[i] = channel(r[i]);
