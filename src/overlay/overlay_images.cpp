@@ -67,8 +67,7 @@ std::shared_ptr<TextureHolder> image_cache::get_texture(const void* command_queu
     for (const image_entry& entry : get_image_table()) {
         if (entry.size_index != size_index) continue;
         if (!entry.data) return nullptr;
-        return decode_bytes(command_queue, size_index, std::vector<uint8_t>(entry.data, entry.data + entry.length),
-                            space, &entry);
+        return decode_bytes(command_queue, size_index, entry.data, entry.length, space, &entry);
     }
     return nullptr;
 }
@@ -85,7 +84,7 @@ std::shared_ptr<TextureHolder> image_cache::get_texture_from_data(const void* co
                                                                   const uint8_t* bytes, std::size_t length,
                                                                   const StreamSpace& space) {
     if (!bytes) return nullptr;
-    return get_texture_from_buffer(command_queue, size_index, std::vector<uint8_t>(bytes, bytes + length), space);
+    return decode_bytes(command_queue, size_index, bytes, length, space, nullptr);
 }
 
 template <typename Load>
@@ -104,19 +103,19 @@ std::shared_ptr<TextureHolder> image_cache::find_or_decode(const Key& key, Load&
 std::shared_ptr<TextureHolder> image_cache::get_texture_from_buffer(const void* command_queue, int32_t size_index,
                                                                     const std::vector<uint8_t>& bytes,
                                                                     const StreamSpace& space) {
-    return decode_bytes(command_queue, size_index, bytes, space, nullptr);
+    return decode_bytes(command_queue, size_index, bytes.data(), bytes.size(), space, nullptr);
 }
 
 std::shared_ptr<TextureHolder> image_cache::decode_bytes(const void* command_queue, int32_t size_index,
-                                                         const std::vector<uint8_t>& bytes, const StreamSpace& space,
-                                                         const image_entry* entry) {
+                                                         const uint8_t* bytes, std::size_t length,
+                                                         const StreamSpace& space, const image_entry* entry) {
     const std::lock_guard lock(mutex_);
     const Key key = key_for(command_queue, size_index, space);
     const int key_code = int(KeyHash{}(key));
     try {
         return find_or_decode(key, [&](TextureInput& input, Placement& placement, Levels& levels) {
-            if (bytes.empty()) return false;
-            Error error = load_upright(input, bytes);
+            if (!length) return false;
+            Error error = load_upright(input, std::vector<uint8_t>(bytes, bytes + length));
             const std::optional<Placement> placed = error ? std::nullopt : place(*input.get_texture(), entry);
             if (!error && !placed) error = Error(400, "the picture's part does not fit in its picture");
             if (error)

@@ -150,10 +150,10 @@ private:
     // when it succeeds); call with the mutex held.
     template <typename Load>
     std::shared_ptr<TextureHolder> find_or_decode(const Key& key, Load&& load);
-    // The cached decode of encoded bytes, placed by `entry` when it is given
-    // and whole otherwise.
-    std::shared_ptr<TextureHolder> decode_bytes(const void* command_queue, int32_t size_index,
-                                                const std::vector<uint8_t>& bytes, const StreamSpace& space,
+    // The cached decode of `length` encoded bytes, placed by `entry` when it
+    // is given and whole otherwise; the bytes are read only on a miss.
+    std::shared_ptr<TextureHolder> decode_bytes(const void* command_queue, int32_t size_index, const uint8_t* bytes,
+                                                std::size_t length, const StreamSpace& space,
                                                 const image_entry* entry);
 
     struct Fitted {
