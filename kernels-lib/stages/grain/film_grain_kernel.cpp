@@ -158,6 +158,45 @@ int64_t footprint_weights(const Footprint& f, uint32_t i, float* weight) {
     return first;
 }
 
+// The footprints of a row's pixels along x: each pixel's taps weights and
+// the offset (in floats) of its first texel into the column of grain
+// texels from span_begin on, span texels long.
+struct ColumnTaps {
+    uint32_t frame_width = 0, grain_width = 0, count = 0;
+    double enlargement = 0.0;
+    Footprint footprint;
+    std::vector<float> weight;
+    std::vector<uint32_t> texel;
+    int64_t span_begin = 0;
+    uint32_t span = 0;
+};
+
+// The column taps of the first `count` pixels of a frame row, kept per
+// thread for the last sizes and enlargement asked, so that the bands of one
+// dispatch compute them once per thread.
+const ColumnTaps& column_taps(uint32_t frame_width, uint32_t grain_width, double enlargement, uint32_t count) {
+    thread_local ColumnTaps taps;
+    if (taps.count == count && taps.frame_width == frame_width && taps.grain_width == grain_width &&
+        taps.enlargement == enlargement)
+        return taps;
+    taps.count = 0;
+    const Footprint f = footprint(frame_width, grain_width, enlargement);
+    taps.weight.resize(std::size_t(count) * f.taps);
+    taps.texel.resize(count);
+    std::vector<int64_t> firsts(count);
+    for (uint32_t x = 0; x < count; ++x)
+        firsts[x] = footprint_weights(f, x, taps.weight.data() + std::size_t(x) * f.taps);
+    taps.span_begin = firsts[0];
+    taps.span = uint32_t(firsts[count - 1] + f.taps - taps.span_begin);
+    for (uint32_t x = 0; x < count; ++x) taps.texel[x] = uint32_t(4 * (firsts[x] - taps.span_begin));
+    taps.footprint = f;
+    taps.frame_width = frame_width;
+    taps.grain_width = grain_width;
+    taps.enlargement = enlargement;
+    taps.count = count;
+    return taps;
+}
+
 // Grain texels of one grain row loaded at a time.
 constexpr uint32_t span_piece = 256;
 
@@ -241,22 +280,11 @@ void resampler_rows(const Arguments& a, uint32_t begin, uint32_t end) {
     const uint32_t width = columns(a, dst);
     if (width == 0) return;
 
-    const Footprint fx = footprint(dst.width, std::max(grain.width, 1u), enlargement);
+    const ColumnTaps& across = column_taps(dst.width, std::max(grain.width, 1u), enlargement, width);
     const Footprint fy = footprint(dst.height, std::max(grain.height, 1u), enlargement);
-    // Along the row: each pixel's weights and the offset of its first texel
-    // into the column of texels from span_begin to span_end.
-    float* column_weight = thread_scratch(0, std::size_t(width) * fx.taps);
     float* row_weight = thread_scratch(1, fy.taps);
-    thread_local std::vector<int64_t> firsts;
-    thread_local std::vector<uint32_t> texels;
-    if (firsts.size() < width) {
-        firsts.resize(width);
-        texels.resize(width);
-    }
-    for (uint32_t x = 0; x < width; ++x) firsts[x] = footprint_weights(fx, x, column_weight + std::size_t(x) * fx.taps);
-    const int64_t span_begin = firsts[0], span_end = firsts[width - 1] + fx.taps;
-    for (uint32_t x = 0; x < width; ++x) texels[x] = uint32_t(4 * (firsts[x] - span_begin));
-    const uint32_t span = uint32_t(span_end - span_begin);
+    const int64_t span_begin = across.span_begin;
+    const uint32_t span = across.span;
     float* column = thread_scratch(2, 4 * std::size_t(span));
     float* texel_row = thread_scratch(3, 4 * std::size_t(span_piece));
     float* grain_row = thread_scratch(4, 4 * std::size_t(width));
@@ -292,7 +320,8 @@ void resampler_rows(const Arguments& a, uint32_t begin, uint32_t end) {
         tone_row(tone, in, mask_row, mask_constant, weight, width);
         const bool direct = dst.format == PixelFormat::rgba32float;
         float* d = direct ? row_pointer<float>(dst, y, z) : out;
-        resample_row<eight_bit>(column, texels.data(), column_weight, fx.taps, grain_row, width);
+        resample_row<eight_bit>(column, across.texel.data(), across.weight.data(), across.footprint.taps, grain_row,
+                                width);
         add_weighted_grain(in, grain_row, weight, d, width);
         if (!direct) store_row(dst, y, z, d, width);
     });
