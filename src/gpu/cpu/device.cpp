@@ -25,29 +25,24 @@ std::vector<Device*> Device::all() { return {&system_default()}; }
 
 std::shared_ptr<Texture> Device::new_texture(const TextureDescriptor& descriptor, bool zero) {
     if (descriptor.width == 0 || descriptor.height == 0 || descriptor.depth == 0) return nullptr;
-    if (texture_fault_.load(std::memory_order_relaxed) && ++textures_made_ == texture_fault_.load()) return nullptr;
+    if (texture_fault_.hits()) return nullptr;
     auto storage = Storage::allocate(texture_bytes(descriptor), zero);
     if (!storage) return nullptr;
     return std::make_shared<Texture>(this, descriptor, std::move(storage));
 }
 
 std::shared_ptr<CommandQueue> Device::new_command_queue() {
-    if (queue_fault_.load(std::memory_order_relaxed) && ++queues_made_ == queue_fault_.load()) return nullptr;
+    if (queue_fault_.hits()) return nullptr;
     return std::make_shared<CommandQueue>(this);
 }
 
 void Device::plan_faults(uint64_t texture_fault, uint64_t dispatch_fault, uint64_t queue_fault) {
-    textures_made_ = 0;
-    dispatches_run_ = 0;
-    queues_made_ = 0;
-    texture_fault_ = texture_fault;
-    dispatch_fault_ = dispatch_fault;
-    queue_fault_ = queue_fault;
+    texture_fault_.plan(texture_fault);
+    dispatch_fault_.plan(dispatch_fault);
+    queue_fault_.plan(queue_fault);
 }
 
-bool Device::dispatch_fails() {
-    return dispatch_fault_.load(std::memory_order_relaxed) && ++dispatches_run_ == dispatch_fault_.load();
-}
+bool Device::dispatch_fails() { return dispatch_fault_.hits(); }
 
 std::shared_ptr<Buffer> Device::new_buffer(std::size_t length, StorageMode storage_mode, bool zero) {
     if (length == 0) return nullptr;

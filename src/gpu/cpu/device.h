@@ -58,14 +58,27 @@ public:
     bool dispatch_fails();
 
 private:
+    // One planned fault: the nth event counted from plan() on fails; 0
+    // plans none.
+    class PlannedFault {
+    public:
+        void plan(uint64_t nth) {
+            seen_ = 0;
+            nth_ = nth;
+        }
+        // Counts an event: true when it is the planned failure.
+        bool hits() { return nth_.load(std::memory_order_relaxed) && ++seen_ == nth_.load(); }
+
+    private:
+        std::atomic<uint64_t> nth_{0};
+        std::atomic<uint64_t> seen_{0};
+    };
+
     uint64_t registry_id_;
     std::string name_;
-    std::atomic<uint64_t> texture_fault_{0};
-    std::atomic<uint64_t> textures_made_{0};
-    std::atomic<uint64_t> dispatch_fault_{0};
-    std::atomic<uint64_t> dispatches_run_{0};
-    std::atomic<uint64_t> queue_fault_{0};
-    std::atomic<uint64_t> queues_made_{0};
+    PlannedFault texture_fault_;
+    PlannedFault dispatch_fault_;
+    PlannedFault queue_fault_;
 };
 
 // The queue behind a native queue handle of the upper layers.
