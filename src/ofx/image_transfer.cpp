@@ -256,6 +256,10 @@ HostRows checked_image_rows(const ImageHolder& image, bool device_buffer) {
 
 }  // namespace
 
+TextureDesc upload_texture_desc(std::size_t width, std::size_t height, bool half_float) {
+    return texture_desc(width, height, upload_format(half_float));
+}
+
 HostRows HostRows::packed(void* data, std::size_t width, std::size_t height, bool device_buffer) {
     return HostRows{data, width, height, std::ptrdiff_t(width * 16), OFX::eBitDepthFloat, device_buffer};
 }

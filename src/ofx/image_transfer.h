@@ -55,6 +55,10 @@ struct RowWindow {
     std::size_t x1 = 0, y1 = 0, x2 = 0, y2 = 0;
 };
 
+// The description of the texture that an upload of a width x height
+// picture makes: rgba32float, or rgba16float with `half_float`.
+TextureDesc upload_texture_desc(std::size_t width, std::size_t height, bool half_float);
+
 // Upload of tightly packed float RGBA pixels into an rgba32float texture
 // (rgba16float with `half_float`).
 class Rgba2Texture : public Function {

@@ -125,12 +125,9 @@ void Processor::make_source_texture() {
     // As the OpenFX standard has it: a source that cannot be fetched is
     // black and transparent. New textures read as zeros.
     log("Processing: no source image, rendering from black");
-    TextureDesc desc;
-    desc.width = std::size_t(destination_.get_width());
-    desc.height = std::size_t(destination_.get_height());
-    desc.pixel_format =
-        state_.input.precision_half ? TextureDesc::PixelFormat::rgba16float : TextureDesc::PixelFormat::rgba32float;
-    source_texture_ = desc.make(command_queue_);
+    const TextureDesc black = upload_texture_desc(std::size_t(destination_.get_width()),
+                                                  std::size_t(destination_.get_height()), state_.input.precision_half);
+    source_texture_ = black.make(command_queue_);
 }
 
 void Processor::processImagesMetal() {
