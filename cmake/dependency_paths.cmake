@@ -1,8 +1,9 @@
-# Writes into OUTPUT, one a line, the include folders and library files
-# outside the source and build trees that the configured targets compile and
-# link with, read from CMake's file API reply (codemodel-v2) in the build
-# folder.
-#   cmake -DBUILD=<build folder> -DSOURCE=<source folder> -DOUTPUT=<file> -P cmake/dependency_paths.cmake
+# Writes into OUTPUT, one a line, the absolute paths of the include folders
+# and library files that the configured targets compile and link with, read
+# from CMake's file API reply (codemodel-v2) in the build folder.
+# scripts/check-deps drops those that do not exist or lie in the source or
+# build tree, as it does for the cache's paths.
+#   cmake -DBUILD=<build folder> -DOUTPUT=<file> -P cmake/dependency_paths.cmake
 cmake_minimum_required(VERSION 3.25)
 
 file(GLOB indexes "${BUILD}/.cmake/api/v1/reply/index-*.json")
@@ -29,15 +30,10 @@ endif()
 file(READ "${reply}/${codemodel}" model)
 
 set(paths "")
-# Adds `path` when it is absolute, exists and lies outside both trees.
+# Adds `path` when it is absolute.
 macro(consider path)
-  if(IS_ABSOLUTE "${path}" AND EXISTS "${path}")
-    file(REAL_PATH "${path}" real)
-    string(FIND "${real}/" "${SOURCE}/" in_source)
-    string(FIND "${real}/" "${BUILD}/" in_build)
-    if(NOT in_source EQUAL 0 AND NOT in_build EQUAL 0)
-      list(APPEND paths "${path}")
-    endif()
+  if(IS_ABSOLUTE "${path}")
+    list(APPEND paths "${path}")
   endif()
 endmacro()
 
