@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -81,8 +82,9 @@ struct RowsUpload : Rgba2Texture {
 };
 
 struct RowsDownload : RgbaFromTexture {
-    RowsDownload(const void* queue, const HostRows& rows, const std::shared_ptr<TextureHolder>& texture, bool half)
-        : RgbaFromTexture(queue, rows, texture, half, "kernel_texture_to_buffer", false, "") {}
+    RowsDownload(const void* queue, const HostRows& rows, const std::shared_ptr<TextureHolder>& texture, bool half,
+                 std::optional<RowWindow> window = std::nullopt)
+        : RgbaFromTexture(queue, rows, texture, half, "kernel_texture_to_buffer", false, "", window) {}
 };
 
 float half_tolerance(const Image& image) {
@@ -158,6 +160,47 @@ TEST(ImageTransfer, BottomUpRowsOfManyBandsGoThereAndBack) {
             HostPicture out(width, height, pitch);
             RowsDownload(queue, out.rows(), upload.get_texture(), half);
             EXPECT_TRUE(images_near(source, out.pixels(), tolerance));
+            EXPECT_TRUE(out.padding_untouched());
+        }
+    }
+}
+
+// A download limited to a window writes the window's pixels and nothing
+// else, in every layout (rows in place, padded, stored the other way, a
+// device buffer); a window reaching past the picture is cut to it.
+TEST(ImageTransfer, ADownloadWithAWindowWritesOnlyThatWindow) {
+    GpuQueue queue;
+    const std::size_t width = 13, height = 40, packed = width * 16;
+    const Image source = Image::pattern(width, height);
+    const struct {
+        std::ptrdiff_t pitch;
+        bool device;
+    } layouts[] = {
+        {std::ptrdiff_t(packed), false},      {std::ptrdiff_t(packed + 48), false}, {-std::ptrdiff_t(packed), false},
+        {-std::ptrdiff_t(packed + 32), false}, {std::ptrdiff_t(packed), true},       {std::ptrdiff_t(packed + 80), true},
+    };
+    const RowWindow windows[] = {{3, 5, 9, 31}, {0, 17, 20, 60}};
+    const std::vector<std::byte> untouched(16, sentinel);
+    HostPicture in(width, height, std::ptrdiff_t(packed));
+    in.fill(source);
+    RowsUpload upload(queue, false);
+    upload.upload(in.rows());
+    for (const auto& layout : layouts) {
+        for (const RowWindow& window : windows) {
+            SCOPED_TRACE("pitch " + std::to_string(layout.pitch) + (layout.device ? ", device buffer" : "") +
+                         ", window from " + std::to_string(window.x1) + ", " + std::to_string(window.y1));
+            HostPicture out(width, height, layout.pitch);
+            RowsDownload(queue, out.rows(layout.device), upload.get_texture(), false, window);
+            int wrong = 0;
+            for (std::size_t y = 0; y < height; ++y) {
+                for (std::size_t x = 0; x < width; ++x) {
+                    const bool inside = x >= window.x1 && x < window.x2 && y >= window.y1 && y < window.y2;
+                    const void* expected = inside ? static_cast<const void*>(&source.pixels[(y * width + x) * 4])
+                                                  : static_cast<const void*>(untouched.data());
+                    wrong += std::memcmp(out.row(y) + x * 16, expected, 16) != 0;
+                }
+            }
+            EXPECT_EQ(wrong, 0);
             EXPECT_TRUE(out.padding_untouched());
         }
     }
