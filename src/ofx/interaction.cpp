@@ -107,8 +107,8 @@ void Interaction::note_stock_looks(const std::vector<StockLook>& looks) {
     if (!notices.persistent) return;
     if (notices.persistent->empty()) {
         clearPersistentMessage();
-    } else {
-        setPersistentMessage(OFX::Message::eMessageWarning, message_id, *notices.persistent);
+    } else if (!setPersistentMessage(OFX::Message::eMessageWarning, message_id, *notices.persistent)) {
+        stock_warnings_.persistent_refused();
     }
 }
 

@@ -31,12 +31,17 @@ public:
     // stock and are passed over.
     Notices update(const std::vector<StockLook>& looks);
 
+    // The host refused the last persistent text: the next render offers it
+    // again.
+    void persistent_refused() { persistent_.reset(); }
+
     // The text that warns of one stock.
     static std::string warning_text(const StockLook& look);
 
 private:
     std::set<std::pair<StockLook::Kind, std::string>> warned_;
-    std::string persistent_;
+    // The persistent text the host holds; none when it refused the last.
+    std::optional<std::string> persistent_ = std::string();
 };
 
 }  // namespace velotone::ofx

@@ -45,5 +45,17 @@ TEST(StockWarnings, EachStockOnceUntilItLoadsAgain) {
     }
 }
 
+// A persistent warning the host refused is offered again by the next render,
+// and only until the host takes it.
+TEST(StockWarnings, APersistentWarningTheHostRefusedIsOfferedAgain) {
+    StockWarnings warnings;
+    EXPECT_EQ(warnings.update({film("vision", false)}).persistent, vision);
+    warnings.persistent_refused();
+    const StockWarnings::Notices again = warnings.update({film("vision", false)});
+    EXPECT_EQ(again.persistent, vision);
+    EXPECT_EQ(again.first_warnings, Texts{});
+    EXPECT_EQ(warnings.update({film("vision", false)}).persistent, std::nullopt);
+}
+
 }  // namespace
 }  // namespace velotone::ofx
