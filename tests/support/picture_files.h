@@ -13,8 +13,8 @@ namespace velotone::testing {
 
 // A little-endian TIFF whose first directory is copied to the end of the
 // file with an ImageWidth and an ImageLength entry (LONG) of the given size
-// in front of its own ones: the tags are each given twice, the new size
-// first.
+// each in front of its own one, in tag order: the tags are each given
+// twice, the new size first.
 inline std::vector<uint8_t> tiff_with_size_given_first(std::vector<uint8_t> tiff, uint32_t width, uint32_t height) {
     const auto read = [&](std::size_t at, int size) {
         uint32_t value = 0;
@@ -28,14 +28,17 @@ inline std::vector<uint8_t> tiff_with_size_given_first(std::vector<uint8_t> tiff
     const std::size_t old_directory = read(4, 4);
     const uint32_t count = read(old_directory, 2);
     put(count + 2, 2);
-    for (const auto& [tag, value] : {std::pair{256u, width}, std::pair{257u, height}}) {
-        put(tag, 2);
-        put(4, 2);
-        put(1, 4);
-        put(value, 4);
+    for (uint32_t i = 0; i < count; ++i) {
+        const std::size_t entry = old_directory + 2 + 12 * i;
+        const uint32_t tag = read(entry, 2);
+        if (tag == 256 || tag == 257) {
+            put(tag, 2);
+            put(4, 2);
+            put(1, 4);
+            put(tag == 256 ? width : height, 4);
+        }
+        directory.insert(directory.end(), tiff.begin() + std::ptrdiff_t(entry), tiff.begin() + std::ptrdiff_t(entry + 12));
     }
-    const auto first_entry = tiff.begin() + std::ptrdiff_t(old_directory + 2);
-    directory.insert(directory.end(), first_entry, first_entry + std::ptrdiff_t(12 * count));
     put(0, 4);
     const auto at = uint32_t(tiff.size() + tiff.size() % 2);
     tiff.resize(at);
