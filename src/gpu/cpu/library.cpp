@@ -6,7 +6,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <mutex>
@@ -94,10 +93,8 @@ bool still_names(const std::string& path, const FileIdentity& identity) {
 }  // namespace
 
 bool trust_kernel_library(std::string_view digest) {
-    std::string text(digest);
-    std::ranges::transform(text, text.begin(), [](unsigned char c) { return char(std::tolower(c)); });
     std::lock_guard lock(trust().mutex);
-    trust().digests.push_back(std::move(text));
+    trust().digests.emplace_back(digest);
     return true;
 }
 

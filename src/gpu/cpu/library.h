@@ -11,8 +11,8 @@ namespace velotone::cpu {
 
 class Function;
 
-// Makes the kernel library whose SHA-256 is `digest` (64 hexadecimal
-// digits) one that Library::open loads. The build records the digest of
+// Makes the kernel library whose SHA-256 is `digest` (64 lower-case
+// hexadecimal digits) one that Library::open loads. The build records the digest of
 // each kernel library it makes in every binary that loads it, which calls
 // this while it starts; returns true, for that static to hold.
 bool trust_kernel_library(std::string_view digest);
