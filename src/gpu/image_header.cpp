@@ -338,7 +338,8 @@ Expected<ImageHeader> read_image_header(const ImageBytesReader& read, uint64_t l
 Expected<ImageHeader> read_image_header(std::span<const uint8_t> bytes) {
     const ImageBytesReader read = [bytes](uint64_t offset, std::size_t size, uint8_t* into) {
         if (offset > bytes.size() || size > bytes.size() - offset) return false;
-        std::memcpy(into, bytes.data() + offset, size);
+        // No bytes of an empty picture, whose data may be null.
+        if (size > 0) std::memcpy(into, bytes.data() + offset, size);
         return true;
     };
     return read_image_header(read, bytes.size());

@@ -98,6 +98,11 @@ TEST(ImageHeader, EveryCutAndUnknownPictureIsAnError) {
             }
         }
     }
+    // No bytes at all, not even an address (an empty payload).
+    const auto nothing = read_image_header(std::span<const uint8_t>());
+    ASSERT_FALSE(nothing);
+    EXPECT_EQ(nothing.error().message(), "it is not a PNG, TIFF, JPEG or OpenEXR picture");
+
     const std::vector<uint8_t> jpeg = encoded(".jpg", colour);
     const auto cut = read_image_header(std::span(jpeg.data(), jpeg.size() - 3));
     ASSERT_FALSE(cut);
