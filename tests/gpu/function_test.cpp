@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <sys/stat.h>
 
 #include "gpu/cpu/device.h"
 #include "gpu/metal/pipeline.h"
@@ -87,6 +88,17 @@ TEST(Function, ReportsLibraryAndKernelFailuresWithTheirTexts) {
             EXPECT_EQ(std::string(e.what()).rfind(c.expected_start, 0), 0u) << e.what();
         }
     }
+    // A FIFO in the library's place is refused at once, not waited on.
+    const std::string fifo = dir.file("pipe.metallib");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    EXPECT_TRUE(testing::finishes_within(10, [&] {
+        try {
+            Function(queue, "kernel_never_cached", false, fifo);
+        } catch (const std::runtime_error& e) {
+            return std::string(e.what()).ends_with(": The file could not be opened: it is no regular file");
+        }
+        return false;
+    }));
 }
 
 // Whether the library at `path` is refused before it is loaded, as a
