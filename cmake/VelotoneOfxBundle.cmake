@@ -7,7 +7,8 @@
 # OfxGetNumberOfPlugins and OfxGetPlugin. <dir> defaults to
 # ${CMAKE_BINARY_DIR}/bundles. Each RESOURCES item is copied into
 # Contents/Resources/ after every build: a file by its name, a directory as a
-# folder of its name, a target as its built file (and the bundle depends on it).
+# folder of its name, a target as its built file (and the bundle depends on it;
+# a kernel library's recorded digest is linked into the plug-in binary).
 # The bundle's folder is stored in the global property
 # VELOTONE_BUNDLE_DIR_<target> and in the target property VELOTONE_BUNDLE_DIR.
 function(velotone_ofx_bundle target)
@@ -50,6 +51,12 @@ function(velotone_ofx_bundle target)
   foreach(resource IN LISTS ARG_RESOURCES)
     get_filename_component(resource_path ${resource} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
     if(TARGET ${resource})
+      # A kernel library's digest is part of the plug-in binary, which
+      # checks the library against it before loading it.
+      get_target_property(digest ${resource} VELOTONE_KERNEL_DIGEST)
+      if(digest)
+        target_sources(${target} PRIVATE $<TARGET_OBJECTS:${digest}>)
+      endif()
       # A step of its own that runs in every build, so a rebuilt resource
       # (the kernel library) reaches the bundle even when the plug-in itself
       # is not linked again.

@@ -1,10 +1,14 @@
 // The source picture made fit for the chain: every channel that is not a
-// finite number (the host's NaN and infinities) becomes 0, so that no
-// neighbourhood stage spreads it to the pixels around.
+// finite number (the host's NaN and infinities) becomes one, so that no
+// neighbourhood stage spreads it to the pixels around: an infinity the
+// largest value of its sign that the texture's precision holds (a blown
+// highlight stays the brightest value, not a black dot), NaN 0.
+#include <cfloat>
 #include <cstdint>
 #include <cstring>
 
 #include "gpu/cpu/kernel_abi.h"
+#include "support/finite_value.h"
 #include "support/grid_rows.h"
 #include "support/rows.h"
 #include "support/scratch.h"
@@ -25,11 +29,14 @@ bool any_not_finite(const float* values, std::size_t n) {
     return found != 0;
 }
 
-// texture(x, y)[c] = isfinite(v) ? v : 0, in place; rows that hold only
-// finite values are read and left as they are.
+// texture(x, y)[c] = finite_value(v, largest), in place: +inf largest,
+// -inf -largest, NaN 0, with largest = 65504 for half floats and FLT_MAX
+// for floats; rows that hold only finite values are read and left as they
+// are.
 // 0 texture (read and written).
 void finite_source_rows(const Arguments& a, uint32_t begin, uint32_t end) {
     const TextureView& texture = a.texture(0);
+    const float largest = texture.format == PixelFormat::rgba16float ? 65504.0f : FLT_MAX;
     const uint32_t width = columns(a, texture);
     const std::size_t n = 4 * std::size_t(width);
     float* scratch = thread_scratch(0, n);
@@ -37,7 +44,7 @@ void finite_source_rows(const Arguments& a, uint32_t begin, uint32_t end) {
         const float* row = float_row(texture, y, z, scratch, width);
         if (!any_not_finite(row, n)) return;
         if (row != scratch) std::memcpy(scratch, row, n * 4);
-        for (std::size_t i = 0; i < n; ++i) scratch[i] = std::isfinite(scratch[i]) ? scratch[i] : 0.0f;
+        for (std::size_t i = 0; i < n; ++i) scratch[i] = finite_value(scratch[i], largest);
         store_row(texture, y, z, scratch, width);
     });
 }

@@ -15,12 +15,14 @@ FileStamp stamp_of(const struct stat& info) {
 
 }  // namespace
 
-std::optional<std::string> read_regular_file(const std::string& path, FileStamp* stamp) {
+std::optional<std::string> read_regular_file(const std::string& path, FileStamp* stamp, uint64_t largest) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return std::nullopt;
     struct stat info {};
     std::optional<std::string> result;
-    if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
+    const bool regular = fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+    if (regular && stamp) *stamp = stamp_of(info);
+    if (regular && uint64_t(info.st_size) <= largest) {
         std::string bytes(std::size_t(info.st_size), '\0');
         std::size_t filled = 0;
         while (filled < bytes.size()) {
@@ -29,10 +31,7 @@ std::optional<std::string> read_regular_file(const std::string& path, FileStamp*
             if (got <= 0) break;
             filled += std::size_t(got);
         }
-        if (filled == bytes.size()) {
-            result = std::move(bytes);
-            if (stamp) *stamp = stamp_of(info);
-        }
+        if (filled == bytes.size()) result = std::move(bytes);
     }
     ::close(fd);
     return result;

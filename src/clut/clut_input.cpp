@@ -57,18 +57,13 @@ Error CLutSquareInput::load_from_data(const std::vector<float>& pixels, std::siz
 }
 
 Error CLutSquareInput::load_from_image(const std::vector<uint8_t>& bytes) {
-    if (const auto declared = read_image_header(bytes); declared && !is_square_table(declared->width, declared->height))
-        return no_square_table(declared->width, declared->height);
-    // Bytes whose header does not read are measured once decoded; a refused
-    // image leaves the table as it was.
-    const std::shared_ptr<TextureHolder> previous = get_texture();
-    if (const Error error = TextureInput::load_from_image(bytes)) return error;
-    const std::size_t width = get_texture()->get_width(), height = get_texture()->get_height();
-    if (!is_square_table(width, height)) {
-        get_texture() = previous;
-        return no_square_table(width, height);
-    }
-    return sized(Error());
+    // The size is known before any pixel is decoded: bytes whose header
+    // does not read are refused as they stand.
+    const auto declared = read_image_header(bytes);
+    if (!declared)
+        return Error(400, error_message_format("The table image cannot be read: %s", declared.error().message().c_str()));
+    if (!is_square_table(declared->width, declared->height)) return no_square_table(declared->width, declared->height);
+    return sized(TextureInput::load_from_image(bytes));
 }
 
 CLutCubeInput::CLutCubeInput(const void* command_queue) : CLutTextureInput(command_queue) {}

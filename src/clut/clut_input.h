@@ -29,9 +29,9 @@ protected:
 //
 // An encoded image must be a square table of a level from min_square_level
 // to max_square_level: level^3 pixels a side (8 to 4096), level^2 entries
-// per axis (4 to 256). Any other image is refused with error 400: PNG, TIFF,
-// JPEG and OpenEXR by the size their header declares before anything is
-// decoded, bytes whose header does not read once decoded.
+// per axis (4 to 256). Any other image is refused with error 400 by the
+// size its header declares, before anything is decoded; so are bytes whose
+// header does not read. A refused image leaves the table as it was.
 class CLutSquareInput : public CLutTextureInput {
 public:
     static constexpr std::size_t min_square_level = 2;

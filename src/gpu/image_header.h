@@ -34,13 +34,23 @@ struct ImageHeader {
     uint64_t height = 0;
 };
 
+// The most scans a JPEG picture may hold. Encoders write one per component
+// at most for a sequential picture and a dozen or two for a progressive one;
+// the decoder works through the whole picture for every scan, however
+// little each holds.
+constexpr uint64_t max_jpeg_scans = 256;
+
 // The format and pixel size that the header of an encoded picture of
-// `length` bytes declares: PNG (its IHDR chunk), TIFF and BigTIFF (the
-// first directory's ImageWidth and ImageLength), JPEG (the frame header;
-// the data must also reach the end-of-image marker after the first scan, as
-// a copy cut short does not) and OpenEXR (the first part's dataWindow).
-// The size is as declared, 0 included. Error 400 says what is wrong: no such
-// format, a header cut short or without a size, or a JPEG cut short.
+// `length` bytes declares, read by the rules its decoder reads it by: PNG
+// (its IHDR chunk), TIFF and BigTIFF (the first directory's ImageWidth and
+// ImageLength, the first entry of a tag given twice), JPEG (the one frame
+// header; the scans must also be whole, at most max_jpeg_scans of them, and
+// reach the end-of-image marker, as a copy cut short does not) and OpenEXR
+// (the first part's dataWindow, the last one given; its channels must
+// include one of colour: R, G, B or Y). The size is as declared, 0
+// included. Error 400 says what is wrong: no such format, a header cut
+// short, without a size or damaged, a JPEG cut short or of too many scans,
+// an OpenEXR picture without colour.
 Expected<ImageHeader> read_image_header(const ImageBytesReader& read, uint64_t length);
 // The same for a picture held in memory.
 Expected<ImageHeader> read_image_header(std::span<const uint8_t> bytes);

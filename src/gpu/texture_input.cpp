@@ -1,11 +1,14 @@
 #include "gpu/texture_input.h"
 
 #include <iterator>
+#include <optional>
+#include <string>
 #include <opencv2/core.hpp>
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
 #include "gpu/image_header.h"
+#include "gpu/metal/context.h"
 #include "gpu/texture_holder.h"
 
 namespace velotone {
@@ -54,15 +57,37 @@ double opaque_value(int depth) {
 
 // The formats the system's images come in: PNG, TIFF and JPEG. No other
 // decoder of the image library is given the bytes (see ImageFormat).
-bool known_image_format(const std::vector<uint8_t>& bytes) {
-    const ImageFormat format = image_format_of(bytes);
+bool known_image_format(ImageFormat format) {
     return format == ImageFormat::png || format == ImageFormat::tiff || format == ImageFormat::jpeg;
+}
+
+// The largest width and height of a picture the queue's device takes (the
+// device's limit when there is no queue).
+std::size_t largest_extent(const void* command_queue) {
+    return metal::Context(command_queue).get_texture_size_limit(TextureDesc::Type::i2D).width;
+}
+
+std::string size_text(uint64_t width, uint64_t height) { return std::to_string(width) + " x " + std::to_string(height); }
+
+// Why the picture's header refuses it, or nothing: the header must read,
+// in one of the known formats, and declare a size the device takes, so
+// that no picture is decoded before its size is known.
+std::optional<Error> refused_header(const std::vector<uint8_t>& bytes, std::size_t largest_extent, ImageHeader& header) {
+    if (!known_image_format(image_format_of(bytes))) return Error(400, "The image data could not be decoded");
+    const auto declared = read_image_header(bytes);
+    if (!declared) return Error(400, "The image data could not be decoded: " + declared.error().message());
+    header = *declared;
+    if (header.width == 0 || header.height == 0 || header.width > largest_extent || header.height > largest_extent)
+        return Error(400, "The image of " + size_text(header.width, header.height) + " pixels is not one the device takes (" +
+                              size_text(1, 1) + " to " + size_text(largest_extent, largest_extent) + ")");
+    return std::nullopt;
 }
 
 // Decodes and brings the image to four channels of the target element type:
 // depth first (the colour conversion does not take every depth), then the
-// channel order, then an opaque alpha for images that had none.
-Converted convert_image(const std::vector<uint8_t>& bytes, TextureDesc::PixelFormat format) {
+// channel order, then an opaque alpha for images that had none (the image
+// library gives grey and alpha of a PNG as four channels).
+Converted convert_image(const std::vector<uint8_t>& bytes, TextureDesc::PixelFormat format, std::size_t largest_extent) {
 #if defined(__SANITIZE_THREAD__)
     // The image library hands large conversions to its thread pool, whose
     // synchronisation ThreadSanitizer cannot see (it is not instrumented):
@@ -70,9 +95,14 @@ Converted convert_image(const std::vector<uint8_t>& bytes, TextureDesc::PixelFor
     static const bool sequential = (cv::setNumThreads(0), true);
     (void)sequential;
 #endif
-    if (!bytes.empty() && !known_image_format(bytes)) return {Error(400, "The image data could not be decoded"), {}};
+    ImageHeader header;
+    if (auto refused = refused_header(bytes, largest_extent, header)) return {std::move(*refused), {}};
     cv::Mat image = cv::imdecode(bytes, cv::IMREAD_UNCHANGED);
     if (image.empty()) return {Error(400, "The image data could not be decoded"), {}};
+    if (uint64_t(image.cols) != header.width || uint64_t(image.rows) != header.height)
+        return {Error(400, "The image decodes to " + size_text(uint64_t(image.cols), uint64_t(image.rows)) +
+                               " pixels where its header declares " + size_text(header.width, header.height)),
+                {}};
     try {
         const int depth = image.depth(), channels = image.channels();
         if (depth == CV_16S) return {Error(300, error_message_format("Image pixel depth is not supported")), {}};
@@ -136,7 +166,7 @@ std::shared_ptr<TextureHolder>& TextureInput::get_texture() { return impl_->text
 
 Error TextureInput::load_from_image(const std::vector<uint8_t>& bytes) {
     try {
-        Converted converted = convert_image(bytes, impl_->pixel_format);
+        Converted converted = convert_image(bytes, impl_->pixel_format, largest_extent(impl_->get_command_queue()));
         if (converted.error) return converted.error;
         return impl_->create_texture(converted.image.data, std::size_t(converted.image.cols),
                                      std::size_t(converted.image.rows), 1);
@@ -154,7 +184,7 @@ Error TextureInput::decode_image(const std::vector<uint8_t>& bytes, TextureDesc:
                                  std::vector<uint8_t>& pixels, std::size_t& width, std::size_t& height,
                                  std::size_t& channels) {
     width = height = channels = 0;
-    Converted converted = convert_image(bytes, pixel_format);
+    Converted converted = convert_image(bytes, pixel_format, largest_extent(nullptr));
     if (converted.error) return converted.error;
     const cv::Mat& image = converted.image;
     const auto* data = image.ptr<uint8_t>();

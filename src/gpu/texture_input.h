@@ -73,7 +73,10 @@ public:
     Error load_from_data(const void* pixels, std::size_t size) override;
 
     // Decodes an encoded image into 4-channel pixels of the format's element
-    // type. Decoder exceptions pass to the caller.
+    // type. Before anything
+    // is decoded the header must read and declare a size the device takes
+    // (Error 400 otherwise), and the decoded size must be the declared one.
+    // Decoder exceptions pass to the caller.
     static Error decode_image(const std::vector<uint8_t>& bytes, TextureDesc::PixelFormat pixel_format,
                               std::vector<uint8_t>& pixels, std::size_t& width, std::size_t& height,
                               std::size_t& channels);

@@ -7,10 +7,11 @@
 
 namespace velotone {
 
-// Makes the uploaded source fit for the chain: every channel that is not a
-// finite number (a host's NaN or infinity) becomes 0, in place, so that no
-// neighbourhood stage spreads it. A pass that only reads rows of finite
-// values; the kernel is "kernel_finite_source".
+// Makes the uploaded source fit for the chain, in place, so that no
+// neighbourhood stage spreads a value that is not a finite number: +inf
+// becomes the largest finite value of the texture's precision (65504 in
+// half floats), -inf the lowest, NaN 0. A pass that only reads rows of
+// finite values; the kernel is "kernel_finite_source".
 class FiniteSource : public Function {
 public:
     explicit FiniteSource(const void* command_queue);

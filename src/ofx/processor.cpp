@@ -9,6 +9,7 @@
 #include "base/error.h"
 #include "base/log.h"
 #include "gpu/filter.h"
+#include "gpu/metal/context.h"
 #include "ofx/finite_source.h"
 #include "ofx/interaction.h"
 #include "ofx/pipeline.h"
@@ -110,8 +111,21 @@ void Processor::process() {
 void Processor::preProcess() {
     if (!destination_.get_pixel_data())
         throw std::runtime_error(error_message_format("The output image could not be fetched"));
+    refuse_beyond_device_limit();
     make_source_texture();
     destination_texture_ = source_texture_->get_desc().make(command_queue_);
+}
+
+void Processor::refuse_beyond_device_limit() {
+    const std::size_t limit = metal::Context(command_queue_).get_texture_size_limit(TextureDesc::Type::i2D).width;
+    for (const ImageHolder* image : {&source_, &destination_}) {
+        const bool inside = std::size_t(image->get_width()) <= limit && std::size_t(image->get_height()) <= limit;
+        if (!image->get_pixel_data() || inside) continue;
+        copy_source_through();
+        throw std::runtime_error(error_message_format(
+            "The picture of %d x %d pixels is larger than the %zu x %zu pixels the compute device takes",
+            image->get_width(), image->get_height(), limit, limit));
+    }
 }
 
 void Processor::make_source_texture() {

@@ -29,9 +29,12 @@ class Interaction;
 // by process(), which skips the transfers then. A GPU memory failure warns
 // the user at most once every six seconds, leaves the destination holding
 // the source picture where it can and is then thrown as the memory status
-// (std::bad_alloc). Any other failure of the chain is sent to the user as
-// an error message, the source picture is written instead and status()
-// says kOfxStatFailed.
+// (std::bad_alloc). A picture wider or taller than the device's textures is
+// no memory failure: it is refused before the upload with its size and the
+// limit, the source picture written where host memory allows, and fails
+// the render. Any other failure of the chain is sent to the user as an
+// error message, the source picture is written instead and status() says
+// kOfxStatFailed.
 class Processor : public OFX::ImageProcessor {
 public:
     Processor(Interaction& instance, OFX::Clip* source_clip, OFX::Clip* output_clip,
@@ -58,6 +61,10 @@ public:
 
 private:
     void construct(OFX::Clip* output_clip, const OFX::RenderArguments& args);
+    // When the source or the destination is larger than the device's
+    // textures: the source picture through to the destination where host
+    // memory allows, then a throw naming the size and the limit.
+    void refuse_beyond_device_limit();
     // The uploaded source, or a black transparent picture of the
     // destination's size when the host handed over no source.
     void make_source_texture();

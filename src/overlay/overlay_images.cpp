@@ -2,10 +2,9 @@
 
 #include <algorithm>
 #include <exception>
-#include <fstream>
 #include <functional>
-#include <iterator>
 
+#include "base/file_io.h"
 #include "base/log.h"
 #include "gpu/device_cache.h"
 #include "gpu/texture_holder.h"
@@ -138,10 +137,12 @@ std::shared_ptr<TextureHolder> image_cache::get_texture_from_file(const void* co
     const Key key = key_for(command_queue, size_index, space);
     try {
         return find_or_decode(key, [&](TextureInput& input, Placement& placement, Levels&) {
-            std::ifstream stream(path, std::ios::binary);
-            if (!stream) throw std::ios_base::failure("cannot open the file");
-            const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(stream)), std::istreambuf_iterator<char>());
-            if (const Error error = load_upright(input, bytes)) throw std::ios_base::failure(error.message());
+            // Opened without waiting and read only when it is a regular file:
+            // a FIFO in its place would hold the render.
+            const auto text = read_regular_file(path);
+            if (!text) throw std::ios_base::failure("cannot open the file, or it is no regular file");
+            if (const Error error = load_upright(input, std::vector<uint8_t>(text->begin(), text->end())))
+                throw std::ios_base::failure(error.message());
             placement = *place(*input.get_texture(), nullptr);
             return true;
         });

@@ -1,6 +1,7 @@
 #include "platform/profile_reader.h"
 
 #include <exiv2/value.hpp>
+#include <mutex>
 #include <unistd.h>
 
 #include "base/base64.h"
@@ -26,6 +27,55 @@ bool is_payload_key(std::string_view key, int payload_indexes) {
     return false;
 }
 
+// The failures of files for what they hold (not of opening them, nor of
+// the cache), each with the stamp the file had: a file that failed fails
+// again at once, without being read, until it changes. The oldest is
+// forgotten first.
+class FailedFiles {
+public:
+    std::optional<Error> recall(const ProfileFileKind& kind, const std::string& path, bool keyed,
+                                const FileStamp& stamp) {
+        std::lock_guard lock(mutex_);
+        for (const Failure& failure : failures_)
+            if (failure.kind == &kind && failure.path == path && failure.keyed == keyed && failure.stamp == stamp)
+                return failure.error;
+        return std::nullopt;
+    }
+
+    Error remember(const ProfileFileKind& kind, const std::string& path, bool keyed, const FileStamp& stamp,
+                   Error error) {
+        std::lock_guard lock(mutex_);
+        std::erase_if(failures_, [&](const Failure& f) { return f.kind == &kind && f.path == path && f.keyed == keyed; });
+        if (failures_.size() == capacity) failures_.erase(failures_.begin());
+        failures_.push_back({&kind, path, keyed, stamp, error});
+        return error;
+    }
+
+private:
+    static constexpr std::size_t capacity = 64;
+
+    struct Failure {
+        const ProfileFileKind* kind;
+        std::string path;
+        bool keyed;
+        FileStamp stamp;
+        Error error;
+    };
+
+    std::mutex mutex_;
+    std::vector<Failure> failures_;
+};
+
+FailedFiles& failed_files() {
+    static FailedFiles files;
+    return files;
+}
+
+// Error 604 with the kind's parse message and why.
+Error unparsed(const ProfileFileKind& kind, const std::string& path, const std::string& why = {}) {
+    return Error(604, error_message_format(kind.parse_message, path.c_str()) + (why.empty() ? "" : ": " + why));
+}
+
 }  // namespace
 
 std::vector<uint8_t> cipher_key(const std::vector<uint8_t>& key) {
@@ -39,10 +89,22 @@ Error ProfileReader::load(ProfileMeta& record, const std::vector<uint8_t>& key, 
             restore_from_cache(record, key))
             return Error();
 
+        const ProfileFileKind& kind = *record.kind_;
+        const bool keyed = !key.empty();
+        if (const auto current = file_stamp(record.path_))
+            if (auto failure = failed_files().recall(kind, record.path_, keyed, *current)) return std::move(*failure);
         FileStamp stamp;
-        const auto text = read_regular_file(record.path_, &stamp);
-        if (!text) return Error(602, error_message_format(record.kind_->not_found_message, record.path_.c_str()));
-        return parse(record, *text, key, stamp);
+        const auto text = read_regular_file(record.path_, &stamp, largest_profile_file);
+        if (!text && stamp.size > largest_profile_file)
+            return failed_files().remember(kind, record.path_, keyed, stamp,
+                                           unparsed(kind, record.path_,
+                                                    "its " + std::to_string(stamp.size) + " bytes are more than the " +
+                                                        std::to_string(largest_profile_file) +
+                                                        " a profile file may hold"));
+        if (!text) return Error(602, error_message_format(kind.not_found_message, record.path_.c_str()));
+        if (Error error = decode(record, *text, key))
+            return failed_files().remember(kind, record.path_, keyed, stamp, std::move(error));
+        return keep_in_cache(record, key, stamp);
     } catch (const std::exception& error) {
         return Error(602, error.what());
     } catch (...) {
@@ -52,10 +114,19 @@ Error ProfileReader::load(ProfileMeta& record, const std::vector<uint8_t>& key, 
 
 Error ProfileReader::parse(ProfileMeta& record, const std::string& text, const std::vector<uint8_t>& key,
                            const std::optional<FileStamp>& stamp) {
+    if (Error error = decode(record, text, key)) return error;
+    return keep_in_cache(record, key, stamp);
+}
+
+Error ProfileReader::decode(ProfileMeta& record, const std::string& text, const std::vector<uint8_t>& key) {
     try {
         const ProfileFileKind& kind = *record.kind_;
+        if (const std::size_t nodes = xmp_node_bound(text); nodes > most_profile_nodes)
+            return unparsed(kind, record.path_,
+                            "it holds " + std::to_string(nodes) + " XML elements and attributes, more than the " +
+                                std::to_string(most_profile_nodes) + " a profile may hold");
         auto datums = decode_xmp_packet(text);
-        if (!datums) return Error(604, error_message_format(kind.parse_message, record.path_.c_str()));
+        if (!datums) return unparsed(kind, record.path_);
 
         // One cipher for the whole file: the chain runs on from one payload
         // to the next, in the order the datums arrive.
@@ -68,7 +139,7 @@ Error ProfileReader::parse(ProfileMeta& record, const std::string& text, const s
                 // else is a damaged file, and deciphering on would also
                 // garble every payload after it.
                 if (ciphertext.empty() || ciphertext.size() % Blowfish::block_size != 0)
-                    return Error(604, error_message_format(kind.parse_message, record.path_.c_str()));
+                    return unparsed(kind, record.path_);
                 ProfilePayload payload;
                 cipher.decrypt(ciphertext, payload);
                 record.add_payload(std::move(payload));
@@ -79,13 +150,16 @@ Error ProfileReader::parse(ProfileMeta& record, const std::string& text, const s
     } catch (const std::exception& error) {
         return Error(602, error.what());
     }
+    return Error();
+}
 
-    if (!record.cache_folder_.empty()) {
-        try {
-            write_cache(record, key, stamp);
-        } catch (const std::exception& error) {
-            return Error(604, error_message_format(record.kind_->cache_message, record.path_.c_str(), error.what()));
-        }
+Error ProfileReader::keep_in_cache(const ProfileMeta& record, const std::vector<uint8_t>& key,
+                                   const std::optional<FileStamp>& stamp) {
+    if (record.cache_folder_.empty()) return Error();
+    try {
+        write_cache(record, key, stamp);
+    } catch (const std::exception& error) {
+        return Error(604, error_message_format(record.kind_->cache_message, record.path_.c_str(), error.what()));
     }
     return Error();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -16,8 +17,17 @@ namespace velotone::platform {
 // failures in its result; nothing is thrown.
 class ProfileReader {
 public:
+    // A profile holds a few dozen attributes and up to three payloads, each
+    // the encoded image of one square table: a profile file larger than
+    // this is refused (604) before it is read, a packet of more XML elements
+    // and attributes before it is decoded.
+    static constexpr uint64_t largest_profile_file = uint64_t(128) << 20;
+    static constexpr std::size_t most_profile_nodes = 2048;
+
     // From the meta cache when it is usable (and not to be rebuilt), else
-    // from the profile file, which rewrites the cache.
+    // from the profile file, which rewrites the cache. A file refused for
+    // what it holds is refused again, without being read, until its size
+    // or modification time changes.
     static Error load(ProfileMeta& record, const std::vector<uint8_t>& key, bool rebuild_cache);
     // From packet text; writes the meta cache when the record has a cache
     // folder. stamp: the profile file the text came from.
@@ -25,6 +35,12 @@ public:
                        const std::optional<FileStamp>& stamp);
 
 private:
+    // The record's attributes and payloads from packet text, within the
+    // bounds above.
+    static Error decode(ProfileMeta& record, const std::string& text, const std::vector<uint8_t>& key);
+    // Writes the meta cache when the record has a cache folder.
+    static Error keep_in_cache(const ProfileMeta& record, const std::vector<uint8_t>& key,
+                               const std::optional<FileStamp>& stamp);
     // Fills the record from its meta cache; false, with the record as it
     // was, when the cache is missing, damaged, stale or holds an empty
     // payload.

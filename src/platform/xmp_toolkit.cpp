@@ -51,4 +51,41 @@ std::optional<std::vector<XmpDatum>> decode_xmp_packet(const std::string& packet
     return datums;
 }
 
+std::size_t xmp_node_bound(std::string_view packet) {
+    // Where `end` next occurs from `from` on, past it; the end of the text
+    // when it does not.
+    const auto past = [&](std::size_t from, std::string_view end) {
+        const std::size_t found = packet.find(end, from);
+        return found == std::string_view::npos ? packet.size() : found + end.size();
+    };
+    std::size_t nodes = 0;
+    std::size_t at = packet.find('<');
+    while (at < packet.size()) {
+        const std::string_view rest = packet.substr(at);
+        if (rest.starts_with("<!--")) {
+            at = past(at + 4, "-->");
+        } else if (rest.starts_with("<![CDATA[")) {
+            at = past(at + 9, "]]>");
+        } else if (rest.starts_with("<?")) {
+            at = past(at + 2, "?>");
+        } else if (rest.starts_with("<!") || rest.starts_with("</")) {
+            at = past(at + 2, ">");
+        } else {
+            // A start tag: its attributes are its '=' signs outside quotes.
+            ++nodes;
+            ++at;
+            while (at < packet.size() && packet[at] != '>') {
+                if (packet[at] == '"' || packet[at] == '\'') {
+                    at = past(at + 1, packet.substr(at, 1));
+                    continue;
+                }
+                nodes += packet[at] == '=';
+                ++at;
+            }
+        }
+        at = packet.find('<', at);
+    }
+    return nodes;
+}
+
 }  // namespace velotone::platform

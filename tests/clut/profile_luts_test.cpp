@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include <opencv2/imgcodecs.hpp>
+
 #include "clut/clut_input.h"
 #include "clut/profile_luts.h"
 #include "lut_reference.h"
@@ -12,6 +14,7 @@
 #include "platform/profile_fixture.h"
 #include "platform/profile_payload_key.h"
 #include "support/gpu_fixture.h"
+#include "support/picture_files.h"
 
 namespace velotone {
 namespace {
@@ -142,9 +145,9 @@ TEST_F(ProfileLutsTest, FilmProfileFillsASlotPerPayloadUpToFour) {
 
 // A payload must be a square table of level 2 to 16: level^3 pixels a side
 // (8 to 4096), level^2 entries per axis (4 to 256). Anything else is
-// refused, a PNG by its header before it is decoded, another format once
-// decoded: a 16384 x 1 image was taken for a table of 625 entries per axis
-// (2 GB of table), one declaring 16384 x 16384 decoded to 4 GB of pixels.
+// refused by its header before it is decoded: a 16384 x 1 image was taken
+// for a table of 625 entries per axis (2 GB of table), one declaring 16384 x
+// 16384 decoded to 4 GB of pixels.
 TEST_F(ProfileLutsTest, APayloadThatIsNoSquareTableOfASaneLevelIsRefused) {
     const std::pair<const char*, std::vector<uint8_t>> refused[] = {
         {"16384 x 1", testing::black_image(16384, 1)},       {"512 x 1", testing::black_image(512, 1)},
@@ -175,7 +178,7 @@ TEST_F(ProfileLutsTest, APayloadThatIsNoSquareTableOfASaneLevelIsRefused) {
     EXPECT_FALSE(film.load({testing::square_table_png(2, 0), testing::square_table_png(16, 1)}));
     EXPECT_TRUE(holds_payload(film.get_clut(0), 2, 0));
     EXPECT_EQ(film.get_clut(1)->get_lut_size(), 256u);
-    // An image refused once decoded leaves the table it replaced.
+    // A refused image leaves the table it replaced.
     CLutSquareInput square(queue);
     ASSERT_FALSE(square.load_from_image(testing::black_image(8, 8, ".tiff")));
     const auto table = square.get_texture();
@@ -186,6 +189,29 @@ TEST_F(ProfileLutsTest, APayloadThatIsNoSquareTableOfASaneLevelIsRefused) {
     const std::vector<uint8_t> row = testing::black_image(512, 1);
     EXPECT_EQ(square.load_from_image(row.data(), row.size()).code(), 400);
     EXPECT_EQ(square.get_texture(), table);
+}
+
+// A payload whose header does not read is refused as it stands, never
+// decoded to learn its size: a JPEG without its end marker declaring 8000
+// x 8000 pixels was decoded (2.44 GB, 3.3 s) before the square check
+// refused it, and one of a square table's size cut short was taken.
+TEST_F(ProfileLutsTest, APayloadWhoseHeaderDoesNotReadIsRefusedWithoutDecoding) {
+    cv::Mat noise(512, 512, CV_8UC3);
+    cv::randu(noise, 0, 256);
+    std::vector<uint8_t> table_sized, declaring_8000;
+    ASSERT_TRUE(cv::imencode(".jpg", noise, table_sized));
+    declaring_8000 = testing::jpeg_declaring(table_sized, 8000, 8000);
+    table_sized.resize(table_sized.size() / 2);
+    declaring_8000.resize(declaring_8000.size() - 2);
+    for (const auto& payload : {table_sized, declaring_8000}) {
+        CLutSquareInput square(queue);
+        const Error error = square.load_from_image(payload);
+        EXPECT_EQ(error.code(), 400);
+        EXPECT_EQ(error.message(),
+                  "Velotone error: The table image cannot be read: its JPEG data is cut short (no end-of-image marker)");
+        EXPECT_FALSE(square.get_texture());
+        EXPECT_EQ(square.get_lut_size(), 0u);
+    }
 }
 
 TEST_F(ProfileLutsTest, FilmProfileReadsThePayloadsOfItsRecord) {

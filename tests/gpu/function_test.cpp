@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <sys/stat.h>
 
 #include "gpu/cpu/device.h"
 #include "gpu/metal/pipeline.h"
@@ -87,6 +88,66 @@ TEST(Function, ReportsLibraryAndKernelFailuresWithTheirTexts) {
             EXPECT_EQ(std::string(e.what()).rfind(c.expected_start, 0), 0u) << e.what();
         }
     }
+    // A FIFO in the library's place is refused at once, not waited on.
+    const std::string fifo = dir.file("pipe.metallib");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    EXPECT_TRUE(testing::finishes_within(10, [&] {
+        try {
+            Function(queue, "kernel_never_cached", false, fifo);
+        } catch (const std::runtime_error& e) {
+            return std::string(e.what()).ends_with(": The file could not be opened: it is no regular file");
+        }
+        return false;
+    }));
+}
+
+// Whether the library at `path` is refused before it is loaded, as a
+// damaged bundle, in a child process: a crash in the loader fails the check
+// without ending the run.
+::testing::AssertionResult refused_as_damaged(GpuQueue& queue, const std::string& path) {
+    return testing::finishes_within(60, [&] {
+        try {
+            Function(queue, "kernel_never_cached", false, path);
+        } catch (const std::runtime_error& e) {
+            return std::string(e.what()) == "Velotone error: New library " + path +
+                                                " cannot be created for kernel kernel_never_cached: The plug-in "
+                                                "bundle is damaged: its kernel library " +
+                                                path +
+                                                " is not the file the plug-in was built with (its SHA-256 differs); "
+                                                "install the plug-in again";
+        }
+        return false;
+    });
+}
+
+// A kernel library of full length, damaged anywhere, is checked against the
+// digest the build recorded before the loader maps it: 64 bytes
+// overwritten (in the header, the program headers, the code, the tables
+// near the end) or a 4 KB block zeroed ended the process in the loader.
+TEST(Function, ADamagedLibraryIsRefusedAsADamagedBundle) {
+    GpuQueue queue;
+    testing::TempDir dir;
+    const std::string whole = testing::read_file(kernel_library());
+    ASSERT_GT(whole.size(), 64u * 1024);
+    const struct {
+        std::size_t offset, length;
+        char fill;
+    } damages[] = {
+        {0, 64, '\x5a'}, {64, 64, '\x5a'}, {whole.size() / 4, 64, '\x5a'}, {whole.size() / 2, 64, '\x5a'},
+        {whole.size() - 64, 64, '\x5a'}, {4096, 4096, 0}, {whole.size() / 3 / 4096 * 4096, 4096, 0},
+        {(whole.size() - 4096) / 4096 * 4096, 4096, 0}, {whole.size() / 2, 1, char(whole[whole.size() / 2] ^ 1)},
+    };
+    for (const auto& damage : damages) {
+        std::string bytes = whole;
+        bytes.replace(damage.offset, damage.length, damage.length, damage.fill);
+        const std::string path = dir.write("damaged-" + std::to_string(damage.offset) + "-" +
+                                               std::to_string(damage.length) + ".metallib",
+                                           bytes);
+        EXPECT_TRUE(refused_as_damaged(queue, path)) << damage.length << " bytes at " << damage.offset;
+    }
+    // A whole file of another build (the test program itself) is no library
+    // this program was built with.
+    EXPECT_TRUE(refused_as_damaged(queue, dir.write("other.metallib", testing::read_file("/proc/self/exe"))));
 }
 
 // A kernel library cut short, as an interrupted copy leaves it, is refused

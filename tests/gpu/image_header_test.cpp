@@ -8,6 +8,8 @@
 #include <opencv2/imgcodecs.hpp>
 
 #include "gpu/image_header.h"
+#include "support/exr_picture.h"
+#include "support/picture_files.h"
 
 namespace velotone {
 namespace {
@@ -96,6 +98,11 @@ TEST(ImageHeader, EveryCutAndUnknownPictureIsAnError) {
             }
         }
     }
+    // No bytes at all, not even an address (an empty payload).
+    const auto nothing = read_image_header(std::span<const uint8_t>());
+    ASSERT_FALSE(nothing);
+    EXPECT_EQ(nothing.error().message(), "it is not a PNG, TIFF, JPEG or OpenEXR picture");
+
     const std::vector<uint8_t> jpeg = encoded(".jpg", colour);
     const auto cut = read_image_header(std::span(jpeg.data(), jpeg.size() - 3));
     ASSERT_FALSE(cut);
@@ -119,6 +126,74 @@ TEST(ImageHeader, EveryCutAndUnknownPictureIsAnError) {
         ASSERT_FALSE(header) << each.name;
         EXPECT_EQ(header.error().code(), 400) << each.name;
         EXPECT_EQ(header.error().message(), each.message) << each.name;
+    }
+}
+
+std::span<const uint8_t> bytes_of(const std::string& text) {
+    return {reinterpret_cast<const uint8_t*>(text.data()), text.size()};
+}
+
+// A field given twice holds as its decoder takes it: a TIFF tag's first
+// entry (the decoder passes over the later ones), an OpenEXR attribute's
+// last one (the decoder reads them all in turn).
+TEST(ImageHeader, ReadsAFieldGivenTwiceAsItsDecoderDoes) {
+    const std::vector<uint8_t> small = encoded(".tif", cv::Mat(16, 16, CV_8UC3, cv::Scalar(1, 2, 3)));
+    const auto tiff = read_image_header(testing::tiff_with_size_given_first(small, 20000, 16000));
+    ASSERT_TRUE(tiff) << tiff.error().message();
+    EXPECT_EQ(tiff->width, 20000u);
+    EXPECT_EQ(tiff->height, 16000u);
+
+    const std::string exr =
+        testing::exr_picture(3, 2, {"R", "G", "B"}, {1, 2, 3}, testing::exr_window("dataWindow", 20000, 16000));
+    const auto exr_header = read_image_header(bytes_of(exr));
+    ASSERT_TRUE(exr_header) << exr_header.error().message();
+    EXPECT_EQ(exr_header->width, 3u);
+    EXPECT_EQ(exr_header->height, 2u);
+}
+
+// What the decoders would spend minutes on or turn into a wrong picture is
+// refused by the header: a JPEG of more scans than any encoder writes or of
+// two frames, an OpenEXR picture without a colour channel (decoded black).
+// Restart markers, fill bytes and grey with alpha pass.
+TEST(ImageHeader, RefusesPicturesTheirDecodersWouldSpendMinutesOnOrDecodeWrong) {
+    cv::Mat noise(64, 64, CV_8UC3);
+    cv::randu(noise, 0, 256);
+    const std::vector<uint8_t> progressive = [&] {
+        std::vector<uint8_t> bytes;
+        EXPECT_TRUE(cv::imencode(".jpg", noise, bytes, {cv::IMWRITE_JPEG_PROGRESSIVE, 1}));
+        return bytes;
+    }();
+    const std::size_t scans = testing::jpeg_scan_count(progressive);
+    ASSERT_GT(scans, 2u);
+    std::vector<uint8_t> restarts;
+    ASSERT_TRUE(cv::imencode(".jpg", noise, restarts, {cv::IMWRITE_JPEG_RST_INTERVAL, 2}));
+    std::vector<uint8_t> two_frames = progressive;
+    const std::vector<uint8_t> frame = testing::jpeg_frame_header(progressive);
+    two_frames.insert(two_frames.begin() + 2, frame.begin(), frame.end());
+    const struct {
+        std::string name;
+        std::string bytes;
+        std::string refusal;  // empty: read
+    } cases[] = {
+        {"a JPEG of the most scans", testing::jpeg_with_last_scan_repeated(progressive, max_jpeg_scans - scans), ""},
+        {"a JPEG of one scan more", testing::jpeg_with_last_scan_repeated(progressive, max_jpeg_scans - scans + 1),
+         "its JPEG data holds more than 256 scans"},
+        {"a JPEG of two frames", std::string(two_frames.begin(), two_frames.end()),
+         "its JPEG data holds a second frame header"},
+        {"a JPEG with restart markers", std::string(restarts.begin(), restarts.end()), ""},
+        {"an OpenEXR depth picture", testing::exr_picture(3, 2, {"Z"}, {1}),
+         "its OpenEXR picture has no colour channel (R, G, B or Y)"},
+        {"an OpenEXR grey and alpha picture", testing::exr_picture(3, 2, {"Y", "A"}, {1, 1}), ""},
+        {"an OpenEXR red picture", testing::exr_picture(3, 2, {"R"}, {1}), ""},
+    };
+    for (const auto& each : cases) {
+        const auto header = read_image_header(bytes_of(each.bytes));
+        if (each.refusal.empty()) {
+            EXPECT_TRUE(header) << each.name << ": " << header.error().message();
+        } else {
+            ASSERT_FALSE(header) << each.name;
+            EXPECT_EQ(header.error().message(), each.refusal) << each.name;
+        }
     }
 }
 

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "support/gpu_fixture.h"
+#include "support/picture_files.h"
 
 namespace velotone {
 namespace {
@@ -113,6 +114,39 @@ TEST(TextureInput, ReportsUnsupportedAndUndecodableInput) {
         ADD_FAILURE();
     } catch (const std::ios_base::failure& e) {
         EXPECT_EQ(e.code(), std::io_errc::stream);
+    }
+}
+
+// A picture's size is known before its pixels are: bytes whose header does
+// not read, or declares a size the device does not take, are refused
+// before anything is decoded (a JPEG without its end marker declaring 8000
+// x 8000 pixels was decoded to 2.44 GB).
+TEST(TextureInput, APictureIsMeasuredByItsHeaderBeforeItIsDecoded) {
+    GpuQueue queue;
+    cv::Mat noise(16, 16, CV_8UC3);
+    cv::randu(noise, 0, 256);
+    std::vector<uint8_t> open_ended = testing::jpeg_declaring(encode(noise, ".jpg"), 8000, 8000);
+    open_ended.resize(open_ended.size() - 2);
+    std::vector<uint8_t> wide = encode(cv::Mat(2, 2, CV_8UC1, cv::Scalar(0)), ".png");
+    wide[18] = 0x40, wide[19] = 0x01;  // IHDR width 16385
+    std::vector<uint8_t> empty = wide;
+    empty[18] = 0, empty[19] = 1, empty[23] = 0;  // 1 x 0
+    const struct {
+        std::string name;
+        std::vector<uint8_t> bytes;
+        std::string message;
+    } cases[] = {
+        {"a JPEG without its end marker", open_ended,
+         "The image data could not be decoded: its JPEG data is cut short (no end-of-image marker)"},
+        {"a PNG of 16385 x 2", wide, "The image of 16385 x 2 pixels is not one the device takes (1 x 1 to 16384 x 16384)"},
+        {"a PNG of 1 x 0", empty, "The image of 1 x 0 pixels is not one the device takes (1 x 1 to 16384 x 16384)"},
+    };
+    for (const auto& each : cases) {
+        TextureInput input(queue, PF::rgba32float);
+        const Error error = input.load_from_image(each.bytes);
+        EXPECT_EQ(error.code(), 400) << each.name;
+        EXPECT_EQ(error.message(), each.message) << each.name;
+        EXPECT_EQ(input.get_texture(), nullptr) << each.name;
     }
 }
 

@@ -242,24 +242,32 @@ TEST(Render, FaultsOfTheHostDeviceFailTheRender) {
     }
 }
 
-// A picture too large for the device is a memory failure: one warning in
-// six seconds, an error message and the memory status for every render, and
-// the source picture in the output all the same.
-TEST(Render, AMemoryFailureWarnsAndLeavesTheSourceInTheOutput) {
-    FramePlugin shipped;
-    auto instance = shipped.instance();
-    ASSERT_TRUE(instance);
-    const Image source = test_picture(16385, 1);
-    for (int render = 0; render < 2; ++render) {
-        SCOPED_TRACE("render " + std::to_string(render));
-        Image output(16385, 1);
-        EXPECT_EQ(returned(instance->render(0.0, source, output)), kOfxStatErrMemory);
-        EXPECT_EQ(worst_error(source, output, 0.0, 1e-30), 0.0);
-        EXPECT_EQ(count_of(*instance, kOfxMessageError), render + 1);
-        EXPECT_EQ(last_text(*instance), "std::bad_alloc");
+// A picture wider or taller than the device's textures is a size limit,
+// not a memory failure (it was reported as the memory status and
+// "std::bad_alloc", with a warning): the failed status and a message with
+// the size and the limit on every render, the source picture in the output
+// where it lies in host memory, and no warning.
+TEST(Render, APictureBeyondTheDevicesLimitFailsNamingTheSizeAndTheLimit) {
+    for (const bool gpu : {false, true}) {
+        FramePlugin shipped(kShippedBundle, host_with(gpu));
+        auto instance = shipped.instance();
+        ASSERT_TRUE(instance);
+        int renders = 0;
+        for (const auto& [width, height] : {std::pair{16385, 1}, std::pair{3, 16400}, std::pair{16385, 1}}) {
+            SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(height) + (gpu ? " on the host device" : ""));
+            const Image source = test_picture(width, height);
+            Image output(width, height);
+            EXPECT_EQ(returned(instance->render(0.0, source, output)), kOfxStatFailed);
+            EXPECT_EQ(count_of(*instance, kOfxMessageError), ++renders);
+            EXPECT_EQ(last_text(*instance), "Velotone error: The picture of " + std::to_string(width) + " x " +
+                                                std::to_string(height) +
+                                                " pixels is larger than the 16384 x 16384 pixels the compute device takes");
+            if (!gpu) {
+                EXPECT_EQ(worst_error(source, output, 0.0, 1e-30), 0.0);
+            }
+        }
+        EXPECT_EQ(count_of(*instance, kOfxMessageWarning), 0);
     }
-    EXPECT_EQ(count_of(*instance, kOfxMessageWarning), 1);
-    EXPECT_NE(last_text(*instance, kOfxMessageWarning).find("image size limit"), std::string::npos);
 }
 
 TEST(Render, TwoInstancesRenderTheirOwnPictures) {

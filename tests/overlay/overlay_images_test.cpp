@@ -5,11 +5,13 @@
 #include <cmath>
 #include <fstream>
 #include <opencv2/imgcodecs.hpp>
+#include <sys/stat.h>
 
 #include "gpu/device_cache.h"
 #include "gpu/texture_holder.h"
 #include "support/gpu_fixture.h"
 #include "support/temp_dir.h"
+#include "support/time_limit.h"
 
 namespace velotone {
 namespace {
@@ -143,6 +145,14 @@ TEST(OverlayImages, DecodesFiles) {
     EXPECT_EQ(texture->get_width(), 6u);
     EXPECT_EQ(picture_of(cache, queue, texture).at(1, 1, 0), decoded(255));
     EXPECT_EQ(cache.get_texture_from_file(queue, 2, "/nonexistent.png", {}), texture);
+
+    // What is no regular file is refused at once: a FIFO held the caller.
+    const std::string fifo = dir.file("pipe.png");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    EXPECT_TRUE(velotone::testing::finishes_within(10, [&] {
+        TestCache other;
+        return !other.get_texture_from_file(queue, 2, fifo, {}) && !other.get_texture_from_file(queue, 2, "/dev/zero", {});
+    }));
 }
 
 // A texture holds the frame's bottom row first: a picture's top row lands

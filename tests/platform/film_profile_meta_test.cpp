@@ -1,14 +1,17 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <unistd.h>
 #include <nlohmann/json.hpp>
 
 #include "base/string_hash.h"
 #include "platform/film_profile_meta.h"
+#include "platform/profile_reader.h"
 #include "platform/profile_fixture.h"
 #include "platform/profile_payload_key.h"
 #include "platform/profile_test_files.h"
 #include "platform/xmp_value.h"
+#include "support/time_limit.h"
 
 namespace velotone {
 namespace {
@@ -227,6 +230,75 @@ TEST_F(FilmProfileFile, OpenReadsAttributesWithoutKeyOrCache) {
     EXPECT_EQ(missing.error().message(),
               "Velotone error: mlut xmp file " + dir.file("gone.mlut") + " could not be opened or found");
     EXPECT_FALSE(FilmProfileMeta::open(dir.path().string()));
+}
+
+// A film packet with `count` attributes beside its id, written as text:
+// the writer's own way is too slow for hundreds of thousands.
+std::string packet_with_attributes(std::size_t count) {
+    std::string text = ProfilePacketWriter(ProfileKind::film).attribute("nsid", "many").packet();
+    std::string fields;
+    for (std::size_t i = 0; i < count; ++i) fields += "<rdf:field" + std::to_string(i) + ">x</rdf:field" + std::to_string(i) + ">\n";
+    const std::string after = "</rdf:nsid>\n";
+    return text.insert(text.find(after) + after.size(), fields);
+}
+
+// What no profile holds is refused before it is read or parsed, in the
+// kind's words and why: a file of 3 GB (a catalogue row can name any file)
+// was read whole (6.42 GB, 20.7 s), a packet of 200,000 properties (5.4 MB)
+// took over 180 s in the XMP decode. A profile of a thousand attributes
+// still loads.
+TEST_F(FilmProfileFile, WhatNoProfileHoldsIsRefusedBeforeItIsReadOrParsed) {
+    const std::string large = dir.file("large.mlut");
+    full_film_profile(1).write(large);
+    ASSERT_EQ(truncate(large.c_str(), off_t(3) << 30), 0);
+    const std::string many = dir.write("many.mlut", packet_with_attributes(200'000));
+    const std::string prefix = "Velotone error: mlut xmp file ";
+    const struct {
+        std::string path, message;
+    } refused[] = {
+        {large, prefix + large + " could not be parsed: its 3221225472 bytes are more than the 134217728 a profile file may hold"},
+        // The fields and the packet's 12 nodes around them: the elements
+        // x:xmpmeta, rdf:RDF, rdf:Description, the attribute list, its Seq
+        // and li and nsid, and the attributes xmlns:x, xmlns:rdf,
+        // rdf:about, xmlns:Velotone and rdf:parseType.
+        {many, prefix + many +
+                   " could not be parsed: it holds 200012 XML elements and attributes, more than the 2048 a profile may hold"},
+    };
+    for (const auto& each : refused) {
+        EXPECT_TRUE(testing::finishes_within(10, [&] {
+            const auto record = FilmProfileMeta::load(each.path, key, cache);
+            EXPECT_FALSE(record);
+            if (record) return false;
+            EXPECT_EQ(record.error().code(), 604);
+            EXPECT_EQ(record.error().message(), each.message);
+            return record.error().message() == each.message;
+        })) << each.path;
+    }
+    const auto thousand = FilmProfileMeta::load(dir.write("thousand.mlut", packet_with_attributes(1000)), key, cache);
+    ASSERT_TRUE(thousand) << thousand.error().message();
+    EXPECT_EQ(thousand->get_attribute("field999")->toString(), "x");
+    EXPECT_EQ(platform::ProfileReader::most_profile_nodes, 2048u);
+}
+
+// A file that failed for what it holds fails again with the same error,
+// without being read, until its size or time changes: a profile that does
+// not parse cost its whole parse on every render.
+TEST_F(FilmProfileFile, AFileThatFailedFailsAgainUnreadUntilItChanges) {
+    full_film_profile(3).write(path);
+    testing::scramble_keeping_stamp(path);
+    const auto failed = FilmProfileMeta::load(path, key, cache);
+    ASSERT_FALSE(failed);
+    // The bytes of a good profile, with the failed file's size and time.
+    testing::scramble_keeping_stamp(path);
+    const auto again = FilmProfileMeta::load(path, key, cache);
+    ASSERT_FALSE(again);
+    EXPECT_EQ(again.error().code(), failed.error().code());
+    EXPECT_EQ(again.error().message(), failed.error().message());
+
+    testing::set_modified_time(path, {testing::modified_time(path).tv_sec + 1, 0});
+    const auto changed = FilmProfileMeta::load(path, key, cache);
+    ASSERT_TRUE(changed) << changed.error().message();
+    expect_full_film_profile(*changed, 3);
 }
 
 }  // namespace

@@ -186,6 +186,26 @@ TEST(ProfilePacket, EmptyTextIsAnEmptyRecordAndBrokenXmpDoesNotParse) {
     EXPECT_EQ(camera.error().message(), "Velotone error: clut xmp file /p/cut.clut could not be parsed");
 }
 
+// The nodes a decode would make, counted on the text: start tags and their
+// attributes; not what comments, CDATA, declarations, processing
+// instructions, end tags, text or quoted values hold.
+TEST(ProfilePacket, NodesAreBoundedByTheStartTagsAndTheirAttributes) {
+    const struct {
+        std::string text;
+        std::size_t nodes;
+    } cases[] = {
+        {"", 0},
+        {"plain text = and > signs", 0},
+        {"<a/>", 1},
+        {"<a b=\"1\" c='2'><d>e = f</d></a>", 4},
+        {"<a b=\"x > y = z\" c='<d e=f>'/>", 3},
+        {"<?xpacket begin=\"\" id=\"W5M0\"?><!-- <x y=z> --><![CDATA[<p q=r>]]><!DOCTYPE x><a>", 1},
+        {"<a b=\"never closed", 2},
+        {"<!-- never closed <a b=c>", 0},
+    };
+    for (const auto& each : cases) EXPECT_EQ(platform::xmp_node_bound(each.text), each.nodes) << each.text;
+}
+
 TEST(ProfilePacket, DamagedPayloadTextMakesTheFileUnparsable) {
     std::vector<uint8_t> ciphertext;
     Blowfish(key).encrypt(bytes_of("a table of some length"), ciphertext);

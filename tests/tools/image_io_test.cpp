@@ -1,16 +1,23 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <fcntl.h>
 #include <filesystem>
 #include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 #include <vector>
 
 #include <opencv2/imgcodecs.hpp>
 
 #include "chart.h"
 #include "faults/full_disk.h"
+#include "gpu/image_header.h"
 #include "image_io.h"
+#include "support/exr_picture.h"
+#include "support/picture_files.h"
 #include "support/temp_dir.h"
 
 namespace velotone::render {
@@ -76,6 +83,22 @@ TEST(ImageIo, TheBottomRowIsTheLastRowOfTheFile) {
     EXPECT_EQ(stored.at<cv::Vec3b>(0, 0)[2], 0);
 }
 
+// Grey with alpha comes from every format that holds it: an OpenEXR
+// picture of Y and A was refused for its two channels.
+TEST(ImageIo, GreyAndAlphaIsGreyInEveryColourChannel) {
+    TempDir dir;
+    const auto read = read_picture(dir.write("grey_alpha.exr", testing::exr_picture(3, 2, {"A", "Y"}, {0.25f, 1.5f})));
+    ASSERT_TRUE(read) << read.error().message();
+    EXPECT_TRUE(read->alpha);
+    EXPECT_EQ(read->depth, Depth::Float);
+    for (const float* p : {read->image.pixel(0, 0), read->image.pixel(2, 1)}) {
+        EXPECT_FLOAT_EQ(p[0], 1.5f);
+        EXPECT_FLOAT_EQ(p[1], 1.5f);
+        EXPECT_FLOAT_EQ(p[2], 1.5f);
+        EXPECT_FLOAT_EQ(p[3], 0.25f);
+    }
+}
+
 TEST(ImageIo, GreyAndColourFilesGainAnOpaqueAlpha) {
     TempDir dir;
     cv::imwrite(dir.file("grey.png"), cv::Mat(3, 3, CV_8UC1, cv::Scalar(51)));
@@ -94,10 +117,21 @@ TEST(ImageIo, GreyAndColourFilesGainAnOpaqueAlpha) {
     EXPECT_FLOAT_EQ(c[3], 1.0f);
 }
 
-std::string encoded(const std::string& extension, const cv::Mat& picture) {
+std::vector<uint8_t> encoded_bytes(const std::string& extension, const cv::Mat& picture,
+                                   const std::vector<int>& parameters = {}) {
     std::vector<uchar> bytes;
-    EXPECT_TRUE(cv::imencode(extension, picture, bytes));
-    return std::string(bytes.begin(), bytes.end());
+    EXPECT_TRUE(cv::imencode(extension, picture, bytes, parameters));
+    return bytes;
+}
+
+std::string as_text(const std::vector<uint8_t>& bytes) { return std::string(bytes.begin(), bytes.end()); }
+
+std::vector<uint8_t> progressive(const cv::Mat& picture) {
+    return encoded_bytes(".jpg", picture, {cv::IMWRITE_JPEG_PROGRESSIVE, 1});
+}
+
+std::string encoded(const std::string& extension, const cv::Mat& picture) {
+    return as_text(encoded_bytes(extension, picture));
 }
 
 // Every refusal names the file and why, and comes before any pixel is
@@ -128,6 +162,16 @@ TEST(ImageIo, WhatIsNoPictureOfItsFormatsIsRefusedBeforeDecoding) {
         {"/dev/zero", "it is a device, not a file"},
         {dir.write("wide.png", wide), "its 16385 x 16000 pixels are more than the 16384 x 16384 the compute device takes"},
         {dir.write("cut.jpg", jpeg.substr(0, jpeg.size() / 2)), "its JPEG data is cut short (no end-of-image marker)"},
+        // The decoder takes a TIFF tag's first entry: this one read 16 x 16
+        // in the header check and decoded to 5.4 GB.
+        {dir.write("two_sizes.tif", as_text(testing::tiff_with_size_given_first(
+                                        encoded_bytes(".tif", cv::Mat(16, 16, CV_8UC3, cv::Scalar(1, 2, 3))), 20000, 16000))),
+         "its 20000 x 16000 pixels are more than the 16384 x 16384 the compute device takes"},
+        {dir.write("scans.jpg", testing::jpeg_with_last_scan_repeated(progressive(noise), max_jpeg_scans)),
+         "its JPEG data holds more than 256 scans"},
+        // Decoded, a depth picture was black.
+        {dir.write("depth.exr", testing::exr_picture(4, 4, {"Z"}, {1})),
+         "its OpenEXR picture has no colour channel (R, G, B or Y)"},
     };
     for (const auto& each : cases) {
         const auto read = read_picture(each.path, 16384);
@@ -140,6 +184,36 @@ TEST(ImageIo, WhatIsNoPictureOfItsFormatsIsRefusedBeforeDecoding) {
     EXPECT_EQ(whole->image.height(), 96);
     EXPECT_EQ(whole->depth, Depth::UInt8);
     EXPECT_FALSE(read_picture(dir.write("wider.png", encoded(".png", cv::Mat(1, 9, CV_8UC1))), 8));
+}
+
+// A picture rewritten in place while it is read is checked as it is
+// decoded: the header check and the decoder read one copy of the file. A
+// picture of 16 x 16 pixels alternates with one of 32 x 32 under a limit of
+// 16; the larger one passed the check of the smaller 23 times in 100.
+TEST(ImageIo, APictureRewrittenWhileItIsReadIsCheckedOnTheBytesItIsDecodedFrom) {
+    TempDir dir;
+    const std::string versions[] = {encoded(".png", cv::Mat(16, 16, CV_8UC3, cv::Scalar(9))),
+                                    encoded(".png", cv::Mat(32, 32, CV_8UC3, cv::Scalar(9)))};
+    const std::string path = dir.write("changing.png", versions[0]);
+    std::atomic<bool> done = false;
+    std::thread writer([&] {
+        for (std::size_t round = 0; !done; ++round) {
+            const std::string& bytes = versions[round % 2];
+            const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+            ASSERT_GE(fd, 0);
+            ASSERT_EQ(::pwrite(fd, bytes.data(), bytes.size(), 0), ssize_t(bytes.size()));
+            ASSERT_EQ(::ftruncate(fd, off_t(bytes.size())), 0);
+            ::close(fd);
+        }
+    });
+    for (int i = 0; i < 200; ++i) {
+        const auto read = read_picture(path, 16);
+        if (!read) continue;
+        EXPECT_EQ(read->image.width(), 16);
+        EXPECT_EQ(read->image.height(), 16);
+    }
+    done = true;
+    writer.join();
 }
 
 // A write that fails says why in the system's words and leaves nothing

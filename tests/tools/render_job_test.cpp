@@ -2,6 +2,9 @@
 
 #include <cstdio>
 #include <sstream>
+#include <sys/wait.h>
+
+#include <opencv2/imgcodecs.hpp>
 #include <sys/stat.h>
 
 #include "chart.h"
@@ -128,6 +131,31 @@ TEST(Program, ExitsNonZeroWithOneLineOnFailure) {
         EXPECT_EQ(printed, each.printed) << each.arguments;
     }
     EXPECT_EQ(run_program("--help").first, 0);
+}
+
+// Out of memory for its pictures, the program says so and exits with 1: it
+// ended on an uncaught std::bad_alloc when it could not make its output
+// picture. Under an address-space limit between one and two of the
+// program's pictures, whichever allocation fails is the one named; the
+// sanitizers' shadow memory takes no such limit.
+TEST(Program, OutOfMemoryForItsPicturesItSaysSoAndExitsWithOne) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "an address-space limit leaves no room for the sanitizers' shadow memory";
+#else
+    TempDir dir;
+    const std::string picture = dir.file("large.png");
+    ASSERT_TRUE(cv::imwrite(picture, cv::Mat(8192, 8192, CV_8UC1, cv::Scalar(0))));
+    const std::string command = "sh -c 'ulimit -v 2400000; exec " + std::string(VELOTONE_RENDER_PROGRAM) + " --bundle " +
+                                kTestBundle + " --in " + picture + " --out " + dir.file("out.png") + "'";
+    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
+    std::string printed;
+    char buffer[256];
+    while (fgets(buffer, sizeof buffer, pipe)) printed += buffer;
+    const int status = pclose(pipe);
+    ASSERT_TRUE(WIFEXITED(status)) << printed;
+    EXPECT_EQ(WEXITSTATUS(status), 1) << printed;
+    EXPECT_NE(printed.find("memory"), std::string::npos) << printed;
+#endif
 }
 
 // Inputs that crashed or could hang the program: each ends, within a time

@@ -7,6 +7,9 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <new>
+#include <sys/mman.h>
+#include <sys/sendfile.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -50,11 +53,11 @@ void enable_openexr() {
 
 Error io_error(const std::string& text) { return Error(1, text); }
 
-// A file opened for reading, closed when it goes.
+// A file descriptor, closed when it goes, with the error of the call that
+// made it.
 class OpenFile {
 public:
-    explicit OpenFile(const std::string& path)
-        : fd_(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)), number_(fd_ < 0 ? errno : 0) {}
+    explicit OpenFile(int fd) : fd_(fd), number_(fd_ < 0 ? errno : 0) {}
     ~OpenFile() {
         if (fd_ >= 0) ::close(fd_);
     }
@@ -78,6 +81,29 @@ std::string not_a_file(const struct stat& info) {
     return "it is not a regular file";
 }
 
+// A copy of the file's `size` bytes in a memory file of this process,
+// sealed against any change, or why it cannot be made. The header check
+// and the decoder read this one copy, whatever happens to the file
+// meanwhile; the decoder reads it by name, as the image library decodes
+// some formats (OpenEXR) from memory only through a temporary file.
+Expected<int> sealed_copy(int fd, uint64_t size) {
+    const int copy = memfd_create("velotone-render picture", MFD_CLOEXEC | MFD_ALLOW_SEALING);
+    if (copy < 0) return unexpected_error(io_error(std::strerror(errno)));
+    const auto fail = [copy](const std::string& why) {
+        ::close(copy);
+        return unexpected_error(io_error(why));
+    };
+    for (off_t offset = 0; uint64_t(offset) < size;) {
+        const ssize_t sent = sendfile(copy, fd, &offset, std::size_t(size - uint64_t(offset)));
+        if (sent < 0 && errno == EINTR) continue;
+        if (sent < 0) return fail(std::strerror(errno));
+        if (sent == 0) return fail("it became shorter while it was read");
+    }
+    if (fcntl(copy, F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_WRITE | F_SEAL_SEAL) != 0)
+        return fail(std::strerror(errno));
+    return copy;
+}
+
 ImageBytesReader file_reader(int fd) {
     return [fd](uint64_t offset, std::size_t size, uint8_t* into) {
         std::size_t filled = 0;
@@ -93,16 +119,24 @@ ImageBytesReader file_reader(int fd) {
 
 std::string size_text(uint64_t width, uint64_t height) { return std::to_string(width) + " x " + std::to_string(height); }
 
-// in.rgba = scale * (the decoded row's channels in RGBA order), one row at a
-// time into the host picture (rows bottom up), so that the picture is held
-// once as floats beside the decoded file.
-void convert_rows(const cv::Mat& decoded, double scale, int code, host::Image& image) {
+// in.rgba = scale * (the decoded row's channels in RGBA order; grey and
+// alpha as (grey, grey, grey, alpha)), one row at a time into the host
+// picture (rows bottom up), so that the picture is held once as floats
+// beside the decoded file.
+void convert_rows(const cv::Mat& decoded, double scale, host::Image& image) {
+    const int channels = decoded.channels();
+    const int code = channels == 1 ? cv::COLOR_GRAY2RGBA : channels == 3 ? cv::COLOR_BGR2RGBA : cv::COLOR_BGRA2RGBA;
     cv::parallel_for_(cv::Range(0, decoded.rows), [&](const cv::Range& rows) {
         cv::Mat scaled;
         for (int y = rows.start; y < rows.end; ++y) {
             decoded.row(y).convertTo(scaled, CV_32F, scale);
             cv::Mat target(1, decoded.cols, CV_32FC4, image.pixel(0, image.height() - 1 - y));
-            cv::cvtColor(scaled, target, code);
+            if (channels == 2) {
+                const int from_to[] = {0, 0, 0, 1, 0, 2, 1, 3};
+                cv::mixChannels(&scaled, 1, &target, 1, from_to, 4);
+            } else {
+                cv::cvtColor(scaled, target, code);
+            }
         }
     });
 }
@@ -112,12 +146,15 @@ void convert_rows(const cv::Mat& decoded, double scale, int code, host::Image& i
 Expected<Picture> read_picture(const std::string& path, uint64_t largest_extent) {
     enable_openexr();
     const auto refuse = [&](const std::string& why) { return unexpected_error(io_error("cannot read '" + path + "': " + why)); };
-    const OpenFile file(path);
+    const OpenFile file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
     if (file.fd() < 0) return refuse(file.error_number() == ENOENT ? "no such file" : std::strerror(file.error_number()));
     struct stat info {};
     if (fstat(file.fd(), &info) != 0) return refuse(std::strerror(errno));
     if (!S_ISREG(info.st_mode)) return refuse(not_a_file(info));
-    const auto header = read_image_header(file_reader(file.fd()), uint64_t(info.st_size));
+    const auto made = sealed_copy(file.fd(), uint64_t(info.st_size));
+    if (!made) return refuse(made.error().message());
+    const OpenFile copy(*made);
+    const auto header = read_image_header(file_reader(copy.fd()), uint64_t(info.st_size));
     if (!header) return refuse(header.error().message());
     if (header->width == 0 || header->height == 0) return refuse("its header declares no pixels");
     if (header->width > largest_extent || header->height > largest_extent) {
@@ -126,13 +163,14 @@ Expected<Picture> read_picture(const std::string& path, uint64_t largest_extent)
     }
     cv::Mat decoded;
     try {
-        // Through the descriptor already checked, not the path again: the
-        // decoder reads the very file whose header was read.
-        decoded = cv::imread("/proc/self/fd/" + std::to_string(file.fd()), cv::IMREAD_UNCHANGED);
+        decoded = cv::imread("/proc/self/fd/" + std::to_string(copy.fd()), cv::IMREAD_UNCHANGED);
     } catch (const cv::Exception& error) {
         return refuse(error.what());
     }
     if (decoded.empty()) return refuse("not a picture this program can decode");
+    if (uint64_t(decoded.cols) != header->width || uint64_t(decoded.rows) != header->height)
+        return refuse("it decodes to " + size_text(uint64_t(decoded.cols), uint64_t(decoded.rows)) +
+                      " pixels where its header declares " + size_text(header->width, header->height));
     Picture picture;
     double scale = 1.0;
     switch (decoded.depth()) {
@@ -142,16 +180,15 @@ Expected<Picture> read_picture(const std::string& path, uint64_t largest_extent)
         case CV_64F: picture.depth = Depth::Float; break;
         default: return refuse("its pixel type is not 8-bit, 16-bit or float");
     }
-    int code = cv::COLOR_GRAY2RGBA;
-    switch (decoded.channels()) {
-        case 1: break;
-        case 3: code = cv::COLOR_BGR2RGBA; break;
-        case 4: code = cv::COLOR_BGRA2RGBA; picture.alpha = true; break;
-        default: return refuse("it has " + std::to_string(decoded.channels()) + " channels");
-    }
+    if (decoded.channels() > 4) return refuse("it has " + std::to_string(decoded.channels()) + " channels");
+    picture.alpha = decoded.channels() == 2 || decoded.channels() == 4;
     // An alpha channel that the colour conversion adds to float rows is 1.
-    picture.image = host::Image(decoded.cols, decoded.rows);
-    convert_rows(decoded, scale, code, picture.image);
+    try {
+        picture.image = host::Image(decoded.cols, decoded.rows);
+    } catch (const std::bad_alloc&) {
+        return refuse("its " + size_text(header->width, header->height) + " pixels need more memory than is free");
+    }
+    convert_rows(decoded, scale, picture.image);
     return picture;
 }
 

@@ -20,11 +20,16 @@ struct Picture {
 };
 
 // Reads a picture through OpenCV: PNG, TIFF, JPEG and OpenEXR, grey or
-// colour, with or without alpha, 8-bit, 16-bit or float. Before anything is
-// decoded the path must name a regular file (the error says what it is
-// otherwise), begin with one of these formats' signatures and declare in its
-// header a size of at most `largest_extent` pixels a side (the renderer
-// gives its compute device's limit); a JPEG cut short is refused.
+// colour, with or without alpha, 8-bit, 16-bit or float (grey and alpha as
+// grey in red, green and blue). Before anything is decoded the path must
+// name a regular file (the error says what it is otherwise); the file is
+// read once, and the header check and the decoder read that one copy. It
+// must begin with one of these formats' signatures and declare in its
+// header, read by its decoder's rules, a size of at most `largest_extent`
+// pixels a side (the renderer gives its compute device's limit); a JPEG cut
+// short or of too many scans and an OpenEXR picture without a colour
+// channel are refused, and so is a picture that decodes to another size.
+// Running out of memory for the picture is an error as well.
 Expected<Picture> read_picture(const std::string& path, uint64_t largest_extent = UINT64_MAX);
 
 // Whether `path` names a format write_picture writes: .png, .tif, .tiff or

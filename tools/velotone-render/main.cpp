@@ -2,6 +2,7 @@
 // chart, through an OpenFX plug-in bundle with the host stand-in.
 
 #include <iostream>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -29,8 +30,12 @@ int main(int argc, char** argv) {
         std::cout << velotone::render::usage();
         return 0;
     }
-    if (velotone::Error error = velotone::render::run(*options, std::cout, std::cerr)) {
-        return fail(error);
+    try {
+        if (velotone::Error error = velotone::render::run(*options, std::cout, std::cerr)) {
+            return fail(error);
+        }
+    } catch (const std::bad_alloc&) {
+        return fail(velotone::Error(1, "out of memory"));
     }
     return 0;
 }

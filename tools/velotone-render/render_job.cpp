@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <new>
 
 #include "chart.h"
 #include "gpu/metal/context.h"
@@ -72,6 +73,18 @@ std::string time_text(double time) {
     return text;
 }
 
+// A picture for the plug-in to render into, or the error that says that
+// there is no memory for it.
+Expected<host::Image> output_picture(int width, int height) {
+    try {
+        return host::Image(width, height);
+    } catch (const std::bad_alloc&) {
+        return unexpected_error(tool_error("not enough memory for an output picture of " + std::to_string(width) + " x " +
+                                           std::to_string(height) + " pixels (" +
+                                           std::to_string(uint64_t(width) * uint64_t(height) * 16 >> 20) + " MiB)"));
+    }
+}
+
 Error render_frames(host::Instance& instance, const Picture& source, const Options& options, std::ostream& out) {
     const double last = options.time + double(options.frames - 1);
     if (Error error = instance.begin_sequence(options.time, last)) {
@@ -80,12 +93,15 @@ Error render_frames(host::Instance& instance, const Picture& source, const Optio
     for (int index = 0; index < options.frames; ++index) {
         const double time = options.time + double(index);
         instance.set_time(time);
-        host::Image output(source.image.width(), source.image.height());
-        if (Error error = instance.render(time, source.image, output)) {
+        auto output = output_picture(source.image.width(), source.image.height());
+        if (!output) {
+            return output.error();
+        }
+        if (Error error = instance.render(time, source.image, *output)) {
             return error;
         }
         const std::string path = frame_path(options.output, index, options.frames);
-        if (Error error = write_picture(path, output, source.depth, source.alpha)) {
+        if (Error error = write_picture(path, *output, source.depth, source.alpha)) {
             return error;
         }
         const std::string written = std::filesystem::absolute(path).lexically_normal().string();

@@ -1,60 +1,102 @@
 #include "gpu/cpu/library.h"
 
 #include <dlfcn.h>
-#include <elf.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <mutex>
 #include <vector>
+
+#include "base/sha256.h"
 
 namespace velotone::cpu {
 
 namespace {
 
-// Whether [offset, offset + count * size) lies within a file of `file_size` bytes.
-bool within(uint64_t offset, uint64_t count, uint64_t size, uint64_t file_size) {
-    uint64_t bytes = 0, end = 0;
-    return !__builtin_mul_overflow(count, size, &bytes) && !__builtin_add_overflow(offset, bytes, &end) &&
-           end <= file_size;
+// A kernel library is a few megabytes; a file far larger is no library the
+// build made, and is refused before hashing it would take long.
+constexpr uint64_t largest_library = uint64_t(256) << 20;
+
+// What tells one state of a file from another: the device and inode it is
+// on and its size and modification time.
+struct FileIdentity {
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    int64_t modified_ns = 0;
+    bool operator==(const FileIdentity&) const = default;
+};
+
+FileIdentity identity_of(const struct stat& info) {
+    return {info.st_dev, info.st_ino, info.st_size, int64_t(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec};
 }
 
-bool read_at(int fd, void* data, std::size_t size, uint64_t offset) {
-    return pread(fd, data, size, off_t(offset)) == ssize_t(size);
+// The digests the binary was built with, and the files whose digest was
+// found among them, as they were when they were read: a library opened
+// again (every queue builds its own pipelines) is hashed once.
+struct Trust {
+    std::mutex mutex;
+    std::vector<std::string> digests;
+    std::vector<FileIdentity> verified;
+};
+
+Trust& trust() {
+    static Trust table;
+    return table;
 }
 
-// Why the open file is not a whole 64-bit ELF shared object, or empty when
-// it is: its header, its program and section header tables and every
-// segment the loader maps must lie within the file. The loader maps the
-// segments as they are declared, so a file cut short (as an interrupted
-// copy leaves it) would fault on the pages past its end.
-std::string incomplete_shared_object(int fd) {
+std::string damaged_bundle(const std::string& path) {
+    return "The plug-in bundle is damaged: its kernel library " + path +
+           " is not the file the plug-in was built with (its SHA-256 differs); install the plug-in again";
+}
+
+// Why the open file may not be loaded, or empty when it may: it must be a
+// regular file whose SHA-256 is one the binary trusts.
+std::string untrusted(int fd, const std::string& path, FileIdentity& identity) {
     struct stat info {};
     if (fstat(fd, &info) != 0) return std::string("The file could not be opened: ") + std::strerror(errno);
     if (!S_ISREG(info.st_mode)) return "The file could not be opened: it is no regular file";
-    const auto file_size = uint64_t(info.st_size);
-    Elf64_Ehdr header{};
-    if (!read_at(fd, &header, sizeof header, 0) || std::memcmp(header.e_ident, ELFMAG, SELFMAG) != 0 ||
-        header.e_ident[EI_CLASS] != ELFCLASS64 || header.e_ident[EI_DATA] != ELFDATA2LSB || header.e_type != ET_DYN ||
-        header.e_phentsize != sizeof(Elf64_Phdr))
-        return "The file is no loadable kernel library: it is no 64-bit shared object";
-
-    const auto cut_short = [&] {
-        return "The file could not be opened: it is cut short at " + std::to_string(file_size) + " bytes";
-    };
-    if (!within(header.e_phoff, header.e_phnum, sizeof(Elf64_Phdr), file_size) ||
-        (header.e_shoff != 0 && !within(header.e_shoff, header.e_shnum, header.e_shentsize, file_size)))
-        return cut_short();
-    std::vector<Elf64_Phdr> segments(header.e_phnum);
-    if (!read_at(fd, segments.data(), segments.size() * sizeof(Elf64_Phdr), header.e_phoff)) return cut_short();
-    for (const Elf64_Phdr& segment : segments)
-        if (segment.p_type == PT_LOAD && !within(segment.p_offset, 1, segment.p_filesz, file_size)) return cut_short();
+    identity = identity_of(info);
+    {
+        std::lock_guard lock(trust().mutex);
+        if (std::ranges::find(trust().verified, identity) != trust().verified.end()) return {};
+    }
+    if (uint64_t(info.st_size) > largest_library) return damaged_bundle(path);
+    Sha256 hash;
+    std::vector<uint8_t> chunk(std::size_t(1) << 20);
+    for (uint64_t offset = 0; offset < uint64_t(info.st_size);) {
+        const ssize_t got = pread(fd, chunk.data(), chunk.size(), off_t(offset));
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) return std::string("The file could not be read: ") + std::strerror(errno);
+        if (got == 0) return damaged_bundle(path);
+        hash.update({chunk.data(), std::size_t(got)});
+        offset += uint64_t(got);
+    }
+    const std::string digest = hex_text(hash.finish());
+    std::lock_guard lock(trust().mutex);
+    if (std::ranges::find(trust().digests, digest) == trust().digests.end()) return damaged_bundle(path);
+    trust().verified.push_back(identity);
     return {};
 }
 
+// Whether the path still names the file that was checked: one put in its
+// place while the loader ran is not the file whose digest was found.
+bool still_names(const std::string& path, const FileIdentity& identity) {
+    struct stat info {};
+    return stat(path.c_str(), &info) == 0 && identity_of(info) == identity;
+}
+
 }  // namespace
+
+bool trust_kernel_library(std::string_view digest) {
+    std::lock_guard lock(trust().mutex);
+    trust().digests.emplace_back(digest);
+    return true;
+}
 
 std::shared_ptr<Library> Library::open(const std::string& path, std::string& error) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
@@ -62,13 +104,19 @@ std::shared_ptr<Library> Library::open(const std::string& path, std::string& err
         error = std::string("The file could not be opened: ") + std::strerror(errno);
         return nullptr;
     }
-    error = incomplete_shared_object(fd);
+    FileIdentity identity;
+    error = untrusted(fd, path, identity);
     close(fd);
     if (!error.empty()) return nullptr;
     void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!handle) {
         const char* text = dlerror();
         error = std::string("The file is no loadable kernel library: ") + (text ? text : "unknown reason");
+        return nullptr;
+    }
+    if (!still_names(path, identity)) {
+        dlclose(handle);
+        error = "The file was replaced while it was loaded";
         return nullptr;
     }
     auto table_function = reinterpret_cast<abi::TableFunction>(dlsym(handle, abi::table_symbol));

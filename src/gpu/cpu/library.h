@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "gpu/cpu/kernel_abi.h"
@@ -10,14 +11,23 @@ namespace velotone::cpu {
 
 class Function;
 
+// Makes the kernel library whose SHA-256 is `digest` (64 lower-case
+// hexadecimal digits) one that Library::open loads. The build records the digest of
+// each kernel library it makes in every binary that loads it, which calls
+// this while it starts; returns true, for that static to hold.
+bool trust_kernel_library(std::string_view digest);
+
 // A kernel library file: a shared object exporting the kernel table. The
 // file stays loaded while the Library or any Function or pipeline made from
 // it exists.
 class Library : public std::enable_shared_from_this<Library> {
 public:
     // Null with a description in `error` when the file cannot be opened, is
-    // no whole 64-bit shared object (one cut short is refused before the
-    // loader maps it), cannot be loaded or is no kernel library.
+    // no regular file, is not a library the program trusts (see
+    // trust_kernel_library), cannot be loaded or is no kernel library. The
+    // file's SHA-256 is checked before the loader maps it: a damaged
+    // library would end the process in the loader or in its code, so one
+    // that differs by a byte is refused as a damaged bundle.
     static std::shared_ptr<Library> open(const std::string& path, std::string& error);
     ~Library();
     Library(const Library&) = delete;
