@@ -119,6 +119,23 @@ VELOTONE_VECTOR_CLONES inline void show_linear_light(const float* __restrict add
     }
 }
 
+// Light a (linear RGB) rolled into the picture p it is added to: with h the
+// headroom max(1 - max(p), 0), x the largest channel of a and the knee
+// c = knee_share * h,
+//   y = x below c,  c + (h - c)(x - c) / ((h - c) + (x - c)) above,
+// and a scaled by y / x: faint light adds as it is, strong light rises ever
+// more slowly towards white and never past it, keeping its hue; a picture
+// at or above white takes nothing.
+VELOTONE_ALWAYS_INLINE void roll_in(float* a, const float* p, float knee_share) {
+    const float headroom = std::max(1.0f - std::max({p[0], p[1], p[2]}), 0.0f);
+    const float knee = knee_share * headroom;
+    const float x = std::max({a[0], a[1], a[2]});
+    const float over = std::max(x - knee, 0.0f), room = headroom - knee;
+    const float y = std::min(x, knee) + (over > 0.0f ? room * over / (room + over) : 0.0f);
+    const float scale = x > 0.0f ? y / x : 0.0f;
+    for (int c = 0; c < 3; ++c) a[c] *= scale;
+}
+
 // Row by row over the destination: `f(src, dst, n)` on RGBA float rows
 // (the source read at the destination's pixel coordinates).
 template <typename F>

@@ -87,7 +87,8 @@ private:
 
 // One destination row: with q the packed glow row enlarged along x (its
 // last float the lights' level), P the picture and M the picture mask,
-//   bloom = M * q_rgb * (1 - level * q_l * saturate(Y(P))),  linear light,
+//   bloom = roll_in(M * q_rgb) into decode(P), its knee at
+//           (0.75 - 0.5 * level * q_l) of the headroom,
 //   out = encode(decode(P) + bloom) where the bloom is positive (P
 //   elsewhere), or encode(bloom) alone in the mask view; alpha P's. `in`
 //   holds P.
@@ -101,12 +102,13 @@ VELOTONE_VECTOR_CLONES void add_bloom(const float* __restrict packed, const Axis
         float q[4] = {0, 0, 0, 0};
         for (int k = 0; k < across.taps; ++k)
             for (int c = 0; c < 4; ++c) q[c] += weight[k] * packed[4 * std::size_t(at[k]) + c];
-        const float* o = in + 4 * std::size_t(x);
-        const float keep = 1.0f - s.lights_level * q[3] * saturate(luminance(o[0], o[1], o[2]));
         const float* m = mask ? mask + 4 * std::size_t(x) : &constant.x;
         float* a = added + 4 * std::size_t(x);
-        for (int c = 0; c < 3; ++c) a[c] = m[c] * q[c] * keep;
+        for (int c = 0; c < 3; ++c) a[c] = m[c] * q[c];
         a[3] = 0.0f;
+        const float* o = in + 4 * std::size_t(x);
+        const float light[3] = {chain_to_linear(o[0]), chain_to_linear(o[1]), chain_to_linear(o[2])};
+        roll_in(a, light, 0.75f - 0.5f * s.lights_level * q[3]);
     }
     if (s.mask_view)
         show_linear_light(added, in, out, width);
@@ -117,14 +119,15 @@ VELOTONE_VECTOR_CLONES void add_bloom(const float* __restrict packed, const Axis
 // Composes the bloom with the full-size picture. With G the glow and L the
 // lights at the working size (linear light) and P the picture,
 //   g = Y(G) + (G - Y(G)) * saturation,
-//   bloom = impact * g * (1 - level * saturate(Y(L)) * saturate(Y(P))),
-//   out = encode(decode(P) + M * bloom),  M the picture mask (1 = picture,
+//   bloom = roll_in(M * impact * g) into decode(P),
+//   out = encode(decode(P) + bloom),  M the picture mask (1 = picture,
 //   bilinear),
-// alpha kept: the glow is kept off the light sources themselves (where the
-// lights and the picture are both bright) by the lights-mask level, while
-// their dark surroundings receive all of it. The glow and the lights' level
-// are enlarged bilinear from the working size. The mask view shows the
-// bloom alone on black.
+// alpha kept: the glow lies on the highlights and fades into their
+// surroundings; rolled into the picture it rises towards white without
+// passing it, earlier on the lights themselves the higher the lights-mask
+// level ("Save Lights"), so they keep their detail. The glow and the lights'
+// level are enlarged bilinear from the working size. The mask view shows
+// the bloom alone on black.
 // 0 glow, 1 destination, 2 source picture, 3 lights, 4 bool mask view,
 // 5 float lights-mask level, 6 float impact, 7 float saturation,
 // 8 picture mask.

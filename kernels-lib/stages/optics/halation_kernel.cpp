@@ -200,25 +200,9 @@ private:
     int next_ = 0;
 };
 
-// The halo a rolled into the picture p (linear light, RGB): with h the
-// headroom max(1 - max(p), 0), x the largest channel of a and the knee
-// c = threshold * h / 4,
-//   y = x below c,  c + (h - c)(x - c) / ((h - c) + (x - c)) above,
-// and a scaled by y / x: the halo adds as it is while faint and rises ever
-// more slowly towards white, never past it, keeping its hue; a picture at
-// or above white takes nothing.
-VELOTONE_ALWAYS_INLINE void roll_in(float* a, const float* p, float threshold) {
-    const float headroom = std::max(1.0f - std::max({p[0], p[1], p[2]}), 0.0f);
-    const float knee = 0.25f * threshold * headroom;
-    const float x = std::max({a[0], a[1], a[2]});
-    const float over = std::max(x - knee, 0.0f), room = headroom - knee;
-    const float y = std::min(x, knee) + (over > 0.0f ? room * over / (room + over) : 0.0f);
-    const float scale = x > 0.0f ? y / x : 0.0f;
-    for (int c = 0; c < 3; ++c) a[c] *= scale;
-}
-
 // One destination row: a = picture mask * (the halo row enlarged along x),
-// linear light, rolled into the picture (roll_in), then
+// linear light, rolled into the picture (roll_in, its knee a quarter of the
+// threshold into the headroom), then
 // out = encode(decode(in) + a) where a is positive (in elsewhere); in the
 // mask view out = encode(a + 0.1 M) alone on black, M the highlight mask
 // enlarged alike (the fourth float of the halo rows). Alpha in's. `mask`
@@ -252,7 +236,7 @@ VELOTONE_VECTOR_CLONES void add_halo(const float* __restrict halo, const AxisTab
         return;
     }
     for (std::size_t i = 0; i < 4 * std::size_t(width); ++i) light[i] = chain_to_linear(in[i]);
-    for (uint32_t x = 0; x < width; ++x) roll_in(added + 4 * std::size_t(x), light + 4 * std::size_t(x), s.threshold);
+    for (uint32_t x = 0; x < width; ++x) roll_in(added + 4 * std::size_t(x), light + 4 * std::size_t(x), 0.25f * s.threshold);
     add_linear_light(added, in, out, width);
 }
 
