@@ -109,6 +109,8 @@ constexpr float reflected_share = 0.0045f;
 // The part of it that reaches the green-sensitive layer, which lies
 // further from the base: a red-orange halo, never yellow.
 constexpr float green_share = 0.13f;
+// The most of the red halo's light the green one takes.
+constexpr float green_ceiling = 0.2f;
 // How much of its linear light the mask view shows the highlight mask with,
 // a dim grey under the halo.
 constexpr float mask_key = 0.1f;
@@ -130,11 +132,12 @@ VELOTONE_ALWAYS_INLINE float scattered_in(float scattered, float own) {
 // blurred highlight mask:
 //   core = t + (1 - t) M_r,  t = 1 / (P - lowest P + 1),
 //   halo_r = k / s * core * max(S_r - E_r, 0),
-//   halo_g = k / s * g * core * max(S_g - E_g, 0),
+//   halo_g = k / s * core * min(g max(S_g - E_g, 0), 0.2 max(S_r - E_r, 0)),
 //   halo_b = blue_compensation * halo_g,
-// k = 0.008 * opacity * (1 + global_diffusion) * 2^P, the share of the
-// light the base sends back, and g = 0.16 the part of it that reaches the
-// green-sensitive layer. Near the highlights (inside the mask) the halo has
+// k = 0.0045 * opacity * (1 + global_diffusion) * 2^P, the share of the
+// light the base sends back, and g = 0.13 the part of it that reaches the
+// green-sensitive layer, at most a fifth of the red's (red-orange, never
+// yellow). Near the highlights (inside the mask) the halo has
 // its whole strength, beyond it the share t: a bright core that fades into
 // a long, faint tail, the stronger the amplification the more distinct the
 // core. The halo grows with the light around the pixel, so a brighter light
@@ -160,8 +163,9 @@ VELOTONE_VECTOR_CLONES void halo_row(const float* __restrict w, const float* __r
         float* h = halo + 4 * std::size_t(first);
         for (uint32_t x = 0; x < n; ++x) {
             h[4 * x] = core[x] * red[x];
-            h[4 * x + 1] = core[x] * green[x];
-            h[4 * x + 2] = core[x] * s.blue_compensation * green[x];
+            const float g = std::min(green[x], green_ceiling * red[x]);
+            h[4 * x + 1] = core[x] * g;
+            h[4 * x + 2] = core[x] * s.blue_compensation * g;
             h[4 * x + 3] = saturate(mp[4 * x]);
         }
     }

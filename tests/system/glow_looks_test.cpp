@@ -1,0 +1,157 @@
+// Halation and bloom as a colourist judges them: HD renders through the
+// all-tools bundle with one tool's default preset on, measured along rays
+// out of lights, across lines on white and over flat fields.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <string>
+
+#include "system/glow_measures.h"
+#include "system/system_plugin.h"
+
+namespace velotone::testing {
+namespace {
+
+constexpr float code = 1.0f / 255;
+
+float to_linear(float v) { return std::pow(std::max(v, 0.0f), 2.2f); }
+
+// The glow of a render along the ray: from one pixel beyond the light's
+// edge (the edge pixel itself is the light) outwards.
+struct Glow {
+    float largest = 0.0f;        // the largest channel added
+    float brightest = 0.0f;      // the largest output channel
+    float green_to_red = 0.0f;   // the largest G / R added where red adds 4 codes
+    float blue_to_red = 0.0f;
+    bool fades = true;           // red never rises outwards
+    bool hue_settles = true;     // the hue angle never rises outwards
+};
+
+Glow glow_of(const Ray& ray) {
+    Glow g;
+    float last_red = 1e9f, last_hue = 1e9f;
+    for (std::size_t i = std::size_t(1.0f / ray.step) - 1; i < ray.added.size(); ++i) {
+        const auto& a = ray.added[i];
+        g.largest = std::max({g.largest, a[0], a[1], a[2]});
+        g.brightest = std::max(g.brightest, glow_ground + std::max({a[0], a[1], a[2]}));
+        if (a[0] > last_red + 1e-4f) g.fades = false;
+        last_red = a[0];
+        if (a[0] < 4 * code) continue;
+        g.green_to_red = std::max(g.green_to_red, a[1] / a[0]);
+        g.blue_to_red = std::max(g.blue_to_red, a[2] / a[0]);
+        const float hue = hue_degrees(a[0] + glow_ground, a[1] + glow_ground, a[2] + glow_ground);
+        if (hue > last_hue + 0.5f) g.hue_settles = false;
+        last_hue = hue;
+    }
+    return g;
+}
+
+std::unique_ptr<host::Instance> with(SystemPlugin& plugin, const Settings& settings) {
+    auto instance = plugin.all_off_instance();
+    if (instance) apply(*instance, settings);
+    return instance;
+}
+
+const Settings default_halation{{"halationEnabled", true}};
+
+// The default preset's halo around lights of 0.8 to 50: none at 0.8; from
+// 1.5 up it reaches further the brighter the light, at least 15 pixels at 4
+// and 30 at 50 (where the added red falls under 2 codes); round (the
+// diagonal reach within 3 % of the axis one); red-orange (G/R at most 0.5,
+// blue at most a tenth of red); falling off smoothly outwards in brightness
+// and hue, and under white, never clipped.
+TEST(GlowLooks, HalationGrowsWithTheLightRoundRedOrangeAndUnderWhite) {
+    SystemPlugin plugin;
+    auto instance = with(plugin, default_halation);
+    ASSERT_TRUE(instance);
+    float previous = 0.0f;
+    for (const float light : {0.8f, 1.5f, 4.0f, 15.0f, 50.0f}) {
+        SCOPED_TRACE(light);
+        const host::Image out = rendered(*instance, light_disc(light));
+        const Ray axis = ray_out(out, 0.0f), diagonal = ray_out(out, std::numbers::pi_v<float> / 4);
+        const float reached = reach(axis, 0, 2 * code);
+        const Glow g = glow_of(axis);
+        std::printf("light %5.1f: reach %5.1f, diagonal %5.1f, G/R %.2f, B/R %.2f, brightest %.3f\n", light, reached,
+                    reach(diagonal, 0, 2 * code), g.green_to_red, g.blue_to_red, g.brightest);
+        if (light < 1.0f) {
+            EXPECT_LT(g.largest, code);
+            continue;
+        }
+        EXPECT_GT(reached, previous);
+        previous = reached;
+        if (light == 4.0f) EXPECT_GE(reached, 15.0f);
+        if (light == 50.0f) EXPECT_GE(reached, 30.0f);
+        EXPECT_NEAR(reach(diagonal, 0, 2 * code) / reached, 1.0f, 0.03f);
+        EXPECT_LE(g.green_to_red, 0.5f);
+        EXPECT_LE(g.blue_to_red, 0.1f);
+        EXPECT_TRUE(g.fades);
+        EXPECT_TRUE(g.hue_settles);
+        EXPECT_LT(g.brightest, 1.0f);
+    }
+}
+
+// Diffuse whites stay clean at the default preset: a one-pixel black line
+// on 0.9 white keeps every channel under 0.1; a flat field or a disc at
+// 0.85 gains less than one code.
+TEST(GlowLooks, HalationSparesDiffuseWhites) {
+    SystemPlugin plugin;
+    auto instance = with(plugin, default_halation);
+    ASSERT_TRUE(instance);
+    const host::Image line = rendered(*instance, line_on_white(0.9f, 1));
+    for (int c = 0; c < 3; ++c) EXPECT_LT(line.pixel(glow_width / 2, glow_height / 2)[c], 0.1f) << c;
+    const host::Image field = rendered(*instance, flat_picture(glow_width, glow_height, 0.85f));
+    EXPECT_LT(std::abs(field.pixel(glow_width / 2, glow_height / 2)[0] - 0.85f), code);
+    const host::Image disc = rendered(*instance, light_disc(0.85f, 40));
+    EXPECT_LT(glow_of(ray_out(disc, 0.0f, 40)).largest, code);
+}
+
+// The glow stays red-orange whatever its Local Diffusion.
+TEST(GlowLooks, HalationStaysRedOrangeAtEveryDiffusion) {
+    SystemPlugin plugin;
+    auto instance = with(plugin, {{"halationProfileSelector", std::string("custom")}, {"halationEnabled", true}});
+    ASSERT_TRUE(instance);
+    for (const double diffusion : {0.0, 25.0, 50.0, 75.0, 100.0}) {
+        SCOPED_TRACE(diffusion);
+        apply(*instance, {{"halationDiffusion", diffusion}});
+        const Glow g = glow_of(ray_out(rendered(*instance, light_disc(15.0f)), 0.0f));
+        EXPECT_LE(g.green_to_red, 0.5f);
+        EXPECT_LE(g.blue_to_red, 0.1f);
+        EXPECT_LT(g.brightest, 1.0f);
+    }
+}
+
+// The default bloom: a flat field of any level keeps it (within 2 codes);
+// nothing at 0.7 blooms; the glow of a 0.9 disc (radius 40) lies on it, in
+// linear light more at its centre than 2 pixels outside, and fades
+// outwards; a black line 5 pixels wide on white stays black.
+TEST(GlowLooks, BloomLiesOnTheHighlightAndSparesEvenFields) {
+    SystemPlugin plugin;
+    auto instance = with(plugin, {{"bloomCorrectionEnabled", true}});
+    ASSERT_TRUE(instance);
+    for (const float level : {0.3f, 0.6f, 0.7f, 0.8f, 0.9f, 1.0f, 4.0f}) {
+        const host::Image out = rendered(*instance, flat_picture(glow_width, glow_height, level));
+        EXPECT_NEAR(out.pixel(glow_width / 2, glow_height / 2)[1], level, 2 * code) << level;
+    }
+    const host::Image dim = rendered(*instance, light_disc(0.7f, 40));
+    EXPECT_LT(glow_of(ray_out(dim, 0.0f, 40)).largest, code);
+    EXPECT_LT(std::abs(dim.pixel(glow_width / 2, glow_height / 2)[1] - 0.7f), code);
+
+    const host::Image out = rendered(*instance, light_disc(0.9f, 40));
+    const float centre = to_linear(out.pixel(glow_width / 2, glow_height / 2)[1]) - to_linear(0.9f);
+    const Ray outside = ray_out(out, 0.0f, 40);
+    const auto added = [&](float d) { return to_linear(glow_ground + outside.added[std::size_t(d / outside.step) - 1][1]) - to_linear(glow_ground); };
+    std::printf("bloom of a 0.9 disc in linear light: centre %.4f, 2 px out %.4f, 10 px %.4f, 30 px %.4f\n", centre,
+                added(2), added(10), added(30));
+    EXPECT_GT(centre, added(2));
+    EXPECT_GT(added(2), added(10));
+    EXPECT_GT(added(10), added(30));
+    EXPECT_GT(added(2), 0.0f);
+
+    const host::Image line = rendered(*instance, line_on_white(1.0f, 5));
+    EXPECT_LT(line.pixel(glow_width / 2 + 2, glow_height / 2)[1], 0.05f);
+}
+
+}  // namespace
+}  // namespace velotone::testing
