@@ -153,5 +153,48 @@ TEST(GlowLooks, BloomLiesOnTheHighlightAndSparesEvenFields) {
     EXPECT_LT(line.pixel(glow_width / 2 + 2, glow_height / 2)[1], 0.05f);
 }
 
+// A smooth picture with soft lights of 4 and 15 over a gradient, so that a
+// 2 x 2 average of a render commutes with the tools' per-pixel curves.
+host::Image soft_lights() {
+    host::Image image(glow_width, glow_height);
+    for (int y = 0; y < glow_height; ++y)
+        for (int x = 0; x < glow_width; ++x) {
+            const auto blob = [&](float cx, float cy, float peak) {
+                const float d2 = (x - cx) * (x - cx) + (y - cy) * (y - cy);
+                return peak * std::exp(-d2 / (2.0f * 12.0f * 12.0f));
+            };
+            const float ground = 0.05f + 0.35f * float(x) / glow_width;
+            const float v = ground + blob(600, 500, 15.0f) + blob(1300, 600, 4.0f);
+            float* p = image.pixel(x, y);
+            p[0] = v, p[1] = 0.9f * v, p[2] = 0.8f * v, p[3] = 1.0f;
+        }
+    return image;
+}
+
+// A host rendering at half scale hands a picture half the size: with every
+// tool that draws no random pattern on (but the monitoring overlays, whose
+// zones are steps), its render matches the 2 x 2 average of the full-scale
+// render within 2 codes.
+TEST(RenderScale, AHalfScaleRenderMatchesTheFullScaleRenderAveraged) {
+    SystemPlugin plugin;
+    auto instance = plugin.all_off_instance();
+    ASSERT_TRUE(instance);
+    for (const ToolCase& each : tool_cases())
+        if (!each.random && each.tool != "monitor colours") apply(*instance, each.on);
+    const host::Image source = soft_lights();
+    const host::Image full = half_size(rendered(*instance, source));
+    instance->set_render_scale(0.5);
+    const host::Image half = rendered(*instance, half_size(source));
+    instance->set_render_scale(1.0);
+    float largest = 0.0f;
+    for (int y = 0; y < half.height(); ++y)
+        for (int x = 0; x < half.width(); ++x)
+            for (int c = 0; c < 3; ++c)
+                largest = std::max(largest, std::abs(std::clamp(half.pixel(x, y)[c], 0.0f, 1.0f) -
+                                                     std::clamp(full.pixel(x, y)[c], 0.0f, 1.0f)));
+    std::printf("largest difference of the half-scale render: %.2f codes\n", largest * 255);
+    EXPECT_LE(largest, 2 * code);
+}
+
 }  // namespace
 }  // namespace velotone::testing
