@@ -89,11 +89,13 @@ VELOTONE_ALWAYS_INLINE float fast_signed_pow(float x, float y) {
 VELOTONE_ALWAYS_INLINE float chain_to_linear(float v) { return fast_signed_pow(v, chain_gamma); }
 VELOTONE_ALWAYS_INLINE float linear_to_chain(float l) { return fast_signed_pow(l, 1.0f / chain_gamma); }
 
-// The encoded value v with the linear light a added (v itself where a is 0).
-VELOTONE_ALWAYS_INLINE float lit_value(float v, float a) {
-    const float lit = linear_to_chain(chain_to_linear(v) + a);
+// The encoded value v, whose linear light is l, with the linear light a
+// added (v itself where a is 0).
+VELOTONE_ALWAYS_INLINE float lit_value(float v, float l, float a) {
+    const float lit = linear_to_chain(l + a);
     return a != 0.0f ? lit : v;
 }
+VELOTONE_ALWAYS_INLINE float lit_value(float v, float a) { return lit_value(v, chain_to_linear(v), a); }
 
 // out = encode(decode(in) + added) in red, green and blue where added is
 // not 0 (in elsewhere), alpha in's, over `count` pixels.
@@ -103,6 +105,19 @@ VELOTONE_VECTOR_CLONES inline void add_linear_light(const float* __restrict adde
         out[4 * x] = lit_value(in[4 * x], added[4 * x]);
         out[4 * x + 1] = lit_value(in[4 * x + 1], added[4 * x + 1]);
         out[4 * x + 2] = lit_value(in[4 * x + 2], added[4 * x + 2]);
+        out[4 * x + 3] = in[4 * x + 3];
+    }
+}
+
+// add_linear_light for a row whose linear light the caller has already
+// decoded: light = decode(in), four floats a pixel.
+VELOTONE_VECTOR_CLONES inline void add_to_decoded_light(const float* __restrict added, const float* __restrict light,
+                                                        const float* __restrict in, float* __restrict out,
+                                                        std::size_t count) {
+    for (std::size_t x = 0; x < count; ++x) {
+        out[4 * x] = lit_value(in[4 * x], light[4 * x], added[4 * x]);
+        out[4 * x + 1] = lit_value(in[4 * x + 1], light[4 * x + 1], added[4 * x + 1]);
+        out[4 * x + 2] = lit_value(in[4 * x + 2], light[4 * x + 2], added[4 * x + 2]);
         out[4 * x + 3] = in[4 * x + 3];
     }
 }

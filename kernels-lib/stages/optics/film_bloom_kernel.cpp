@@ -94,8 +94,9 @@ private:
 //   holds P.
 VELOTONE_VECTOR_CLONES void add_bloom(const float* __restrict packed, const AxisTable& across,
                                       const float* __restrict mask, float4 constant, const BlenderSettings& s,
-                                      float* __restrict added, const float* __restrict in, float* __restrict out,
-                                      uint32_t width) {
+                                      float* __restrict added, float* __restrict light, const float* __restrict in,
+                                      float* __restrict out, uint32_t width) {
+    for (std::size_t i = 0; i < 4 * std::size_t(width); ++i) light[i] = chain_to_linear(in[i]);
     for (uint32_t x = 0; x < width; ++x) {
         const int* at = &across.index[std::size_t(x) * across.taps];
         const float* weight = &across.weight[std::size_t(x) * across.taps];
@@ -106,14 +107,12 @@ VELOTONE_VECTOR_CLONES void add_bloom(const float* __restrict packed, const Axis
         float* a = added + 4 * std::size_t(x);
         for (int c = 0; c < 3; ++c) a[c] = m[c] * q[c];
         a[3] = 0.0f;
-        const float* o = in + 4 * std::size_t(x);
-        const float light[3] = {chain_to_linear(o[0]), chain_to_linear(o[1]), chain_to_linear(o[2])};
-        roll_in(a, light, 0.75f - 0.5f * s.lights_level * q[3]);
+        roll_in(a, light + 4 * std::size_t(x), 0.75f - 0.5f * s.lights_level * q[3]);
     }
     if (s.mask_view)
         show_linear_light(added, in, out, width);
     else
-        add_linear_light(added, in, out, width);
+        add_to_decoded_light(added, light, in, out, width);
 }
 
 // Composes the bloom with the full-size picture. With G the glow and L the
@@ -150,6 +149,7 @@ void glow_blender_rows(const Arguments& a, uint32_t begin, uint32_t end) {
     float* added = thread_scratch(1, 4 * std::size_t(width));
     float* in = thread_scratch(0, 4 * std::size_t(width));
     float* out = thread_scratch(3, 4 * std::size_t(width));
+    float* light = thread_scratch(5, 4 * std::size_t(width));
     for_each_row(a, dst, begin, end, [&](uint32_t y, uint32_t z) {
         const int* index = &down.index[std::size_t(y) * down.taps];
         const float* weights = &down.weight[std::size_t(y) * down.taps];
@@ -161,7 +161,7 @@ void glow_blender_rows(const Arguments& a, uint32_t begin, uint32_t end) {
             resample_row(picture, cached_axis(Filter::bilinear, picture.width, dst.width),
                          cached_axis(Filter::bilinear, picture.height, dst.height), y, 0, scratch, mask_row, width);
         }
-        add_bloom(vertical, across, whole_picture ? nullptr : mask_row, picture_constant, s, added,
+        add_bloom(vertical, across, whole_picture ? nullptr : mask_row, picture_constant, s, added, light,
                   float_row(src, y, z, in, width), out, width);
         store_row(dst, y, z, out, width);
     });

@@ -239,9 +239,23 @@ VELOTONE_VECTOR_CLONES void add_halo(const float* __restrict halo, const AxisTab
         show_linear_light(added, in, out, width);
         return;
     }
-    for (std::size_t i = 0; i < 4 * std::size_t(width); ++i) light[i] = chain_to_linear(in[i]);
-    for (uint32_t x = 0; x < width; ++x) roll_in(added + 4 * std::size_t(x), light + 4 * std::size_t(x), 0.25f * s.threshold);
-    add_linear_light(added, in, out, width);
+    // In runs, so that a run the halo does not reach is copied as it is,
+    // undecoded (far from the highlights most of a picture is).
+    constexpr uint32_t run = 64;
+    for (uint32_t first = 0; first < width; first += run) {
+        const std::size_t n = std::min(run, width - first), at = 4 * std::size_t(first);
+        float* a = added + at;
+        bool reached = false;
+        for (std::size_t x = 0; x < n; ++x) reached |= (a[4 * x] != 0.0f) | (a[4 * x + 1] != 0.0f) | (a[4 * x + 2] != 0.0f);
+        if (!reached) {
+            std::memcpy(out + at, in + at, 4 * n * sizeof(float));
+            continue;
+        }
+        float* l = light + at;
+        for (std::size_t i = 0; i < 4 * n; ++i) l[i] = chain_to_linear(in[at + i]);
+        for (std::size_t x = 0; x < n; ++x) roll_in(a + 4 * x, l + 4 * x, 0.25f * s.threshold);
+        add_to_decoded_light(a, l, in + at, out + at, n);
+    }
 }
 
 // Composes the halo (halo_row) with the picture at full size: the halo of
