@@ -81,8 +81,12 @@ TEST(GlowLooks, HalationGrowsWithTheLightRoundRedOrangeAndUnderWhite) {
         }
         EXPECT_GT(reached, previous);
         previous = reached;
-        if (light == 4.0f) EXPECT_GE(reached, 15.0f);
-        if (light == 50.0f) EXPECT_GE(reached, 30.0f);
+        if (light == 4.0f) {
+            EXPECT_GE(reached, 15.0f);
+        }
+        if (light == 50.0f) {
+            EXPECT_GE(reached, 30.0f);
+        }
         EXPECT_NEAR(reach(diagonal, 0, 2 * code) / reached, 1.0f, 0.03f);
         EXPECT_LE(g.green_to_red, 0.5f);
         EXPECT_LE(g.blue_to_red, 0.1f);
@@ -151,6 +155,37 @@ TEST(GlowLooks, BloomLiesOnTheHighlightAndSparesEvenFields) {
 
     const host::Image line = rendered(*instance, line_on_white(1.0f, 5));
     EXPECT_LT(line.pixel(glow_width / 2 + 2, glow_height / 2)[1], 0.05f);
+}
+
+// Bloom around a very bright sodium-orange light (40, 30, 14): the glow
+// of a light thousands of times over white does not hold at the headroom
+// far beyond it (a flat disc with a steep edge where the blur ends: red
+// under 0.9 by 24 pixels); it keeps the light's warm hue, stays under
+// white and fades from 16 pixels out (nearer, the light's own knee, "Save
+// Lights", holds it a little lower).
+TEST(GlowLooks, BloomOfAVeryBrightLightFadesSoftlyInItsOwnHue) {
+    SystemPlugin plugin;
+    auto instance = with(plugin, {{"bloomCorrectionEnabled", true}});
+    ASSERT_TRUE(instance);
+    host::Image lamp = flat_picture(glow_width, glow_height, glow_ground);
+    for (int y = -glow_disc_radius; y <= glow_disc_radius; ++y)
+        for (int x = -glow_disc_radius; x <= glow_disc_radius; ++x)
+            if (x * x + y * y <= glow_disc_radius * glow_disc_radius) {
+                float* p = lamp.pixel(glow_width / 2 + x, glow_height / 2 + y);
+                p[0] = 40.0f, p[1] = 30.0f, p[2] = 14.0f;
+            }
+    const host::Image out = rendered(*instance, lamp);
+    const Ray ray = ray_out(out, 0.0f);
+    const auto output = [&](float d, int c) { return glow_ground + ray.added[std::size_t(d / ray.step) - 1][c]; };
+    std::printf("bloom of a (40, 30, 14) light, red at 2 / 24 / 30 px: %.3f / %.3f / %.3f\n", output(2, 0),
+                output(24, 0), output(30, 0));
+    EXPECT_LT(output(24, 0), 0.9f) << "no flat disc far beyond the light";
+    for (const float d : {2.0f, 12.0f, 24.0f, 30.0f}) {
+        EXPECT_LT(output(d, 2), 0.6f * output(d, 0)) << "warm at " << d;
+        EXPECT_LT(output(d, 1), output(d, 0)) << "warm at " << d;
+    }
+    EXPECT_LT(glow_of(ray).brightest, 1.0f);
+    for (float d = 16; d < 80; d += ray.step) EXPECT_LE(output(d + ray.step, 0), output(d, 0) + 1e-4f) << d;
 }
 
 // A smooth picture with soft lights of 4 and 15 over a gradient, so that a

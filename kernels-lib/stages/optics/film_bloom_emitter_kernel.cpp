@@ -10,6 +10,9 @@
 namespace velotone::kernels {
 namespace {
 
+// Where the emission of the brightest lights is compressed.
+constexpr float emission_knee = 8.0f;
+
 // The thresholded lights of n pixels (glow_upper_threshold_rows).
 VELOTONE_UNFUSED_VECTOR_CLONES void lights_row(const float* __restrict s, float* __restrict out, uint32_t n, float t,
                                                float k) {
@@ -19,7 +22,9 @@ VELOTONE_UNFUSED_VECTOR_CLONES void lights_row(const float* __restrict s, float*
                                 std::max(chain_to_linear(p[2]), 0.0f)};
         const float y = luminance(light[0], light[1], light[2]);
         const float knee = std::clamp(y - t, 0.0f, 2.0f * k);
-        const float excess = y > t + 2.0f * k ? y - t - k : knee * knee / (4.0f * k);
+        const float linear_excess = y > t + 2.0f * k ? y - t - k : knee * knee / (4.0f * k);
+        const float excess =
+            linear_excess <= emission_knee ? linear_excess : emission_knee * std::sqrt(linear_excess / emission_knee);
         const float scale = y > 0.0f ? excess / y : 0.0f;
         float* o = out + 4 * std::size_t(x);
         for (int c = 0; c < 3; ++c) o[c] = light[c] * scale;
@@ -32,8 +37,10 @@ VELOTONE_UNFUSED_VECTOR_CLONES void lights_row(const float* __restrict s, float*
 // luminance, T = t^2.2 the threshold t (given on the encoded scale) in
 // linear light and k = f T the knee's half-width,
 //   e = 0 for Y <= T,  (Y - T)^2 / 4k within the knee (up to T + 2k),
-//   Y - T - k above,
+//   Y - T - k above, and e past K = 8 compressed to K sqrt(e / K),
 //   lights = L * e / Y (the colour of the light, its level the excess);
+// the compression keeps the glow of a light thousands of times over white
+// from reaching the blur's edge still far past white (a flat disc);
 // alpha 1. Nothing at or under the threshold emits.
 // 0 working picture, 1 lights, 2 float threshold t, 3 float falloff f.
 void glow_upper_threshold_rows(const Arguments& a, uint32_t begin, uint32_t end) {
