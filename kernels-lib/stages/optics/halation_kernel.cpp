@@ -204,6 +204,36 @@ private:
     int next_ = 0;
 };
 
+// out = encode(L + roll_in(a into L)), L = decode(in), over n <= 64 RGBA
+// pixels, alpha in's (out = in where a is 0): the colour channels taken
+// apart into plain arrays (`scratch`, 12 x 64 floats) so that the decoding,
+// the roll-in and the encoding run on whole vectors, not on alpha.
+VELOTONE_ALWAYS_INLINE void rolled_in_run(const float* __restrict in, const float* __restrict a,
+                                          float* __restrict scratch, float* __restrict out, std::size_t n,
+                                          float knee_share) {
+    constexpr std::size_t most = 64;
+    float* v[3] = {scratch, scratch + most, scratch + 2 * most};
+    float* l[3] = {scratch + 3 * most, scratch + 4 * most, scratch + 5 * most};
+    float* added[3] = {scratch + 6 * most, scratch + 7 * most, scratch + 8 * most};
+    float* lit[3] = {scratch + 9 * most, scratch + 10 * most, scratch + 11 * most};
+    for (std::size_t x = 0; x < n; ++x)
+        for (int c = 0; c < 3; ++c) v[c][x] = in[4 * x + c], added[c][x] = a[4 * x + c];
+    for (int c = 0; c < 3; ++c)
+        for (std::size_t x = 0; x < n; ++x) l[c][x] = chain_to_linear(v[c][x]);
+    for (std::size_t x = 0; x < n; ++x) {
+        const float p[3] = {l[0][x], l[1][x], l[2][x]};
+        float rolled[3] = {added[0][x], added[1][x], added[2][x]};
+        roll_in(rolled, p, knee_share);
+        for (int c = 0; c < 3; ++c) added[c][x] = rolled[c];
+    }
+    for (int c = 0; c < 3; ++c)
+        for (std::size_t x = 0; x < n; ++x) lit[c][x] = lit_value(v[c][x], l[c][x], added[c][x]);
+    for (std::size_t x = 0; x < n; ++x) {
+        for (int c = 0; c < 3; ++c) out[4 * x + c] = lit[c][x];
+        out[4 * x + 3] = in[4 * x + 3];
+    }
+}
+
 // One destination row: a = picture mask * (the halo row enlarged along x),
 // linear light, rolled into the picture (roll_in, its knee a quarter of the
 // threshold into the headroom), then
@@ -213,7 +243,7 @@ private:
 // is null for a constant picture mask.
 VELOTONE_VECTOR_CLONES void add_halo(const float* __restrict halo, const AxisTable& across,
                                      const float* __restrict mask, float4 constant, const LayerSettings& s,
-                                     float* __restrict added, float* __restrict light, const float* __restrict in,
+                                     float* __restrict added, float* __restrict run_scratch, const float* __restrict in,
                                      float* __restrict out, uint32_t width) {
     using Lanes = float __attribute__((vector_size(16)));
     const auto lanes = [](const float* p) {
@@ -251,10 +281,7 @@ VELOTONE_VECTOR_CLONES void add_halo(const float* __restrict halo, const AxisTab
             std::memcpy(out + at, in + at, 4 * n * sizeof(float));
             continue;
         }
-        float* l = light + at;
-        for (std::size_t i = 0; i < 4 * n; ++i) l[i] = chain_to_linear(in[at + i]);
-        for (std::size_t x = 0; x < n; ++x) roll_in(a + 4 * x, l + 4 * x, 0.25f * s.threshold);
-        add_to_decoded_light(a, l, in + at, out + at, n);
+        rolled_in_run(in + at, a, run_scratch, out + at, n, 0.25f * s.threshold);
     }
 }
 
@@ -301,7 +328,7 @@ void halation_layer_rows(const Arguments& a, uint32_t begin, uint32_t end) {
     float* added = thread_scratch(3, 4 * std::size_t(width));
     float* in = thread_scratch(0, 4 * std::size_t(width));
     float* out = thread_scratch(4, 4 * std::size_t(width));
-    float* light = thread_scratch(5, 4 * std::size_t(width));
+    float* run_scratch = thread_scratch(5, 12 * 64);
     for_each_row(a, dst, begin, end, [&](uint32_t y, uint32_t z) {
         const int* rows = &down.index[std::size_t(y) * down.taps];
         const float* weights = &down.weight[std::size_t(y) * down.taps];
@@ -313,7 +340,7 @@ void halation_layer_rows(const Arguments& a, uint32_t begin, uint32_t end) {
             resample_row(picture, cached_axis(Filter::bilinear, picture.width, dst.width),
                          cached_axis(Filter::bilinear, picture.height, dst.height), y, 0, scratch, mask_row, width);
         }
-        add_halo(vertical, across, whole_picture ? nullptr : mask_row, picture_constant, s, added, light,
+        add_halo(vertical, across, whole_picture ? nullptr : mask_row, picture_constant, s, added, run_scratch,
                  float_row(src, y, z, in, width), out, width);
         store_row(dst, y, z, out, width);
     });
