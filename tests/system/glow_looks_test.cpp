@@ -157,12 +157,37 @@ TEST(GlowLooks, BloomLiesOnTheHighlightAndSparesEvenFields) {
     EXPECT_LT(line.pixel(glow_width / 2 + 2, glow_height / 2)[1], 0.05f);
 }
 
+// "Save Lights" holds the bloom lower on a highlight (a 0.9 disc with a
+// light of 15 at its centre, measured on the disc 8 pixels from the light)
+// and leaves the dark surroundings as they are.
+TEST(GlowLooks, BloomSaveLightsActsOnTheHighlightOnly) {
+    SystemPlugin plugin;
+    auto instance = with(plugin, {{"bloomProfileSelector", std::string("custom")}, {"bloomCorrectionEnabled", true}});
+    ASSERT_TRUE(instance);
+    host::Image picture = light_disc(0.9f, 40);
+    for (int y = -3; y <= 3; ++y)
+        for (int x = -3; x <= 3; ++x) {
+            float* p = picture.pixel(glow_width / 2 + x, glow_height / 2 + y);
+            p[0] = p[1] = p[2] = 15.0f;
+        }
+    float on[2], outside[2];
+    for (int k = 0; k < 2; ++k) {
+        apply(*instance, {{"bloomLightsMaskLevel", 100.0 * k}});
+        const host::Image out = rendered(*instance, picture);
+        on[k] = to_linear(out.pixel(glow_width / 2 + 11, glow_height / 2)[1]) - to_linear(0.9f);
+        outside[k] = to_linear(glow_ground + ray_out(out, 0.0f, 40).added[std::size_t(10 / 0.25f) - 1][1]);
+    }
+    std::printf("Save Lights 0 / 100: on the highlight adds %.4f / %.4f, 10 px outside %.5f / %.5f\n", on[0], on[1],
+                outside[0], outside[1]);
+    EXPECT_LT(on[1], 0.95f * on[0]);
+    EXPECT_NEAR(outside[1], outside[0], 1e-4f);
+}
+
 // Bloom around a very bright sodium-orange light (40, 30, 14): the glow
 // of a light thousands of times over white does not hold at the headroom
 // far beyond it (a flat disc with a steep edge where the blur ends: red
 // under 0.9 by 24 pixels); it keeps the light's warm hue, stays under
-// white and fades from 16 pixels out (nearer, the light's own knee, "Save
-// Lights", holds it a little lower).
+// white and fades from the light's edge out, without a ring.
 TEST(GlowLooks, BloomOfAVeryBrightLightFadesSoftlyInItsOwnHue) {
     SystemPlugin plugin;
     auto instance = with(plugin, {{"bloomCorrectionEnabled", true}});
@@ -185,7 +210,7 @@ TEST(GlowLooks, BloomOfAVeryBrightLightFadesSoftlyInItsOwnHue) {
         EXPECT_LT(output(d, 1), output(d, 0)) << "warm at " << d;
     }
     EXPECT_LT(glow_of(ray).brightest, 1.0f);
-    for (float d = 16; d < 80; d += ray.step) EXPECT_LE(output(d + ray.step, 0), output(d, 0) + 1e-4f) << d;
+    for (float d = 1; d < 80; d += ray.step) EXPECT_LE(output(d + ray.step, 0), output(d, 0) + 1e-4f) << d;
 }
 
 // A smooth picture with soft lights of 4 and 15 over a gradient, so that a

@@ -88,7 +88,10 @@ private:
 // One destination row: with q the packed glow row enlarged along x (its
 // last float the lights' level), P the picture and M the picture mask,
 //   bloom = roll_in(M * q_rgb) into decode(P), its knee at
-//           (0.75 - 0.5 * level * q_l) of the headroom,
+//           (0.75 - 0.5 * level * min(q_l, max(decode(P)))) of the headroom
+// (the lights' level counts only as far as the pixel itself is bright, so
+// the knee stays put over the dark surroundings of a light and its glow
+// falls off there without a ring),
 //   out = encode(decode(P) + bloom) where the bloom is positive (P
 //   elsewhere), or encode(bloom) alone in the mask view; alpha P's. `in`
 //   holds P.
@@ -107,7 +110,9 @@ VELOTONE_VECTOR_CLONES void add_bloom(const float* __restrict packed, const Axis
         float* a = added + 4 * std::size_t(x);
         for (int c = 0; c < 3; ++c) a[c] = m[c] * q[c];
         a[3] = 0.0f;
-        roll_in(a, light + 4 * std::size_t(x), 0.75f - 0.5f * s.lights_level * q[3]);
+        const float* p = light + 4 * std::size_t(x);
+        const float lit = std::min(q[3], saturate(std::max({p[0], p[1], p[2]})));
+        roll_in(a, p, 0.75f - 0.5f * s.lights_level * lit);
     }
     if (s.mask_view)
         show_linear_light(added, in, out, width);
@@ -123,10 +128,10 @@ VELOTONE_VECTOR_CLONES void add_bloom(const float* __restrict packed, const Axis
 //   bilinear),
 // alpha kept: the glow lies on the highlights and fades into their
 // surroundings; rolled into the picture it rises towards white without
-// passing it, earlier on the lights themselves the higher the lights-mask
-// level ("Save Lights"), so they keep their detail. The glow and the lights'
-// level are enlarged bilinear from the working size. The mask view shows
-// the bloom alone on black.
+// passing it, earlier on the lights themselves (where the picture is
+// bright) the higher the lights-mask level ("Save Lights"), so they keep
+// their detail. The glow and the lights' level are enlarged bilinear from
+// the working size. The mask view shows the bloom alone on black.
 // 0 glow, 1 destination, 2 source picture, 3 lights, 4 bool mask view,
 // 5 float lights-mask level, 6 float impact, 7 float saturation,
 // 8 picture mask.
