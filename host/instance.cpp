@@ -269,11 +269,14 @@ Error Instance::render_locked(double time, const Image& source, Image& output, c
     output_clip->attach(&output, device.output_data(output));
 
     PropertySet& props = effect_->properties();
-    props.set_all(kOfxImageEffectPropProjectSize, {double(output.width()), double(output.height())});
-    props.set_all(kOfxImageEffectPropProjectExtent, {double(output.width()), double(output.height())});
+    // The project's frame is the picture at full scale.
+    const double scale = render_scale_.load();
+    props.set_all(kOfxImageEffectPropProjectSize, {output.width() / scale, output.height() / scale});
+    props.set_all(kOfxImageEffectPropProjectExtent, {output.width() / scale, output.height() / scale});
     PropertySet args;
     define_render_arguments(args);
     args.set(kOfxPropTime, time);
+    args.set_all(kOfxImageEffectPropRenderScale, {scale, scale});
     args.set_all(kOfxImageEffectPropRenderWindow, {window.x1, window.y1, window.x2, window.y2});
     set_gpu_arguments(args, gpu);
     const ActionResult result = plugin_.run(kOfxImageEffectActionRender, effect_->handle(), &args, nullptr, effect_.get());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -59,6 +60,10 @@ public:
     // message.
     Error render(double time, const Image& source, Image& output, std::optional<OfxRectI> window = std::nullopt);
     Error end_sequence(bool interactive = false);
+    // The render scale of the renders from now on, as a host hands it over
+    // for a proxy or a zoomed-out viewer (1 by default): the pictures given
+    // to render() are then that much smaller than the project's frame.
+    void set_render_scale(double scale) { render_scale_ = scale; }
 
     // Every message the plug-in posted about this instance.
     std::vector<Message> messages() const { return effect_->messages(); }
@@ -74,6 +79,7 @@ private:
     // Host-side changes and sequence actions run one at a time.
     std::mutex main_mutex_;
     std::mutex render_mutex_;
+    std::atomic<double> render_scale_{1.0};
 };
 
 }  // namespace velotone::host

@@ -89,11 +89,13 @@ VELOTONE_ALWAYS_INLINE float fast_signed_pow(float x, float y) {
 VELOTONE_ALWAYS_INLINE float chain_to_linear(float v) { return fast_signed_pow(v, chain_gamma); }
 VELOTONE_ALWAYS_INLINE float linear_to_chain(float l) { return fast_signed_pow(l, 1.0f / chain_gamma); }
 
-// The encoded value v with the linear light a added (v itself where a is 0).
-VELOTONE_ALWAYS_INLINE float lit_value(float v, float a) {
-    const float lit = linear_to_chain(chain_to_linear(v) + a);
+// The encoded value v, whose linear light is l, with the linear light a
+// added (v itself where a is 0).
+VELOTONE_ALWAYS_INLINE float lit_value(float v, float l, float a) {
+    const float lit = linear_to_chain(l + a);
     return a != 0.0f ? lit : v;
 }
+VELOTONE_ALWAYS_INLINE float lit_value(float v, float a) { return lit_value(v, chain_to_linear(v), a); }
 
 // out = encode(decode(in) + added) in red, green and blue where added is
 // not 0 (in elsewhere), alpha in's, over `count` pixels.
@@ -103,6 +105,19 @@ VELOTONE_VECTOR_CLONES inline void add_linear_light(const float* __restrict adde
         out[4 * x] = lit_value(in[4 * x], added[4 * x]);
         out[4 * x + 1] = lit_value(in[4 * x + 1], added[4 * x + 1]);
         out[4 * x + 2] = lit_value(in[4 * x + 2], added[4 * x + 2]);
+        out[4 * x + 3] = in[4 * x + 3];
+    }
+}
+
+// add_linear_light for a row whose linear light the caller has already
+// decoded: light = decode(in), four floats a pixel.
+VELOTONE_VECTOR_CLONES inline void add_to_decoded_light(const float* __restrict added, const float* __restrict light,
+                                                        const float* __restrict in, float* __restrict out,
+                                                        std::size_t count) {
+    for (std::size_t x = 0; x < count; ++x) {
+        out[4 * x] = lit_value(in[4 * x], light[4 * x], added[4 * x]);
+        out[4 * x + 1] = lit_value(in[4 * x + 1], light[4 * x + 1], added[4 * x + 1]);
+        out[4 * x + 2] = lit_value(in[4 * x + 2], light[4 * x + 2], added[4 * x + 2]);
         out[4 * x + 3] = in[4 * x + 3];
     }
 }
@@ -117,6 +132,23 @@ VELOTONE_VECTOR_CLONES inline void show_linear_light(const float* __restrict add
         out[4 * x + 2] = linear_to_chain(added[4 * x + 2]);
         out[4 * x + 3] = in[4 * x + 3];
     }
+}
+
+// Light a (linear RGB) rolled into the picture p it is added to: with h the
+// headroom max(1 - max(p), 0), x the largest channel of a and the knee
+// c = knee_share * h,
+//   y = x below c,  c + (h - c)(x - c) / ((h - c) + (x - c)) above,
+// and a scaled by y / x: faint light adds as it is, strong light rises ever
+// more slowly towards white and never past it, keeping its hue; a picture
+// at or above white takes nothing.
+VELOTONE_ALWAYS_INLINE void roll_in(float* a, const float* p, float knee_share) {
+    const float headroom = std::max(1.0f - std::max({p[0], p[1], p[2]}), 0.0f);
+    const float knee = knee_share * headroom;
+    const float x = std::max({a[0], a[1], a[2]});
+    const float over = std::max(x - knee, 0.0f), room = headroom - knee;
+    const float y = std::min(x, knee) + (over > 0.0f ? room * over / (room + over) : 0.0f);
+    const float scale = x > 0.0f ? y / x : 0.0f;
+    for (int c = 0; c < 3; ++c) a[c] *= scale;
 }
 
 // Row by row over the destination: `f(src, dst, n)` on RGBA float rows

@@ -1,6 +1,7 @@
 #include "ofx/processor.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -52,6 +53,12 @@ void copy_host_pixels(const ImageHolder& source, const ImageHolder& destination,
     }
 }
 
+// The vertical render scale the host hands over (the working copies of the
+// stages count lines), 1 when it is no positive number.
+float render_scale_of(const OfxPointD& scale) {
+    return std::isfinite(scale.y) && scale.y > 0.0 ? float(scale.y) : 1.0f;
+}
+
 }  // namespace
 
 Processor::Processor(Interaction& instance, OFX::Clip* source_clip, OFX::Clip* output_clip,
@@ -75,6 +82,7 @@ Processor::Processor(Interaction& instance, OFX::Clip* source_clip, OFX::Clip* o
 void Processor::construct(OFX::Clip* output_clip, const OFX::RenderArguments& args) {
     device_images_ = args.isEnabledMetalRender;
     state_ = instance_.render_state();
+    state_.render_scale = render_scale_of(args.renderScale);
     // No image at that time comes back empty; a host out of memory throws.
     if (source_clip_ && source_clip_->isConnected()) source_ = ImageHolder(source_clip_->fetchImage(args.time));
     if (output_clip) destination_ = ImageHolder(output_clip->fetchImage(args.time));

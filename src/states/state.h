@@ -43,6 +43,11 @@ struct State {
     states::ColorChecker color_checker;
     states::Output output;
     states::Export export_options;
+    // The host's render scale of the frame in hand (below 1 for a proxy or a
+    // zoomed-out viewer, whose picture is that much smaller): the stages
+    // multiply what they measure in pixels of the full-size frame by it.
+    // Set for each render, never saved.
+    float render_scale = 1.0f;
 };
 
 }  // namespace velotone

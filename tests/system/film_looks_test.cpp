@@ -8,23 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "system/glow_measures.h"
 #include "system/system_plugin.h"
 
 namespace velotone::testing {
 namespace {
 
 constexpr int hd_width = 1920, hd_height = 1080;
-
-host::Image flat(int width, int height, float grey) {
-    host::Image image(width, height);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) {
-            float* p = image.pixel(x, y);
-            p[0] = p[1] = p[2] = grey;
-            p[3] = 1.0f;
-        }
-    return image;
-}
 
 double channel_mean(const host::Image& image, int c) {
     double sum = 0.0;
@@ -68,7 +58,7 @@ TEST(FilmLooks, GrainStocksCoarsenInTheOrderOfTheirNames) {
     SystemPlugin plugin;
     auto instance = plugin.all_off_instance();
     ASSERT_TRUE(instance);
-    const host::Image grey = flat(hd_width, hd_height, 0.45f);
+    const host::Image grey = flat_picture(hd_width, hd_height, 0.45f);
     double previous = -1.0, finest = 0.0;
     for (const Stock& stock : stocks) {
         SCOPED_TRACE(stock.id);
@@ -92,7 +82,7 @@ TEST(FilmLooks, GrainStocksCoarsenInTheOrderOfTheirNames) {
 constexpr float dark = 0.02f;
 constexpr int light_radius = 8;
 host::Image small_light(float value) {
-    host::Image image = flat(hd_width, hd_height, dark);
+    host::Image image = flat_picture(hd_width, hd_height, dark);
     for (int y = -light_radius; y <= light_radius; ++y)
         for (int x = -light_radius; x <= light_radius; ++x)
             if (x * x + y * y <= light_radius * light_radius) {
@@ -148,7 +138,7 @@ TEST(FilmLooks, HalationGrowsWithTheLight) {
 // The presets meant for highlights leave a 0.65 patch's edges alone and
 // still glow beside a 0.9 one; "No Anti-Halation Backing" fringes both.
 TEST(FilmLooks, HalationPresetsSpareMidTones) {
-    host::Image picture = flat(hd_width, hd_height, 0.05f);
+    host::Image picture = flat_picture(hd_width, hd_height, 0.05f);
     const int top = 440, bottom = 640, lefts[] = {500, 1200};
     const float greys[] = {0.65f, 0.9f};
     for (int k = 0; k < 2; ++k)
@@ -312,7 +302,7 @@ TEST(FilmLooks, DamagePresetsMarkTheWayTheirFilmShowsDirt) {
                               {"worn_release_print", false}};
     SystemPlugin plugin;
     const float grey = 0.45f;
-    const host::Image picture = flat(hd_width, hd_height, grey);
+    const host::Image picture = flat_picture(hd_width, hd_height, grey);
     for (const Preset& preset : presets) {
         // A print's marks are all dark whatever their number.
         const std::vector<bool> jitters = preset.light ? std::vector<bool>{false, true} : std::vector<bool>{false};

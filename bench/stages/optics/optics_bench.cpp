@@ -43,7 +43,9 @@ std::shared_ptr<TextureHolder> frame_texture(bool filled, Format format = Format
 }
 
 // Runs the stage that make(source, destination) builds from a UHD frame of
-// `format` into another, `limit` times the copy allowed.
+// `format` into another, `limit` times the copy allowed. Each run hands the
+// stage its source and destination, as the chain's filter does: a stage
+// that writes its own destination member (bloom) takes it only so.
 template <typename Make>
 void run_made_stage(benchmark::State& bench_state, const Make& make, Format format, double limit) {
     auto source = frame_texture(true, format);
@@ -52,7 +54,7 @@ void run_made_stage(benchmark::State& bench_state, const Make& make, Format form
     RatioTimer timer(bench_state, limit);
     for (auto _ : bench_state) {
         timer.start();
-        stage.process();
+        stage.process(source, destination);
         timer.stop();
     }
 }

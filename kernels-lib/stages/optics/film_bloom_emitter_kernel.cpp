@@ -10,6 +10,9 @@
 namespace velotone::kernels {
 namespace {
 
+// Where the emission of the brightest lights is compressed.
+constexpr float emission_knee = 8.0f;
+
 // The thresholded lights of n pixels (glow_upper_threshold_rows).
 VELOTONE_UNFUSED_VECTOR_CLONES void lights_row(const float* __restrict s, float* __restrict out, uint32_t n, float t,
                                                float k) {
@@ -18,8 +21,10 @@ VELOTONE_UNFUSED_VECTOR_CLONES void lights_row(const float* __restrict s, float*
         const float light[3] = {std::max(chain_to_linear(p[0]), 0.0f), std::max(chain_to_linear(p[1]), 0.0f),
                                 std::max(chain_to_linear(p[2]), 0.0f)};
         const float y = luminance(light[0], light[1], light[2]);
-        const float knee = std::clamp(y - t + k, 0.0f, 2.0f * k);
-        const float excess = y > t + k ? y - t : knee * knee / (4.0f * k);
+        const float knee = std::clamp(y - t, 0.0f, 2.0f * k);
+        const float linear_excess = y > t + 2.0f * k ? y - t - k : knee * knee / (4.0f * k);
+        const float excess =
+            linear_excess <= emission_knee ? linear_excess : emission_knee * std::sqrt(linear_excess / emission_knee);
         const float scale = y > 0.0f ? excess / y : 0.0f;
         float* o = out + 4 * std::size_t(x);
         for (int c = 0; c < 3; ++c) o[c] = light[c] * scale;
@@ -31,9 +36,12 @@ VELOTONE_UNFUSED_VECTOR_CLONES void lights_row(const float* __restrict s, float*
 // pixel's linear light (the chain's encoded values decoded), Y its
 // luminance, T = t^2.2 the threshold t (given on the encoded scale) in
 // linear light and k = f T the knee's half-width,
-//   e = 0 for Y <= T - k,  (Y - T + k)^2 / 4k within the knee,  Y - T above,
+//   e = 0 for Y <= T,  (Y - T)^2 / 4k within the knee (up to T + 2k),
+//   Y - T - k above, and e past K = 8 compressed to K sqrt(e / K),
 //   lights = L * e / Y (the colour of the light, its level the excess);
-// alpha 1. A uniform area below the knee emits nothing.
+// the compression keeps the glow of a light thousands of times over white
+// from reaching the blur's edge still far past white (a flat disc);
+// alpha 1. Nothing at or under the threshold emits.
 // 0 working picture, 1 lights, 2 float threshold t, 3 float falloff f.
 void glow_upper_threshold_rows(const Arguments& a, uint32_t begin, uint32_t end) {
     const float t = chain_to_linear(value<float>(a, 2, 1.0f));
@@ -42,15 +50,21 @@ void glow_upper_threshold_rows(const Arguments& a, uint32_t begin, uint32_t end)
              [&](const float* s, float* out, uint32_t n, uint32_t, uint32_t) { lights_row(s, out, n, t, k); });
 }
 
-// Where the lights are not: m = 1 - saturate(Y(lights)) when `reversed`,
-// saturate(Y(lights)) otherwise, in red, green and blue; alpha 1.
+// The light level from which a pixel counts as wholly lit.
+constexpr float lit_level = 0.02f;
+
+// Where the lights are not: with lit = saturate(Y(lights) / 0.02), how
+// much of a light the pixel is, m = 1 - lit when `reversed`, lit
+// otherwise, in red, green and blue; alpha 1. Blurred wide, the reversed
+// mask is the share of the surroundings without lights: 0 inside a field
+// of light, whatever its level, so that an evenly lit area keeps its level.
 // 0 thresholded lights, 1 mask, 2 bool reversed.
 void glow_reversed_edges_rows(const Arguments& a, uint32_t begin, uint32_t end) {
     const bool reversed = value<uint32_t>(a, 2) != 0;
     map_rows(a, a.texture(0), a.texture(1), begin, end, [&](const float* s, float* out, uint32_t n, uint32_t, uint32_t) {
         for (uint32_t x = 0; x < n; ++x) {
             const float* p = s + 4 * std::size_t(x);
-            const float lit = saturate(luminance(p[0], p[1], p[2]));
+            const float lit = saturate(luminance(p[0], p[1], p[2]) / lit_level);
             float* o = out + 4 * std::size_t(x);
             o[0] = o[1] = o[2] = reversed ? 1.0f - lit : lit;
             o[3] = 1.0f;
@@ -69,7 +83,8 @@ void glow_brightness_rows(const Arguments& a, uint32_t begin, uint32_t end) {
 
 // The lights held back where they crowd the frame: lights * m, with m the
 // blurred inverse mask (the share of the surroundings without lights), so
-// a frame full of light does not drown in its own glow.
+// a light on a dark ground glows whole while a field of light, which only
+// spreads into itself, adds nothing to its own level.
 // 0 lights, 1 lights (the same texture), 2 inverse mask.
 void glow_blend_inverse_mask_rows(const Arguments& a, uint32_t begin, uint32_t end) {
     const TextureView& mask = a.texture(2);

@@ -87,44 +87,51 @@ private:
 
 // One destination row: with q the packed glow row enlarged along x (its
 // last float the lights' level), P the picture and M the picture mask,
-//   bloom = M * q_rgb * (1 - level * q_l * saturate(Y(P))),  linear light,
+//   bloom = roll_in(M * q_rgb) into decode(P), its knee at
+//           (0.75 - 0.5 * level * min(q_l, max(decode(P)))) of the headroom
+// (the lights' level counts only as far as the pixel itself is bright, so
+// the knee stays put over the dark surroundings of a light and its glow
+// falls off there without a ring),
 //   out = encode(decode(P) + bloom) where the bloom is positive (P
 //   elsewhere), or encode(bloom) alone in the mask view; alpha P's. `in`
 //   holds P.
 VELOTONE_VECTOR_CLONES void add_bloom(const float* __restrict packed, const AxisTable& across,
                                       const float* __restrict mask, float4 constant, const BlenderSettings& s,
-                                      float* __restrict added, const float* __restrict in, float* __restrict out,
-                                      uint32_t width) {
+                                      float* __restrict added, float* __restrict light, const float* __restrict in,
+                                      float* __restrict out, uint32_t width) {
+    for (std::size_t i = 0; i < 4 * std::size_t(width); ++i) light[i] = chain_to_linear(in[i]);
     for (uint32_t x = 0; x < width; ++x) {
         const int* at = &across.index[std::size_t(x) * across.taps];
         const float* weight = &across.weight[std::size_t(x) * across.taps];
         float q[4] = {0, 0, 0, 0};
         for (int k = 0; k < across.taps; ++k)
             for (int c = 0; c < 4; ++c) q[c] += weight[k] * packed[4 * std::size_t(at[k]) + c];
-        const float* o = in + 4 * std::size_t(x);
-        const float keep = 1.0f - s.lights_level * q[3] * saturate(luminance(o[0], o[1], o[2]));
         const float* m = mask ? mask + 4 * std::size_t(x) : &constant.x;
         float* a = added + 4 * std::size_t(x);
-        for (int c = 0; c < 3; ++c) a[c] = m[c] * q[c] * keep;
+        for (int c = 0; c < 3; ++c) a[c] = m[c] * q[c];
         a[3] = 0.0f;
+        const float* p = light + 4 * std::size_t(x);
+        const float lit = std::min(q[3], saturate(std::max({p[0], p[1], p[2]})));
+        roll_in(a, p, 0.75f - 0.5f * s.lights_level * lit);
     }
     if (s.mask_view)
         show_linear_light(added, in, out, width);
     else
-        add_linear_light(added, in, out, width);
+        add_to_decoded_light(added, light, in, out, width);
 }
 
 // Composes the bloom with the full-size picture. With G the glow and L the
 // lights at the working size (linear light) and P the picture,
 //   g = Y(G) + (G - Y(G)) * saturation,
-//   bloom = impact * g * (1 - level * saturate(Y(L)) * saturate(Y(P))),
-//   out = encode(decode(P) + M * bloom),  M the picture mask (1 = picture,
+//   bloom = roll_in(M * impact * g) into decode(P),
+//   out = encode(decode(P) + bloom),  M the picture mask (1 = picture,
 //   bilinear),
-// alpha kept: the glow is kept off the light sources themselves (where the
-// lights and the picture are both bright) by the lights-mask level, while
-// their dark surroundings receive all of it. The glow and the lights' level
-// are enlarged bilinear from the working size. The mask view shows the
-// bloom alone on black.
+// alpha kept: the glow lies on the highlights and fades into their
+// surroundings; rolled into the picture it rises towards white without
+// passing it, earlier on the lights themselves (where the picture is
+// bright) the higher the lights-mask level ("Save Lights"), so they keep
+// their detail. The glow and the lights' level are enlarged bilinear from
+// the working size. The mask view shows the bloom alone on black.
 // 0 glow, 1 destination, 2 source picture, 3 lights, 4 bool mask view,
 // 5 float lights-mask level, 6 float impact, 7 float saturation,
 // 8 picture mask.
@@ -147,6 +154,7 @@ void glow_blender_rows(const Arguments& a, uint32_t begin, uint32_t end) {
     float* added = thread_scratch(1, 4 * std::size_t(width));
     float* in = thread_scratch(0, 4 * std::size_t(width));
     float* out = thread_scratch(3, 4 * std::size_t(width));
+    float* light = thread_scratch(5, 4 * std::size_t(width));
     for_each_row(a, dst, begin, end, [&](uint32_t y, uint32_t z) {
         const int* index = &down.index[std::size_t(y) * down.taps];
         const float* weights = &down.weight[std::size_t(y) * down.taps];
@@ -158,7 +166,7 @@ void glow_blender_rows(const Arguments& a, uint32_t begin, uint32_t end) {
             resample_row(picture, cached_axis(Filter::bilinear, picture.width, dst.width),
                          cached_axis(Filter::bilinear, picture.height, dst.height), y, 0, scratch, mask_row, width);
         }
-        add_bloom(vertical, across, whole_picture ? nullptr : mask_row, picture_constant, s, added,
+        add_bloom(vertical, across, whole_picture ? nullptr : mask_row, picture_constant, s, added, light,
                   float_row(src, y, z, in, width), out, width);
         store_row(dst, y, z, out, width);
     });

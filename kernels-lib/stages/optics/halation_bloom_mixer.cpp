@@ -68,12 +68,34 @@ VELOTONE_VECTOR_CLONES void layers_light(Layer bloom, Layer halation, Layer roun
         added[i] = light_added<with_bloom, with_halation>(bloom, halation, rounded_source, i);
 }
 
-// layers_light by [bloom added][halation added].
+// The light both layers add, over n floats. Each stage rolled its light
+// into the picture's headroom h = max(1 - max(decode(src)), 0) on its own,
+// so the two are screened within the headroom rather than summed past it:
+//   added = B + H - B H / m,  m = max(h, B, H)
+// per channel (B + H where either is 0, nearly so where both are faint;
+// never past white where both are within the headroom); alpha adds
+// nothing.
+template <typename Layer>
+VELOTONE_VECTOR_CLONES void screened_layers_light(Layer bloom, Layer halation, Layer rounded_source,
+                                                  float* __restrict added, std::size_t n) {
+    for (std::size_t i = 0; i < n; i += 4) {
+        const float source[3] = {rounded_source[i], rounded_source[i + 1], rounded_source[i + 2]};
+        const float headroom = std::max(1.0f - std::max({source[0], source[1], source[2]}), 0.0f);
+        for (std::size_t c = 0; c < 3; ++c) {
+            const float b = bloom[i + c], h = halation[i + c] - source[c];
+            const float m = std::max({headroom, b, h, 1e-30f});
+            added[i + c] = b + h - b * h / m;
+        }
+        added[i + 3] = 0.0f;
+    }
+}
+
+// The layers' light by [bloom added][halation added].
 template <typename Layer>
 struct Light {
     static constexpr decltype(&layers_light<true, true, Layer>) rows[2][2] = {
         {layers_light<false, false, Layer>, layers_light<false, true, Layer>},
-        {layers_light<true, false, Layer>, layers_light<true, true, Layer>}};
+        {layers_light<true, false, Layer>, screened_layers_light<Layer>}};
 };
 
 // In linear light (the chain's encoded values decoded): with
@@ -81,7 +103,9 @@ struct Light {
 // rounded to the layer's half precision first, so nothing added gives
 // exactly nothing) and B = the bloom layer (the bloom alone), each only
 // when its tool was rendered:
-//   out = encode(decode(src) + H + B)  (src itself where nothing is added),
+//   out = encode(decode(src) + A)  (src itself where nothing is added),
+// A = H or B, or with both B + H - B H / max(h, B, H) within the
+// headroom h (screened_layers_light),
 // or, when either mask view is on, the viewed effects alone on black
 // (B when the bloom view is on, plus H when the halation view is on).
 // Alpha is the source's.

@@ -240,6 +240,14 @@ void ComputeCommandEncoder::dispatch_threadgroups(Extent groups, Extent threads_
         }
         run_dispatch(d, error);
         ++queue->dispatches_;
+        if (queue->observer_) {
+            DispatchRecord record{std::string(d.pipeline->name()), 0, 0};
+            for (int i = 0; i < abi::max_bindings; ++i) {
+                if (d.textures[i]) record.textures |= 1u << i;
+                if (d.buffers[i].bytes || d.buffers[i].buffer) record.buffers |= 1u << i;
+            }
+            queue->observer_(record);
+        }
     });
 }
 

@@ -17,6 +17,14 @@ namespace velotone::cpu {
 class Device;
 class CommandBuffer;
 
+// One compute dispatch as it runs: the kernel's name and the argument slots
+// bound to it (bit i: texture or buffer index i).
+struct DispatchRecord {
+    std::string kernel;
+    uint32_t textures = 0;
+    uint32_t buffers = 0;
+};
+
 // Commands go into command buffers through encoders and run when the
 // buffer is committed, in commit order per queue. This device runs a
 // committed buffer at once, on the committing thread with the worker pool,
@@ -32,6 +40,12 @@ public:
     std::shared_ptr<CommandBuffer> command_buffer();
     // Compute dispatches run on this queue so far.
     uint64_t dispatch_count() const { return dispatches_.load(); }
+    // Called with every dispatch that runs on this queue from now on, on the
+    // thread that commits it (for tests and traces); an empty one stops.
+    void set_dispatch_observer(std::function<void(const DispatchRecord&)> observer) {
+        std::lock_guard lock(submission_);
+        observer_ = std::move(observer);
+    }
 
 private:
     friend class CommandBuffer;
@@ -39,6 +53,7 @@ private:
     Device* device_;
     std::mutex submission_;
     std::atomic<uint64_t> dispatches_{0};
+    std::function<void(const DispatchRecord&)> observer_;
 };
 
 class ComputeCommandEncoder;

@@ -46,6 +46,7 @@ const ProfileTool<states::Bloom>& profile_tool<states::Bloom>() {
                       "Bloom::selector: No profile repo found: %s"},
         .define_params = define_params<bloom_params, states::Bloom>,
         .bind_params = bind_params<bloom_params, BloomContext, states::Bloom>,
+        .mask_mode_kept_when_absent = true,
     };
     return tool;
 }

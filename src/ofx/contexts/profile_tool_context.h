@@ -45,6 +45,9 @@ struct ProfileTool {
     // define_params<grain_params, states::Grain>.
     void (*define_params)(OFX::ParamSetDescriptor&, OFX::PageParamDescriptor*, const Record&, const char* hidden);
     void (*bind_params)(const ProfileToolContext<Record>&, ProfileSelection<Record>&, const char* hidden);
+    // Whether a render keeps the record's mask view as it stands when the
+    // host has no mask view switch (else it is cleared).
+    bool mask_mode_kept_when_absent = false;
 };
 
 // Each tool's description, defined beside its table.
@@ -106,7 +109,10 @@ public:
         Record& record = state.*tool().record;
         selection_.write(record, args.time);
         if constexpr (requires { record.mask_view.mode; }) {
-            if (tool().mask_mode_name) record.mask_view.mode = mask_mode_ && mask_mode_->getValueAtTime(args.time);
+            if (mask_mode_)
+                record.mask_view.mode = mask_mode_->getValueAtTime(args.time);
+            else if (tool().mask_mode_name && !tool().mask_mode_kept_when_absent)
+                record.mask_view.mode = false;
         }
         record.enabled = enabled_ && (tool().enabled_read == ReadAt::render_time ? enabled_->getValueAtTime(args.time)
                                                                                  : enabled_->getValue());

@@ -50,7 +50,7 @@ CAReductionKernel::CAReductionKernel(const void* command_queue, const State& sta
     reduction_kernel_ = std::make_shared<ArgumentKernel>(command_queue, reduction_kernel_name, source, destination,
                                                          wait_until_completed, library_path);
     overlay_kernel_->set_arguments([this](CommandEncoder& encoder) {
-        const Settings s = settings(state_.input.ca_reduction);
+        const Settings s = run_settings();
         encoder.set(ca_mask_, 2);
         encoder.set(blurred_, 3);
         encoder.set(s.amount, 4);
@@ -72,13 +72,26 @@ TextureDesc CAReductionKernel::get_working_desc() const {
     return desc;
 }
 
-CAReductionKernel::Settings CAReductionKernel::settings(const states::CAReduction& reduction) {
+CAReductionKernel::Settings CAReductionKernel::settings(const states::CAReduction& reduction, float radius_scale) {
     Settings s;
     s.amount = map_param_range(reduction.amount);
     s.details = map_param_range(reduction.details);
     s.overlay_scale = s.details * 0.25f;
-    s.average_size = std::size_t(std::max(0.0f, std::ceil(s.details * 0.5f))) + 1;
+    s.radius_scale = radius_scale;
+    s.blur_radius = s.details * radius_scale;
+    s.average_size = std::size_t(std::max(0.0f, std::ceil(s.blur_radius * 0.5f))) + 1;
     return s;
+}
+
+CAReductionKernel::Settings CAReductionKernel::run_settings() const {
+    const auto& source = get_source();
+    const float scale =
+        source && working_
+            ? effects::radius_scale(working_->get_height(), source->get_height(),
+                                    effects::checked_basic_size(state_.input.ca_reduction.basic_size, default_basic_size),
+                                    state_.render_scale)
+            : 1.0f;
+    return settings(state_.input.ca_reduction, scale);
 }
 
 std::shared_ptr<TextureHolder> CAReductionKernel::make_working_texture() const {
@@ -107,10 +120,11 @@ void CAReductionKernel::process() {
     if (!get_source()) throw std::runtime_error("CAReductionKernel: the stage has no source texture");
     update_textures();
     ResampleKernel::process();
-    const Settings s = settings(state_.input.ca_reduction);
-    GaussianBlur(queue, {s.details, s.details, s.details, 0.0f}, blur_transform(), 0, blur_accuracy, wait, path)
+    const Settings s = run_settings();
+    GaussianBlur(queue, {s.blur_radius, s.blur_radius, s.blur_radius, 0.0f}, blur_transform(), 0, blur_accuracy, wait,
+                 path)
         .process(working_, blurred_);
-    EdgesDetector(queue, EdgesDetector::Options{1.0f, 2.0f, 3.0f, 4.0f}, nullptr, nullptr, wait, path)
+    EdgesDetector(queue, EdgesDetector::Options{1.0f, 2.0f, 3.0f, 4.0f, s.radius_scale}, nullptr, nullptr, wait, path)
         .process(working_, ca_mask_);
     overlay_kernel_->process(working_, ca_mask_);
     DilateKernel(queue, ca_mask_, ca_mask_, 1, 1, false, "").process();

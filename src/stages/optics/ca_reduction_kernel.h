@@ -19,9 +19,11 @@ class CAReductionKernel : public WorkingCopyStage {
 public:
     struct Settings {
         float amount = 0.0f;   // mapped "amount"
-        float details = 0.0f;  // d, mapped "details": the blur radius
+        float details = 0.0f;  // d, mapped "details"
         float overlay_scale = 0.0f;  // d x 0.25
-        std::size_t average_size = 0;  // ceil(d x 0.5) + 1
+        float radius_scale = 1.0f;  // s, the render's lengths against the full-scale frame's
+        float blur_radius = 0.0f;  // d x s
+        std::size_t average_size = 0;  // ceil(d x s x 0.5) + 1
     };
 
     CAReductionKernel(const void* command_queue, const State& state, const std::shared_ptr<TextureHolder>& source,
@@ -32,7 +34,9 @@ public:
     // The source's description at the working size (every other field the
     // source's).
     TextureDesc get_working_desc() const;
-    static Settings settings(const states::CAReduction& reduction);
+    // The lengths in pixels follow the render scale through `radius_scale`
+    // (effects::radius_scale).
+    static Settings settings(const states::CAReduction& reduction, float radius_scale = 1.0f);
 
     // Without a source it throws std::runtime_error.
     void process() override;
@@ -41,6 +45,8 @@ public:
 private:
     std::shared_ptr<TextureHolder> make_working_texture() const;
     void update_textures();
+    // The settings of this run: its working height and render scale.
+    Settings run_settings() const;
     void release_textures();
 
     std::shared_ptr<TextureHolder> working_;

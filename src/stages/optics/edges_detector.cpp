@@ -17,7 +17,9 @@ EdgesDetector::EdgesDetector(const void* command_queue, const Options& options,
 
 EdgesDetector::~EdgesDetector() = default;
 
-float EdgesDetector::get_blur_radius() const { return (1.0f - options_.details_radius) * 15.0f + 1.0f; }
+float EdgesDetector::get_blur_radius() const {
+    return ((1.0f - options_.details_radius) * 15.0f + 1.0f) * options_.scale;
+}
 
 void EdgesDetector::process() {
     const std::shared_ptr<TextureHolder>& source = get_source();
@@ -38,12 +40,12 @@ void EdgesDetector::process() {
         execute([&](CommandEncoder& encoder) {
             encoder.set(soft, 0);
             encoder.set(edges, 1);
-            encoder.set(options_.edge_width, 2);
+            encoder.set(options_.edge_width * options_.scale, 2);
             encoder.set(options_.edge_strength, 3);
             return CommandEncoder::Size{edges->get_width(), edges->get_height(), edges->get_depth()};
         });
     }
-    blur.set_radius(options_.edge_radius);
+    blur.set_radius(options_.edge_radius * options_.scale);
     blur.process(edges, edges);
     ResampleKernel(queue, edges, destination, 0, wait, library).process();
 }

@@ -22,6 +22,10 @@ public:
         float edge_width = 1.0f;
         // Gain of the gradient before it is clamped to 0..1.
         float edge_strength = 1.0f;
+        // What every length above in pixels is multiplied by: the picture's
+        // size against the one the lengths are given for (a render at a
+        // reduced scale).
+        float scale = 1.0f;
     };
 
     EdgesDetector(const void* command_queue, const Options& options, const std::shared_ptr<TextureHolder>& source,
@@ -31,7 +35,7 @@ public:
 
     void set_options(const Options& options) { options_ = options; }
     const Options& get_options() const { return options_; }
-    // (1 - details_radius) * 15 + 1.
+    // ((1 - details_radius) * 15 + 1) * scale.
     float get_blur_radius() const;
 
     // Needs a source (the mask takes its description) and a destination.

@@ -40,6 +40,12 @@ TextureDesc working_desc(const TextureDesc& source, float basic_size, std::size_
     return desc;
 }
 
+float radius_scale(std::size_t working_height, std::size_t source_height, float basic_size, float render_scale) {
+    if (!(std::isfinite(render_scale) && render_scale > 0.0f) || working_height == 0 || source_height == 0) return 1.0f;
+    const float full_height = std::min(basic_size, float(source_height) / render_scale);
+    return full_height > 0.0f ? float(working_height) / full_height : 1.0f;
+}
+
 std::size_t texture_side_limit(const Command& command) {
     const CommandEncoder::Size limit = command.get_texture_size_limit(TextureDesc::Type::i2D);
     return std::max<std::size_t>(std::min(limit.width, limit.height), 1);

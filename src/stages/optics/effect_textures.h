@@ -31,6 +31,14 @@ float checked_basic_size(float basic_size, float fallback);
 // source's, except the memory flags (8, device-private).
 TextureDesc working_desc(const TextureDesc& source, float basic_size, std::size_t limit);
 
+// The factor that turns a length in pixels of the full-scale frame's working
+// copy into one of this render's: the working height over the working
+// height the frame has at full scale, min(basic_size, source_height /
+// render_scale) (so 1 at render scale 1, and 1 as long as the smaller
+// picture still fills the working height). 1 for a render scale that is no
+// positive number.
+float radius_scale(std::size_t working_height, std::size_t source_height, float basic_size, float render_scale);
+
 // The largest side of a two-dimensional texture on the command's device.
 std::size_t texture_side_limit(const Command& command);
 

@@ -31,7 +31,7 @@ FilmBloomKernel::FilmBloomKernel(const void* command_queue, const State& state,
     });
     blender_kernel_->set_arguments([this](CommandEncoder& encoder) {
         const states::Bloom& bloom = state_.bloom_options;
-        const Settings s = settings(bloom);
+        const Settings s = run_settings();
         encoder.set(get_source(), 2);
         encoder.set(lights_, 3);
         encoder.set(bloom.mask_view.mode, 4);
@@ -53,13 +53,13 @@ std::shared_ptr<TextureHolder> FilmBloomKernel::make_working_texture() const {
     return get_source() ? get_working_desc().make(get_command_queue()) : nullptr;
 }
 
-FilmBloomKernel::Settings FilmBloomKernel::settings(const states::Bloom& bloom) {
+FilmBloomKernel::Settings FilmBloomKernel::settings(const states::Bloom& bloom, float radius_scale) {
     Settings s;
     s.basic_size = effects::checked_basic_size(bloom.basic_size, default_basic_size);
     s.diffusion = map_param_range(bloom.bloom.diffusion_amount);
-    s.blur_radius = map_param_range_x36(bloom);
+    s.blur_radius = map_param_range_x36(bloom) * radius_scale;
     s.emitter.threshold = normalize_param_inverted_half(bloom.bloom.thresholds);
-    s.emitter.radius = map_param_range_x12(bloom.bloom);
+    s.emitter.radius = map_param_range_x12(bloom.bloom) * radius_scale;
     s.emitter.brightness = map_param_range(bloom.bloom.brightness_amplify);
     s.emitter.inverse_mask_radius = bloom.bloom.inverse_mask.edge_radius * s.emitter.radius;
     s.emitter.falloff = map_param_range(bloom.falloff);
@@ -67,10 +67,22 @@ FilmBloomKernel::Settings FilmBloomKernel::settings(const states::Bloom& bloom) 
     s.edges.edge_radius = bloom.edges_mask.edge_radius;
     s.edges.edge_width = bloom.edges_mask.edge_width;
     s.edges.edge_strength = bloom.edges_mask.edge_strength;
+    s.edges.scale = radius_scale;
     s.lights_mask_level = map_param_range(bloom.lights_mask_level);
     s.impact = map_param_range(bloom.impact);
     s.saturation = map_param_range(bloom.saturation);
     return s;
+}
+
+FilmBloomKernel::Settings FilmBloomKernel::run_settings() const {
+    const auto& source = get_source();
+    const float scale =
+        source && working_
+            ? effects::radius_scale(working_->get_height(), source->get_height(),
+                                    effects::checked_basic_size(state_.bloom_options.basic_size, default_basic_size),
+                                    state_.render_scale)
+            : 1.0f;
+    return settings(state_.bloom_options, scale);
 }
 
 void FilmBloomKernel::update_textures() {
@@ -99,7 +111,7 @@ void FilmBloomKernel::process() {
     const std::string& path = get_library_path();
     update_textures();
     ResampleKernel::process();
-    const Settings s = settings(state_.bloom_options);
+    const Settings s = run_settings();
     EdgesDetector(queue, s.edges, nullptr, nullptr, wait, path).process(working_, edges_);
     FilmBloomEmitterKernel(queue, s.emitter, nullptr, nullptr, wait, path).process(working_, lights_);
     mask_blender_kernel_->process(lights_, working_);

@@ -37,7 +37,9 @@ public:
     // (none without a source).
     TextureDesc get_working_desc() const;
     std::shared_ptr<TextureHolder> make_working_texture() const;
-    static Settings settings(const states::Bloom& bloom);
+    // The radii follow the render scale through `radius_scale`
+    // (effects::radius_scale).
+    static Settings settings(const states::Bloom& bloom, float radius_scale = 1.0f);
 
     void process() override;
     using Kernel::process;
@@ -45,6 +47,8 @@ public:
 private:
     void update_textures();
     void release_textures();
+    // The settings of this run: its working height and render scale.
+    Settings run_settings() const;
 
     std::shared_ptr<TextureHolder> working_;
     std::shared_ptr<TextureHolder> glow_;

@@ -23,8 +23,11 @@ public:
     struct Settings {
         float basic_size = 0.0f;  // the checked working height
         float low = 0.0f, high = 0.0f;
+        float threshold = 0.0f;
         float power = 0.0f;  // P
+        float power_share = 0.0f;  // 1 / (P - lowest P + 1)
         float smoothness = 0.0f, opacity = 0.0f, global_diffusion = 0.0f, blue_compensation = 0.0f;
+        std::size_t dilation = 0;  // the highlight mask's widening
         float radius = 0.0f, hue_radius = 0.0f;  // r1 and r2
         ChannelsTransform first_glow_transform;  // the first blur of the glow
         ChannelsTransform glow_transform;        // the second blur of the glow
@@ -38,8 +41,9 @@ public:
     // The working copy's description: the source's with its size reduced to
     // at most "basic_size" lines, memory flags 8.
     TextureDesc get_working_desc() const;
-    // Settings for a working copy `working_height` lines high.
-    static Settings settings(const states::Halation& halation, std::size_t working_height);
+    // Settings for a working copy `working_height` lines high; the radii
+    // follow the render scale through `radius_scale` (effects::radius_scale).
+    static Settings settings(const states::Halation& halation, std::size_t working_height, float radius_scale = 1.0f);
 
     void process() override;
     using Kernel::process;
@@ -47,10 +51,14 @@ public:
 private:
     void update_textures();
     void release_textures();
+    // The settings of this run: its working height and render scale.
+    Settings run_settings() const;
 
     std::shared_ptr<TextureHolder> working_;
+    std::shared_ptr<TextureHolder> halation_mask_;
     std::shared_ptr<TextureHolder> diffusion_;
     std::shared_ptr<ArgumentKernel> layer_kernel_;
+    std::shared_ptr<ArgumentKernel> mask_kernel_;
     std::shared_ptr<ArgumentKernel> contrast_kernel_;
     std::shared_ptr<BlendKernel> blend_kernel_;
 };

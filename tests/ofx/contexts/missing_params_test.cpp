@@ -5,8 +5,10 @@
 #include <functional>
 #include <memory>
 
+#include "ofx/contexts/bloom_context.h"
 #include "ofx/contexts/blur_context.h"
 #include "ofx/contexts/context_plugins.h"
+#include "ofx/contexts/halation_context.h"
 #include "ofx/contexts/monitor_colors_context.h"
 #include "ofx/contexts/output_context.h"
 #include "ofx/contexts/vignette_context.h"
@@ -71,6 +73,22 @@ TEST(MissingParameters, EachContextKeepsOrSetsWhatItsToolNeeds) {
         EXPECT_EQ(written.vignette_options.position.coord, expected.vignette_options.position.coord);
         EXPECT_EQ(written.vignette_options.exposure.value, expected.vignette_options.exposure.value);
     }
+}
+
+// Without its switches bloom keeps the mask view the record holds and is
+// off; halation is off and shows no mask view.
+TEST(MissingParameters, BloomKeepsItsMaskViewHalationClearsIt) {
+    State state;
+    state.bloom_options.enabled = true;
+    state.bloom_options.mask_view.mode = true;
+    state.halation_options.enabled = true;
+    state.halation_options.mask_view.mode = true;
+    const State bloom = ofx::BloomContext(0xffff, 0, nullptr, nullptr).update_state(state, render_at(3.0));
+    EXPECT_TRUE(bloom.bloom_options.mask_view.mode);
+    EXPECT_FALSE(bloom.bloom_options.enabled);
+    const State halation = ofx::HalationContext(0xffff, 0, nullptr, nullptr, false).update_state(state, render_at(3.0));
+    EXPECT_FALSE(halation.halation_options.mask_view.mode);
+    EXPECT_FALSE(halation.halation_options.enabled);
 }
 
 }  // namespace

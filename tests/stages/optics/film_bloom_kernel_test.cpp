@@ -129,24 +129,28 @@ TEST(FilmBloomKernel, LampGlowsIntoItsSurroundings) {
 // Threshold knee, inverse mask of the thresholded lights, brightness and
 // the blend with the inverse mask, without blurs (radii 0). The threshold
 // 0.6 is on the chain's encoded scale: T = 0.6^2.2 in linear light, the
-// knee's half-width k = 0.3 T.
+// knee's half-width k = 0.3 T, the knee from T to T + 2k.
 TEST(FilmBloomEmitterKernel, PassesInOrderWithoutBlur) {
     GpuQueue queue;
+    const float t = testing::to_linear(0.6f), k = 0.3f * t;
     Image image(8, 4, 0.2f);
     image.at(2, 1, 0) = image.at(2, 1, 1) = image.at(2, 1, 2) = 1.6f;  // far above the knee
-    image.at(5, 2, 0) = image.at(5, 2, 1) = image.at(5, 2, 2) = 0.6f;  // at the threshold: in the knee
+    image.at(5, 2, 0) = image.at(5, 2, 1) = image.at(5, 2, 2) = testing::to_chain(t + 0.2f * k);  // in the knee
+    image.at(6, 2, 0) = image.at(6, 2, 1) = image.at(6, 2, 2) = 0.6f;  // at the threshold
     auto lights = testing::blank(queue, 8, 4, TextureDesc::PixelFormat::rgba16float);
     FilmBloomEmitterKernel::Options options{0.6f, 0.0f, 0.55f, 0.0f, 0.3f};
     FilmBloomEmitterKernel emitter(queue, options, nullptr, nullptr, false, "");
     auto source = upload(queue, image);
     emitter.process(source, lights);
     const Image out = download(lights);
-    // Above the knee: e = Y - T > 1, so the inverse mask 1 - saturate(e) is 0.
+    // Above the knee: e = Y - T - k, far beyond the lit level 0.02, so the
+    // inverse mask 1 - saturate(e / 0.02) is 0.
     EXPECT_NEAR(out.at(2, 1, 0), 0.0f, 1e-3f);
-    // At the threshold: e = k / 4; lights = e; inverse mask 1 - e; times 2.5 x 0.55.
-    const float k = 0.3f * testing::to_linear(0.6f), e = k / 4.0f;
-    EXPECT_NEAR(out.at(5, 2, 0), e * 1.375f * (1.0f - e), 1e-3f);
-    EXPECT_EQ(out.at(0, 0, 0), 0.0f);  // below the knee
+    // In the knee: e = (0.2 k)^2 / 4k; inverse mask 1 - e / 0.02; times 2.5 x 0.55.
+    const float e = 0.01f * k;
+    EXPECT_NEAR(out.at(5, 2, 0), e * 1.375f * (1.0f - e / 0.02f), 1e-4f);
+    EXPECT_EQ(out.at(6, 2, 0), 0.0f);  // at the threshold
+    EXPECT_EQ(out.at(0, 0, 0), 0.0f);  // below it
     const auto mask = emitter.get_inverse_mask();
     emitter.process(source, lights);
     EXPECT_EQ(emitter.get_inverse_mask(), mask);  // same description: kept

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "chain_light.h"
 #include "stages/optics/argument_kernel.h"
 #include "stages/optics/effect_textures.h"
@@ -20,11 +22,11 @@ using testing::Image;
 using testing::images_near;
 using testing::upload;
 
-Image lamp_image() {
+Image lamp_image(float lamp = 5.0f) {
     Image image(48, 48, 0.05f);
     for (std::size_t y = 20; y < 28; ++y)
         for (std::size_t x = 20; x < 28; ++x)
-            for (int c = 0; c < 3; ++c) image.at(x, y, c) = 5.0f;
+            for (int c = 0; c < 3; ++c) image.at(x, y, c) = lamp;
     for (std::size_t i = 0; i < 48 * 48; ++i) image.pixels[4 * i + 3] = 1.0f;
     return image;
 }
@@ -74,24 +76,57 @@ INSTANTIATE_TEST_SUITE_P(Cases, MixerArguments,
                                            MixCase{false, false, false, false}, MixCase{true, false, true, false},
                                            MixCase{true, true, false, true}));
 
-// Both layers from one source, added in linear light: the source plus the
-// halo plus the bloom, as the two stages give them on their own (layers are
-// half floats).
-TEST(HalationBloomMixer, AddsBothEffectsToTheSource) {
+// Both layers from one source, as the two stages give them on their own
+// (layers are half floats), mixed in linear light: where their light is
+// faint, the source plus the halo plus the bloom; where it is strong, no
+// less than either effect alone, no more than their sum, and under white
+// wherever the source is. With one tool the mix is that tool's render.
+TEST(HalationBloomMixer, AddsBothEffectsToTheSourceUnderWhite) {
     GpuQueue queue;
+    using testing::to_linear;
+    // Pixels under white whose sum of light would pass it.
+    int faint = 0, strong = 0, past_white = 0;
+    for (const float lamp : {5.0f, 50.0f}) {
+        SCOPED_TRACE(lamp);
+        const Image image = lamp_image(lamp);
+        const Image halation = run<HalationKernel>(queue, both(true, false), image);
+        State bloom_alone = both(false, true);
+        bloom_alone.bloom_options.mask_view.mode = true;
+        const Image bloom = run<FilmBloomKernel>(queue, bloom_alone, image);
+        const Image mixed = run<HalationBloomMixer>(queue, both(true, true), image);
+        for (std::size_t y = 0; y < 48; ++y)
+            for (std::size_t x = 0; x < 48; ++x) {
+                ASSERT_EQ(mixed.at(x, y, 3), image.at(x, y, 3));
+                const float source_top = std::max({to_linear(image.at(x, y, 0)), to_linear(image.at(x, y, 1)),
+                                                   to_linear(image.at(x, y, 2))});
+                const float headroom = std::max(1.0f - source_top, 0.0f);
+                for (int c = 0; c < 3; ++c) {
+                    const float source = to_linear(image.at(x, y, c)), out = to_linear(mixed.at(x, y, c));
+                    const float halo = to_linear(halation.at(x, y, c)) - source, glow = to_linear(bloom.at(x, y, c));
+                    const float tolerance = 5e-3f * std::max(out, 0.05f);
+                    if (halo + glow < 0.05f * headroom) {
+                        ++faint;
+                        ASSERT_NEAR(out, source + halo + glow, tolerance) << x << ", " << y << ", " << c;
+                        continue;
+                    }
+                    ++strong;
+                    ASSERT_GE(out, source + std::max(halo, glow) - tolerance) << x << ", " << y << ", " << c;
+                    ASSERT_LE(out, source + halo + glow + tolerance) << x << ", " << y << ", " << c;
+                    if (source_top >= 1.0f) continue;
+                    ASSERT_LE(mixed.at(x, y, c), 1.0f + 1e-3f) << x << ", " << y << ", " << c;
+                    if (source + halo + glow > 1.0f) ++past_white;
+                }
+            }
+    }
+    EXPECT_GT(faint, 0);
+    EXPECT_GT(strong, 0);
+    EXPECT_GT(past_white, 0);
+
     const Image image = lamp_image();
     const Image halation = run<HalationKernel>(queue, both(true, false), image);
-    State bloom_alone = both(false, true);
-    bloom_alone.bloom_options.mask_view.mode = true;
-    const Image bloom = run<FilmBloomKernel>(queue, bloom_alone, image);
-    const Image expected = Image::from(48, 48, [&](std::size_t x, std::size_t y, int c) {
-        if (c == 3) return image.at(x, y, c);
-        return testing::to_chain(testing::to_linear(halation.at(x, y, c)) + testing::to_linear(bloom.at(x, y, c)));
-    });
-    EXPECT_TRUE(images_near(expected, run<HalationBloomMixer>(queue, both(true, true), image), 5e-3f));
-
     const Image bloom_composite = run<FilmBloomKernel>(queue, both(false, true), image);
     EXPECT_TRUE(images_near(bloom_composite, run<HalationBloomMixer>(queue, both(false, true), image), 5e-3f));
+    EXPECT_TRUE(images_near(halation, run<HalationBloomMixer>(queue, both(true, false), image), 5e-3f));
     EXPECT_TRUE(images_near(image, run<HalationBloomMixer>(queue, both(false, false), image), 0.0f));
 }
 

@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "chain_light.h"
+#include "gpu/cpu/device.h"
 #include "support/gpu_fixture.h"
 
 namespace velotone {
@@ -137,28 +138,73 @@ TEST(HalationKernel, UniformFramesBelowTheThresholdAreUnchanged) {
     }
 }
 
-TEST(HalationKernel, MaskViewShowsTheHaloAloneAndThePictureMaskHoldsItBack) {
+// The mask view shows on black the halo before it rolls into the picture,
+// at least what the picture gains, over the highlight mask in dim grey (a
+// tenth of white in linear light where the light is): black where neither
+// reaches.
+TEST(HalationKernel, MaskViewShowsTheHaloOverTheHighlightsAndThePictureMaskHoldsItBack) {
     GpuQueue queue;
-    Image image(32, 32, 0.05f);
-    for (std::size_t y = 14; y < 18; ++y)
-        for (std::size_t x = 14; x < 18; ++x)
+    Image image(64, 64, 0.05f);
+    for (std::size_t y = 30; y < 34; ++y)
+        for (std::size_t x = 30; x < 34; ++x)
             for (int c = 0; c < 3; ++c) image.at(x, y, c) = 4.0f;
     State state = halation_state();
     const Image composed = run(queue, state, image);
     state.halation_options.mask_view.mode = true;
     const Image view = run(queue, state, image);
-    for (std::size_t y = 0; y < 32; ++y)
-        for (std::size_t x = 0; x < 32; ++x)
-            for (int c = 0; c < 3; ++c)
-                ASSERT_NEAR(view.at(x, y, c),
-                            testing::to_chain(testing::to_linear(composed.at(x, y, c)) - testing::to_linear(image.at(x, y, c))),
-                            2e-3f)
-                    << x << ", " << y;
-    EXPECT_GT(view.at(20, 16, 0), 0.0f);
+    for (std::size_t y = 0; y < 64; ++y)
+        for (std::size_t x = 0; x < 64; ++x)
+            for (int c = 0; c < 3; ++c) {
+                const float gained = testing::to_linear(composed.at(x, y, c)) - testing::to_linear(image.at(x, y, c));
+                ASSERT_GE(testing::to_linear(view.at(x, y, c)), gained - 1e-4f) << x << ", " << y;
+            }
+    EXPECT_GT(view.at(40, 32, 0), view.at(40, 32, 1));
+    EXPECT_NEAR(testing::to_linear(view.at(31, 31, 2)), 0.1f, 0.02f) << "the highlight in grey";
+    EXPECT_LT(view.at(2, 2, 0), 0.01f) << "dark where the gate hardly opens";
 
     // Nothing is added outside the picture.
     const Image masked = run(queue, halation_state(), image, upload(queue, Image(32, 32, 0.0f)));
     EXPECT_TRUE(images_near(image, masked, 0.0f));
+}
+
+// The stage's passes in their order, as the device runs them (a blur's
+// split, convolutions and merge, a morphology's two passes counted as one
+// pass), and the layer pass bound every argument from 2 to 14.
+TEST(HalationKernel, RunsItsPassesInOrderAndBindsTheLayerItsArguments) {
+    GpuQueue queue;
+    std::vector<cpu::DispatchRecord> dispatches;
+    cpu::CommandQueue* device_queue = cpu::queue_from_handle(queue.get());
+    device_queue->set_dispatch_observer([&](const cpu::DispatchRecord& d) { dispatches.push_back(d); });
+    run(queue, halation_state(), Image(32, 32, 0.5f));
+    device_queue->set_dispatch_observer(nullptr);
+
+    std::vector<std::string> passes;
+    std::string previous;
+    int repeats = 0;
+    for (const cpu::DispatchRecord& d : dispatches) {
+        const std::string& kernel = d.kernel;
+        repeats = kernel == previous ? repeats + 1 : 0;
+        const bool blur_part = kernel == "image_to_one_channel" || kernel.rfind("kernel_convolve_", 0) == 0 ||
+                               kernel == "one_channel_to_image";
+        const bool previous_blur = previous == "image_to_one_channel" ||
+                                   previous.rfind("kernel_convolve_", 0) == 0 || previous == "one_channel_to_image";
+        if (blur_part) {
+            if (kernel == "image_to_one_channel" && (!previous_blur || previous == "one_channel_to_image"))
+                passes.push_back("blur");
+        } else if (!((kernel == "kernel_erode" || kernel == "kernel_dilate") && repeats % 2 == 1)) {
+            passes.push_back(kernel);
+        }
+        previous = kernel;
+    }
+    EXPECT_EQ(passes, (std::vector<std::string>{"kernel_bilinear", "kernel_erode", "kernel_blend",
+                                                "kernel_halation_mask", "kernel_dilate", "blur",
+                                                "kernel_halation_contrast", "blur", "blur", "kernel_erode",
+                                                "kernel_blend", "kernel_halation_layer"}));
+    ASSERT_FALSE(dispatches.empty());
+    const cpu::DispatchRecord& layer = dispatches.back();
+    ASSERT_EQ(layer.kernel, "kernel_halation_layer");
+    for (const int texture : {2, 3, 4, 14}) EXPECT_TRUE(layer.textures >> texture & 1u) << texture;
+    for (int buffer = 5; buffer <= 13; ++buffer) EXPECT_TRUE(layer.buffers >> buffer & 1u) << buffer;
 }
 
 }  // namespace
