@@ -116,6 +116,7 @@ TEST_F(CameraStorageTest, WritersIssueTheirStatementsInOneImmediateTransaction) 
     }
     const Strings expected{
         "BEGIN IMMEDIATE",
+        R"(DELETE FROM "profiles" WHERE ((("profiles"."vendor_id" = ?) AND ("profiles"."model_id" = ?)) AND ("profiles"."format_id" = ?)))",
         R"(REPLACE INTO "profiles" ("id", "hash", "caption", "is_published", "is_video_enabled", "is_photo_enabled", "db_version", "updated_at", "vendor_id", "model_id", "format_id", "revision", "data") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?))",
         R"(SELECT DISTINCT "profiles"."vendor_id" FROM "profiles" WHERE (((("profiles"."is_published" = ?) OR ?) AND ("profiles"."vendor_id" = ?)) AND ("profiles"."is_video_enabled" = ?)))",
         R"(SELECT DISTINCT "profiles"."vendor_id" FROM "profiles" WHERE (((("profiles"."is_published" = ?) OR ?) AND ("profiles"."vendor_id" = ?)) AND ("profiles"."is_video_enabled" = ?)))",

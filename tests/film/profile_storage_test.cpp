@@ -89,12 +89,12 @@ TEST_F(FilmStorageTest, StatementsBindEveryValueInTheDeclaredOrder) {
     const std::string select =
         R"(SELECT "profiles"."index", "profiles"."ordered_index", "profiles"."updated_at", "profiles"."id", "profiles"."caption", "profiles"."hash", "profiles"."revision", "profiles"."is_actual", "profiles"."data", "profiles"."db_version", "profiles"."is_published", "profiles"."is_video_enabled", "profiles"."is_photo_enabled", "profiles"."color_type", "profiles"."film_type" FROM "profiles" )";
     const std::string listing =
-        select + R"(WHERE (((("profiles"."is_actual" = ?) AND ("profiles"."db_version" >= ?)) AND ("profiles"."is_video_enabled" = ?)) AND (("profiles"."is_published" = ?) OR ?)) ORDER BY "profiles"."id" ASC)";
+        select + R"(WHERE (((("profiles"."is_actual" = ?) AND ("profiles"."db_version" >= ?)) AND ("profiles"."is_video_enabled" = ?)) AND (("profiles"."is_published" = ?) OR ?)) ORDER BY "profiles"."id" ASC, "profiles"."revision" DESC)";
     const Strings expected{
         listing,
         select + R"(WHERE ((("profiles"."hash" = ?) AND ("profiles"."is_actual" = ?)) AND ("profiles"."db_version" >= ?)) ORDER BY "profiles"."revision" DESC)",
         select + R"(WHERE (("profiles"."hash" = ?) AND ("profiles"."is_actual" = ?)))",
-        select + R"(WHERE ((("profiles"."ordered_index" = ?) AND ("profiles"."is_actual" = ?)) AND ("profiles"."db_version" >= ?)))",
+        select + R"(WHERE ((("profiles"."ordered_index" = ?) AND ("profiles"."is_actual" = ?)) AND ("profiles"."db_version" >= ?)) ORDER BY "profiles"."revision" DESC)",
         "BEGIN IMMEDIATE",
         select + R"(WHERE (("profiles"."hash" = ?) AND ("profiles"."is_actual" = ?)) ORDER BY "profiles"."revision" DESC)",
         R"(DELETE FROM "profiles" WHERE (("profiles"."id" = ?) AND ("profiles"."revision" <= ?)))",
