@@ -107,14 +107,16 @@ void roll_back_hot_journal(const std::string& path, int (*busy)(void*, int), voi
 
 Connection::Connection(const std::string& path, OpenMode mode) {
     open(path, mode);
-    if (mode.read_only && read_header(db_) != SQLITE_OK) {
-        if (sqlite3_extended_errcode(db_) == SQLITE_READONLY_ROLLBACK) {
+    if (mode.read_only) {
+        int result = read_header(db_);
+        if (result != SQLITE_OK && sqlite3_extended_errcode(db_) == SQLITE_READONLY_ROLLBACK) {
             close();
             roll_back_hot_journal(path, deadline_ ? wait_until_deadline : nullptr, deadline_ ? &*deadline_ : nullptr,
                                   int(mode.busy_timeout.count()));
             open(path, mode);
+            result = read_header(db_);
         }
-        if (read_header(db_) != SQLITE_OK) {
+        if (result != SQLITE_OK) {
             const int code = sqlite3_extended_errcode(db_);
             const std::string message = read_failure(db_, path, code);
             close();
