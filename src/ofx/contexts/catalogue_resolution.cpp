@@ -6,6 +6,7 @@
 
 #include "base/utility.h"
 #include "document/profile_resolution.h"
+#include "ofx/contexts/film_list_placeholder.h"
 #include "sql/error.h"
 #include "user/user.h"
 
@@ -49,6 +50,7 @@ const ProfileCatalogue camera_profiles{
     [](State& state) -> states::CLutFile& { return state.input.camera.profile; },
     switch_camera_stage,
     "The camera catalogue is busy: the camera profile \"%s\" will apply when it is free.",
+    nullptr,
 };
 
 const ProfileCatalogue film_profiles{
@@ -59,6 +61,7 @@ const ProfileCatalogue film_profiles{
     [](State& state) -> states::CLutFile& { return state.film.profile; },
     nullptr,
     "The film catalogue is busy: the film stock \"%s\" will apply when it is free.",
+    update_profiles_id,
 };
 
 CatalogueResolution::Outcome CatalogueResolution::look_up(State& state, const std::string& id,
@@ -96,7 +99,9 @@ void CatalogueResolution::apply(State& state, const std::string& id, const platf
         const Outcome outcome = look_up(state, id, user, *stamp, sql::OpenMode::render_busy_timeout);
         if (outcome == Outcome::kept) return;
         next_attempt_ = now + retry_interval;
-        if (outcome == Outcome::busy && !kept_for_id) refusal_ = string_format(catalogue_.busy_refusal, id.c_str());
+        const bool placeholder = catalogue_.placeholder_id && id == catalogue_.placeholder_id;
+        if (outcome == Outcome::busy && !kept_for_id && !placeholder)
+            refusal_ = string_format(catalogue_.busy_refusal, id.c_str());
     }
     // A new id whose look-up failed: the State holds what the look-up left.
     if (!kept_for_id) return;

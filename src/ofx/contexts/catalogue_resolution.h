@@ -32,6 +32,9 @@ struct ProfileCatalogue {
     // The text of a render refused while the catalogue is busy, with "%s"
     // for the profile id.
     const char* busy_refusal;
+    // The id of the context's placeholder that names no profile (never
+    // refused); null for none.
+    const char* placeholder_id;
 };
 
 // The camera profile of a camera source, from the camera catalogue.
@@ -69,7 +72,7 @@ public:
     // path's busy timeout in all; a look-up that fails then leaves the kept
     // resolution of `id` standing until it is tried again. Without one, every
     // render looks `id` up, and while the catalogue is busy the render is
-    // refused (refusal()).
+    // refused (refusal()), unless `id` is the placeholder.
     void apply(State& state, const std::string& id, const platform::User& user);
 
     // Why the last apply() could not give the render the chosen profile: the

@@ -131,6 +131,10 @@ TEST_F(FilmAndPrint, ThePlaceholderSaysWhyTheCatalogueOffersNoStock) {
         film.update_profile_list();
         EXPECT_EQ(param("profileList").hint,
                   "The film catalogue is locked by another program: its stocks show once it is free." + download);
+        // The placeholder names no stock: a render with it is not refused.
+        set("profileList", std::string("update_profiles"));
+        assembled_state(*instance);
+        EXPECT_EQ(film.render_refusal(), "");
     }
     SqliteProbe(db_path).execute("PRAGMA journal_mode = WAL");
     std::filesystem::create_symlink(container + "/nowhere", db_path + "-shm");
