@@ -26,37 +26,24 @@
 #include <unistd.h>
 
 #include "base/error.h"
+#include "film/fixtures.h"
 #include "film/profile_storage.h"
 
 namespace {
 
 using velotone::platform::film::Profile;
 using velotone::platform::film::ProfileStorage;
-
-Profile stock(const std::string& id) {
-    Profile item;
-    item.id = id;
-    item.caption = "caption " + id;
-    item.author = "lab";
-    item.maintainer = "desk";
-    item.url = "https://profiles/" + id;
-    item.revision = 1;
-    item.is_published = true;
-    item.local_path = "/LUTs/film/" + id + ".mlut";
-    item.expand_mode = 0;
-    item.expand_impact = 1.0f;
-    return item;
-}
+using velotone::platform::film::fixtures::item;
 
 // The writer: stores "r<round>-<n>" for n = 0, 1, ... with its profile file,
 // writing each id and a newline to `acknowledged` once committed.
 [[noreturn]] void write_until_killed(const std::string& container, int round, int acknowledged) {
     ProfileStorage storage(container, false);
     for (int n = 0;; ++n) {
-        const Profile item = stock(velotone::string_format("r%d-%d", round, n));
-        std::ofstream(container + item.local_path) << "profile";
-        if (storage.update_profile(item, false)) continue;
-        const std::string line = item.id + "\n";
+        const Profile stock = item(velotone::string_format("r%d-%d", round, n));
+        std::ofstream(container + stock.local_path) << "profile";
+        if (storage.update_profile(stock, false)) continue;
+        const std::string line = stock.id + "\n";
         if (write(acknowledged, line.data(), line.size()) != ssize_t(line.size())) _exit(1);
     }
 }
