@@ -101,12 +101,14 @@ Outcome replace(const std::string& path, const uint8_t* data, std::size_t size) 
 void remove_stale_temporaries(const std::string& path) {
     const std::filesystem::path file(path);
     const std::string prefix = file.filename().string() + std::string(temporary_infix);
+    // A folder that cannot be read to the end leaves the rest where it is.
     std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator(file.parent_path(), error)) {
-        const std::string name = entry.path().filename().string();
+    for (std::filesystem::directory_iterator entry(file.parent_path(), error), end; !error && entry != end;
+         entry.increment(error)) {
+        const std::string name = entry->path().filename().string();
         if (!name.starts_with(prefix)) continue;
         const pid_t writer = writer_of(std::string_view(name).substr(prefix.size()));
-        if (writer > 0 && !running(writer)) unlink(entry.path().c_str());
+        if (writer > 0 && !running(writer)) unlink(entry->path().c_str());
     }
 }
 
