@@ -26,6 +26,7 @@
 #include <spawn.h>
 #include <string>
 #include <sys/wait.h>
+#include <tbb/global_control.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -313,6 +314,10 @@ struct EightInstances {
     // Every instance renders on a thread of its own for `seconds`; the
     // milliseconds of every render.
     std::vector<double> render_for(double seconds) {
+        // Each render's kernels on its own thread: eight threads of renders
+        // do not also share the machine's cores with each other's device
+        // threads, so that the frames' spread is more the catalogue's.
+        const tbb::global_control one_thread_a_render(tbb::global_control::max_allowed_parallelism, 1);
         std::vector<std::vector<double>> times(instances.size());
         std::vector<std::thread> threads;
         const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
@@ -342,9 +347,11 @@ double percentile(std::vector<double> values, double fraction) {
 // Each iteration renders 3 s with the catalogue free, then 6 s while the
 // fetcher holds it in turns (about eight holds). The counters give the
 // median frame of the free rounds ("free_median_ms") and, over it, the
-// 99th percentile and the largest frame of the free rounds ("free_p99_over_ms",
-// "free_max_over_ms": the machine's own spread) and of the rounds with holds
-// ("held_p99_over_ms", "held_max_over_ms", allowed 50 ms).
+// 99th and 99.9th percentiles and the largest frame of the free rounds
+// ("free_..._over_ms": the machine's own spread) and of the rounds with
+// holds ("held_..._over_ms", allowed 50 ms). An instance meets a hold about
+// once a second, so the frames that waited for one are about two in a
+// thousand: the 99.9th percentile of the held rounds is such a frame.
 void RenderEightInstancesWhileTheFilmCatalogueIsHeldInTurns(benchmark::State& state) {
     static EightInstances eight;
     std::vector<double> free, held;
@@ -359,9 +366,11 @@ void RenderEightInstancesWhileTheFilmCatalogueIsHeldInTurns(benchmark::State& st
     const double base = median(free);
     state.counters["free_median_ms"] = base;
     state.counters["free_p99_over_ms"] = percentile(free, 0.99) - base;
+    state.counters["free_p999_over_ms"] = percentile(free, 0.999) - base;
     state.counters["free_max_over_ms"] = percentile(free, 1.0) - base;
     state.counters["held_median_ms"] = median(held);
     state.counters["held_p99_over_ms"] = percentile(held, 0.99) - base;
+    state.counters["held_p999_over_ms"] = percentile(held, 0.999) - base;
     state.counters["held_max_over_ms"] = percentile(held, 1.0) - base;
     state.counters["frames_held"] = double(held.size());
     state.counters["limit_ms"] = 50.0;
