@@ -67,6 +67,14 @@ void BM_FilmLookUp(benchmark::State& state) {
 }
 BENCHMARK(BM_FilmLookUp)->Unit(benchmark::kMicrosecond);
 
+// The same look-up as the plug-in makes it: on a read-only storage.
+void BM_FilmLookUpReadOnly(benchmark::State& state) {
+    static FilmCatalogue catalogue;
+    static const film::ProfileStorage reader(catalogue.dir.path().string(), true);
+    for (auto _ : state) benchmark::DoNotOptimize(reader.get_profile("stock-100", -1));
+}
+BENCHMARK(BM_FilmLookUpReadOnly)->Unit(benchmark::kMicrosecond);
+
 void BM_FilmUpdate(benchmark::State& state) {
     static FilmCatalogue catalogue;
     int revision = 1;

@@ -1,8 +1,11 @@
 #include "camera/profile_storage.h"
 
 #include <cstdlib>
+#include <stdexcept>
+#include <type_traits>
 
 #include "base/log.h"
+#include "base/profile_folders.h"
 #include "base/string_hash.h"
 #include "base/utility.h"
 #include "camera/rows.h"
@@ -19,6 +22,20 @@ namespace {
 
 constexpr const char* source_file = "src/camera/ProfileStorage";
 constexpr int read_access = 4;
+
+// The record of a row; a profile whose file leaves the container's profile
+// folders is refused, naming the row.
+template <typename Record>
+Record checked_record(const sql::Bytes& data) {
+    Record record = decode_record<Record>(data);
+    if constexpr (std::is_same_v<Record, Profile>) {
+        if (!record.local_path.empty() && !in_profile_folder(record.local_path))
+            throw std::runtime_error(
+                string_format("Camera profile %s: its profile file %s lies outside the container's profile folders",
+                              record.id.c_str(), record.local_path.c_str()));
+    }
+    return record;
+}
 
 }  // namespace
 
@@ -74,7 +91,7 @@ std::vector<Record> ProfileStorage::list(const Select& select) const {
         records.reserve(rows.size());
         for (const auto& row : rows) {
             try {
-                records.push_back(decode_record<Record>(row.data));
+                records.push_back(checked_record<Record>(row.data));
             } catch (const std::exception& error) {
                 skipped(row.id, error);
             }
@@ -120,13 +137,14 @@ template <typename Select>
 Expected<Profile> ProfileStorage::look_up(const Select& select, const char* not_found,
                                           std::chrono::milliseconds wait) const {
     try {
-        const auto lock = sql::lock_for_operation(mutex_, wait, "camera catalogue in use by another operation");
-        Storage storage = init_storage(db_path_, read_only_, wait);
+        const auto deadline = sql::operation_deadline(wait);
+        const auto lock = sql::lock_for_operation(mutex_, deadline, "camera catalogue in use by another operation");
+        Storage storage = init_storage(db_path_, read_only_, deadline);
         const auto rows = select(storage.connection());
         if (rows.empty()) return unexpected_error(Error(602, not_found));
-        return decode_record<Profile>(rows.front().data);
+        return checked_record<Profile>(rows.front().data);
     } catch (const std::exception& error) {
-        return unexpected_error(Error(400, error.what()));
+        return unexpected_error(sql::operation_error(error));
     } catch (...) {
         log(" **** camera::ProfileStorage Error: %s", "unknown");
         return unexpected_error(Error(400, "unknown"));
@@ -199,6 +217,9 @@ Error ProfileStorage::import_catalogue(const Catalogue& catalogue) {
 
 Error ProfileStorage::update_profile(const Profile& profile) {
     return write([&](sql::Connection& connection) {
+        // One profile per vendor, model and format, also in a file whose
+        // unique index on them could not be made.
+        delete_profiles_of_format(connection, profile.vendor_id, profile.model_id, profile.format_id);
         sql::replace_row(connection, profiles_table(), make_row(profile));
         set_vendors_published(connection, false, profile.vendor_id);
         set_vendors_published(connection, true, profile.vendor_id);

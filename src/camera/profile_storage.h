@@ -23,7 +23,9 @@ namespace velotone::platform::camera {
 // look-ups and writers return the error. Every operation but the constructor
 // runs under the object's lock, and each works on a connection of its own
 // that it closes when done. A read-only storage opens the file read-only; a
-// file that does not exist is an empty catalogue.
+// file that does not exist is an empty catalogue. A profile whose file path
+// leaves the container's profile folders (in_profile_folder) is neither
+// listed nor given: its look-up is refused (400, naming it).
 class ProfileStorage {
 public:
     // A writable storage synchronises the file's schema (once per path and

@@ -3,6 +3,7 @@
 #include <ctime>
 
 #include "base/log.h"
+#include "sql/operation_lock.h"
 #include "sql/schema_sync.h"
 
 namespace velotone::platform::camera {
@@ -90,10 +91,10 @@ bool sync_schema(const std::string& db_path) {
          [](const char* what) { log(" **** camera::ProfileStorage sync schema error: %s", what); }});
 }
 
-Storage init_storage(const std::string& db_path, bool read_only, std::chrono::milliseconds wait) {
+Storage init_storage(const std::string& db_path, bool read_only, std::optional<sql::Deadline> deadline) {
     static const sql::Schema empty_catalogue = catalogue_schema();
     if (!read_only) sync_schema(db_path);
-    return Storage(db_path, {read_only, wait}, &empty_catalogue);
+    return Storage(db_path, sql::operation_open_mode(read_only, deadline), &empty_catalogue);
 }
 
 }  // namespace velotone::platform::camera

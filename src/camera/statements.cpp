@@ -102,6 +102,14 @@ std::vector<ProfileRow> select_all_profile_rows(sql::Connection& connection, con
     return sql::select_fitting_rows(connection, profiles_table(), "", skipped);
 }
 
+void delete_profiles_of_format(sql::Connection& connection, const std::string& vendor_id, const std::string& model_id,
+                               const std::string& format_id) {
+    const auto& t = profiles_table();
+    const std::string condition = conjunction(t.equals("vendor_id"), t.equals("model_id"), t.equals("format_id"));
+    sql::run(connection, sql::with_clauses(sql::delete_text(t.spec()), {sql::where(condition)}), vendor_id, model_id,
+             format_id);
+}
+
 std::vector<VendorRow> select_listed_vendor_rows(sql::Connection& connection, const sql::RowSkipped& skipped,
                                                  bool test_mode) {
     const auto& t = vendors_table();

@@ -40,6 +40,9 @@ std::vector<VendorRow> select_vendor_rows(sql::Connection& connection, std::stri
 std::vector<ModelRow> select_model_rows(sql::Connection& connection, std::string_view key_column, const std::string& key);
 std::vector<FormatRow> select_format_rows(sql::Connection& connection, std::string_view key_column, const std::string& key);
 std::vector<ProfileRow> select_all_profile_rows(sql::Connection& connection, const sql::RowSkipped& skipped);
+// Deletes the profile rows of that vendor, model and format.
+void delete_profiles_of_format(sql::Connection& connection, const std::string& vendor_id, const std::string& model_id,
+                               const std::string& format_id);
 
 // Listings: published (or, in test mode, all) rows.
 std::vector<VendorRow> select_listed_vendor_rows(sql::Connection& connection, const sql::RowSkipped& skipped,

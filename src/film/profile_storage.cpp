@@ -4,6 +4,7 @@
 #include <unordered_map>
 
 #include "base/log.h"
+#include "base/profile_folders.h"
 #include "base/string_hash.h"
 #include "base/utility.h"
 #include "film/rows.h"
@@ -132,11 +133,15 @@ sql::RowSkipped ProfileStorage::skipped_row_log() const {
     };
 }
 
-// Rows passed over by the listing keep their number.
+// Each listed id takes its position in the listing, on every listed row of
+// it; rows passed over by the listing keep their number.
 void ProfileStorage::renumber(sql::Connection& connection) const {
     const auto listed = select_listed(connection, video_only_, skipped_row_log());
-    for (std::size_t i = 0; i < listed.size(); ++i)
-        if (listed[i].ordered_index != int32_t(i)) set_ordered_index(connection, listed[i].index, int32_t(i));
+    int32_t position = -1;
+    for (std::size_t i = 0; i < listed.size(); ++i) {
+        if (i == 0 || listed[i].id != listed[i - 1].id) ++position;
+        if (listed[i].ordered_index != position) set_ordered_index(connection, listed[i].index, position);
+    }
 }
 
 template <typename Select>
@@ -144,10 +149,18 @@ Expected<Profile> ProfileStorage::look_up(Storage& storage, const Select& select
     try {
         const auto rows = select(storage.connection());
         if (rows.empty()) return unexpected_error(Error(602, "Film profile has not been found..."));
-        return decode_item(rows.front().data);
+        Profile item = decode_item(rows.front().data);
+        if (!item.local_path.empty() && !in_profile_folder(item.local_path)) {
+            const std::string refusal =
+                string_format("Catalogue item %s: its profile file %s lies outside the container's profile folders",
+                              item.id.c_str(), item.local_path.c_str());
+            log(" **** ProfileStorage[%s] Error: %s %s:%i", db_name_.c_str(), refusal.c_str(), source_file, __LINE__);
+            return unexpected_error(Error(400, refusal));
+        }
+        return item;
     } catch (const std::exception& error) {
         log(" **** ProfileStorage[%s] Error: %s %s:%i", db_name_.c_str(), error.what(), source_file, __LINE__);
-        return unexpected_error(Error(400, error.what()));
+        return unexpected_error(sql::operation_error(error));
     } catch (...) {
         log(" **** ProfileStorage[%s] Error: %s", db_name_.c_str(), "unknown");
         return unexpected_error(Error(400, "unknown"));
@@ -165,13 +178,14 @@ Expected<Profile> ProfileStorage::get_profile(const std::string& id, int32_t min
 
 Expected<Profile> ProfileStorage::get_profile_by_hash(uint64_t key, int32_t min_db_version,
                                                       std::chrono::milliseconds wait) const {
+    const auto deadline = sql::operation_deadline(wait);
     std::unique_lock<std::shared_mutex> lock;
     try {
-        lock = sql::lock_for_operation(mutex_, wait, "catalogue in use by another operation");
+        lock = sql::lock_for_operation(mutex_, deadline, "catalogue in use by another operation");
     } catch (const std::system_error& error) {
-        return unexpected_error(Error(400, error.what()));
+        return unexpected_error(sql::operation_error(error));
     }
-    Storage storage = init_storage(db_path_, read_only_, false, wait);
+    Storage storage = init_storage(db_path_, read_only_, false, deadline);
     return look_up_by_key(storage, key, min_db_version);
 }
 
@@ -189,16 +203,31 @@ std::vector<std::string> ProfileStorage::get_profile_ids(int32_t) const {
 }
 
 std::vector<std::pair<std::string, std::string>> ProfileStorage::get_profile_captions() const {
+    auto listed = list_profiles();
+    if (!listed) {
+        log(" **** ProfileStorage[%s] Error: %s", db_name_.c_str(), listed.error().message().c_str());
+        return {};
+    }
+    return std::move(*listed);
+}
+
+// The listing holds an item's rows highest revision first: the first row of
+// an id stands for it.
+Expected<std::vector<std::pair<std::string, std::string>>> ProfileStorage::list_profiles() const {
     std::unique_lock lock(mutex_);
-    std::vector<std::pair<std::string, std::string>> listed;
     try {
         Storage storage = init_storage(db_path_, read_only_, false);
-        for (auto& row : select_listed(storage.connection(), video_only_, skipped_row_log()))
-            listed.emplace_back(std::move(row.id), std::move(row.caption));
+        std::vector<std::pair<std::string, std::string>> listed;
+        for (auto& row : select_listed(storage.connection(), video_only_, skipped_row_log())) {
+            if (listed.empty() || listed.back().first != row.id)
+                listed.emplace_back(std::move(row.id), std::move(row.caption));
+        }
+        return listed;
+    } catch (const std::exception& error) {
+        return unexpected_error(sql::operation_error(error));
     } catch (...) {
-        log(" **** ProfileStorage[%s] Error: %s", db_name_.c_str(), "unknown");
+        return unexpected_error(Error(400, "unknown"));
     }
-    return listed;
 }
 
 int32_t ProfileStorage::get_ordered_index(const std::string& id) const {

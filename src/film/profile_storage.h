@@ -22,10 +22,13 @@ namespace velotone::platform::film {
 // revisions of an item may be stored; look-ups return the highest actual one.
 // Every public operation but update_profile_unlocked runs under the object's
 // lock and on a connection of its own, closed when it returns; list queries
-// report failures as what they gathered and pass over (with a diagnostic
-// line) a row that does not fit its record, look-ups and writers return the
-// error. A read-only storage opens the file read-only; a file that does not
-// exist is an empty catalogue.
+// pass over (with a diagnostic line) a row that does not fit its record,
+// look-ups and writers return the error. A read-only storage opens the file
+// read-only; a file that does not exist is an empty catalogue.
+//
+// An item's profile file must lie in one of the container's profile folders
+// (in_profile_folder): a look-up of an item whose path leaves them is
+// refused (400, naming the item), and no file of it is read.
 class ProfileStorage {
 public:
     // A writable storage brings the file's schema in line (once per path and
@@ -41,16 +44,22 @@ public:
     // The highest actual revision of an item of at least that row generation;
     // 602 "Film profile has not been found..." when there is none. Past
     // `wait` for another connection's lock on the file, 400 with the lock's
-    // error; a wait shorter than the default (the render path's) also bounds
-    // the wait for this storage's other operations (sql::lock_for_operation).
+    // error; a wait shorter than the default (the render path's) bounds the
+    // whole look-up, the wait for this storage's other operations included
+    // (sql::operation_deadline).
     Expected<Profile> get_profile(const std::string& id, int32_t min_db_version,
                                   std::chrono::milliseconds wait = sql::OpenMode::default_busy_timeout) const;
     Expected<Profile> get_profile_by_hash(uint64_t key, int32_t min_db_version,
                                           std::chrono::milliseconds wait = sql::OpenMode::default_busy_timeout) const;
     Expected<Profile> get_profile_by_ordered_index(int32_t ordered_index, int32_t min_db_version) const;
-    // Ids, and ids with captions, of the listing: actual, video-enabled rows
-    // that are published (any, while "VELOTONE_TEST_MODE_PROFILES" is set at
-    // the call), by id. The argument does not narrow the listing.
+    // The listing: the ids, with the caption of their highest revision, of
+    // actual, video-enabled rows that are published (any, while
+    // "VELOTONE_TEST_MODE_PROFILES" is set at the call), by id, each id
+    // once; or the error that kept the file from being read (400, a lock
+    // held past the busy timeout among them).
+    Expected<std::vector<std::pair<std::string, std::string>>> list_profiles() const;
+    // The listing's ids, and ids with captions; empty when it cannot be
+    // read. The argument does not narrow the listing.
     std::vector<std::string> get_profile_ids(int32_t min_db_version) const;
     std::vector<std::pair<std::string, std::string>> get_profile_captions() const;
     // The listing position of an item's actual row; -1 when none.

@@ -1,6 +1,7 @@
 #include "film/schema.h"
 
 #include "base/log.h"
+#include "sql/operation_lock.h"
 #include "sql/schema_sync.h"
 
 namespace velotone::platform::film {
@@ -11,6 +12,9 @@ using sql::column;
 constexpr sql::ColumnOptions row_key{.unique = true, .primary_key = true};
 constexpr sql::ColumnOptions one{.default_value = 1};
 constexpr sql::ColumnOptions zero{.default_value = 0};
+// Renumbered after every refresh and update: a row copied from a table
+// without the column has no listing position until then.
+constexpr sql::ColumnOptions listing_position{.fill_value = -1};
 
 sql::SchemaSyncRegistry& sync_registry() {
     static sql::SchemaSyncRegistry registry;
@@ -21,7 +25,7 @@ sql::SchemaSyncRegistry& sync_registry() {
 
 const ProfileTable& profiles_table() {
     static const ProfileTable table(
-        "profiles", column("index", &ProfileRow::index, row_key), column("ordered_index", &ProfileRow::ordered_index),
+        "profiles", column("index", &ProfileRow::index, row_key), column("ordered_index", &ProfileRow::ordered_index, listing_position),
         column("updated_at", &ProfileRow::updated_at), column("id", &ProfileRow::id),
         column("caption", &ProfileRow::caption), column("hash", &ProfileRow::hash),
         column("revision", &ProfileRow::revision), column("is_actual", &ProfileRow::is_actual, one),
@@ -71,9 +75,9 @@ bool sync_schema(const std::string& db_path) {
          [](const char* what) { log(" **** ProfileStorage sync schema error: %s", what); }});
 }
 
-Storage init_storage(const std::string& db_path, bool read_only, bool sync, std::chrono::milliseconds wait) {
+Storage init_storage(const std::string& db_path, bool read_only, bool sync, std::optional<sql::Deadline> deadline) {
     if (!read_only && sync) sync_schema(db_path);
-    return Storage(db_path, {read_only, wait}, &catalogue_schema());
+    return Storage(db_path, sql::operation_open_mode(read_only, deadline), &catalogue_schema());
 }
 
 }  // namespace velotone::platform::film

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <chrono>
+#include <optional>
 #include <string>
 
 #include "film/rows.h"
@@ -32,12 +32,13 @@ using Storage = sql::Database;
 // connection held the file locked: the next call tries again.
 bool sync_schema(const std::string& db_path);
 
-// A storage for the database at `db_path`, whose statements wait `wait` for
-// another connection's lock; with `sync`, a writable catalogue first runs
+// A storage for the database at `db_path`, whose statements wait for another
+// connection's lock up to the default busy timeout each, or all of them
+// until `deadline`; with `sync`, a writable catalogue first runs
 // sync_schema. A read-only catalogue never touches the schema: it opens the
 // file read-only, and a file that does not exist reads as an empty
 // catalogue.
 Storage init_storage(const std::string& db_path, bool read_only, bool sync,
-                     std::chrono::milliseconds wait = sql::OpenMode::default_busy_timeout);
+                     std::optional<sql::Deadline> deadline = std::nullopt);
 
 }  // namespace velotone::platform::film

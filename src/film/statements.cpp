@@ -21,7 +21,8 @@ std::string listing_tail(bool video_only) {
     const std::string published = sql::or_flag(t.equals("is_published"));
     const std::string condition = video_only ? conjunction(actual, t.equals("is_video_enabled"), published)
                                              : conjunction(actual, published);
-    return sql::with_clauses(where(condition), {sql::order_by(t.ref("id"), Order::ascending)});
+    const std::string order = sql::order_by(t.ref("id"), Order::ascending) + ", " + t.ref("revision") + " DESC";
+    return sql::with_clauses(where(condition), {order});
 }
 
 std::string actual_of_key() {
@@ -92,7 +93,9 @@ std::vector<ProfileRow> select_by_ordered_index(sql::Connection& connection, int
     const auto& t = profiles_table();
     const std::string condition =
         conjunction(t.equals("ordered_index"), t.equals("is_actual"), compare(t.ref("db_version"), ">="));
-    return sql::select_rows(connection, t, where(condition), ordered_index, true, min_db_version);
+    return sql::select_rows(connection, t,
+                            sql::with_clauses(where(condition), {sql::order_by(t.ref("revision"), Order::descending)}),
+                            ordered_index, true, min_db_version);
 }
 
 void set_actual(sql::Connection& connection, int32_t index, bool actual) {

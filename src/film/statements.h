@@ -16,7 +16,8 @@ namespace velotone::platform::film {
 
 // The listing: actual rows of any generation (at least -1) that are
 // published, or any while "VELOTONE_TEST_MODE_PROFILES" is set at this call,
-// and video-enabled when `video_only`; by ascending id.
+// and video-enabled when `video_only`; by ascending id, the rows of one id
+// highest revision first.
 std::vector<ProfileRow> select_listed(sql::Connection& connection, bool video_only, const sql::RowSkipped& skipped);
 // Every row, by ascending id.
 std::vector<ProfileRow> select_all_by_id(sql::Connection& connection, const sql::RowSkipped& skipped);
@@ -26,7 +27,7 @@ std::vector<ProfileRow> select_actual_revisions(sql::Connection& connection, uin
 std::vector<ProfileRow> select_actual(sql::Connection& connection, uint64_t hash);
 // The actual rows of an item key of at least that generation, highest revision first.
 std::vector<ProfileRow> select_by_hash(sql::Connection& connection, uint64_t hash, int32_t min_db_version);
-// The actual rows at a listing position of at least that generation, in no set order.
+// The actual rows at a listing position of at least that generation, highest revision first.
 std::vector<ProfileRow> select_by_ordered_index(sql::Connection& connection, int32_t ordered_index,
                                                 int32_t min_db_version);
 // Each writes one column of the row with that `index`, nothing else.

@@ -25,6 +25,8 @@ State EffectContext::refresh_profiles(State state, const OFX::InstanceChangedArg
 
 State EffectContext::update_state(State state, const OFX::RenderArguments&) { return state; }
 
+std::string EffectContext::render_refusal() const { return {}; }
+
 const State& EffectContext::default_state() const { return ofx::default_state(); }
 
 }  // namespace velotone::ofx

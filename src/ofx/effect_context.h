@@ -54,6 +54,10 @@ public:
     // Before every render: writes the tool's record from the parameters at
     // the render time.
     virtual State update_state(State state, const OFX::RenderArguments& args);
+    // Why the last update_state could not give the render what the
+    // parameters ask for (a profile whose catalogue is busy), as the text the
+    // failed render reports; empty when it could. The base has no reason.
+    virtual std::string render_refusal() const;
     // The State of defaults (see ofx::default_state), from which parameter
     // defaults and ranges are taken.
     virtual const State& default_state() const;

@@ -68,6 +68,16 @@ State Interaction::render_state() const {
     return render_state_;
 }
 
+std::string Interaction::render_refusal() const {
+    std::lock_guard lock(mutex_);
+    std::string refusal;
+    for (const auto& context : contexts_) {
+        const std::string reason = context ? context->render_refusal() : std::string();
+        if (!reason.empty()) refusal += (refusal.empty() ? "" : " ") + reason;
+    }
+    return refusal;
+}
+
 bool Interaction::isIdentity(const OFX::IsIdentityArguments&, OFX::Clip*&, double&) { return false; }
 
 void Interaction::changedParam(const OFX::InstanceChangedArgs& args, const std::string& name) {

@@ -36,6 +36,9 @@ public:
     void update_state(const OFX::RenderArguments& args);
     // A copy of the render State, taken under the instance mutex.
     State render_state() const;
+    // Why the render State cannot make the frame the parameters ask for: the
+    // contexts' refusals of the last update_state; empty when it can.
+    std::string render_refusal() const;
 
     bool isIdentity(const OFX::IsIdentityArguments& args, OFX::Clip*& identityClip, double& identityTime) override;
     void changedParam(const OFX::InstanceChangedArgs& args, const std::string& paramName) override;

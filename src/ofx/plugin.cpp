@@ -1,6 +1,7 @@
 #include "ofx/plugin.h"
 
 #include <new>
+#include <stdexcept>
 
 #include "base/log.h"
 #include "ofx/processor.h"
@@ -38,6 +39,7 @@ void Plugin::render(const OFX::RenderArguments& args) {
             OFX::throwSuiteStatusException(kOfxStatErrUnsupported);
         }
         update_state(args);
+        if (const std::string refusal = render_refusal(); !refusal.empty()) throw std::runtime_error(refusal);
         Processor processor(*this, source_clip(), output, args);
         processor.process();
         status = processor.status();

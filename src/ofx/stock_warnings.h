@@ -10,11 +10,12 @@
 
 namespace velotone::ofx {
 
-// Tells the colourist when frames are rendered without a stock's look: the
-// film profile stage passes the picture through when the stock's profile
-// file is missing, cut short, wrongly keyed or empty. Each stock is warned
-// about once, until it loads again; the instance's persistent warning names
-// the stocks the last render went without and is cleared when none are.
+// Tells the colourist when frames are rendered without a stock's look, and
+// why: the film profile stage passes the picture through when the catalogue
+// gives no file for the stock, or the stock's profile file is missing or
+// damaged (cut short, wrongly keyed, empty). Each stock is warned about once,
+// until it loads again; the instance's persistent warning names the stocks
+// the last render went without and is cleared when none are.
 class StockWarnings {
 public:
     struct Notices {
@@ -35,7 +36,7 @@ public:
     // again.
     void persistent_refused() { persistent_.reset(); }
 
-    // The text that warns of one stock.
+    // The text that warns of one stock, naming the cause.
     static std::string warning_text(const StockLook& look);
 
 private:

@@ -1,5 +1,6 @@
 #include "platform/preferences_file.h"
 
+#include <cerrno>
 #include <exception>
 #include <mutex>
 #include <sys/stat.h>
@@ -60,6 +61,7 @@ Error write_preferences(const std::string& path, const std::vector<uint8_t>& byt
     struct stat info {};
     if (lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode))
         return Error(602, error_message_format("file %s is a symbolic link and is not written through", path.c_str()));
+    remove_stale_temporaries(path);
     return replace_file(path, bytes);
 }
 
@@ -72,12 +74,13 @@ Expected<nlohmann::json> read_preferences(const std::string& path, const std::st
 
     const auto text = read_regular_file(path);
     if (!text) {
-        // A file that cannot be opened holds no preferences; anything but a
-        // file in its place (a FIFO, a folder) is refused.
+        // Only a file that is not there holds no preferences. One that is
+        // there but cannot be read (no permission, a read error), or anything
+        // but a file in its place (a FIFO, a folder), is refused, so that no
+        // write replaces what it holds.
         struct stat info {};
-        if (stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode))
-            return unexpected_error(Error(602, error_message_format("file %s could not be opened or found", path.c_str())));
-        return nlohmann::json();
+        if (stat(path.c_str(), &info) != 0 && errno == ENOENT) return nlohmann::json();
+        return unexpected_error(Error(602, error_message_format("file %s could not be opened or found", path.c_str())));
     }
     if (text->empty()) return nlohmann::json();
     return decode_msgpack(std::vector<uint8_t>(text->begin(), text->end()));

@@ -23,8 +23,9 @@ namespace velotone::platform {
 // through or replaced, and never given a target that does not exist.
 //
 // Errors: 602 "file %s could not be opened or found" when something other
-// than a file (a FIFO, a folder) stands at the path, or the file cannot be
-// written (replace_file), and "file %s is a symbolic link and is not written
+// than a file (a FIFO, a folder) stands at the path, the file is there but
+// cannot be read (a write then leaves it as it is), or it cannot be written
+// (replace_file), and "file %s is a symbolic link and is not written
 // through"; 604 a file that does not decode, nests deeper than
 // json_nesting_limit (or a stored value that is not an object when setting),
 // with the path and the decoder's text; 605 "dir %s could not be created" for
@@ -39,9 +40,10 @@ public:
     // The member `key` of the stored object; null when there is no such
     // member or the stored value is not an object.
     Expected<nlohmann::json> get_preference(const std::string& key) const;
-    // Sets the member `key` to `value`, keeping the other members. A
-    // read-only holder reads and checks the file but writes nothing and
-    // reports success.
+    // Sets the member `key` to `value`, keeping the other members; first
+    // removes the temporary files that writers which ended before renaming
+    // left beside the file (remove_stale_temporaries). A read-only holder
+    // reads and checks the file but writes nothing and reports success.
     Error set_preference(const nlohmann::json& value, const std::string& key) const;
     // Success when the file decodes.
     Error check_preferences() const;
@@ -60,9 +62,9 @@ private:
 
 // Reads and decodes the preferences file at `path` (takes no lock). First
 // makes sure `folder` exists: when it is missing, a read-only caller gets
-// 605 and a writable one creates it (one level, mode 0700). A file that
-// cannot be opened or is empty gives null; anything else than a file at the
-// path gives 602. A file that is not exactly one MessagePack value of at most
+// 605 and a writable one creates it (one level, mode 0700). No file, or an
+// empty one, gives null; a file that cannot be read, or anything else than a
+// file at the path, gives 602. A file that is not exactly one MessagePack value of at most
 // json_nesting_limit levels makes the decoder throw.
 Expected<nlohmann::json> read_preferences(const std::string& path, const std::string& folder, bool read_only);
 

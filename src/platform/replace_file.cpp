@@ -2,9 +2,13 @@
 
 #include <atomic>
 #include <cerrno>
+#include <charconv>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <filesystem>
+#include <string_view>
 #include <unistd.h>
 
 namespace velotone::platform {
@@ -27,12 +31,28 @@ bool write_all(int fd, const uint8_t* data, std::size_t size) {
     return true;
 }
 
+constexpr std::string_view temporary_infix = ".tmp.";
+
 // A name beside path that no other writer uses at the same time: the process
 // id and a count of this process's writes.
 std::string temporary_name(const std::string& path) {
     static std::atomic<uint64_t> writes{0};
-    return path + ".tmp." + std::to_string(getpid()) + "." + std::to_string(writes++);
+    return path + std::string(temporary_infix) + std::to_string(getpid()) + "." + std::to_string(writes++);
 }
+
+// The process id in a temporary file name's tail "<pid>.<count>"; 0 when the
+// tail is not of that form.
+pid_t writer_of(std::string_view tail) {
+    const char* end = tail.data() + tail.size();
+    pid_t pid = 0;
+    const auto [dot, pid_error] = std::from_chars(tail.data(), end, pid);
+    if (pid_error != std::errc() || dot == end || *dot != '.') return 0;
+    uint64_t count = 0;
+    const auto [rest, count_error] = std::from_chars(dot + 1, end, count);
+    return count_error == std::errc() && rest == end ? pid : 0;
+}
+
+bool running(pid_t pid) { return kill(pid, 0) == 0 || errno != ESRCH; }
 
 Error system_error(const std::string& path, int number) {
     return Error(602, path + ": " + std::strerror(number));
@@ -77,6 +97,20 @@ Outcome replace(const std::string& path, const uint8_t* data, std::size_t size) 
 }
 
 }  // namespace
+
+void remove_stale_temporaries(const std::string& path) {
+    const std::filesystem::path file(path);
+    const std::string prefix = file.filename().string() + std::string(temporary_infix);
+    // A folder that cannot be read to the end leaves the rest where it is.
+    std::error_code error;
+    for (std::filesystem::directory_iterator entry(file.parent_path(), error), end; !error && entry != end;
+         entry.increment(error)) {
+        const std::string name = entry->path().filename().string();
+        if (!name.starts_with(prefix)) continue;
+        const pid_t writer = writer_of(std::string_view(name).substr(prefix.size()));
+        if (writer > 0 && !running(writer)) unlink(entry->path().c_str());
+    }
+}
 
 WriteCall exchange_write_call(WriteCall call) { return write_call.exchange(call); }
 

@@ -32,6 +32,12 @@ Error replace_file(const std::string& path, const std::vector<uint8_t>& bytes);
 // the file was replaced.
 std::error_code replace_file_contents(const std::string& path, std::span<const uint8_t> bytes);
 
+// Removes the temporary files of `path` that writers left behind when they
+// ended between writing and renaming (killed, or the machine stopped): those
+// whose process id names no running process. Another running writer's
+// temporary file is never touched.
+void remove_stale_temporaries(const std::string& path);
+
 // The call through which replace_file writes its bytes: the system's write
 // unless another is put in (a test stands in a disk that is full). Returns
 // the call it replaces.

@@ -1,5 +1,8 @@
 #include "processor/base.h"
 
+#include <unistd.h>
+
+#include "base/utility.h"
 #include "clut/stream_tables.h"
 
 namespace velotone::processor {
@@ -47,8 +50,15 @@ Base::~Base() = default;
 
 std::vector<StockLook> Base::stock_looks() const {
     std::vector<StockLook> looks;
+    const auto cause = [](const FilmBaseProfileKernel& stage) {
+        if (stage.has_tables()) return StockLook::Cause::loaded;
+        const states::CLutFile& stock = stage.stock();
+        if (stock.local_path.empty()) return StockLook::Cause::no_entry;
+        return check_file_access(stock.get_path(), R_OK) ? StockLook::Cause::missing_file
+                                                         : StockLook::Cause::damaged_file;
+    };
     const auto note = [&](const auto& stage, StockLook::Kind kind) {
-        if (stage && is_enabled(stage)) looks.push_back({kind, stage->stock_id(), stage->has_tables()});
+        if (stage && is_enabled(stage)) looks.push_back({kind, stage->stock().id, cause(*stage)});
     };
     note(std::get<std::shared_ptr<FilmProfileKernel>>(stages_), StockLook::Kind::film);
     note(std::get<std::shared_ptr<FilmPrintProfileKernel>>(stages_), StockLook::Kind::print);

@@ -9,13 +9,20 @@
 namespace velotone::processor {
 
 // A film or print stock that an enabled stage of the chain maps the picture
-// through, and whether its tables loaded (a stage without them passes the
-// picture through without the stock's look).
+// through, and whether its tables loaded or why not (a stage without them
+// passes the picture through without the stock's look).
 struct StockLook {
     enum class Kind { film, print };
+    enum class Cause {
+        loaded,
+        no_entry,      // the catalogue gave no file for the stock
+        missing_file,  // its profile file is not there
+        damaged_file,  // its profile file is there, but its tables do not load
+    };
     Kind kind = Kind::film;
     std::string id;
-    bool loaded = false;
+    Cause cause = Cause::loaded;
+    bool loaded() const { return cause == Cause::loaded; }
     bool operator==(const StockLook&) const = default;
 };
 

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -14,23 +15,38 @@ namespace velotone::sql {
 class Statement;
 struct Schema;
 
+using Deadline = std::chrono::steady_clock::time_point;
+
 // How a connection opens its file. Every connection waits for locks held by
 // other connections (the profile fetcher writes the same files) up to its
 // busy timeout before a statement fails with SQLITE_BUSY.
 struct OpenMode {
     static constexpr std::chrono::milliseconds default_busy_timeout{3000};
-    // What a look-up on the render path waits, so that a frame does not
-    // stall while the profile fetcher writes.
+    // What a look-up on the render path waits in all, so that a frame does
+    // not stall while the profile fetcher writes.
     static constexpr std::chrono::milliseconds render_busy_timeout{40};
 
-    // Read-only opens the file with SQLite's read-only flag: nothing is ever
-    // created or written. Otherwise the file is opened read-write and created
-    // when it is missing.
+    // Read-only opens the file with SQLite's read-only flag: nothing is
+    // created, and nothing is written but the rollback of a writer that
+    // stopped inside a commit (see Connection). Otherwise the file is opened
+    // read-write and created when it is missing.
     bool read_only = false;
+    // Each statement's wait for another connection's lock.
     std::chrono::milliseconds busy_timeout = default_busy_timeout;
+    // When set, the one moment at which every wait of the connection ends,
+    // however many statements wait: the bound of a whole operation.
+    std::optional<Deadline> deadline = std::nullopt;
 };
 
-// One open SQLite connection.
+// One open SQLite connection. Nothing but a regular file (or a file that does
+// not exist yet) is handed to SQLite, as database or as one of its journals:
+// SQLite opens them waiting, and a FIFO in their place would hang the caller.
+// A read-only connection reads the file once when it opens; when a writer
+// stopped inside a commit and left its rollback journal behind (a "hot"
+// journal, which SQLite rolls back only on a writable connection), the file
+// is opened read-write once, so that SQLite rolls it back, and then read
+// read-only as before: the rows read are the committed ones. Failures throw
+// std::system_error with SQLite's result code.
 class Connection {
 public:
     explicit Connection(const std::string& path, OpenMode mode = {});
@@ -51,7 +67,11 @@ public:
 
 private:
     friend class Transaction;
+    void open(const std::string& path, OpenMode mode);
+    void close() noexcept;
+
     sqlite3* db_ = nullptr;
+    std::optional<Deadline> deadline_;
     int savepoint_depth_ = 0;
 };
 

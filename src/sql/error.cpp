@@ -20,6 +20,20 @@ public:
     }
 };
 
+// The product's 400 of a catalogue that another connection holds locked.
+class BusyCategory final : public std::error_category {
+public:
+    const char* name() const noexcept override { return "catalogue busy"; }
+    std::string message(int) const override { return "the catalogue is locked by another connection"; }
+};
+
+const std::error_category& busy_category() {
+    static const BusyCategory category;
+    return category;
+}
+
+constexpr int operation_failed = 400;
+
 }  // namespace
 
 const std::error_category& sqlite_category() {
@@ -45,5 +59,13 @@ bool is_transient(const std::system_error& error) {
     const int primary = error.code().value() & 0xff;
     return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
 }
+
+Error operation_error(const std::exception& error) {
+    const auto* sqlite = dynamic_cast<const std::system_error*>(&error);
+    if (sqlite && is_transient(*sqlite)) return Error(std::error_code(operation_failed, busy_category()), error.what());
+    return Error(operation_failed, error.what());
+}
+
+bool is_busy(const Error& error) { return error.error_code().category() == busy_category(); }
 
 }  // namespace velotone::sql

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <exception>
 #include <string>
 #include <system_error>
+
+#include "base/error.h"
 
 struct sqlite3;
 
@@ -26,5 +29,11 @@ enum class OrmError { column_not_found = 6 };
 // True for the failures another connection causes by holding a lock: waiting
 // longer or trying again later can succeed.
 bool is_transient(const std::system_error& error);
+
+// A catalogue operation's failure as the storages report it: 400 with the
+// exception's text. One that is_transient carries the busy category
+// (still 400), so that callers can tell a catalogue that is only busy.
+Error operation_error(const std::exception& error);
+bool is_busy(const Error& error);
 
 }  // namespace velotone::sql

@@ -18,6 +18,10 @@ struct ColumnSpec {
     bool unique = false;
     bool primary_key = false;
     std::optional<int64_t> default_value = std::nullopt;
+    // For a column without a default whose value its owner recomputes: what
+    // rows copied from a table that lacks the column take, so that they
+    // come across when the table is re-created.
+    std::optional<int64_t> fill_value = std::nullopt;
 };
 
 struct TableSpec {

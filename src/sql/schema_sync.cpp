@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <ranges>
+#include <string>
+#include <vector>
 
 #include "sql/connection.h"
 #include "sql/error.h"
@@ -92,15 +94,19 @@ void rebuild_table(Connection& connection, const Schema& schema, const TableSpec
     connection.execute("ALTER TABLE " + quote(table.name) + " RENAME TO " + quote(backup));
     connection.execute(create_table_text(table, table.name));
 
-    std::string columns;
+    // The columns both tables have, and those the old one lacks that take
+    // their fill value.
+    std::string columns, values;
     for (const auto& column : table.columns) {
-        if (!find_current(current, column.name)) continue;
-        if (!columns.empty()) columns += ", ";
+        const bool stored = find_current(current, column.name) != nullptr;
+        if (!stored && !column.fill_value) continue;
+        if (!columns.empty()) columns += ", ", values += ", ";
         columns += quote(column.name);
+        values += stored ? quote(column.name) : std::to_string(*column.fill_value);
     }
     int64_t copied = 0;
     if (!columns.empty()) {
-        connection.execute("INSERT OR IGNORE INTO " + quote(table.name) + " (" + columns + ") SELECT " + columns +
+        connection.execute("INSERT OR IGNORE INTO " + quote(table.name) + " (" + columns + ") SELECT " + values +
                            " FROM " + quote(backup));
         copied = connection.changes();
     }
@@ -155,10 +161,14 @@ void sync_index(Connection& connection, const IndexSpec& index, const SyncNote& 
 }  // namespace
 
 void sync_schema(Connection& connection, const Schema& schema, const SyncNote& note) {
+    // What was done is told once it is committed: a failure undoes all of it.
+    std::vector<std::string> done;
+    const SyncNote keep = [&](const std::string& text) { done.push_back(text); };
     Transaction transaction(connection);
-    for (const auto& table : schema.tables | std::views::reverse) sync_table(connection, schema, table, note);
-    for (const auto& index : schema.indexes | std::views::reverse) sync_index(connection, index, note);
+    for (const auto& table : schema.tables | std::views::reverse) sync_table(connection, schema, table, keep);
+    for (const auto& index : schema.indexes | std::views::reverse) sync_index(connection, index, keep);
     transaction.commit();
+    for (const std::string& text : done) note(text);
 }
 
 void SchemaSyncRegistry::run_once(const std::string& path, const std::function<void()>& sync) {

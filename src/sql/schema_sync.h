@@ -24,14 +24,16 @@ using SyncNote = std::function<void(const std::string&)>;
 //   NOT NULL or default differs, a missing column without a default, an
 //   unknown NOT NULL column without one) is re-created: the old table is kept
 //   under the first free name of "<name>_backup", "<name>_backup1", ... with
-//   every row it had, the rows that fit are copied into the new table, and
-//   `note` hears of it. When some rows do not fit and the old table has
+//   every row it had, the rows that fit are copied into the new table (a
+//   column the old table lacks taking its fill value), and `note` hears of
+//   it. When some rows do not fit and the old table has
 //   every declared column, so that it can serve as it stands, it is left as
 //   it was instead;
 // - every declared index is created when missing; one that cannot be made
 //   (duplicate rows under a unique index) is reported through `note` and the
 //   others are still made.
-// A failure throws and leaves the file as it was.
+// A failure throws and leaves the file as it was; `note` hears only of what
+// was committed.
 void sync_schema(Connection& connection, const Schema& schema, const SyncNote& note);
 
 // Remembers, per database path, whether its schema has been synchronised in

@@ -29,6 +29,7 @@ struct ColumnOptions {
     bool unique = false;
     bool primary_key = false;
     std::optional<int64_t> default_value = std::nullopt;
+    std::optional<int64_t> fill_value = std::nullopt;  // see ColumnSpec
 };
 
 // A column mapped onto one member of a row record.
@@ -41,7 +42,9 @@ struct Column {
 
 template <typename Row, typename T>
 Column<Row, T> column(std::string_view name, T Row::*member, ColumnOptions options = {}) {
-    return {ColumnSpec{name, sql_type<T>(), options.unique, options.primary_key, options.default_value}, member};
+    return {ColumnSpec{name, sql_type<T>(), options.unique, options.primary_key, options.default_value,
+                       options.fill_value},
+            member};
 }
 
 // A table declaration: its columns in table order, each bound to a member of

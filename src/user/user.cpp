@@ -2,6 +2,7 @@
 
 #include "base/log.h"
 #include "base/string_hash.h"
+#include "base/profile_folders.h"
 #include "base/utility.h"
 
 namespace velotone::platform {
@@ -26,13 +27,13 @@ User::User(const std::string& container_name, uint32_t flags) : UserHolder(conta
 
 User::~User() = default;
 
-std::string User::lut_dir(const char* kind, bool relative) const {
-    return (relative ? std::string() : get_container_dir()) + "/LUTs/" + kind;
+std::string User::lut_dir(const char* folder, bool relative) const {
+    return (relative ? std::string() : get_container_dir()) + folder;
 }
 
-std::string User::get_camera_lut_dir(bool relative) const { return lut_dir("camera", relative); }
-std::string User::get_film_lut_dir(bool relative) const { return lut_dir("film", relative); }
-std::string User::get_print_lut_dir(bool relative) const { return lut_dir("print", relative); }
+std::string User::get_camera_lut_dir(bool relative) const { return lut_dir(camera_profile_folder, relative); }
+std::string User::get_film_lut_dir(bool relative) const { return lut_dir(film_profile_folder, relative); }
+std::string User::get_print_lut_dir(bool relative) const { return lut_dir(print_profile_folder, relative); }
 
 std::string User::made_cache_dir(std::once_flag& made, const std::string& lut_folder) const {
     std::string folder = lut_folder + "/cache";

@@ -52,7 +52,7 @@ public:
     print::ProfileStorage* print_profile_storage() const { return print_storage_.get(); }
 
 private:
-    std::string lut_dir(const char* kind, bool relative) const;
+    std::string lut_dir(const char* folder, bool relative) const;
     std::string made_cache_dir(std::once_flag& made, const std::string& lut_folder) const;
 
     mutable std::once_flag camera_cache_made_;

@@ -116,6 +116,7 @@ TEST_F(CameraStorageTest, WritersIssueTheirStatementsInOneImmediateTransaction) 
     }
     const Strings expected{
         "BEGIN IMMEDIATE",
+        R"(DELETE FROM "profiles" WHERE ((("profiles"."vendor_id" = ?) AND ("profiles"."model_id" = ?)) AND ("profiles"."format_id" = ?)))",
         R"(REPLACE INTO "profiles" ("id", "hash", "caption", "is_published", "is_video_enabled", "is_photo_enabled", "db_version", "updated_at", "vendor_id", "model_id", "format_id", "revision", "data") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?))",
         R"(SELECT DISTINCT "profiles"."vendor_id" FROM "profiles" WHERE (((("profiles"."is_published" = ?) OR ?) AND ("profiles"."vendor_id" = ?)) AND ("profiles"."is_video_enabled" = ?)))",
         R"(SELECT DISTINCT "profiles"."vendor_id" FROM "profiles" WHERE (((("profiles"."is_published" = ?) OR ?) AND ("profiles"."vendor_id" = ?)) AND ("profiles"."is_video_enabled" = ?)))",
@@ -192,6 +193,39 @@ TEST_F(CameraStorageTest, ProfileOfTheSameVendorModelAndFormatReplacesTheStoredO
     ASSERT_FALSE(storage.update_profile(profile("new", "v", "m", "f", true)));
     SqliteProbe probe(db_path(dir));
     EXPECT_EQ(probe.query("SELECT id FROM profiles"), (SqlRows{{"new"}}));
+}
+
+// A file whose unique index on vendor, model and format could not be made
+// (two rows of one format were there first) still keeps one profile per
+// format once one is written.
+TEST_F(CameraStorageTest, AProfileReplacesTheOnesOfItsFormatAlsoWithoutTheUniqueIndex) {
+    ProfileStorage storage(container, false);
+    ASSERT_FALSE(storage.update_profile(profile("first", "v", "m", "f", true)));
+    ASSERT_FALSE(storage.update_profile(profile("other format", "v", "m", "g", true)));
+    SqliteProbe probe(db_path(dir));
+    probe.execute(R"(DROP INDEX "idx_profile_id")");
+    probe.execute("INSERT INTO profiles SELECT 'second', hash, caption, is_published, is_video_enabled, "
+                  "is_photo_enabled, db_version, updated_at, vendor_id, model_id, format_id, revision, data "
+                  "FROM profiles WHERE id = 'first'");
+    ASSERT_FALSE(storage.update_profile(profile("third", "v", "m", "f", true)));
+    EXPECT_EQ(probe.query("SELECT id FROM profiles ORDER BY id"), (SqlRows{{"other format"}, {"third"}}));
+}
+
+// A profile whose file path leaves the container's profile folders is
+// neither listed nor given, and the refusal names it.
+TEST_F(CameraStorageTest, AProfileWhoseFileLiesOutsideTheProfileFoldersIsRefused) {
+    ProfileStorage storage(container, false);
+    Profile escaping = profile("escaping", "v", "m", "f", true);
+    escaping.local_path = "/../../etc/passwd";
+    ASSERT_FALSE(storage.update_profile(escaping));
+    ASSERT_FALSE(storage.update_profile(profile("kept", "v", "m", "g", true)));
+    EXPECT_EQ(ids(storage.get_profiles("v", "m", -1)), Strings{"kept"});
+    const auto refused = storage.get_profile("escaping", -1);
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error().code(), 400);
+    EXPECT_EQ(refused.error().message(),
+              "Camera profile escaping: its profile file /../../etc/passwd lies outside the container's profile "
+              "folders");
 }
 
 TEST_F(CameraStorageTest, StoredRowsRoundTripKeysAndData) {

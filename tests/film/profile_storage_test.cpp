@@ -89,12 +89,12 @@ TEST_F(FilmStorageTest, StatementsBindEveryValueInTheDeclaredOrder) {
     const std::string select =
         R"(SELECT "profiles"."index", "profiles"."ordered_index", "profiles"."updated_at", "profiles"."id", "profiles"."caption", "profiles"."hash", "profiles"."revision", "profiles"."is_actual", "profiles"."data", "profiles"."db_version", "profiles"."is_published", "profiles"."is_video_enabled", "profiles"."is_photo_enabled", "profiles"."color_type", "profiles"."film_type" FROM "profiles" )";
     const std::string listing =
-        select + R"(WHERE (((("profiles"."is_actual" = ?) AND ("profiles"."db_version" >= ?)) AND ("profiles"."is_video_enabled" = ?)) AND (("profiles"."is_published" = ?) OR ?)) ORDER BY "profiles"."id" ASC)";
+        select + R"(WHERE (((("profiles"."is_actual" = ?) AND ("profiles"."db_version" >= ?)) AND ("profiles"."is_video_enabled" = ?)) AND (("profiles"."is_published" = ?) OR ?)) ORDER BY "profiles"."id" ASC, "profiles"."revision" DESC)";
     const Strings expected{
         listing,
         select + R"(WHERE ((("profiles"."hash" = ?) AND ("profiles"."is_actual" = ?)) AND ("profiles"."db_version" >= ?)) ORDER BY "profiles"."revision" DESC)",
         select + R"(WHERE (("profiles"."hash" = ?) AND ("profiles"."is_actual" = ?)))",
-        select + R"(WHERE ((("profiles"."ordered_index" = ?) AND ("profiles"."is_actual" = ?)) AND ("profiles"."db_version" >= ?)))",
+        select + R"(WHERE ((("profiles"."ordered_index" = ?) AND ("profiles"."is_actual" = ?)) AND ("profiles"."db_version" >= ?)) ORDER BY "profiles"."revision" DESC)",
         "BEGIN IMMEDIATE",
         select + R"(WHERE (("profiles"."hash" = ?) AND ("profiles"."is_actual" = ?)) ORDER BY "profiles"."revision" DESC)",
         R"(DELETE FROM "profiles" WHERE (("profiles"."id" = ?) AND ("profiles"."revision" <= ?)))",
@@ -125,6 +125,88 @@ TEST_F(FilmStorageTest, LookUpsReturnTheHighestActualRevision) {
     EXPECT_EQ(storage->get_profile("vision", -1)->revision, 5);
     EXPECT_EQ(storage->get_profile("vision", 1300).error().message(), "Film profile has not been found...");
     EXPECT_EQ(storage->get_profile("other", -1).error().code(), 602);
+}
+
+// Two actual rows of one id (a revision the fetcher stored beside the one
+// this storage wrote): the stock is listed once, with its newest caption,
+// and both rows take its place in the listing.
+TEST_F(FilmStorageTest, AnItemOfTwoActualRowsIsListedOnce) {
+    auto storage = filled({item("a"), item("vision", 3)});
+    Profile newest = item("vision", 5);
+    newest.caption = "newest caption";
+    const ProfileRow row = make_row(newest);
+    SqliteProbe probe(db_path(dir));
+    probe.execute("INSERT INTO profiles (ordered_index, updated_at, id, caption, hash, revision, data, db_version, "
+                  "is_published) SELECT 9, 0, id, 'newest caption', hash, 5, data, 1200, 1 FROM profiles "
+                  "WHERE id = 'vision'");
+    probe.set_blob("profiles", "data", row.data, "revision = 5");
+
+    const ProfileStorage reader(container);
+    EXPECT_EQ(reader.get_profile_ids(-1), (Strings{"a", "vision"}));
+    EXPECT_EQ(reader.get_profile_captions(),
+              (std::vector<std::pair<std::string, std::string>>{{"a", "caption a"}, {"vision", "newest caption"}}));
+
+    write_profile_file(dir, "b");
+    ASSERT_FALSE(storage->update_profile(item("b"), false));
+    EXPECT_EQ(rows("id, revision, ordered_index"),
+              (SqlRows{{"a", "1", "0"}, {"vision", "3", "2"}, {"vision", "5", "2"}, {"b", "1", "1"}}));
+    EXPECT_EQ(storage->get_ordered_index("vision"), 2);
+    EXPECT_EQ(storage->get_profile_by_ordered_index(2, -1)->caption, "newest caption");
+}
+
+// A `profiles` table of an older layout without the listing number (NOT
+// NULL, no default): the table is re-created with every row, which the
+// refresh numbers.
+TEST_F(FilmStorageTest, AnOlderLayoutWithoutTheListingNumberKeepsItsStocksListed) {
+    write_profile_file(dir, "vision");
+    {
+        SqliteProbe probe(db_path(dir));
+        probe.execute(
+            R"(CREATE TABLE profiles ("index" INTEGER UNIQUE PRIMARY KEY NOT NULL, updated_at INTEGER NOT NULL, id TEXT NOT NULL, caption TEXT NOT NULL, hash INTEGER NOT NULL, revision INTEGER NOT NULL, is_actual INTEGER DEFAULT (1) NOT NULL, data BLOB NOT NULL, db_version INTEGER DEFAULT (0) NOT NULL, is_published INTEGER DEFAULT (0) NOT NULL, is_video_enabled INTEGER DEFAULT (1) NOT NULL, is_photo_enabled INTEGER DEFAULT (1) NOT NULL, color_type INTEGER DEFAULT (0) NOT NULL, film_type INTEGER DEFAULT (0) NOT NULL))");
+        const ProfileRow row = make_row(item("vision"));
+        probe.execute("INSERT INTO profiles VALUES (4, 0, 'vision', 'caption vision', " +
+                      std::to_string(int64_t(row.hash)) + ", 1, 1, x'00', 1200, 1, 1, 1, 0, 0)");
+        probe.set_blob("profiles", "data", row.data, "id = 'vision'");
+    }
+    ProfileStorage storage(container, false);
+    EXPECT_EQ(storage.get_profile_ids(-1), Strings{"vision"});
+    EXPECT_EQ(rows("\"index\", id, ordered_index"), (SqlRows{{"4", "vision", "0"}}));
+    EXPECT_EQ(SqliteProbe(db_path(dir)).query("SELECT id FROM profiles_backup"), (SqlRows{{"vision"}}));
+}
+
+// A stock whose file path leaves the container's profile folders is refused
+// by name; paths inside them are taken as written.
+TEST_F(FilmStorageTest, AnItemWhoseFileLiesOutsideTheProfileFoldersIsRefused) {
+    const struct {
+        const char* id;
+        const char* path;
+        bool inside;
+    } cases[] = {
+        {"up-and-out", "/../../etc/passwd", false},
+        {"out-of-the-folder", "/LUTs/film/../../preferences.json", false},
+        {"back-in", "/LUTs/../LUTs/film/a.mlut", false},
+        {"container", "/preferences.json", false},
+        {"folder-itself", "/LUTs/film", false},
+        {"like-a-folder", "/LUTs/filmy/a.mlut", false},
+        {"film", "/LUTs/film/a.mlut", true},
+        {"print", "/LUTs/print/./p.mlut", true},
+        {"doubled", "//LUTs//camera/c.clut", true},
+    };
+    ProfileStorage storage(container, false);
+    for (const auto& c : cases) {
+        Profile stock = item(c.id);
+        stock.local_path = c.path;
+        ASSERT_FALSE(storage.update_profile(stock, false)) << c.id;
+    }
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.id);
+        const auto found = storage.get_profile(c.id, -1);
+        EXPECT_EQ(bool(found), c.inside);
+        if (c.inside) continue;
+        EXPECT_EQ(found.error().code(), 400);
+        EXPECT_EQ(found.error().message(), std::string("Catalogue item ") + c.id + ": its profile file " + c.path +
+                                               " lies outside the container's profile folders");
+    }
 }
 
 TEST_F(FilmStorageTest, UpdateWritesOnlyWhatIsNotCurrent) {

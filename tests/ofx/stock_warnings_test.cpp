@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ofx/stock_warnings.h"
@@ -12,11 +13,19 @@ namespace {
 using Kind = StockLook::Kind;
 using Texts = std::vector<std::string>;
 
-StockLook film(const std::string& id, bool loaded) { return {Kind::film, id, loaded}; }
-StockLook print(const std::string& id, bool loaded) { return {Kind::print, id, loaded}; }
+using Cause = StockLook::Cause;
 
-const std::string vision = "The film stock \"vision\" could not be loaded: frames are rendered without its look.";
-const std::string paper = "The print stock \"paper\" could not be loaded: frames are rendered without its look.";
+StockLook film(const std::string& id, bool loaded) {
+    return {Kind::film, id, loaded ? Cause::loaded : Cause::missing_file};
+}
+StockLook print(const std::string& id, bool loaded) {
+    return {Kind::print, id, loaded ? Cause::loaded : Cause::missing_file};
+}
+
+const std::string vision =
+    "The film stock \"vision\" could not be loaded: its profile file is missing; frames are rendered without its look.";
+const std::string paper =
+    "The print stock \"paper\" could not be loaded: its profile file is missing; frames are rendered without its look.";
 
 // Render after render: what is said, and what the persistent warning holds.
 TEST(StockWarnings, EachStockOnceUntilItLoadsAgain) {
@@ -55,6 +64,25 @@ TEST(StockWarnings, APersistentWarningTheHostRefusedIsOfferedAgain) {
     EXPECT_EQ(again.persistent, vision);
     EXPECT_EQ(again.first_warnings, Texts{});
     EXPECT_EQ(warnings.update({film("vision", false)}).persistent, std::nullopt);
+}
+
+// Each warning says why the stock went without its look.
+TEST(StockWarnings, TheWarningNamesTheCause) {
+    const std::vector<std::pair<StockLook, std::string>> cases = {
+        {{Kind::film, "s1", Cause::no_entry},
+         "The film stock \"s1\" could not be loaded: the film catalogue has no readable entry for it; frames are "
+         "rendered without its look."},
+        {{Kind::print, "p1", Cause::no_entry},
+         "The print stock \"p1\" could not be loaded: the print catalogue has no readable entry for it; frames are "
+         "rendered without its look."},
+        {{Kind::film, "s1", Cause::missing_file},
+         "The film stock \"s1\" could not be loaded: its profile file is missing; frames are rendered without its "
+         "look."},
+        {{Kind::film, "s1", Cause::damaged_file},
+         "The film stock \"s1\" could not be loaded: its profile file is damaged; frames are rendered without its "
+         "look."},
+    };
+    for (const auto& [look, text] : cases) EXPECT_EQ(StockWarnings::warning_text(look), text);
 }
 
 }  // namespace

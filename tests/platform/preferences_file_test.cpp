@@ -5,6 +5,9 @@
 #include <string>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
 
 #include "platform/preferences_file.h"
 #include "platform/child_process.h"
@@ -129,6 +132,52 @@ TEST_F(PreferencesFileTest, AFifoInPlaceOfTheFileIsRefusedAtOnce) {
     EXPECT_TRUE(std::filesystem::is_fifo(path));
 }
 
+// A file that is there but cannot be read (here: mode 000, for a user who is
+// not its owner) holds preferences this process cannot see: every operation
+// refuses it, and a write leaves it as it is rather than replacing it.
+TEST_F(PreferencesFileTest, AFileThatIsThereButCannotBeReadIsRefusedAndLeftAsItIs) {
+    const std::string contents = read_file(write_stored({{"kept", "previous"}, {"other", 2}}));
+    std::filesystem::permissions(dir.path(), std::filesystem::perms::all);
+    std::filesystem::permissions(folder, std::filesystem::perms::all);
+    std::filesystem::permissions(path, std::filesystem::perms::none);
+    const int status = run_in_child([&] {
+        // A superuser reads any file: the checks run as nobody.
+        if (geteuid() == 0 && setuid(65534) != 0) return 2;
+        const std::string refused = "Velotone error: file " + path + " could not be opened or found";
+        const Error errors[] = {holder().get_preference("kept").error(), holder().check_preferences(),
+                                holder().set_preference(1, "new")};
+        for (const Error& error : errors)
+            if (error.code() != 602 || error.message() != refused) return 1;
+        return 0;
+    });
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    std::filesystem::permissions(path, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    EXPECT_EQ(read_file(path), contents);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), 1) << "no temporary file either";
+}
+
+// A writer that ended between writing its temporary file and renaming it
+// leaves the file behind; the next write removes those of processes that no
+// longer run, and nothing else.
+TEST_F(PreferencesFileTest, AWriteRemovesTheTemporaryFilesOfWritersNoLongerRunning) {
+    write_stored({{"kept", 1}});
+    const pid_t gone = fork();
+    if (gone == 0) _exit(0);
+    ASSERT_GT(gone, 0);
+    waitpid(gone, nullptr, 0);
+    const std::string stale = path + ".tmp." + std::to_string(gone) + ".3";
+    const std::vector<std::string> kept = {
+        path + ".tmp." + std::to_string(getpid()) + ".99",  // a writer that still runs
+        path + ".tmp.x.1", path + ".tmp." + std::to_string(gone), folder + "/other.json.tmp." + std::to_string(gone) + ".1",
+    };
+    for (const std::string& file : kept) dir.write(file.substr(dir.path().string().size() + 1), "partial");
+    dir.write(stale.substr(dir.path().string().size() + 1), "partial");
+    EXPECT_FALSE(holder().set_preference(2, "a"));
+    EXPECT_FALSE(std::filesystem::exists(stale));
+    for (const std::string& file : kept) EXPECT_TRUE(std::filesystem::exists(file)) << file;
+    EXPECT_EQ(stored(), json({{"a", 2}, {"kept", 1}}));
+}
+
 // The preferences file is the container's own: a symbolic link in its place,
 // to a file elsewhere or to nothing, is never written through, replaced or
 // given a target, and the refusal names the path. Reading through a link
@@ -200,6 +249,8 @@ TEST_F(PreferencesFileTest, InterruptedWriteKeepsThePreviousContent) {
         EXPECT_EQ(stored(), json({{"kept", "previous"}})) << c.name;
         EXPECT_FALSE(holder().set_preference(1, "after")) << c.name << ": the next writer goes on";
         EXPECT_EQ(stored(), json({{"after", 1}, {"kept", "previous"}})) << c.name;
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), 1)
+            << c.name << ": the killed writer's temporary file is gone";
     }
 }
 

@@ -199,9 +199,30 @@ TEST_F(SchemaSyncTest, RebuildWhoseRowsDoNotAllFitLosesNone) {
     }
 }
 
+// A column the old table lacks that has no default but a fill value (one its
+// owner recomputes): the rows come across with that value.
+TEST_F(SchemaSyncTest, RebuildFillsAMissingColumnThatHasAFillValue) {
+    const Schema numbered{{},
+                          {{"things",
+                            {{"id", "TEXT", false, true},
+                             {"position", "INTEGER", false, false, std::nullopt, -1},
+                             {"name", "TEXT"}}}}};
+    lay_out("CREATE TABLE things (id TEXT PRIMARY KEY NOT NULL, name TEXT NOT NULL)",
+            "INSERT INTO things VALUES ('a', 'x'), ('b', 'y')");
+    sync_schema(connection, numbered, [&](const std::string& note) { notes.push_back(note); });
+    EXPECT_EQ(query(connection, "SELECT id, position, name FROM things ORDER BY id"),
+              (Rows{{"a", "-1", "x"}, {"b", "-1", "y"}}));
+    EXPECT_EQ(query(connection, "SELECT sql FROM sqlite_master WHERE name = 'things'")[0][0],
+              R"(CREATE TABLE "things" ("id" TEXT PRIMARY KEY NOT NULL, "position" INTEGER NOT NULL, "name" TEXT NOT NULL))");
+    EXPECT_EQ(notes, std::vector<std::string>{"table things re-created; its previous rows are kept in things_backup"});
+}
+
 // A copy that fails outright (the file cannot grow) undoes the whole
-// synchronisation: the file holds what it held.
+// synchronisation, also a table re-created before it: the file holds what it
+// held, and nothing is told of the undone work.
 TEST_F(SchemaSyncTest, CopyThatFailsLeavesTheFileAsItWas) {
+    connection.execute(R"(CREATE TABLE others ("index" INTEGER NOT NULL))");
+    connection.execute("INSERT INTO others VALUES (7)");
     connection.execute("CREATE TABLE things (id TEXT NOT NULL, name TEXT NOT NULL, size INTEGER DEFAULT (0) NOT NULL)");
     connection.execute(
         "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 300) "
@@ -214,17 +235,21 @@ TEST_F(SchemaSyncTest, CopyThatFailsLeavesTheFileAsItWas) {
         ObserveStatements observe([&](const std::string& sql, const std::string&) { seen.push_back(sql); });
         Connection observed(path);
         // Room for the new table's definition, not for its rows.
-        query(observed, "PRAGMA max_page_count = " + std::to_string(std::stoi(pages) + 6));
-        sync_schema(observed, schema(), [](const std::string&) {});
+        query(observed, "PRAGMA max_page_count = " + std::to_string(std::stoi(pages) + 8));
+        sync_schema(observed, schema(), [&](const std::string& note) { notes.push_back(note); });
         FAIL() << "the copy had room";
     } catch (const std::system_error& error) {
         EXPECT_EQ(error.code().value(), SQLITE_FULL) << error.what();
     }
+    EXPECT_TRUE(std::ranges::any_of(seen, [](const auto& sql) { return sql.starts_with(R"(ALTER TABLE "others")"); }))
+        << "others is re-created before the copy into things fails";
     const auto failed = std::ranges::find_if(seen, [](const auto& sql) { return sql.starts_with("ROLLBACK"); });
     ASSERT_NE(failed, seen.begin());
     EXPECT_TRUE(std::prev(failed)->starts_with("INSERT OR IGNORE INTO \"things\"")) << *std::prev(failed);
     EXPECT_EQ(master(connection), schema_before);
     EXPECT_EQ(query(connection, "SELECT * FROM things ORDER BY id"), stored);
+    EXPECT_EQ(query(connection, "SELECT * FROM others"), (Rows{{"7"}}));
+    EXPECT_TRUE(notes.empty()) << notes.front();
 }
 
 TEST_F(SchemaSyncTest, UniqueIndexOverDuplicatesIsReportedAndTheOthersAreMade) {

@@ -1,8 +1,8 @@
 // A film stock whose profile file is missing, cut short, empty or enciphered
 // with another key: the frame passes through without the stock's look, and
-// the colourist is told so, naming the stock, once until it loads again, as
-// a persistent warning where the host has them and a transient one where
-// it does not.
+// the colourist is told so, naming the stock and the cause, once until it
+// loads again, as a persistent warning where the host has them and a
+// transient one where it does not.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -29,19 +29,23 @@ void put(const std::string& path, const std::string& bytes) { std::ofstream(path
 struct Damage {
     std::string name;
     std::function<void(const std::string& path, const std::string& good)> apply;
+    std::string cause;  // as the warning names it
 };
 
 const std::vector<Damage>& damages() {
     static const std::vector<Damage> all = {
-        {"missing", [](const std::string& path, const std::string&) { std::filesystem::remove(path); }},
-        {"cut", [](const std::string& path, const std::string& good) { put(path, good.substr(0, good.size() / 2)); }},
-        {"empty", [](const std::string& path, const std::string&) { put(path, ""); }},
+        {"missing", [](const std::string& path, const std::string&) { std::filesystem::remove(path); },
+         "its profile file is missing"},
+        {"cut", [](const std::string& path, const std::string& good) { put(path, good.substr(0, good.size() / 2)); },
+         "its profile file is damaged"},
+        {"empty", [](const std::string& path, const std::string&) { put(path, ""); }, "its profile file is damaged"},
         {"keyed", [](const std::string& path, const std::string&) {
              ProfilePacketWriter writer(ProfileKind::film, std::vector<uint8_t>(32, 0x5a));
              writer.attribute("nsid", "broken-keyed");
              for (int slot = 0; slot < 3; ++slot) writer.payload(look_table_png(6, film_look));
              writer.write(path);
-         }},
+         },
+         "its profile file is damaged"},
     };
     return all;
 }
@@ -62,8 +66,9 @@ std::unique_ptr<host::Instance> film_only(SystemPlugin& plugin, const std::strin
     return instance;
 }
 
-std::string warning_for(const std::string& id) {
-    return "The film stock \"" + id + "\" could not be loaded: frames are rendered without its look.";
+std::string warning_for(const std::string& id, const Damage& damage) {
+    return "The film stock \"" + id + "\" could not be loaded: " + damage.cause +
+           "; frames are rendered without its look.";
 }
 
 TEST(StockWarning, APersistentWarningNamesTheStockUntilItLoads) {
@@ -79,7 +84,7 @@ TEST(StockWarning, APersistentWarningNamesTheStockUntilItLoads) {
         const auto warning = instance->effect().persistent_message();
         ASSERT_TRUE(warning);
         EXPECT_EQ(warning->type, kOfxMessageWarning);
-        EXPECT_EQ(warning->text, warning_for(id));
+        EXPECT_EQ(warning->text, warning_for(id, damage));
         EXPECT_TRUE(all_finite(without));
 
         // Once: further frames post nothing more while the warning stands.
@@ -118,7 +123,7 @@ TEST(StockWarning, WithoutPersistentMessagesOneWarningUntilTheStockLoadsAgain) {
     };
     rendered(*instance, source);
     rendered(*instance, source, 1.0);
-    EXPECT_EQ(warnings(), std::vector<std::string>{warning_for(id)});
+    EXPECT_EQ(warnings(), std::vector<std::string>{warning_for(id, damage)});
     EXPECT_FALSE(instance->effect().persistent_message());
 
     put(stock_file(id), good);

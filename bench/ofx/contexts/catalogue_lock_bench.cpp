@@ -6,9 +6,15 @@
 // Two cases for each catalogue: the catalogue locked (a fetcher in the
 // middle of its write), and the catalogue changed and then locked, so that
 // the renders try to look the profile up again and meet the lock.
+//
+// Then eight instances rendering at once, each on a thread of its own, while
+// the fetcher changes the film catalogue and holds it for 300 to 500 ms, in
+// turns: what a hold adds to a frame must stay within 50 ms, however many
+// instances share the catalogue.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -16,9 +22,11 @@
 #include <filesystem>
 #include <memory>
 #include <numeric>
+#include <poll.h>
 #include <spawn.h>
 #include <string>
 #include <sys/wait.h>
+#include <tbb/global_control.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -47,6 +55,7 @@ constexpr int width = 1920;
 constexpr int height = 1080;
 constexpr double allowed_ratio = 1.2;
 constexpr const char* hold_lock_flag = "--hold-catalogue-lock";
+constexpr const char* hold_in_turns_flag = "--hold-catalogue-in-turns";
 
 [[noreturn]] void fail(const std::string& what) {
     std::fprintf(stderr, "catalogue_lock_bench: %s\n", what.c_str());
@@ -67,10 +76,31 @@ int hold_catalogue_lock(const std::string& path, bool change_first) {
     return 0;
 }
 
+// The fetcher's side in turns, until standard input closes: a committed
+// change, then BEGIN EXCLUSIVE held for 300 to 500 ms, then 100 to 300 ms
+// free. "locked" on standard output once it is running.
+int hold_catalogue_in_turns(const std::string& path) {
+    sql::Connection connection(path);
+    if (write(STDOUT_FILENO, "locked\n", 7) != 7) return 1;
+    std::srand(unsigned(getpid()));
+    const auto closed_within = [](int milliseconds) {
+        pollfd input{STDIN_FILENO, POLLIN, 0};
+        return poll(&input, 1, milliseconds) > 0;  // readable only at the end of input
+    };
+    for (;;) {
+        connection.execute(R"(UPDATE "profiles" SET "updated_at" = "updated_at" + 1)");
+        connection.execute("BEGIN EXCLUSIVE");
+        const bool done = closed_within(300 + std::rand() % 201);
+        connection.execute("COMMIT");
+        if (done || closed_within(100 + std::rand() % 201)) return 0;
+    }
+}
+
 // A process of this program holding the catalogue's lock while it lives.
 class LockingProcess {
 public:
-    LockingProcess(const std::string& path, bool change_first) {
+    LockingProcess(const std::string& path, bool change_first) : LockingProcess(path, change_first ? "change" : "keep") {}
+    LockingProcess(const std::string& path, const char* mode) {
         int to_child[2], from_child[2];
         if (pipe(to_child) != 0 || pipe(from_child) != 0) fail("no pipe");
         posix_spawn_file_actions_t actions;
@@ -80,8 +110,9 @@ public:
         posix_spawn_file_actions_addclose(&actions, to_child[1]);
         posix_spawn_file_actions_addclose(&actions, from_child[0]);
         std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
-        std::string flag = hold_lock_flag, db = path, change = change_first ? "change" : "keep";
-        char* argv[] = {self.data(), flag.data(), db.data(), change.data(), nullptr};
+        const bool in_turns = std::strcmp(mode, "turns") == 0;
+        std::string flag = in_turns ? hold_in_turns_flag : hold_lock_flag, db = path, change = mode;
+        char* argv[] = {self.data(), flag.data(), db.data(), in_turns ? nullptr : change.data(), nullptr};
         if (posix_spawn(&pid_, self.c_str(), &actions, nullptr, argv, environ) != 0) fail("no lock holder");
         posix_spawn_file_actions_destroy(&actions);
         close(to_child[0]);
@@ -256,12 +287,159 @@ BENCHMARK(RenderWhileLocked)
     ->ArgsProduct({{int(Catalogue::camera), int(Catalogue::film)}, {int(Lock::held), int(Lock::changed_then_held)}})
     ->Iterations(8)->UseManualTime()->Unit(benchmark::kMillisecond);
 
+// Eight more instances of the plug-in, every tool off but the film stage with
+// the film stock chosen, on a small frame, so that a frame's time is mostly
+// what State assembly waits for; they share the user container (and so the
+// film catalogue's storage) with the first.
+struct EightInstances {
+    static constexpr int count = 8;
+    static constexpr int frame_width = 128, frame_height = 72;
+    CatalogueRendering& base = rendering();
+    std::vector<std::unique_ptr<host::Instance>> instances;
+    host::Image source{frame_width, frame_height};
+
+    EightInstances() {
+        for (std::size_t i = 0; i < std::size_t(frame_width) * frame_height * 4; ++i)
+            source.data()[i] = float(i % 1021) / 1021.0f;
+        for (int i = 0; i < count; ++i) {
+            auto made = base.plugin.create_instance(kOfxImageEffectContextFilter);
+            if (!made) fail(made.error().message());
+            if (Error error = (*made)->press("allDisableButton")) fail(error.message());
+            (*made)->set_value("profileList", std::string("vision"));
+            (*made)->set_value("profileEnabled", true);
+            instances.push_back(std::move(*made));
+        }
+    }
+
+    // Every instance renders on a thread of its own for `seconds`; the
+    // milliseconds of every render.
+    std::vector<double> render_for(double seconds) {
+        // Each render's kernels on its own thread: eight threads of renders
+        // do not also share the machine's cores with each other's device
+        // threads, so that the frames' spread is more the catalogue's.
+        const tbb::global_control one_thread_a_render(tbb::global_control::max_allowed_parallelism, 1);
+        std::vector<std::vector<double>> times(instances.size());
+        std::vector<std::thread> threads;
+        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        for (std::size_t i = 0; i < instances.size(); ++i) {
+            threads.emplace_back([&, i] {
+                host::Image output(frame_width, frame_height);
+                for (double frame = 0.0; std::chrono::steady_clock::now() < end; frame += 1.0) {
+                    const auto begin = std::chrono::steady_clock::now();
+                    if (Error error = instances[i]->render(frame, source, output)) fail(error.message());
+                    times[i].push_back(
+                        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count());
+                }
+            });
+        }
+        for (std::thread& thread : threads) thread.join();
+        std::vector<double> all;
+        for (const auto& each : times) all.insert(all.end(), each.begin(), each.end());
+        return all;
+    }
+};
+
+double percentile(std::vector<double> values, double fraction) {
+    std::sort(values.begin(), values.end());
+    return values[std::min(values.size() - 1, std::size_t(fraction * double(values.size())))];
+}
+
+// Each iteration renders 3 s with the catalogue free, then 6 s while the
+// fetcher holds it in turns (about eight holds). The counters give the
+// median frame of the free rounds ("free_median_ms") and, over it, the
+// 99th and 99.9th percentiles and the largest frame of the free rounds
+// ("free_..._over_ms": the machine's own spread) and of the rounds with
+// holds ("held_..._over_ms", allowed 50 ms). An instance meets a hold about
+// once a second, so the frames that waited for one are about two in a
+// thousand: the 99.9th percentile of the held rounds is such a frame.
+void RenderEightInstancesWhileTheFilmCatalogueIsHeldInTurns(benchmark::State& state) {
+    static EightInstances eight;
+    std::vector<double> free, held;
+    for (auto _ : state) {
+        const auto unlocked = eight.render_for(3.0);
+        free.insert(free.end(), unlocked.begin(), unlocked.end());
+        const LockingProcess fetcher(eight.base.film_catalogue, "turns");
+        const auto locked = eight.render_for(6.0);
+        held.insert(held.end(), locked.begin(), locked.end());
+        state.SetIterationTime(mean(locked) / 1e3);
+    }
+    const double base = median(free);
+    state.counters["free_median_ms"] = base;
+    state.counters["free_p99_over_ms"] = percentile(free, 0.99) - base;
+    state.counters["free_p999_over_ms"] = percentile(free, 0.999) - base;
+    state.counters["free_max_over_ms"] = percentile(free, 1.0) - base;
+    state.counters["held_median_ms"] = median(held);
+    state.counters["held_p99_over_ms"] = percentile(held, 0.99) - base;
+    state.counters["held_p999_over_ms"] = percentile(held, 0.999) - base;
+    state.counters["held_max_over_ms"] = percentile(held, 1.0) - base;
+    state.counters["frames_held"] = double(held.size());
+    state.counters["limit_ms"] = 50.0;
+}
+BENCHMARK(RenderEightInstancesWhileTheFilmCatalogueIsHeldInTurns)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The render path's look-up alone, as eight instances make it on one shared
+// storage (a read-only film catalogue over the same container): eight
+// threads look the stock up with the render path's wait, 5 ms apart, for
+// 6 s while the fetcher holds the catalogue in turns, and for 2 s with the
+// catalogue free.
+// Counters: the median, the 99.9th percentile and the largest look-up of
+// each side ("held_max_ms" allowed 50 ms), and the share of held look-ups
+// that gave up ("held_busy_share").
+void LookUpOnEightThreadsWhileTheFilmCatalogueIsHeldInTurns(benchmark::State& state) {
+    CatalogueRendering& r = rendering();
+    const platform::film::ProfileStorage storage(CatalogueRendering::first_container(r.home.path), true);
+    const auto look_up_for = [&](double seconds, std::atomic<int>& busy) {
+        std::vector<std::vector<double>> times(8);
+        std::vector<std::thread> threads;
+        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        for (auto& each : times) {
+            threads.emplace_back([&] {
+                while (std::chrono::steady_clock::now() < end) {
+                    const auto begin = std::chrono::steady_clock::now();
+                    const auto found = storage.get_profile("vision", -1, sql::OpenMode::render_busy_timeout);
+                    each.push_back(
+                        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count());
+                    if (!found) ++busy;
+                    // An instance renders between two look-ups.
+                    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                }
+            });
+        }
+        for (std::thread& thread : threads) thread.join();
+        std::vector<double> all;
+        for (const auto& each : times) all.insert(all.end(), each.begin(), each.end());
+        return all;
+    };
+    std::vector<double> free, held;
+    std::atomic<int> free_busy{0}, held_busy{0};
+    for (auto _ : state) {
+        const auto unlocked = look_up_for(2.0, free_busy);
+        free.insert(free.end(), unlocked.begin(), unlocked.end());
+        const LockingProcess fetcher(r.film_catalogue, "turns");
+        const auto locked = look_up_for(6.0, held_busy);
+        held.insert(held.end(), locked.begin(), locked.end());
+        state.SetIterationTime(mean(locked) / 1e3);
+    }
+    state.counters["free_median_ms"] = median(free);
+    state.counters["free_p999_ms"] = percentile(free, 0.999);
+    state.counters["free_max_ms"] = percentile(free, 1.0);
+    state.counters["held_median_ms"] = median(held);
+    state.counters["held_p999_ms"] = percentile(held, 0.999);
+    state.counters["held_max_ms"] = percentile(held, 1.0);
+    state.counters["held_busy_share"] = double(held_busy) / double(held.size());
+    state.counters["free_busy"] = double(free_busy);
+    state.counters["limit_ms"] = 50.0;
+}
+BENCHMARK(LookUpOnEightThreadsWhileTheFilmCatalogueIsHeldInTurns)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+
 }  // namespace
 }  // namespace velotone
 
 int main(int argc, char** argv) {
     if (argc == 4 && std::strcmp(argv[1], velotone::hold_lock_flag) == 0)
         return velotone::hold_catalogue_lock(argv[2], std::strcmp(argv[3], "change") == 0);
+    if (argc == 3 && std::strcmp(argv[1], velotone::hold_in_turns_flag) == 0)
+        return velotone::hold_catalogue_in_turns(argv[2]);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -6,6 +6,8 @@
 
 #include "base/utility.h"
 #include "document/profile_resolution.h"
+#include "ofx/contexts/film_list_placeholder.h"
+#include "sql/error.h"
 #include "user/user.h"
 
 namespace velotone::ofx {
@@ -47,6 +49,8 @@ const ProfileCatalogue camera_profiles{
     },
     [](State& state) -> states::CLutFile& { return state.input.camera.profile; },
     switch_camera_stage,
+    "The camera catalogue is busy: the camera profile \"%s\" will apply when it is free.",
+    nullptr,
 };
 
 const ProfileCatalogue film_profiles{
@@ -56,17 +60,20 @@ const ProfileCatalogue film_profiles{
     },
     [](State& state) -> states::CLutFile& { return state.film.profile; },
     nullptr,
+    "The film catalogue is busy: the film stock \"%s\" will apply when it is free.",
+    update_profiles_id,
 };
 
-bool CatalogueResolution::look_up(State& state, const std::string& id, const platform::User& user,
-                                  const sql::ChangeStamp& stamp, std::chrono::milliseconds wait) {
+CatalogueResolution::Outcome CatalogueResolution::look_up(State& state, const std::string& id,
+                                                          const platform::User& user, const sql::ChangeStamp& stamp,
+                                                          std::chrono::milliseconds wait) {
     // `stamp` is taken before: a change committed during the look-up is
     // looked up again.
     const bool stamp_settled = settled(stamp);
     const Error error = catalogue_.look_up(state, id, user, wait);
-    if (error && error.code() != 602) return false;
+    if (error && error.code() != 602) return sql::is_busy(error) ? Outcome::busy : Outcome::failed;
     kept_ = Kept{id, stamp, stamp_settled, catalogue_.reference(state), !error};
-    return true;
+    return Outcome::kept;
 }
 
 void CatalogueResolution::resolve(const std::string& id, const platform::User& user) {
@@ -76,20 +83,28 @@ void CatalogueResolution::resolve(const std::string& id, const platform::User& u
     // A look-up of the kept id that finds nothing keeps the kept file, as it
     // would in the State.
     if (kept_) take_resolution(catalogue_.reference(scratch), kept_->reference);
-    if (look_up(scratch, id, user, *stamp, sql::OpenMode::default_busy_timeout)) next_attempt_ = {};
+    if (look_up(scratch, id, user, *stamp, sql::OpenMode::default_busy_timeout) == Outcome::kept) next_attempt_ = {};
 }
 
 void CatalogueResolution::apply(State& state, const std::string& id, const platform::User& user) {
+    refusal_.clear();
     const auto stamp = catalogue_.stamp(user);
     if (!stamp) return;
-    const bool current = kept_ && kept_->id == id && kept_->settled && kept_->stamp == *stamp;
+    const bool kept_for_id = kept_ && kept_->id == id;
+    const bool current = kept_for_id && kept_->settled && kept_->stamp == *stamp;
     const auto now = std::chrono::steady_clock::now();
-    if (!current && now >= next_attempt_) {
-        if (look_up(state, id, user, *stamp, sql::OpenMode::render_busy_timeout)) return;
+    // An id without a kept resolution has nothing to fall back on: every
+    // render looks it up until it resolves.
+    if (!current && (!kept_for_id || now >= next_attempt_)) {
+        const Outcome outcome = look_up(state, id, user, *stamp, sql::OpenMode::render_busy_timeout);
+        if (outcome == Outcome::kept) return;
         next_attempt_ = now + retry_interval;
+        const bool placeholder = catalogue_.placeholder_id && id == catalogue_.placeholder_id;
+        if (outcome == Outcome::busy && !kept_for_id && !placeholder)
+            refusal_ = string_format(catalogue_.busy_refusal, id.c_str());
     }
     // A new id whose look-up failed: the State holds what the look-up left.
-    if (!kept_ || kept_->id != id) return;
+    if (!kept_for_id) return;
     states::CLutFile& reference = catalogue_.reference(state);
     take_resolution(reference, kept_->reference);
     if (!kept_->found) return;

@@ -1,9 +1,12 @@
 #include "ofx/contexts/film_profile_context.h"
 
+#include <optional>
+
 #include "base/log.h"
 #include "film/profile_storage.h"
 #include "ofx/contexts/film_list_placeholder.h"
 #include "ofx/contexts/setting_params.h"
+#include "sql/error.h"
 #include "states/tool_mask.h"
 #include "user/user.h"
 
@@ -25,6 +28,24 @@ constexpr const char* developer_enabled_name = "developerEnabled";
 constexpr const char* default_film_profile_id = "kodak-vision3-250d";
 // The developer sliders step by the single-precision 0.1.
 constexpr double developer_step = double(0.1f);
+
+constexpr const char* download_hint = "Check updates to download profiles";
+
+// The placeholder's hint: why the catalogue offers no stock, when it is not
+// simply empty, then the way to get stocks. `failure` is the listing's error
+// or the first stock that could not be read, of `listed` listed ones.
+std::string placeholder_hint(const std::optional<Error>& failure, std::size_t listed) {
+    if (!failure) return download_hint;
+    std::string cause;
+    if (sql::is_busy(*failure))
+        cause = "The film catalogue is locked by another program: its stocks show once it is free.";
+    else if (listed > 0)
+        cause = string_format("The film catalogue lists %zu stocks, but their rows do not decode (%s).", listed,
+                              failure->message().c_str());
+    else
+        cause = "The film catalogue could not be read (" + failure->message() + ").";
+    return cause + " " + download_hint;
+}
 
 }  // namespace
 
@@ -86,20 +107,26 @@ void FilmProfileContext::update_profile_list() {
     const platform::film::ProfileStorage& catalogue = *user->film_profile_storage();
     // The stocks the catalogue can give: a listed row that does not decode
     // is no stock to offer.
+    const auto listed = catalogue.list_profiles();
+    std::optional<Error> failure;
+    if (!listed) failure = listed.error();
+    const std::vector<std::pair<std::string, std::string>> none;
     std::vector<platform::film::Profile> stocks;
-    for (const std::string& id : catalogue.get_profile_ids(-1)) {
+    for (const auto& [id, caption] : listed ? *listed : none) {
         if (auto stock = catalogue.get_profile(id, -1)) stocks.push_back(std::move(*stock));
+        else if (!failure) failure = stock.error();
     }
     // Both forms start from an empty list, so that repeated refreshes of an
     // empty catalogue show the placeholder once.
     if (film_list_->getNOptions() > 0) film_list_->resetOptions();
     if (stocks.empty()) {
+        const std::string hint = placeholder_hint(failure, listed ? listed->size() : 0);
         film_list_->appendOption(update_profiles_id, "Update Profiles");
-        film_list_->setHint("Check updates to download profiles");
+        film_list_->setHint(hint);
         film_list_->setDefault(update_profiles_id);
         film_list_->setEnabled(false);
         if (download_button_) download_button_->setIsSecret(false);
-        log("Profiles db is empty: user container path: %s", user->get_film_lut_dir(false).c_str());
+        log("Profiles db is empty: user container path: %s (%s)", user->get_film_lut_dir(false).c_str(), hint.c_str());
         return;
     }
     if (default_film_id_.empty()) {

@@ -27,11 +27,14 @@ public:
     // The film list rebuilt from the catalogue (after the profile fetcher ran).
     State refresh_profiles(State state, const OFX::InstanceChangedArgs& args, const std::string& name) override;
     State update_state(State state, const OFX::RenderArguments& args) override;
+    // While the chosen profile's catalogue is busy and nothing of it is kept.
+    std::string render_refusal() const override { return film_profile_.refusal(); }
 
     // The film list from the film catalogue: one option per listed stock
-    // that the catalogue can give, or while it gives none (an empty
-    // catalogue, or one whose every row fails to decode) the disabled
-    // "Update Profiles" placeholder with the download button shown.
+    // that the catalogue can give, or while it gives none the disabled
+    // "Update Profiles" placeholder with the download button shown, whose
+    // hint says why when the catalogue is not simply empty (locked by
+    // another program, unreadable, or rows that do not decode).
     void update_profile_list();
 
 private:

@@ -43,6 +43,8 @@ public:
     // After the profile fetcher: the camera selection from the catalogue.
     State refresh_profiles(State state, const OFX::InstanceChangedArgs& args, const std::string& name) override;
     State update_state(State state, const OFX::RenderArguments& args) override;
+    // While the chosen profile's catalogue is busy and nothing of it is kept.
+    std::string render_refusal() const override { return camera_profile_.refusal(); }
 
 private:
     const StreamSpace& chosen_source() const;

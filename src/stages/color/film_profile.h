@@ -27,8 +27,9 @@ public:
     // Takes the record, space and option and looks the profile up.
     void set_profile(const states::FilmProfile& record, const StreamSpace& space, int32_t option);
     const std::shared_ptr<FilmProfile>& get_profile() const { return profile_; }
-    // The catalogue id of the stock the record names.
-    const std::string& stock_id() const { return record_.profile.id; }
+    // The reference to the stock the record names: its catalogue id and
+    // file.
+    const states::CLutFile& stock() const { return record_.profile; }
     // Whether the stock's three tables loaded; without them the picture
     // passes unchanged.
     bool has_tables() const;

@@ -240,6 +240,21 @@ TEST(CameraSelection, TheCatalogueIsReadWhenItOrTheSelectionChangesNotAtEveryRen
     }
     std::this_thread::sleep_for(Resolution::retry_interval);
     EXPECT_EQ(rendered_file(*instance), "/LUTs/camera/logc-3.clut");
+
+    // Another profile stored as the choice (a project saved with it) while
+    // the catalogue is held: nothing of it is kept, so the render is
+    // refused, naming it, until the catalogue is free; the kept profile is
+    // never rendered in its place.
+    const auto& input = context_of<ofx::InputContext>(*instance);
+    {
+        const LockHolder locked(db_path, "BEGIN EXCLUSIVE");
+        ASSERT_FALSE(instance->set_value("inputFormatId", std::string("logc4")));
+        EXPECT_NE(rendered_file(*instance), "/LUTs/camera/logc-3.clut");
+        EXPECT_EQ(input.render_refusal(),
+                  "The camera catalogue is busy: the camera profile \"logc4\" will apply when it is free.");
+    }
+    EXPECT_EQ(rendered_file(*instance), "/LUTs/camera/logc4.clut");
+    EXPECT_EQ(input.render_refusal(), "");
 }
 
 }  // namespace

@@ -3,7 +3,9 @@
 // and what they write into the State.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
+#include <sys/stat.h>
 #include <thread>
 #include <vector>
 
@@ -18,6 +20,7 @@
 #include "sql/connection.h"
 #include "support/lock_holder.h"
 #include "support/sqlite_probe.h"
+#include "support/time_limit.h"
 #include "user/user.h"
 
 namespace velotone::testing {
@@ -101,6 +104,9 @@ TEST_F(FilmAndPrint, ACatalogueWhoseRowsAllFailToDecodeOffersThePlaceholder) {
     EXPECT_EQ(list.options, Strings{"Update Profiles"});
     EXPECT_FALSE(list.enabled);
     EXPECT_FALSE(param("filmDownloadButton").secret);
+    EXPECT_TRUE(list.hint.starts_with("The film catalogue lists 2 stocks, but their rows do not decode ("))
+        << list.hint;
+    EXPECT_TRUE(list.hint.ends_with("). Check updates to download profiles")) << list.hint;
 
     // The rows repaired, as a new download leaves them: the stocks come back.
     probe.execute("UPDATE profiles SET data = (SELECT data FROM kept WHERE kept.id = profiles.id)");
@@ -108,6 +114,47 @@ TEST_F(FilmAndPrint, ACatalogueWhoseRowsAllFailToDecodeOffersThePlaceholder) {
     film.update_profile_list();
     EXPECT_TRUE(param("profileList").enabled);
     EXPECT_TRUE(param("filmDownloadButton").secret);
+}
+
+// Beside rows that do not decode, the placeholder names the other causes of
+// a catalogue that gives no stock: another program holding it locked, a
+// write-ahead-log file whose -shm file is missing and cannot be made (a
+// read-only file system), and something that is no file in its place, which
+// is refused at once.
+TEST_F(FilmAndPrint, ThePlaceholderSaysWhyTheCatalogueOffersNoStock) {
+    add_stocks<platform::film::ProfileStorage>({"a"}, "film");
+    auto& film = context_of<ofx::FilmProfileContext>(*instance);
+    const std::string db_path = container + "/film_profiles_1_4.db";
+    const std::string download = " Check updates to download profiles";
+    {
+        const LockHolder locked(db_path, "BEGIN EXCLUSIVE");
+        film.update_profile_list();
+        EXPECT_EQ(param("profileList").hint,
+                  "The film catalogue is locked by another program: its stocks show once it is free." + download);
+        // The placeholder names no stock: a render with it is not refused.
+        set("profileList", std::string("update_profiles"));
+        assembled_state(*instance);
+        EXPECT_EQ(film.render_refusal(), "");
+    }
+    SqliteProbe(db_path).execute("PRAGMA journal_mode = WAL");
+    std::filesystem::create_symlink(container + "/nowhere", db_path + "-shm");
+    film.update_profile_list();
+    EXPECT_EQ(param("profileList").hint,
+              "The film catalogue could not be read (" + db_path +
+                  ": a write-ahead-log database without its -shm file, which cannot be made here (a read-only file "
+                  "system): unable to open database file)." + download);
+    EXPECT_EQ(param("profileList").option_values, Strings{"update_profiles"});
+    std::filesystem::remove(db_path + "-shm");
+    film.update_profile_list();
+    EXPECT_EQ(param("profileList").option_values, Strings{"a"}) << "the -shm file made, the stock is there";
+
+    std::filesystem::rename(db_path, container + "/kept.db");
+    ASSERT_EQ(mkfifo(db_path.c_str(), 0600), 0);
+    EXPECT_TRUE(finishes_within(10, [&] {
+        film.update_profile_list();
+        return param("profileList").hint == "The film catalogue could not be read (" + db_path +
+                                                " is not a regular file: unable to open database file)." + download;
+    }));
 }
 
 // The chosen stock is looked up when the choice or the catalogue changes.
