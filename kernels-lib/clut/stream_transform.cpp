@@ -1,7 +1,10 @@
 // The stream transform: converts a picture into or out of a colour space.
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 
+#include "clut/view_curve.h"
 #include "gpu/cpu/kernel_abi.h"
 #include "support/arguments.h"
 #include "support/float4.h"
@@ -62,7 +65,7 @@ static_assert(sizeof(MatrixParams) == 44);
     const float u = (y - float(n)) * 0.693147181f;
     const float e =
         1.0f + u * (1.0f + u * (0.5f + u * (1.0f / 6.0f + u * (1.0f / 24.0f + u * (1.0f / 120.0f + u * (1.0f / 720.0f +
-                                                                                                     u / 5040.0f))))));
+                                                                                                     u * (1.0f / 5040.0f)))))));
     return e * __builtin_bit_cast(float, uint32_t(n + 127) << 23);
 }
 
@@ -86,6 +89,79 @@ VELOTONE_VECTOR_CLONES void apply_transfer(const float* in, float* out, std::siz
                                       inverse_input_gain
                                 : p.output_gain * signed_power(p.input_gain * x + p.input_offset, e) + p.output_offset;
         out[i] = (i & 3) == 3 ? x : y;
+    }
+}
+
+// The view curve of ACEScct codes (clut/view_curve.h), which its tables
+// hold on their grid, clamped to 0..1:
+//   V(x) = a (x - x0) + b (tanh((x - m) / s) - tanh((x0 - m) / s)),
+// V(x0) = 0 at the view's bottom, V(x1) = 1 at its top, and beyond them the
+// curve's own continuation, below 0 and above 1. With E = e^(2 (x - m) / s)
+// and D = E + 1, tanh((x - m) / s) = 1 - 2 / D and its derivative
+// (1 - tanh^2) / s = 4 E / (s D^2), so that V and a Newton step on it each
+// take one division. E is kept within 2^-30..2^30, where tanh is +-1 to
+// float precision.
+struct AcesCctView {
+    float x0, x1, a, inverse_a, b, m, exponent_scale, rise_at_x0, four_b_over_width;
+
+    AcesCctView() {
+        const colour_tables::ViewCurve& view = colour_tables::aces_cct_view();
+        x0 = float(view.x0());
+        x1 = float(view.x1());
+        a = float(view.a());
+        inverse_a = float(1.0 / view.a());
+        b = float(view.b());
+        m = float(view.centre());
+        exponent_scale = float(2.0 / std::log(2.0) / view.width());
+        rise_at_x0 = float(view.b() * (1.0 - std::tanh((view.x0() - view.centre()) / view.width())));
+        four_b_over_width = float(4.0 * view.b() / view.width());
+    }
+
+    // E at code x.
+    [[gnu::always_inline]] float exponential(float x) const {
+        return fast_exp2(std::clamp((x - m) * exponent_scale, -30.0f, 30.0f));
+    }
+    // a (x - x0) + b (1 - tanh((x0 - m) / s)): V(x) without its -2 b / D.
+    [[gnu::always_inline]] float line(float x) const { return a * (x - x0) + rise_at_x0; }
+};
+
+const AcesCctView& aces_cct_view() {
+    static const AcesCctView view;
+    return view;
+}
+
+// ACEScct codes into the working encoding: w = V(c) on red, green and blue,
+// exactly and for every code, where the table could hold only the view's
+// range at its grid; a code at or above the view's top reads at least 1,
+// one at or above its bottom at least 0. Alpha is kept.
+VELOTONE_VECTOR_CLONES void apply_aces_cct_view(const float* in, float* out, std::size_t n, AcesCctView v) {
+    for (std::size_t i = 0; i < 4 * n; ++i) {
+        const float c = in[i];
+        float w = v.line(c) - 2.0f * v.b / (v.exponential(c) + 1.0f);
+        w = c >= v.x1 ? std::max(w, 1.0f) : w;
+        w = c >= v.x0 ? std::max(w, 0.0f) : w;
+        out[i] = (i & 3) == 3 ? c : w;
+    }
+}
+
+// Working values back to ACEScct codes: c = V^-1(w), from a first guess by
+// one Newton step c -= (V(c) - w) / V'(c) (V' >= a > 0), written
+// c -= (K D - 2 b) D / (a D^2 + (4 b / s) E) with K = line(c) - w. The
+// guess is the table's value (`seed`, within 2e-4 of V^-1 over 0..1),
+// beyond 0..1 carried on from the table's end with the slope a the curve
+// has there; the step takes it to within 3e-7. A working value of 1 or
+// more gives a code at or above the view's top, one of 0 or more a code at
+// or above its bottom. Alpha is kept. `out` may be `in` or `seed`.
+VELOTONE_VECTOR_CLONES void invert_aces_cct_view(const float* in, const float* seed, float* out, std::size_t n,
+                                                 AcesCctView v) {
+    for (std::size_t i = 0; i < 4 * n; ++i) {
+        const float w = in[i];
+        float c = seed[i] + (w - std::clamp(w, 0.0f, 1.0f)) * v.inverse_a;
+        const float e = v.exponential(c), d = e + 1.0f;
+        c -= ((v.line(c) - w) * d - 2.0f * v.b) * d / (v.a * d * d + v.four_b_over_width * e);
+        c = w >= 1.0f ? std::max(c, v.x1) : c;
+        c = w >= 0.0f ? std::max(c, v.x0) : c;
+        out[i] = (i & 3) == 3 ? w : c;
     }
 }
 
@@ -131,11 +207,15 @@ VELOTONE_VECTOR_CLONES void mix(float* __restrict out, const float* __restrict s
 // parameter block and the function flag, the matrices by the second block's
 // flag and the function flag, the table by the table flag. Then
 // dst = src + (t(src) - src) * amount on red, green and blue; alpha is kept.
+// For ACEScct the table part is its view curve V, evaluated exactly and
+// beyond the table's 0..1 both ways: into the working encoding V itself,
+// back out of it V^-1 by a Newton step from the table's value (ACEScct codes
+// of light outside the view's 13 stops have working values below 0 and
+// above 1, which the chain carries and no table holds).
 // 0 source, 1 destination, 2 3D table (tetrahedral), 3 transfer parameters
 // (28 bytes), 4 matrix parameters (44 bytes), 5 matrix_a and 6 matrix_b
 // (16 floats, column order), 7 int32 direction, 8 bool table in use,
-// 9 bool function in use, 10 bool the space is ACEScct (its table covers
-// the whole code range, so no case of its own), 11 float amount.
+// 9 bool function in use, 10 bool the space is ACEScct, 11 float amount.
 void stream_transform_rows(const Arguments& a, uint32_t begin, uint32_t end) {
     const TextureView& src = a.texture(0);
     const TextureView& dst = a.texture(1);
@@ -149,6 +229,7 @@ void stream_transform_rows(const Arguments& a, uint32_t begin, uint32_t end) {
     const int32_t direction = value<int32_t>(a, 7);
     const bool use_table = value<uint32_t>(a, 8) != 0 && table.data;
     const bool use_function = value<uint32_t>(a, 9) != 0;
+    const bool aces_cct = value<uint32_t>(a, 10) != 0;
     const float amount = value<float>(a, 11, 1.0f);
     const bool into = direction == 1, back = direction == 0;
     const bool curve = use_function && transfer.flag && (into || back) && transfer.exponent != 0.0f &&
@@ -158,6 +239,8 @@ void stream_transform_rows(const Arguments& a, uint32_t begin, uint32_t end) {
     const uint32_t width = columns(a, dst);
     float* source_row = thread_scratch(0, 4 * std::size_t(width));
     float* scratch = thread_scratch(1, 4 * std::size_t(width));
+    // ACEScct's way out starts from its table's value.
+    float* seed = aces_cct && use_table && back ? thread_scratch(2, 4 * std::size_t(width)) : nullptr;
     // Float destinations are written in place, unless the source is the
     // destination and the mix still needs it.
     const bool direct = dst.format == PixelFormat::rgba32float && (amount == 1.0f || dst.data != src.data);
@@ -174,7 +257,14 @@ void stream_transform_rows(const Arguments& a, uint32_t begin, uint32_t end) {
             apply_matrix(in, out, width, matrix_a);
             in = out;
         }
-        if (use_table) {
+        if (use_table && aces_cct && into) {
+            apply_aces_cct_view(in, out, width, aces_cct_view());
+            in = out;
+        } else if (seed) {
+            apply_table(table, in, seed, width);
+            invert_aces_cct_view(in, seed, out, width, aces_cct_view());
+            in = out;
+        } else if (use_table) {
             apply_table(table, in, out, width);
             in = out;
         }
