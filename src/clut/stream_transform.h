@@ -6,6 +6,7 @@
 #include <mutex>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "gpu/kernel.h"
 #include "states/stream_space.h"
@@ -75,7 +76,13 @@ public:
     // True when the kernel would leave every pixel as it is: neither the
     // transfer curve, nor a matrix, nor a table applies for this space and
     // direction (the mix with the source then changes nothing either).
-    bool is_identity() const;
+    bool is_identity() const { return is_identity(space_, direction_); }
+    // The same for any space and direction.
+    static bool is_identity(const StreamSpace& space, int32_t direction);
+
+    // Packed red, green and blue triples as this transform converts them:
+    // run over a one-row picture and read back, waiting for the device.
+    std::vector<float> convert(const std::vector<float>& rgb);
 
     // Binds arguments 2 to 11. The table is bound and marked in use only
     // when the space has one enabled for this direction and it loaded.
