@@ -17,11 +17,12 @@ void Post::update(const State& state) {
     // chain, whatever the source space: while the monitoring pair converts,
     // the zones are painted in each colour as the way in brings it into the
     // working encoding, which the way out turns back into the colour.
+    // (The pair's space is the one the chain was made with, so a palette
+    // converted for it stays right for every later update.)
     const auto& into = std::get<monitor_input_row>(stages_);
     const auto& false_colours = std::get<std::shared_ptr<FalseColorsKernel>>(stages_);
-    if (!false_colours || !is_enabled(false_colours)) return;
-    const std::vector<float>& palette = flat_false_color_palette();
-    false_colours->set_palette(into && is_enabled(into) ? into->convert(palette) : palette);
+    if (false_colours && is_enabled(false_colours) && into && is_enabled(into))
+        false_colours->set_palette(into->convert(flat_false_color_palette()));
 }
 
 void Post::set_unprocessed(const std::shared_ptr<TextureHolder>& texture) {

@@ -47,14 +47,22 @@ double allowed(float code, const std::string& precision) {
     return std::ldexp(1.0, exponent - 11);
 }
 
-// Every pixel of `out` against the pixel of `in`, channel by channel.
-void expect_back_as_they_went_in(const Image& in, const Image& out, const std::string& precision) {
-    for (int y = 0; y < in.height(); ++y) {
-        for (int x = 0; x < in.width(); ++x) {
-            for (int c = 0; c < 3; ++c) {
-                const float code = in.pixel(x, y)[c];
-                ASSERT_NEAR(out.pixel(x, y)[c], uploaded(code, precision), allowed(code, precision))
-                    << "code " << code << " channel " << c;
+// An ACEScct picture with every tool off, in each precision: every
+// channel of every pixel comes back as it went in.
+void expect_back_as_it_went_in(const Image& in) {
+    for (const char* precision : precisions) {
+        SCOPED_TRACE(precision);
+        ShippedRender shipped(precision);
+        ASSERT_TRUE(shipped);
+        shipped.set("inputSource", std::string("aces_cct_ap1"));
+        const Image out = shipped.render(in);
+        for (int y = 0; y < in.height(); ++y) {
+            for (int x = 0; x < in.width(); ++x) {
+                for (int c = 0; c < 3; ++c) {
+                    const float code = in.pixel(x, y)[c];
+                    ASSERT_NEAR(out.pixel(x, y)[c], uploaded(code, precision), allowed(code, precision))
+                        << "code " << code << " channel " << c;
+                }
             }
         }
     }
@@ -64,17 +72,10 @@ void expect_back_as_they_went_in(const Image& in, const Image& out, const std::s
 // back, with every tool off.
 TEST(ShippedAcesCct, CodesComeBackAsTheyWentIn) {
     constexpr int count = 2937;
-    const Image ramp = picture(count, 2, [](int x, int) -> Colour {
+    expect_back_as_it_went_in(picture(count, 2, [](int x, int) -> Colour {
         const float code = 1.468f * float(x) / float(count - 1);
         return {code, code, code};
-    });
-    for (const char* precision : precisions) {
-        SCOPED_TRACE(precision);
-        ShippedRender shipped(precision);
-        ASSERT_TRUE(shipped);
-        shipped.set("inputSource", std::string("aces_cct_ap1"));
-        expect_back_as_they_went_in(ramp, shipped.render(ramp), precision);
-    }
+    }));
 }
 
 // In the default precision a ramp of every 10-bit code from 0 to 1 comes
@@ -177,15 +178,7 @@ TEST(ShippedAcesCct, ColoursInsideAp1ComeBackInTheirPrimaries) {
     for (const double r : levels)
         for (const double g : levels)
             for (const double b : levels) colours.push_back(aces_cct_of({r, g, b}));
-    const int count = int(colours.size());
-    const Image in = picture(count, 1, [&](int x, int) { return colours[std::size_t(x)]; });
-    for (const char* precision : precisions) {
-        SCOPED_TRACE(precision);
-        ShippedRender shipped(precision);
-        ASSERT_TRUE(shipped);
-        shipped.set("inputSource", std::string("aces_cct_ap1"));
-        expect_back_as_they_went_in(in, shipped.render(in), precision);
-    }
+    expect_back_as_it_went_in(picture(int(colours.size()), 1, [&](int x, int) { return colours[std::size_t(x)]; }));
 }
 
 // Flat ACEScct frames through the monitors, in both precisions: the view's
