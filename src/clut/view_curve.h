@@ -99,7 +99,7 @@ private:
 
 // The view of ACEScct codes: the 13 stops from 0.093874 to 0.784588
 // (ACEScct of scene light 0.18 2^-6.5 and 0.18 2^6.5, to within 1e-5) onto
-// working 0 to 1, middle grey's code 0.448569 at 0.5 and code 0.5 at
+// working 0 to 1, code 0.448569 (scene light 0.275) at 0.5 and code 0.5 at
 // 0.673373. Its width, 0.04, keeps the slope beyond the view at 1.07: above
 // the top the working values exceed 1, where half floats step by 2^-10, and
 // a slope above 1 keeps neighbouring 10-bit codes apart there.
