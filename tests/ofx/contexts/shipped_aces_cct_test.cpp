@@ -213,7 +213,8 @@ TEST(ShippedAcesCct, TheMonitorsReadTheViewAndFlagItsHighlights) {
                 high_zone = zone_count - 1;
                 expected = Mark::clipped;
             }
-            const float* painted = false_colours.render(flat(code)).pixel(12, 8);
+            const Image coloured = false_colours.render(flat(code));
+            const float* painted = coloured.pixel(12, 8);
             const auto miss = [&](const Zone& zone) {
                 float most = 0.0f;
                 for (int c = 0; c < 3; ++c) most = std::max(most, std::fabs(painted[c] - zone.colour[c]));
