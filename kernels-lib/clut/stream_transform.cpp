@@ -96,13 +96,11 @@ VELOTONE_VECTOR_CLONES void apply_transfer(const float* in, float* out, std::siz
 // hold on their grid, clamped to 0..1:
 //   V(x) = a (x - x0) + b (tanh((x - m) / s) - tanh((x0 - m) / s)),
 // V(x0) = 0 at the view's bottom, V(x1) = 1 at its top, and beyond them the
-// curve's own continuation, below 0 and above 1. With E = e^(2 (x - m) / s)
-// and D = E + 1, tanh((x - m) / s) = 1 - 2 / D and its derivative
-// (1 - tanh^2) / s = 4 E / (s D^2), so that V and a Newton step on it each
-// take one division. E is kept within 2^-30..2^30, where tanh is +-1 to
-// float precision.
+// curve's own continuation, below 0 and above 1. With E = e^(2 (x - m) / s),
+// tanh((x - m) / s) = 1 - 2 / (E + 1), so that V takes one division. E is
+// kept within 2^-30..2^30, where tanh is +-1 to float precision.
 struct AcesCctView {
-    float x0, x1, a, inverse_a, b, m, exponent_scale, rise_at_x0, four_b_over_width;
+    float x0, x1, a, inverse_a, b, m, exponent_scale, rise_at_x0;
 
     AcesCctView() {
         const colour_tables::ViewCurve& view = colour_tables::aces_cct_view();
@@ -114,7 +112,6 @@ struct AcesCctView {
         m = float(view.centre());
         exponent_scale = float(2.0 / std::log(2.0) / view.width());
         rise_at_x0 = float(view.b() * (1.0 - std::tanh((view.x0() - view.centre()) / view.width())));
-        four_b_over_width = float(4.0 * view.b() / view.width());
     }
 
     // E at code x.
@@ -144,21 +141,36 @@ VELOTONE_VECTOR_CLONES void apply_aces_cct_view(const float* in, float* out, std
     }
 }
 
-// Working values back to ACEScct codes: c = V^-1(w), from a first guess by
-// one Newton step c -= (V(c) - w) / V'(c) (V' >= a > 0), written
-// c -= (K D - 2 b) D / (a D^2 + (4 b / s) E) with K = line(c) - w. The
-// guess is the table's value (`seed`, within 2e-4 of V^-1 over 0..1),
-// beyond 0..1 carried on from the table's end with the slope a the curve
-// has there; the step takes it to within 3e-7. A working value of 1 or
-// more gives a code at or above the view's top, one of 0 or more a code at
-// or above its bottom. Alpha is kept. `out` may be `in` or `seed`.
-VELOTONE_VECTOR_CLONES void invert_aces_cct_view(const float* in, const float* seed, float* out, std::size_t n,
-                                                 AcesCctView v) {
-    for (std::size_t i = 0; i < 4 * n; ++i) {
+// Working values back to ACEScct codes, c = V^-1(w), from the first table,
+// which holds V^-1 on its neutral axis (one curve for each channel): each
+// channel is interpolated along that axis with the cubic through the four
+// nearest entries (Catmull-Rom), within 7e-6 of V^-1 where linear
+// interpolation would be 2e-4 off. Beyond the table's 0..1 the curve goes
+// on straight with the slope 1 / a it has at both ends (V is straight to
+// float precision beyond its view), and so do the cubic's outer entries at
+// the table's ends. A working value of 1 or more gives a code at or above
+// the view's top, one of 0 or more a code at or above its bottom. Alpha is
+// kept. The table is a float cube of at least two entries an axis; `in`
+// and `out` are two rows.
+VELOTONE_VECTOR_CLONES void invert_aces_cct_view(const lut::FloatCube& table, const float* __restrict in,
+                                                 float* __restrict out, std::size_t n, AcesCctView v) {
+    const float* __restrict entries = table.base;
+    const int32_t last = int32_t(table.size_r) - 1;
+    const float top = float(last), step = v.inverse_a / top;
+    const int32_t diagonal = int32_t(4 + table.row + table.slice);
+    for (int32_t i = 0; i < int32_t(4 * n); ++i) {
         const float w = in[i];
-        float c = seed[i] + (w - std::clamp(w, 0.0f, 1.0f)) * v.inverse_a;
-        const float e = v.exponential(c), d = e + 1.0f;
-        c -= ((v.line(c) - w) * d - 2.0f * v.b) * d / (v.a * d * d + v.four_b_over_width * e);
+        const float inside = w > 0.0f ? (w < 1.0f ? w : 1.0f) : 0.0f, x = inside * top;
+        const int32_t k = std::min(int32_t(x), last - 1), at = k * diagonal + (i & 3);
+        const float t = x - float(k), p1 = entries[at], p2 = entries[at + diagonal];
+        // The outer entries are read within the table and replaced at its ends.
+        const bool first = k == 0, final = k + 1 == last;
+        const float before = entries[at - int32_t(!first) * diagonal];
+        const float after = entries[at + (2 - int32_t(final)) * diagonal];
+        const float p0 = first ? p1 - step : before, p3 = final ? p2 + step : after;
+        float c = p1 + 0.5f * t * (p2 - p0 + t * (2.0f * p0 - 5.0f * p1 + 4.0f * p2 - p3 +
+                                                    t * (3.0f * (p1 - p2) + p3 - p0)));
+        c += (w - inside) * v.inverse_a;
         c = w >= 1.0f ? std::max(c, v.x1) : c;
         c = w >= 0.0f ? std::max(c, v.x0) : c;
         out[i] = (i & 3) == 3 ? w : c;
@@ -207,11 +219,12 @@ VELOTONE_VECTOR_CLONES void mix(float* __restrict out, const float* __restrict s
 // parameter block and the function flag, the matrices by the second block's
 // flag and the function flag, the table by the table flag. Then
 // dst = src + (t(src) - src) * amount on red, green and blue; alpha is kept.
-// For ACEScct the table part is its view curve V, evaluated exactly and
-// beyond the table's 0..1 both ways: into the working encoding V itself,
-// back out of it V^-1 by a Newton step from the table's value (ACEScct codes
-// of light outside the view's 13 stops have working values below 0 and
-// above 1, which the chain carries and no table holds).
+// For ACEScct the table part is its view curve V, beyond the table's 0..1
+// both ways: into the working encoding V itself, evaluated exactly, back
+// out of it the first table's V^-1 read with a cubic, carried on straight
+// beyond the table (ACEScct codes of light outside the view's 13 stops have
+// working values below 0 and above 1, which the chain carries and no table
+// holds).
 // 0 source, 1 destination, 2 3D table (tetrahedral), 3 transfer parameters
 // (28 bytes), 4 matrix parameters (44 bytes), 5 matrix_a and 6 matrix_b
 // (16 floats, column order), 7 int32 direction, 8 bool table in use,
@@ -239,8 +252,9 @@ void stream_transform_rows(const Arguments& a, uint32_t begin, uint32_t end) {
     const uint32_t width = columns(a, dst);
     float* source_row = thread_scratch(0, 4 * std::size_t(width));
     float* scratch = thread_scratch(1, 4 * std::size_t(width));
-    // ACEScct's way out starts from its table's value.
-    float* seed = aces_cct && use_table && back ? thread_scratch(2, 4 * std::size_t(width)) : nullptr;
+    // ACEScct's way out reads its table's curves, which a float cube holds.
+    const bool aces_cct_out = aces_cct && use_table && back && table.format == PixelFormat::rgba32float &&
+                              table.width >= 2 && table.height == table.width && table.depth == table.width;
     // Float destinations are written in place, unless the source is the
     // destination and the mix still needs it.
     const bool direct = dst.format == PixelFormat::rgba32float && (amount == 1.0f || dst.data != src.data);
@@ -260,10 +274,11 @@ void stream_transform_rows(const Arguments& a, uint32_t begin, uint32_t end) {
         if (use_table && aces_cct && into) {
             apply_aces_cct_view(in, out, width, aces_cct_view());
             in = out;
-        } else if (seed) {
-            apply_table(table, in, seed, width);
-            invert_aces_cct_view(in, seed, out, width, aces_cct_view());
-            in = out;
+        } else if (aces_cct_out) {
+            // Into the scratch row when the source row is the destination's.
+            float* target = in == out ? scratch : out;
+            invert_aces_cct_view(lut::FloatCube(table), in, target, width, aces_cct_view());
+            in = target;
         } else if (use_table) {
             apply_table(table, in, out, width);
             in = out;

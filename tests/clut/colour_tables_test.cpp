@@ -206,7 +206,7 @@ TEST(ColourTablesTest, AcesCctCodesComeBackAsTheyWentIn) {
             EXPECT_EQ(working.at(x, 0, c) >= 1.0f, code >= top);
         }
     }
-    EXPECT_LT(error, 1e-6);
+    EXPECT_LT(error, 1e-5);
     const testing::Image rows =
         through(queue, testing::Image::from(3, 1, [&](std::size_t x, std::size_t, int c) {
                     return c == 3 ? 1.0f : float(std::array{bottom, 0.5, top}[x]);
