@@ -141,6 +141,9 @@ VELOTONE_VECTOR_CLONES void apply_aces_cct_view(const float* in, float* out, std
     }
 }
 
+// The largest ACEScct table the way out reads, in entries an axis.
+constexpr uint32_t aces_cct_table_entries = 256;
+
 // Working values back to ACEScct codes, c = V^-1(w), from the first table,
 // which holds V^-1 on its neutral axis (one curve for each channel): each
 // channel is interpolated along that axis with the cubic through the four
@@ -150,23 +153,28 @@ VELOTONE_VECTOR_CLONES void apply_aces_cct_view(const float* in, float* out, std
 // float precision beyond its view), and so do the cubic's outer entries at
 // the table's ends. A working value of 1 or more gives a code at or above
 // the view's top, one of 0 or more a code at or above its bottom. Alpha is
-// kept. The table is a float cube of at least two entries an axis; `in`
-// and `out` are two rows.
+// kept. The table is a float cube of 2 to aces_cct_table_entries entries
+// an axis; `in` and `out` are two rows.
 VELOTONE_VECTOR_CLONES void invert_aces_cct_view(const lut::FloatCube& table, const float* __restrict in,
                                                  float* __restrict out, std::size_t n, AcesCctView v) {
-    const float* __restrict entries = table.base;
+    // The neutral axis in one short run (in the table its entries lie a
+    // plane and a row apart), four floats an entry.
     const int32_t last = int32_t(table.size_r) - 1;
+    float axis_entries[4 * aces_cct_table_entries];
+    for (int32_t k = 0; k <= last; ++k)
+        std::memcpy(axis_entries + 4 * k, table.base + std::size_t(k) * (4 + table.row + table.slice), 16);
+    const float* __restrict axis = axis_entries;
     const float top = float(last), step = v.inverse_a / top;
-    const int32_t diagonal = int32_t(4 + table.row + table.slice);
     for (int32_t i = 0; i < int32_t(4 * n); ++i) {
         const float w = in[i];
         const float inside = w > 0.0f ? (w < 1.0f ? w : 1.0f) : 0.0f, x = inside * top;
-        const int32_t k = std::min(int32_t(x), last - 1), at = k * diagonal + (i & 3);
-        const float t = x - float(k), p1 = entries[at], p2 = entries[at + diagonal];
-        // The outer entries are read within the table and replaced at its ends.
+        const int32_t k = std::min(int32_t(x), last - 1), at = 4 * k + (i & 3);
+        const float t = x - float(k), p1 = axis[at], p2 = axis[at + 4];
+        // The outer entries are read within the axis and replaced at its ends
+        // (the offsets are products, not selects, so that the loop stays a
+        // vector loop).
         const bool first = k == 0, final = k + 1 == last;
-        const float before = entries[at - int32_t(!first) * diagonal];
-        const float after = entries[at + (2 - int32_t(final)) * diagonal];
+        const float before = axis[at - 4 * int32_t(!first)], after = axis[at + 8 - 4 * int32_t(final)];
         const float p0 = first ? p1 - step : before, p3 = final ? p2 + step : after;
         float c = p1 + 0.5f * t * (p2 - p0 + t * (2.0f * p0 - 5.0f * p1 + 4.0f * p2 - p3 +
                                                     t * (3.0f * (p1 - p2) + p3 - p0)));
@@ -254,7 +262,8 @@ void stream_transform_rows(const Arguments& a, uint32_t begin, uint32_t end) {
     float* scratch = thread_scratch(1, 4 * std::size_t(width));
     // ACEScct's way out reads its table's curves, which a float cube holds.
     const bool aces_cct_out = aces_cct && use_table && back && table.format == PixelFormat::rgba32float &&
-                              table.width >= 2 && table.height == table.width && table.depth == table.width;
+                              table.width >= 2 && table.width <= aces_cct_table_entries &&
+                              table.height == table.width && table.depth == table.width;
     // Float destinations are written in place, unless the source is the
     // destination and the mix still needs it.
     const bool direct = dst.format == PixelFormat::rgba32float && (amount == 1.0f || dst.data != src.data);
