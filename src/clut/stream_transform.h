@@ -56,9 +56,11 @@ private:
 // inverse into the working encoding) and matrices, and its 3D table for
 // that direction when it has one; other directions apply neither. For
 // "aces_cct_ap1" the kernel applies the view curve its tables hold
-// (clut/view_curve.h) exactly, also to codes and working values beyond the
-// tables' 0..1, so that ACEScct codes come back as they went in. `amount`
-// mixes the result with the source (1: the transform alone).
+// (clut/view_curve.h), also to codes and working values beyond the tables'
+// 0..1: into the working encoding by its formula, out of it by the first
+// table read with a cubic (within 7e-6), so that ACEScct codes come back as
+// they went in. `amount` mixes the result with the source (1: the
+// transform alone).
 class StreamTransform : public Kernel {
 public:
     StreamTransform(const void* command_queue, const std::shared_ptr<TextureHolder>& source,
