@@ -1,7 +1,8 @@
 // Colour tables on a UHD RGBA float frame, each reported as a ratio to a
 // plain parallel copy of the same frame ("x_copy"; "limit" is the ratio it
 // must stay under): a 65^3 table read from a Cube file and applied, and the
-// stream transform of a space with a transfer curve. Also the time to read
+// stream transform of a space with a transfer curve and of ACEScct each
+// way. Also the time to read
 // a 65^3 Cube file.
 #include <benchmark/benchmark.h>
 
@@ -10,6 +11,7 @@
 #include <string>
 
 #include "clut/cube_reader.h"
+#include "clut/stream_tables.h"
 #include "clut/stream_transform.h"
 #include "gpu/texture_holder.h"
 #include "support/frame_copy.h"
@@ -82,6 +84,16 @@ void StreamTransformCurve(benchmark::State& state) {
     time_transform(state, space, 1, 2.0);
 }
 BENCHMARK(StreamTransformCurve)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// ACEScct out of the working encoding (0) and into it (1): its view curve,
+// evaluated by the kernel, the way out from the table's value.
+void StreamTransformAcesCct(benchmark::State& state) {
+    StreamSpace space;
+    space.id = "aces_cct_ap1";
+    space.transform_lut = named_table_pair(NamedTablePair::aces_cct);
+    time_transform(state, space, int32_t(state.range(0)), 3.0);
+}
+BENCHMARK(StreamTransformAcesCct)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void CubeFileRead(benchmark::State& state) {
     for (auto _ : state) {

@@ -1,7 +1,10 @@
 // The stream transform: converts a picture into or out of a colour space.
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 
+#include "clut/view_curve.h"
 #include "gpu/cpu/kernel_abi.h"
 #include "support/arguments.h"
 #include "support/float4.h"
@@ -62,7 +65,7 @@ static_assert(sizeof(MatrixParams) == 44);
     const float u = (y - float(n)) * 0.693147181f;
     const float e =
         1.0f + u * (1.0f + u * (0.5f + u * (1.0f / 6.0f + u * (1.0f / 24.0f + u * (1.0f / 120.0f + u * (1.0f / 720.0f +
-                                                                                                     u / 5040.0f))))));
+                                                                                                     u * (1.0f / 5040.0f)))))));
     return e * __builtin_bit_cast(float, uint32_t(n + 127) << 23);
 }
 
@@ -86,6 +89,99 @@ VELOTONE_VECTOR_CLONES void apply_transfer(const float* in, float* out, std::siz
                                       inverse_input_gain
                                 : p.output_gain * signed_power(p.input_gain * x + p.input_offset, e) + p.output_offset;
         out[i] = (i & 3) == 3 ? x : y;
+    }
+}
+
+// The view curve of ACEScct codes (clut/view_curve.h), which its tables
+// hold on their grid, clamped to 0..1:
+//   V(x) = a (x - x0) + b (tanh((x - m) / s) - tanh((x0 - m) / s)),
+// V(x0) = 0 at the view's bottom, V(x1) = 1 at its top, and beyond them the
+// curve's own continuation, below 0 and above 1. With E = e^(2 (x - m) / s),
+// tanh((x - m) / s) = 1 - 2 / (E + 1), so that V takes one division. E is
+// kept within 2^-30..2^30, where tanh is +-1 to float precision.
+struct AcesCctView {
+    float x0, x1, a, inverse_a, b, m, exponent_scale, rise_at_x0;
+
+    AcesCctView() {
+        const colour_tables::ViewCurve& view = colour_tables::aces_cct_view();
+        x0 = float(view.x0());
+        x1 = float(view.x1());
+        a = float(view.a());
+        inverse_a = float(1.0 / view.a());
+        b = float(view.b());
+        m = float(view.centre());
+        exponent_scale = float(2.0 / std::log(2.0) / view.width());
+        rise_at_x0 = float(view.b() * (1.0 - std::tanh((view.x0() - view.centre()) / view.width())));
+    }
+
+    // E at code x.
+    [[gnu::always_inline]] float exponential(float x) const {
+        return fast_exp2(std::clamp((x - m) * exponent_scale, -30.0f, 30.0f));
+    }
+    // a (x - x0) + b (1 - tanh((x0 - m) / s)): V(x) without its -2 b / D.
+    [[gnu::always_inline]] float line(float x) const { return a * (x - x0) + rise_at_x0; }
+};
+
+const AcesCctView& aces_cct_view() {
+    static const AcesCctView view;
+    return view;
+}
+
+// ACEScct codes into the working encoding: w = V(c) on red, green and blue,
+// exactly and for every code, where the table could hold only the view's
+// range at its grid; a code at or above the view's top reads at least 1,
+// one at or above its bottom at least 0. Alpha is kept.
+VELOTONE_VECTOR_CLONES void apply_aces_cct_view(const float* in, float* out, std::size_t n, AcesCctView v) {
+    for (std::size_t i = 0; i < 4 * n; ++i) {
+        const float c = in[i];
+        float w = v.line(c) - 2.0f * v.b / (v.exponential(c) + 1.0f);
+        w = c >= v.x1 ? std::max(w, 1.0f) : w;
+        w = c >= v.x0 ? std::max(w, 0.0f) : w;
+        out[i] = (i & 3) == 3 ? c : w;
+    }
+}
+
+// The largest ACEScct table the way out reads, in entries an axis.
+constexpr uint32_t aces_cct_table_entries = 256;
+
+// Working values back to ACEScct codes, c = V^-1(w), from the first table,
+// which holds V^-1 on its neutral axis (one curve for each channel): each
+// channel is interpolated along that axis with the cubic through the four
+// nearest entries (Catmull-Rom), within 7e-6 of V^-1 where linear
+// interpolation would be 2e-4 off. Beyond the table's 0..1 the curve goes
+// on straight with the slope 1 / a it has at both ends (V is straight to
+// float precision beyond its view), and so do the cubic's outer entries at
+// the table's ends. A working value of 1 or more gives a code at or above
+// the view's top, one of 0 or more a code at or above its bottom. Alpha is
+// kept. The table is a float cube of 2 to aces_cct_table_entries entries
+// an axis; `in` and `out` are two rows.
+VELOTONE_VECTOR_CLONES void invert_aces_cct_view(const lut::FloatCube& table, const float* __restrict in,
+                                                 float* __restrict out, std::size_t n, AcesCctView v) {
+    // The neutral axis in one short run (in the table its entries lie a
+    // plane and a row apart), four floats an entry.
+    const int32_t last = int32_t(table.size_r) - 1;
+    float axis_entries[4 * aces_cct_table_entries];
+    for (int32_t k = 0; k <= last; ++k)
+        std::memcpy(axis_entries + 4 * k, table.base + std::size_t(k) * (4 + table.row + table.slice), 16);
+    const float* __restrict axis = axis_entries;
+    const float top = float(last), step = v.inverse_a / top;
+    for (int32_t i = 0; i < int32_t(4 * n); ++i) {
+        const float w = in[i];
+        const float inside = w > 0.0f ? (w < 1.0f ? w : 1.0f) : 0.0f, x = inside * top;
+        const int32_t k = std::min(int32_t(x), last - 1), at = 4 * k + (i & 3);
+        const float t = x - float(k), p1 = axis[at], p2 = axis[at + 4];
+        // The outer entries are read within the axis and replaced at its ends
+        // (the offsets are products, not selects, so that the loop stays a
+        // vector loop).
+        const bool first = k == 0, final = k + 1 == last;
+        const float before = axis[at - 4 * int32_t(!first)], after = axis[at + 8 - 4 * int32_t(final)];
+        const float p0 = first ? p1 - step : before, p3 = final ? p2 + step : after;
+        float c = p1 + 0.5f * t * (p2 - p0 + t * (2.0f * p0 - 5.0f * p1 + 4.0f * p2 - p3 +
+                                                    t * (3.0f * (p1 - p2) + p3 - p0)));
+        c += (w - inside) * v.inverse_a;
+        c = w >= 1.0f ? std::max(c, v.x1) : c;
+        c = w >= 0.0f ? std::max(c, v.x0) : c;
+        out[i] = (i & 3) == 3 ? w : c;
     }
 }
 
@@ -131,11 +227,16 @@ VELOTONE_VECTOR_CLONES void mix(float* __restrict out, const float* __restrict s
 // parameter block and the function flag, the matrices by the second block's
 // flag and the function flag, the table by the table flag. Then
 // dst = src + (t(src) - src) * amount on red, green and blue; alpha is kept.
+// For ACEScct the table part is its view curve V, beyond the table's 0..1
+// both ways: into the working encoding V itself, evaluated exactly, back
+// out of it the first table's V^-1 read with a cubic, carried on straight
+// beyond the table (ACEScct codes of light outside the view's 13 stops have
+// working values below 0 and above 1, which the chain carries and no table
+// holds).
 // 0 source, 1 destination, 2 3D table (tetrahedral), 3 transfer parameters
 // (28 bytes), 4 matrix parameters (44 bytes), 5 matrix_a and 6 matrix_b
 // (16 floats, column order), 7 int32 direction, 8 bool table in use,
-// 9 bool function in use, 10 bool the space is ACEScct (its table covers
-// the whole code range, so no case of its own), 11 float amount.
+// 9 bool function in use, 10 bool the space is ACEScct, 11 float amount.
 void stream_transform_rows(const Arguments& a, uint32_t begin, uint32_t end) {
     const TextureView& src = a.texture(0);
     const TextureView& dst = a.texture(1);
@@ -149,6 +250,7 @@ void stream_transform_rows(const Arguments& a, uint32_t begin, uint32_t end) {
     const int32_t direction = value<int32_t>(a, 7);
     const bool use_table = value<uint32_t>(a, 8) != 0 && table.data;
     const bool use_function = value<uint32_t>(a, 9) != 0;
+    const bool aces_cct = value<uint32_t>(a, 10) != 0;
     const float amount = value<float>(a, 11, 1.0f);
     const bool into = direction == 1, back = direction == 0;
     const bool curve = use_function && transfer.flag && (into || back) && transfer.exponent != 0.0f &&
@@ -158,6 +260,10 @@ void stream_transform_rows(const Arguments& a, uint32_t begin, uint32_t end) {
     const uint32_t width = columns(a, dst);
     float* source_row = thread_scratch(0, 4 * std::size_t(width));
     float* scratch = thread_scratch(1, 4 * std::size_t(width));
+    // ACEScct's way out reads its table's curves, which a float cube holds.
+    const bool aces_cct_out = aces_cct && use_table && back && table.format == PixelFormat::rgba32float &&
+                              table.width >= 2 && table.width <= aces_cct_table_entries &&
+                              table.height == table.width && table.depth == table.width;
     // Float destinations are written in place, unless the source is the
     // destination and the mix still needs it.
     const bool direct = dst.format == PixelFormat::rgba32float && (amount == 1.0f || dst.data != src.data);
@@ -174,7 +280,15 @@ void stream_transform_rows(const Arguments& a, uint32_t begin, uint32_t end) {
             apply_matrix(in, out, width, matrix_a);
             in = out;
         }
-        if (use_table) {
+        if (use_table && aces_cct && into) {
+            apply_aces_cct_view(in, out, width, aces_cct_view());
+            in = out;
+        } else if (aces_cct_out) {
+            // Into the scratch row when the source row is the destination's.
+            float* target = in == out ? scratch : out;
+            invert_aces_cct_view(lut::FloatCube(table), in, target, width, aces_cct_view());
+            in = target;
+        } else if (use_table) {
             apply_table(table, in, out, width);
             in = out;
         }

@@ -4,77 +4,43 @@
 // fill them. Every table is a 65^3 grid of RGBA floats over input colours
 // (r, g, b) / 64, alpha 1, every value clamped to 0..1.
 //
-// The chain's working encoding: Rec.709 primaries with a D65 white, each
-// channel v = sign(L) |L|^(1/2.2) of display light L (1 the display's
-// white, 0.18 middle grey), carried unclamped from the input transform to
-// the output transform: light above white stays above 1 wherever a stage
-// or a transfer function puts it there. The "rec_709_g22" space is this
-// encoding, so Rec.709 pictures enter as they are. A table can only give
-// values in 0..1, so a space with more range than the display's reaches the
-// working encoding through a curve that brings its whole range into 0..1.
+// The chain's working encoding keeps a source's colours in the source's own
+// primaries, as Rec.2020 pictures enter it unconverted: each channel v =
+// sign(L) |L|^(1/2.2) of display light L (1 the display's white, 0.18
+// middle grey) for a display-referred source, or the channel's code through
+// its view curve (clut/view_curve.h) for a scene-referred one, carried
+// unclamped from the input transform to the output transform: light above
+// white stays above 1 wherever a stage or a transfer function puts it
+// there. The "rec_709_g22" space is this encoding, so Rec.709 pictures
+// enter as they are. So every table works channel by channel: a colour
+// inside the source's gamut stays the colour it was, and a table's grey
+// axis is the whole of it.
 //
 // The spaces:
 //   ACEScct  ACEScct(L) = 10.5402377416545 L + 0.0729055341958355 up to
 //            L = 2^-7, above it (log2 L + 9.72) / 17.52, on the AP1
-//            primaries (0.713, 0.293), (0.165, 0.830), (0.128, 0.044),
-//            white (0.32168, 0.33767), adapted to D65 with Bradford.
-//   MRG WG   this product's wide gamut: primaries (0.7100, 0.2900),
-//            (0.1700, 0.8000), (0.1350, 0.0400), white D65; it holds the
-//            Rec.709 gamut, so working colours stay in range. MRG WG/Rec709
-//            codes it with the working 2.2 power, so its grey is the
-//            working grey.
-//   Intermediate  the MRG WG primaries with the log encoding
-//            I(L) = (log2 L + 6) / 12, scene light 1 at 0.5 and six stops
-//            either side, and below its tangent point L_t = 2^(1/ln 2 - 6)
-//            the straight line through black, I = L / (12 ln 2 L_t).
+//            primaries.
+//   MRG WG   this product's wide gamut, coded with the working 2.2 power
+//            (MRG WG/Rec709), so its codes are working values; or with the
+//            log encoding I(L) = (log2 L + 6) / 12 (MRG WG/Intermediate),
+//            shown through a view curve.
 //   Cineon   printing density code values c = CV / 1023, reference black
-//            CV 95 (c_b = 95 / 1023), no primaries change.
-//
-// Scene-referred codes (ACEScct, Intermediate, Cineon) are shown in the
-// working encoding by a view curve: no transfer curve alone takes them
-// there with their black, white and mid-tones where the chain wants them
-// (working 0.5 shows scene light 0.275 out of ACEScct but 0.314 out of
-// Cineon print density), so each space has its own, a gentle S-curve in its
-// log code x over the code range [x0, x1] that the view covers:
-//   V(x) = a (x - x0) + b (tanh((x - m) / s) - tanh((x0 - m) / s)),
-// s = 0.1, rising from V(x0) = 0 to the view's top V(x1); a, b (both
-// positive, so V rises) and m follow from the top and two mid-tone anchors
-// (x, V(x)), which set where middle grey sits and how much contrast it has.
-// Colours go through the view channel by channel in Rec.709 primaries: a
-// space's linear light is converted to linear Rec.709 and each channel
-// coded again with the space's curve before the view applies.
+//            CV 95 (c_b = 95 / 1023).
 //
 // The tables, first (direction 0, out of the working encoding; for Cineon
-// into it) and second (direction 1), for a working colour w and a coded
-// colour c (per channel; M the primaries conversion in linear light, D the
-// space's decoding, E its encoding):
-//   ACEScct first, working -> ACEScct: c = E(M_709->AP1 D(V_A^-1(w))).
-//   ACEScct second, ACEScct -> working: w = V_A(R(E(M_AP1->709 D(c)))).
-//     V_A: x0 = ACEScct(0.18 2^-6.5), x1 = ACEScct(0.18 2^6.5) (13 stops
-//     about middle grey, top 1), anchors (0.448569, 0.5), (0.5, 0.673373).
-//     The output shows only this 13-stop range (ACEScct 0.0939 to 0.7846),
-//     while ACEScct codes run from 0 to 1; R is the roll-off that keeps
-//     every code: the identity on [x_lo, x_hi] = [ACEScct(2^-7),
-//     ACEScct(0.18 2^4)], and beyond it the codes down to 0 and up to 1
-//     rolled smoothly (slope 1 at the joins, still a tenth at 0 and 1, so
-//     that steps of 0.01 stay apart in half floats) onto [x0, x_lo] and
-//     [x_hi, x1]:
-//       R(x) = x_hi + (x1 - x_hi) f((x - x_hi) / (1 - x_hi), k_hi) above,
-//       R(x) = x_lo - (x_lo - x0) f((x_lo - x) / x_lo, k_lo) below,
-//       f(t, k) = (1 - e^(-k t)) / (1 - e^(-k)), k solving
-//       k / (1 - e^(-k)) = the span ratio ((1 - x_hi) / (x1 - x_hi) and
-//       x_lo / (x_lo - x0)), codes clamped to 0..1 first.
-//     So the pair is a round trip where R is the identity (ACEScct codes of
-//     scene light 2^-7 to 0.18 2^4 come back as they went in), and a ramp
-//     of ACEScct codes from 0 to 1 comes back strictly increasing, its ends
-//     rolled into the 13 stops instead of clipped.
-//   MRG WG/Rec709 first, working -> MRG WG: c = e(M_709->WG d(w)), with
-//     d and e the working decoding and encoding; second, MRG WG ->
-//     working: w = e(M_WG->709 d(c)), clamped. A round trip for every
-//     working colour, and for MRG WG colours inside Rec.709.
-//   MRG WG/Intermediate first, working -> Intermediate:
-//     c = I(M_709->WG I^-1(V_I^-1(w)));
-//   second, Intermediate -> working: w = V_I(clamp(I(M_WG->709 I^-1(c)))).
+// into it) and second (direction 1), per channel, for a working value w
+// and a code c:
+//   ACEScct first, working -> ACEScct: c = V_A^-1(w).
+//   ACEScct second, ACEScct -> working: w = V_A(c).
+//     V_A: clut/view_curve.h, aces_cct_view(): the 13 stops from code
+//     x0 = 0.093874 to x1 = 0.784588 onto working 0 to 1. Codes outside
+//     [x0, x1] show below 0 and above 1, which a table cannot hold: its
+//     entries clamp, and the stream transform kernel, told the space is
+//     ACEScct, carries those codes with the curve itself (beyond 0..1 both
+//     ways). ACEScct codes run from 0 up to 1.468 (half-float light).
+//   MRG WG/Rec709 first and second: c = w, w = c.
+//   MRG WG/Intermediate first, working -> Intermediate: c = V_I^-1(w);
+//   second, Intermediate -> working: w = V_I(c).
 //     V_I: x0 = 0, x1 = 1, top 0.996948 (the intermediate's brightest code,
 //     scene light 64, sits just under the working white), anchors
 //     (0.367971, 0.5), (0.5, 0.703975). Working values above 0.996948 lie

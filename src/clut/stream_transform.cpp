@@ -1,6 +1,8 @@
 #include "clut/stream_transform.h"
 
+#include <algorithm>
 #include <functional>
+#include <stdexcept>
 
 #include "clut/clut_input.h"
 #include "gpu/kernels/stream_space_binder.h"
@@ -78,15 +80,31 @@ std::shared_ptr<CLutCubeInput> StreamTransform::get_cached_lut(const void* comma
     return StreamLutCache::instance().find_or_load(command_queue, table ? *table : empty_table());
 }
 
-bool StreamTransform::is_identity() const {
-    const StreamSpace::TransformFunction& function = space_.transform_func;
-    const bool into_or_back = direction_ == 0 || direction_ == 1;
+bool StreamTransform::is_identity(const StreamSpace& space, int32_t direction) {
+    const StreamSpace::TransformFunction& function = space.transform_func;
+    const bool into_or_back = direction == 0 || direction == 1;
     // The curve needs its exponent and both gains (parameters 0, 2 and 4).
     const auto& curve = function.params_a;
     const bool applies_curve = curve.flag && curve.values[0] != 0.0f && curve.values[2] != 0.0f && curve.values[4] != 0.0f;
     const bool applies_function = !function.is_identity && into_or_back && (applies_curve || function.params_b.flag);
-    const bool applies_table = !space_.transform_lut.is_identity && table_for(space_, direction_) != nullptr;
+    const bool applies_table = !space.transform_lut.is_identity && table_for(space, direction) != nullptr;
     return !applies_function && !applies_table;
+}
+
+std::vector<float> StreamTransform::convert(const std::vector<float>& rgb) {
+    const std::size_t count = rgb.size() / 3;
+    if (count == 0) return {};
+    std::vector<float> pixels(4 * count, 1.0f);
+    for (std::size_t i = 0; i < count; ++i) std::copy_n(&rgb[3 * i], 3, &pixels[4 * i]);
+    TextureDesc desc;
+    desc.width = count;
+    desc.height = 1;
+    const std::shared_ptr<TextureHolder> destination = desc.make(get_command_queue());
+    process(desc.make(get_command_queue(), pixels.data()), destination);
+    if (const Error error = destination->get_contents(pixels)) throw std::runtime_error(error.message());
+    std::vector<float> converted(3 * count);
+    for (std::size_t i = 0; i < count; ++i) std::copy_n(&pixels[4 * i], 3, &converted[3 * i]);
+    return converted;
 }
 
 void StreamTransform::setup(CommandEncoder& encoder) {

@@ -6,6 +6,7 @@
 #include <mutex>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "gpu/kernel.h"
 #include "states/stream_space.h"
@@ -53,8 +54,13 @@ private:
 // (direction 1) or from the working encoding back into the space (direction
 // 0) with "kernel_stream_transform_ext": the space's transfer curve (its
 // inverse into the working encoding) and matrices, and its 3D table for
-// that direction when it has one; other directions apply neither. `amount` mixes the result with
-// the source (1: the transform alone).
+// that direction when it has one; other directions apply neither. For
+// "aces_cct_ap1" the kernel applies the view curve its tables hold
+// (clut/view_curve.h), also to codes and working values beyond the tables'
+// 0..1: into the working encoding by its formula, out of it by the first
+// table read with a cubic (within 7e-6), so that ACEScct codes come back as
+// they went in. `amount` mixes the result with the source (1: the
+// transform alone).
 class StreamTransform : public Kernel {
 public:
     StreamTransform(const void* command_queue, const std::shared_ptr<TextureHolder>& source,
@@ -72,7 +78,13 @@ public:
     // True when the kernel would leave every pixel as it is: neither the
     // transfer curve, nor a matrix, nor a table applies for this space and
     // direction (the mix with the source then changes nothing either).
-    bool is_identity() const;
+    bool is_identity() const { return is_identity(space_, direction_); }
+    // The same for any space and direction.
+    static bool is_identity(const StreamSpace& space, int32_t direction);
+
+    // Packed red, green and blue triples as this transform converts them:
+    // run over a one-row picture and read back, waiting for the device.
+    std::vector<float> convert(const std::vector<float>& rgb);
 
     // Binds arguments 2 to 11. The table is bound and marked in use only
     // when the space has one enabled for this direction and it loaded.

@@ -54,6 +54,11 @@ std::vector<float> flatten_float3_list(const std::vector<math::float3>& list) {
     return flat;
 }
 
+const std::vector<float>& flat_false_color_palette() {
+    static const std::vector<float> flat = flatten_float3_list(false_color_palette());
+    return flat;
+}
+
 FalseColorsKernel::FalseColorsKernel(const void* command_queue, const Options& options,
                                      const std::shared_ptr<TextureHolder>& source,
                                      const std::shared_ptr<TextureHolder>& destination, bool wait_until_completed,
@@ -61,11 +66,7 @@ FalseColorsKernel::FalseColorsKernel(const void* command_queue, const Options& o
     : OverlayKernel(command_queue, source, destination, nullptr, legend_options(), legend_resample_mode,
                     wait_until_completed, library_path),
       options_(options) {
-    static const std::vector<float> flat_palette = flatten_float3_list(false_color_palette());
-    palette_ = MemoryHolder::Make(command_queue, flat_palette.data(), flat_palette.size() * sizeof(float), 1);
-    palette_size_ = int32_t(false_color_palette().size());
-    false_color_kernel_ = std::make_shared<ZonePass>(command_queue, destination, palette_, palette_size_,
-                                                     wait_until_completed, library_path);
+    set_palette(flat_false_color_palette());
     scale_overlay_ = std::make_shared<OverlayKernel>(command_queue, destination, destination, nullptr,
                                                      OverlayKernel::get_options(), legend_resample_mode,
                                                      wait_until_completed, library_path);
@@ -77,6 +78,13 @@ FalseColorsKernel::FalseColorsKernel(const void* command_queue, const std::share
     : FalseColorsKernel(command_queue, Options{}, source, destination, wait_until_completed, library_path) {}
 
 FalseColorsKernel::~FalseColorsKernel() = default;
+
+void FalseColorsKernel::set_palette(const std::vector<float>& rgb) {
+    palette_ = MemoryHolder::Make(get_command_queue(), rgb.data(), rgb.size() * sizeof(float), 1);
+    palette_size_ = int32_t(rgb.size() / 3);
+    false_color_kernel_ = std::make_shared<ZonePass>(get_command_queue(), get_destination(), palette_, palette_size_,
+                                                     get_wait_completed(), get_library_path());
+}
 
 void FalseColorsKernel::set_destination(const std::shared_ptr<TextureHolder>& destination) {
     OverlayKernel::set_destination(destination);

@@ -17,6 +17,9 @@ const std::vector<math::float3>& false_color_palette();
 // Every component of every vector, in order.
 std::vector<float> flatten_float3_list(const std::vector<math::float3>& list);
 
+// The palette flattened, as its buffer holds it.
+const std::vector<float>& flat_false_color_palette();
+
 // False colours: every pixel becomes the colour of its exposure zone
 // ("kernel_falseColor"). With the scale on, the legend's grey strip is drawn
 // into the picture first (so that it is coloured with the picture and shows
@@ -37,6 +40,11 @@ public:
                       const std::shared_ptr<TextureHolder>& destination, bool wait_until_completed = false,
                       const std::string& library_path = "");
     ~FalseColorsKernel() override;
+
+    // The colours to paint the zones with, darkest zone first, as packed
+    // red, green and blue triples (by default the palette); takes effect at
+    // the next run. Throws when the palette buffer cannot be made.
+    void set_palette(const std::vector<float>& rgb);
 
     using OverlayKernel::set_options;
     // Takes effect at the next run.

@@ -12,8 +12,8 @@
 // through its view curve, which takes the darkest code the view shows
 // (the bottom of ACEScct's 13 stops, Cineon's reference black) to 0 and its
 // top to 1 (the intermediate's brightest code to 0.997). Levels below 0
-// are below black; levels above 1, highlights the chain keeps, are
-// brighter than white.
+// are below black; levels above 1, highlights the chain keeps (ACEScct
+// codes above the view's top among them), are brighter than white.
 
 namespace velotone::monitor {
 

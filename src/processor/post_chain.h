@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string_view>
 #include <tuple>
 
 #include "overlay/clipping_colors_kernel.h"
@@ -20,12 +21,16 @@ inline bool monitoring(const State& s) {
 // The pair of transforms around the monitoring stages: present with a
 // monitoring stage and a source space; it runs whenever a monitoring stage
 // runs, so that the zones are always measured in the working encoding, and
-// a transform that changes nothing (a Rec. 709 source) is left out.
+// a transform that changes nothing (a Rec. 709 source) is left out. The way
+// back out undoes the way in, so it runs only with it: a source the chain
+// has no way into (the Cineon input space, whose pictures the base chain's
+// output transform has already brought into the working encoding) is read
+// as it arrives and left as the monitors paint it.
 inline bool monitor_transforms_present(const State& s) {
     return (s.output.false_colors.present || s.output.clipping_colors.present) && has_source_space(s);
 }
 inline bool monitor_transform_runs(const StreamTransform& t, const State& s) {
-    return monitoring(s) && !t.is_identity();
+    return monitoring(s) && !StreamTransform::is_identity(s.input.space, into_working) && !t.is_identity();
 }
 
 // What follows the film emulation ("Post Filter"), in its order.
@@ -78,5 +83,9 @@ inline constexpr std::tuple post_chain{
         .make = [](const StageMaker& m, const State& s) { return make_transform(m, s.input.space, out_of_working); },
         .enabled = monitor_transform_runs},
 };
+
+// The row of the monitoring pair's way in.
+inline constexpr std::size_t monitor_input_row = 2;
+static_assert(std::string_view(std::get<monitor_input_row>(post_chain).name) == "monitor input transform");
 
 }  // namespace velotone::processor

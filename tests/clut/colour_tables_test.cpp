@@ -1,7 +1,7 @@
 // The compiled-in colour tables: their grey axes hold the entries fixed for
-// them, each pair brings back what it sends out where its ranges allow, an
-// ACEScct ramp survives the way in and out, and the embedded data is the
-// generator's formulas on the grid.
+// them, each pair brings back what it sends out where its ranges allow,
+// ACEScct codes come back through the stream transform as they went in,
+// and the embedded data is the generator's formulas on the grid.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -85,14 +85,10 @@ TEST(ColourTablesTest, GreyAxisHoldsItsFixedEntries) {
 
 // Out of the working encoding and back, and in from the space and out
 // again, on the grey axis through the tables as the kernel interpolates
-// them: each way is a round trip over the values it does not clip.
+// them: each way is a round trip over the values it does not clip. (The
+// kernel does not interpolate ACEScct's tables: it applies their curve,
+// tested below.)
 TEST(ColourTablesTest, EachPairRoundTripsTheGreyAxisWhereItsRangesAllow) {
-    // ACEScct: the output shows the 13 stops of ACEScct(0.18 2^-6.5) to
-    // ACEScct(0.18 2^6.5); the input rolls the codes beyond ACEScct(2^-7) and
-    // ACEScct(0.18 2^4) onto the ends of that range, and keeps the codes
-    // between as they are.
-    const double aces_low = 10.5402377416545 * 0.0078125 + 0.0729055341958355;
-    const double aces_high = (std::log2(0.18 * 16.0) + 9.72) / 17.52;
     // The intermediate's brightest code lies just under the working white;
     // working values above it clip to it, which the tables can follow only
     // up to the grid point below (63/64).
@@ -107,11 +103,7 @@ TEST(ColourTablesTest, EachPairRoundTripsTheGreyAxisWhereItsRangesAllow) {
         std::function<bool(double v, double there)> covers;
     };
     const auto everything = [](double, double) { return true; };
-    const auto aces_kept = [&](double c) { return c >= aces_low && c <= aces_high; };
     const Way ways[] = {
-        {"ACEScct codes in and out", NamedTablePair::aces_cct, false, [&](double c, double) { return aces_kept(c); }},
-        {"working values out to ACEScct and in", NamedTablePair::aces_cct, true,
-         [&](double, double c) { return aces_kept(c); }},
         {"working values out to MRG WG and in", NamedTablePair::mrg_wg_rec709, true, everything},
         {"MRG WG codes in and out", NamedTablePair::mrg_wg_rec709, false, everything},
         {"intermediate codes in and out", NamedTablePair::mrg_wg_intermediate, false,
@@ -141,10 +133,9 @@ TEST(ColourTablesTest, EachPairRoundTripsTheGreyAxisWhereItsRangesAllow) {
     }
 }
 
-// Saturated colours out of the working encoding and back, through the
-// tables' formulas (a 65^3 grid over log codes cannot follow a primaries
-// change near the gamut's edge, the grid is checked on the grey axis
-// above): hue sweeps at full saturation within each pair's covered range.
+// Every table works channel by channel, so a colour keeps its primaries:
+// hue sweeps at full saturation out of the working encoding and back
+// through the tables' formulas, over each pair's covered range.
 TEST(ColourTablesTest, EachPairRoundTripsSaturatedColours) {
     struct Way {
         const char* what;
@@ -152,9 +143,9 @@ TEST(ColourTablesTest, EachPairRoundTripsSaturatedColours) {
         double low, high;  // the working values each channel of the sweep spans
     };
     const Way ways[] = {
-        {"ACEScct", Table::aces_cct_first, Table::aces_cct_second, 0.1, 0.9},
+        {"ACEScct", Table::aces_cct_first, Table::aces_cct_second, 0.0, 1.0},
         {"MRG WG/Rec709", Table::mrg_wg_rec709_first, Table::mrg_wg_rec709_second, 0.0, 1.0},
-        {"MRG WG/Intermediate", Table::mrg_wg_intermediate_first, Table::mrg_wg_intermediate_second, 0.0, 0.99},
+        {"MRG WG/Intermediate", Table::mrg_wg_intermediate_first, Table::mrg_wg_intermediate_second, 0.0, 0.996},
         {"Cineon", Table::cineon_second, Table::cineon_first, 0.0, 1.0},
     };
     for (const Way& way : ways) {
@@ -174,32 +165,112 @@ TEST(ColourTablesTest, EachPairRoundTripsSaturatedColours) {
     }
 }
 
-// An ACEScct ramp from 0 to 1 into the working encoding and out again, by
-// the stream transform as the chain runs it: no code clips, the ramp comes
-// back strictly increasing.
-TEST(ColourTablesTest, AcesCctRampComesBackStrictlyIncreasing) {
+// The stream transform as the chain runs it, on float pictures.
+testing::Image through(const void* queue, const testing::Image& picture, const StreamSpace& space, int32_t direction) {
+    const auto destination = testing::blank(queue, picture.width, picture.height);
+    StreamTransform(queue, testing::upload(queue, picture), destination, space, direction, 1.0f, true).process();
+    return testing::download(destination);
+}
+
+// A grey ramp of `count` values from `low` to `high`, one a column.
+testing::Image grey_ramp(std::size_t count, double low, double high) {
+    return testing::Image::from(count, 1, [&](std::size_t x, std::size_t, int c) {
+        return c == 3 ? 1.0f : float(low + (high - low) * double(x) / double(count - 1));
+    });
+}
+
+// ACEScct codes from 0 to 1.468 (the code of the largest half float) and a
+// little below into the working encoding and out again: every code comes
+// back as it went in. The working values rise with the codes; the telling
+// rows' ends of the view read 0 and 1 and its second table's middle entry
+// (0.673381, 0.673365, 0.673365) is code 0.5's; codes beyond the view go on
+// below 0 and above 1, which no table entry holds.
+TEST(ColourTablesTest, AcesCctCodesComeBackAsTheyWentIn) {
     testing::GpuQueue queue;
     StreamSpace cct;
     cct.id = "aces_cct_ap1";
     cct.transform_lut = named_table_pair(NamedTablePair::aces_cct);
-    constexpr std::size_t width = 1024;
-    const testing::Image ramp = testing::Image::from(width, 1, [](std::size_t x, std::size_t, int c) {
-        return c == 3 ? 1.0f : float(x) / float(width - 1);
-    });
-    const auto working = testing::blank(queue, width, 1), back = testing::blank(queue, width, 1);
-    StreamTransform(queue, testing::upload(queue, ramp), working, cct, 1, 1.0f, true).process();
-    StreamTransform(queue, working, back, cct, 0, 1.0f, true).process();
-    const testing::Image in = testing::download(working), out = testing::download(back);
-    for (std::size_t x = 1; x < width; ++x) {
+    const double bottom = 0.093874, top = 0.784588;
+    const testing::Image codes = grey_ramp(4097, -0.1, 1.468);
+    const testing::Image working = through(queue, codes, cct, 1), back = through(queue, working, cct, 0);
+    double error = 0.0;
+    for (std::size_t x = 0; x < codes.width; ++x) {
+        const float code = codes.at(x, 0, 0);
         for (int c = 0; c < 3; ++c) {
-            SCOPED_TRACE(::testing::Message() << "code " << ramp.at(x, 0, 0) << " channel " << c);
-            EXPECT_GT(in.at(x, 0, c), in.at(x - 1, 0, c));
-            EXPECT_GT(out.at(x, 0, c), out.at(x - 1, 0, c));
+            SCOPED_TRACE(::testing::Message() << "code " << code << " channel " << c);
+            error = std::max(error, double(std::fabs(back.at(x, 0, c) - code)));
+            if (x > 0) {
+                EXPECT_GT(working.at(x, 0, c), working.at(x - 1, 0, c));
+            }
+            EXPECT_EQ(working.at(x, 0, c) < 0.0f, code < bottom);
+            EXPECT_EQ(working.at(x, 0, c) >= 1.0f, code >= top);
         }
     }
-    // The ends land on the output's range; scene-linear 1 passes unchanged.
-    EXPECT_NEAR(out.at(0, 0, 1), 0.093874, 1e-5);
-    EXPECT_NEAR(out.at(width - 1, 0, 1), 0.784588, 1e-5);
+    EXPECT_LT(error, 1e-5);
+    const testing::Image rows =
+        through(queue, testing::Image::from(3, 1, [&](std::size_t x, std::size_t, int c) {
+                    return c == 3 ? 1.0f : float(std::array{bottom, 0.5, top}[x]);
+                }),
+                cct, 1);
+    for (int c = 0; c < 3; ++c) {
+        EXPECT_NEAR(rows.at(0, 0, c), 0.0, 1e-6);
+        EXPECT_NEAR(rows.at(1, 0, c), 0.673373, 2e-5);
+        EXPECT_NEAR(rows.at(2, 0, c), 1.0, 1e-6);
+    }
+    EXPECT_LT(working.at(0, 0, 1), -0.1f);  // code -0.1
+    EXPECT_GT(working.at(codes.width - 1, 0, 1), 1.5f);  // code 1.468
+}
+
+// The kernel's curve is the one the tables hold: wherever the second table
+// does not clamp, its grey entries are the working values the kernel gives
+// their codes, and the first table's are the codes the kernel gives their
+// working values.
+TEST(ColourTablesTest, AcesCctTablesHoldTheKernelsCurve) {
+    testing::GpuQueue queue;
+    StreamSpace cct;
+    cct.id = "aces_cct_ap1";
+    cct.transform_lut = named_table_pair(NamedTablePair::aces_cct);
+    const testing::Image grid = grey_ramp(65, 0.0, 1.0);
+    for (const auto& [direction, table] : {std::pair{1, cct.transform_lut.inverse}, {0, cct.transform_lut.forward}}) {
+        SCOPED_TRACE(direction);
+        const testing::Image out = through(queue, grid, cct, direction);
+        int compared = 0;
+        for (int i = 0; i < 65; ++i) {
+            const float entry = table.data[4 * ((std::size_t(i) * 65 + i) * 65 + i) + 1];
+            if (entry <= 0.0f || entry >= 1.0f) continue;
+            ++compared;
+            EXPECT_NEAR(out.at(std::size_t(i), 0, 1), entry, 1e-6) << "grid point " << i;
+        }
+        EXPECT_GT(compared, 40);
+    }
+}
+
+// The MRG WG pairs keep working colours in their primaries: every working
+// colour within each pair's range comes back out of the space and in again
+// through the tables as the kernel applies them. The intermediate's
+// brightest code shows as working 0.996948 (its second table's last entry)
+// while working 1 goes to that code (its first table's): the first table
+// reaches its top, and stays there, inside its last grid cell, which
+// interpolation cannot follow, so the range ends at that cell (63/64).
+TEST(ColourTablesTest, MrgWgPairsBringBackEveryWorkingColourTheirRangeHolds) {
+    testing::GpuQueue queue;
+    const struct {
+        const char* id;
+        NamedTablePair pair;
+        double top;
+    } pairs[] = {{"mrg_wg_rec709", NamedTablePair::mrg_wg_rec709, 1.0},
+                 {"mrg_wg_intermediate", NamedTablePair::mrg_wg_intermediate, 63.0 / 64.0}};
+    for (const auto& each : pairs) {
+        SCOPED_TRACE(each.id);
+        StreamSpace space;
+        space.id = each.id;
+        space.transform_lut = named_table_pair(each.pair);
+        const testing::Image colours = testing::Image::from(17 * 17 * 17, 1, [&](std::size_t x, std::size_t, int c) {
+            const std::size_t index[3] = {x % 17, x / 17 % 17, x / 289};
+            return c == 3 ? 1.0f : float(double(index[c]) / 16.0 * each.top);
+        });
+        EXPECT_TRUE(testing::images_near(colours, through(queue, through(queue, colours, space, 0), space, 1), 1e-3f));
+    }
 }
 
 TEST(ColourTablesTest, CompiledInTablesAreTheFormulasOnTheGrid) {

@@ -195,20 +195,23 @@ Image map_colours(const Image& picture, const std::function<testing::Colour(cons
     return out;
 }
 
+// A space other than ACEScct is its tables (here the ACEScct pair, which the
+// host mode with "ACES/linear" alone gives that space), interpolated.
 TEST_F(StreamTransformTest, AppliesTheTableOfTheDirection) {
-    const StreamSpace cct = aces_cct();
+    const StreamSpace tables = space_with("aces_linear", named_table_pair(NamedTablePair::aces_cct));
     const Image picture = working_picture();
-    for (const auto& [direction, table] : {std::pair{0, cct.transform_lut.forward}, {1, cct.transform_lut.inverse}}) {
+    for (const auto& [direction, table] : {std::pair{0, tables.transform_lut.forward}, {1, tables.transform_lut.inverse}}) {
         SCOPED_TRACE(direction);
         const std::vector<float> entries(table.data, table.data + 65 * 65 * 65 * 4);
         const testing::ReferenceTable reference = testing::table_of(entries, 65);
         const Image expected = map_colours(picture, [&](const testing::Colour& c) {
             return testing::reference_tetrahedral(reference, c[0], c[1], c[2]);
         });
-        EXPECT_TRUE(testing::images_near(expected, run(queue, picture, cct, direction), 2e-6f));
+        EXPECT_TRUE(testing::images_near(expected, run(queue, picture, tables, direction), 2e-6f));
     }
-    // Other directions leave the picture as it is.
-    EXPECT_TRUE(testing::images_near(picture, run(queue, picture, cct, 3), 0.0f));
+    // Other directions leave the picture as it is, for ACEScct too.
+    EXPECT_TRUE(testing::images_near(picture, run(queue, picture, tables, 3), 0.0f));
+    EXPECT_TRUE(testing::images_near(picture, run(queue, picture, aces_cct(), 3), 0.0f));
 }
 
 TEST_F(StreamTransformTest, KernelAppliesHalfFloatTablesAsFloatOnes) {

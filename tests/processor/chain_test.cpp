@@ -2,6 +2,7 @@
 // and how update() switches them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -10,11 +11,14 @@
 #include "processor/base.h"
 #include "processor/film.h"
 #include "processor/post.h"
+#include "processor/stream_input.h"
 #include "processor/time_curve_holder.h"
 #include "stages/color/camera_profile.h"
 #include "stages/color/color_head.h"
 #include "stages/optics/halation_kernel.h"
 #include "stages/overscan/overscan_kernel.h"
+#include "clut/stream_tables.h"
+#include "states/host_settings.h"
 #include "states/tool_mask.h"
 #include "support/gpu_fixture.h"
 
@@ -510,6 +514,17 @@ TEST(PostChain, HoldsTheOutputBlendThenTheMonitoringStagesBetweenTheirTransforms
              s.output.false_colors.enabled = true;
          },
          {monitor_in_off, false_colors, clipping_off, monitor_out_off}},
+        // A source the chain has no way into (Cineon's input space) reaches
+        // the monitors in the working encoding: neither transform runs.
+        {"false colours on for a source without a way in",
+         [&](State& s) {
+             monitors(s);
+             s.input.space = StreamSpace{};
+             s.input.space.transform_lut = named_table_pair(NamedTablePair::cineon);
+             s.input.space.transform_lut.inverse = StreamSpace::TableDescriptor{false, 0, 0, nullptr};
+             s.output.false_colors.enabled = true;
+         },
+         {monitor_in_off, false_colors, clipping_off, monitor_out_off}},
         {"both monitors off: the pair is off", monitors,
          {monitor_in_off, false_colors_off, clipping_off, monitor_out_off}},
         // The pair runs whenever either monitor runs, so the zones are
@@ -540,6 +555,61 @@ TEST(PostChain, HoldsTheOutputBlendThenTheMonitoringStagesBetweenTheirTransforms
         Post chain(queue, state, nullptr, nullptr, nullptr);
         chain.update(state);
         EXPECT_EQ(items(chain), c.expected);
+    }
+}
+
+// Whatever the source space, the false colours leave the chain in the
+// colours of their table (to within 1/255 in float and half pictures):
+// the pair's way out turns what they paint back into those colours, and a
+// source without a way in is left as they paint it. Every space of the
+// fullest list, with a grey ramp and colours that fall in many zones.
+TEST(PostChain, FalseColoursLeaveTheChainInTheirTableColoursForEverySourceSpace) {
+    velotone::testing::GpuQueue queue;
+    const int32_t mode = HostSettings::host_mode();
+    const bool extended = HostSettings::extended_input_spaces();
+    HostSettings::set_host_mode(0);
+    HostSettings::set_extended_input_spaces(true);
+    const video::StreamInputPlugin spaces;
+    HostSettings::set_host_mode(mode);
+    HostSettings::set_extended_input_spaces(extended);
+    ASSERT_GE(spaces.find_index_by_id("mrg_wg_intermediate"), 0);
+    const Image picture = Image::from(64, 3, [](std::size_t x, std::size_t y, int c) {
+        const float v = float(x) / 63.0f;
+        return c == 3 ? 1.0f : y == 0 ? v : c == int(y) ? v : 0.5f * v;
+    });
+    const std::vector<math::float3>& palette = false_color_palette();
+    for (std::size_t index = 0; index < spaces.size(); ++index) {
+        for (auto format : {TextureDesc::PixelFormat::rgba32float, TextureDesc::PixelFormat::rgba16float}) {
+            SCOPED_TRACE(spaces.get(int64_t(index)).id + (format == TextureDesc::PixelFormat::rgba16float ? " half" : ""));
+            State state = nothing_present();
+            state.input.present = state.input.enabled = true;
+            state.input.space = spaces.get(int64_t(index));
+            state.output.false_colors.present = state.output.false_colors.enabled = true;
+            state.output.false_colors.scale_enabled = false;
+            auto destination = velotone::testing::blank(queue, picture.width, picture.height, format);
+            Film film(queue, state);
+            film.set_source(velotone::testing::upload(queue, picture, format));
+            film.set_destination(destination);
+            film.process();
+            const Image out = velotone::testing::download(destination);
+            // But the intermediate's brightest code (the yellow zone's red,
+            // 1.00) comes out 0.9956: it shows as working 0.996948, its
+            // second table's top, which lies inside the last grid cell of
+            // its first table, where that table rises to code 1 and stays.
+            const float tolerance = state.input.space.id == "mrg_wg_intermediate" ? 4.5e-3f : 1.0f / 255.0f;
+            std::vector<bool> painted(palette.size());
+            for (std::size_t i = 0; i < out.pixels.size(); i += 4) {
+                const auto miss = [&](const math::float3& colour) {
+                    return std::max({std::fabs(out.pixels[i] - colour[0]), std::fabs(out.pixels[i + 1] - colour[1]),
+                                     std::fabs(out.pixels[i + 2] - colour[2])});
+                };
+                const auto nearest = std::min_element(palette.begin(), palette.end(),
+                                                      [&](const auto& a, const auto& b) { return miss(a) < miss(b); });
+                ASSERT_LE(miss(*nearest), tolerance) << "pixel " << i / 4;
+                painted[std::size_t(nearest - palette.begin())] = true;
+            }
+            EXPECT_GE(std::count(painted.begin(), painted.end(), true), 8);
+        }
     }
 }
 

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <string>
+#include <tuple>
 
 #include "chart.h"
 #include "ofx/image_difference.h"
@@ -29,13 +30,13 @@ const std::vector<Picture>& pictures() {
 // An 8-bit code value: a change a colourist could see.
 constexpr double visible = 1.0 / 255;
 
-// A grey ramp from 0 to 1, one code value a column.
-host::Image grey_ramp(int width) {
+// A grey ramp from 0 to `top`, one code value a column.
+host::Image grey_ramp(int width, float top = 1.0f) {
     host::Image ramp(width, 2);
     for (int y = 0; y < 2; ++y) {
         for (int x = 0; x < width; ++x) {
             float* p = ramp.pixel(x, y);
-            p[0] = p[1] = p[2] = float(x) / float(width - 1);
+            p[0] = p[1] = p[2] = top * float(x) / float(width - 1);
             p[3] = 1.0f;
         }
     }
@@ -43,23 +44,27 @@ host::Image grey_ramp(int width) {
 }
 
 // An ACEScct source with every tool off goes into the working encoding and
-// out again: no code value clips, a ramp comes back strictly increasing,
-// scene-linear 1.0 (ACEScct 0.5548) as it went in. In float precision at
-// every code of a fine ramp; in half precision (the default) at steps of
-// 0.01, since the ends of the ramp are rolled into the output's range.
-TEST(EndToEnd, AcesCctRampWithEveryToolOffComesBackStrictlyIncreasing) {
+// out again unchanged: in float precision every code of a fine ramp from 0
+// to 1.468 (the code of the largest half float) within 1e-4; in half
+// precision (the default) every 10-bit code from 0 to 1 stays apart.
+TEST(EndToEnd, AcesCctRampWithEveryToolOffComesBackAsItWentIn) {
     SystemPlugin plugin;
-    for (const auto& [precision, width] : {std::pair{"normal", 512}, {"half", 101}}) {
+    for (const auto& [precision, width, top] : {std::tuple{"normal", 1469, 1.468f}, {"half", 1024, 1.0f}}) {
         SCOPED_TRACE(precision);
         auto instance = plugin.all_off_instance();
         ASSERT_TRUE(instance);
         apply(*instance, {{"inputSource", std::string("aces_cct_ap1")}, {"precisionComputation", std::string(precision)}});
-        const host::Image out = rendered(*instance, grey_ramp(width));
-        for (int x = 1; x < width; ++x) {
-            for (int c = 0; c < 3; ++c) EXPECT_GT(out.pixel(x, 0)[c], out.pixel(x - 1, 0)[c]) << "code " << x;
+        const host::Image in = grey_ramp(width, top), out = rendered(*instance, in);
+        for (int x = 0; x < width; ++x) {
+            for (int c = 0; c < 3; ++c) {
+                if (x > 0) {
+                    EXPECT_GT(out.pixel(x, 0)[c], out.pixel(x - 1, 0)[c]) << "code " << in.pixel(x, 0)[c];
+                }
+                if (std::string(precision) == "normal") {
+                    EXPECT_NEAR(out.pixel(x, 0)[c], in.pixel(x, 0)[c], 1e-4) << "code " << in.pixel(x, 0)[c];
+                }
+            }
         }
-        const int white = int(std::lround(0.554795 * (width - 1)));
-        EXPECT_NEAR(out.pixel(white, 0)[1], float(white) / float(width - 1), 2e-3);
     }
 }
 

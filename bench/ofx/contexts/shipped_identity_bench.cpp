@@ -2,7 +2,8 @@
 // host stand-in with false colours on, as a ratio to a plain parallel copy
 // of the frame ("x_copy", allowed 10): with the tools at their defaults, and
 // with a Rec.2020 source and every compensation set, so that every stage of
-// the shipped chain does its work; on the host's device and in host memory.
+// the shipped chain does its work, and with an ACEScct source, whose
+// colour-space transforms run; on the host's device and in host memory.
 // Then the peak memory of such a render with false colours and their legend
 // on, against the same render with them off (allowed 1.1 times).
 #include <benchmark/benchmark.h>
@@ -78,8 +79,12 @@ struct ShippedInstance {
     std::string error;
 };
 
+// range(0): 0 the defaults, 1 a Rec.2020 source with every compensation
+// set, 2 an ACEScct source (its monitoring transforms run around the false
+// colours).
 void ShippedFalseColours(benchmark::State& state) {
-    const bool compensated = state.range(0) != 0;
+    const bool compensated = state.range(0) == 1;
+    const bool aces_cct = state.range(0) == 2;
     const bool device = state.range(1) != 0;
     ShippedInstance loaded(device);
     if (!loaded.error.empty()) return state.SkipWithError(loaded.error.c_str());
@@ -91,6 +96,7 @@ void ShippedFalseColours(benchmark::State& state) {
         shipped.set_value("inputTemperature", 30.0);
         shipped.set_value("inputTint", -20.0);
     }
+    if (aces_cct) shipped.set_value("inputSource", std::string("aces_cct_ap1"));
 
     static const std::vector<float> frame = bench::uhd_frame();
     host::Image source{int(uhd_width), int(uhd_height)}, output{int(uhd_width), int(uhd_height)};
@@ -105,10 +111,10 @@ void ShippedFalseColours(benchmark::State& state) {
         timer.stop();
         if (error) return state.SkipWithError(error.message().c_str());
     }
-    state.SetLabel(std::string(compensated ? "Rec.2020, compensated" : "defaults") +
+    state.SetLabel(std::string(compensated ? "Rec.2020, compensated" : aces_cct ? "ACEScct" : "defaults") +
                    (device ? ", host device" : ", host memory"));
 }
-BENCHMARK(ShippedFalseColours)->ArgsProduct({{0, 1}, {1, 0}})->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(ShippedFalseColours)->ArgsProduct({{0, 1, 2}, {1, 0}})->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The peak resident memory of a process that renders three UHD frames of
 // the shipped plug-in in host memory, with false colours (and their legend)
