@@ -37,8 +37,7 @@ void Plugin::render(const OFX::RenderArguments& args) {
             }
             OFX::throwSuiteStatusException(kOfxStatErrUnsupported);
         }
-        update_state(args);
-        Processor processor(*this, source_clip(), output, args);
+        Processor processor(*this, source_clip(), output, args, assemble_state(args));
         processor.process();
         status = processor.status();
         note_stock_looks(processor.stock_looks());
