@@ -103,6 +103,11 @@ State Interaction::animate_state(const State& parameters, double time) {
     return render_state_;
 }
 
+State Interaction::render_state() const {
+    std::lock_guard lock(mutex_);
+    return render_state_;
+}
+
 bool Interaction::isIdentity(const OFX::IsIdentityArguments&, OFX::Clip*&, double&) { return false; }
 
 void Interaction::changedParam(const OFX::InstanceChangedArgs& args, const std::string& name) {
@@ -129,11 +134,6 @@ void Interaction::changedParam(const OFX::InstanceChangedArgs& args, const std::
     render_state_.input.precision_half = precision_half();
     each_context([&](EffectContext& context) { return context.changed_param(render_state_, args, name); });
     param_state_ = render_state_;
-}
-
-State Interaction::render_state() const {
-    std::lock_guard lock(mutex_);
-    return render_state_;
 }
 
 void Interaction::getClipPreferences(OFX::ClipPreferencesSetter& preferences) {

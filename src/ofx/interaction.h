@@ -51,7 +51,8 @@ public:
     bool isIdentity(const OFX::IsIdentityArguments& args, OFX::Clip*& identityClip, double& identityTime) override;
     void changedParam(const OFX::InstanceChangedArgs& args, const std::string& paramName) override;
     // The output is frame-varying while a tool that changes with time is on
-    // (the switches' current values), and premultiplied as the source is.
+    // (the tools' switches read at time 0: the preferences hold for the
+    // whole clip), and premultiplied as the source is.
     void getClipPreferences(OFX::ClipPreferencesSetter& preferences) override;
 
     // The State a render works from; a copy (the time is not used).

@@ -85,7 +85,9 @@ TEST(HostContract, AButtonThatSetsSeveralParametersIsOneUndoStep) {
     const std::set<std::string> set(steps.back().params.begin(), steps.back().params.end());
     EXPECT_EQ(set.size(), 18u);
     for (const auto& [name, value] : values_of(*instance)) {
-        if (on.at(name) != value) EXPECT_EQ(set.count(name), 1u) << name << " changed outside the step";
+        if (on.at(name) != value) {
+            EXPECT_EQ(set.count(name), 1u) << name << " changed outside the step";
+        }
     }
 
     for (const char* button : {"filmDownloadButton", "printDownloadButton", "updateButton"}) {
