@@ -69,6 +69,7 @@ OfxPropertySetHandle Effect::acquire_image(Clip& clip, double time) {
     props->set_all(kOfxImagePropBounds, {0, 0, image->width(), image->height()});
     props->set_all(kOfxImagePropRegionOfDefinition, {0, 0, image->width(), image->height()});
     props->set(kOfxImagePropRowBytes, int(image->row_bytes()));
+    props->set(kOfxImageEffectPropPreMultiplication, clip.properties().get_string(kOfxImageEffectPropPreMultiplication));
     props->set(kOfxImagePropUniqueIdentifier, clip.name() + "@" + std::to_string(time));
     const OfxPropertySetHandle handle = props->handle();
     std::lock_guard lock(mutex_);
@@ -137,6 +138,33 @@ void Effect::note_plugin_change(const std::string& name) {
 std::vector<std::string> Effect::take_plugin_changes() {
     std::lock_guard lock(mutex_);
     return std::exchange(plugin_changes_, {});
+}
+
+void Effect::begin_edit(const std::string& label) {
+    std::lock_guard lock(mutex_);
+    if (edit_depth_++ == 0) open_edit_ = UndoStep{label, {}};
+}
+
+bool Effect::end_edit() {
+    std::lock_guard lock(mutex_);
+    if (edit_depth_ == 0) return false;
+    if (--edit_depth_ == 0 && !open_edit_.params.empty()) undo_steps_.push_back(std::exchange(open_edit_, {}));
+    return true;
+}
+
+void Effect::record_change(const Param& param) {
+    if (param.properties().get_int(kOfxParamPropCanUndo) == 0) return;
+    std::lock_guard lock(mutex_);
+    if (edit_depth_ > 0) {
+        open_edit_.params.push_back(param.name());
+    } else {
+        undo_steps_.push_back(UndoStep{param.name(), {param.name()}});
+    }
+}
+
+std::vector<UndoStep> Effect::undo_steps() const {
+    std::lock_guard lock(mutex_);
+    return undo_steps_;
 }
 
 }  // namespace velotone::host

@@ -66,9 +66,17 @@ private:
     Effect& owner_;
 };
 
+// One step of an instance's undo history: the parameters one undoable
+// change set, under the label a host would show for it.
+struct UndoStep {
+    std::string label;
+    std::vector<std::string> params;
+};
+
 // An effect descriptor (from describe or describe-in-context) or instance:
 // its properties, parameters and clips, the images it has given out, the
-// messages posted about it and the parameter changes it made itself.
+// messages posted about it, the parameter changes it made itself and its
+// undo history.
 class Effect {
 public:
     Effect(Plugin& plugin, bool instance, const std::string& file_path);
@@ -117,6 +125,17 @@ public:
     void note_plugin_change(const std::string& name);
     std::vector<std::string> take_plugin_changes();
 
+    // The undo history as a host keeps it: each value change is a step of
+    // its own, but the changes made inside an edit block (paramEditBegin to
+    // paramEditEnd, nested blocks joining the outermost) are one step,
+    // labelled by the block. A parameter that cannot undo
+    // (kOfxParamPropCanUndo 0) makes no step.
+    void begin_edit(const std::string& label);
+    // False when no block is open.
+    bool end_edit();
+    void record_change(const Param& param);
+    std::vector<UndoStep> undo_steps() const;
+
 private:
     Plugin& plugin_;
     bool instance_;
@@ -129,6 +148,10 @@ private:
     std::optional<Message> persistent_message_;
     std::vector<std::string> plugin_changes_;
     bool collecting_ = false;
+    std::vector<UndoStep> undo_steps_;
+    // The open edit block's step and how deeply blocks are nested in it.
+    UndoStep open_edit_;
+    int edit_depth_ = 0;
     double time_ = 0.0;
     Registration registration_;
 };

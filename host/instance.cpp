@@ -1,6 +1,8 @@
 #include "host/instance.h"
 
 #include <cmath>
+#include <thread>
+#include <vector>
 
 #include "host/plugin.h"
 #include "host/property_tables.h"
@@ -84,6 +86,14 @@ void set_gpu_arguments(PropertySet& args, GpuRenderer* gpu) {
 
 }  // namespace
 
+std::vector<OfxRectI> horizontal_windows(int width, int height, int count) {
+    std::vector<OfxRectI> windows;
+    for (int i = 0; i < count; ++i) {
+        windows.push_back({0, height * i / count, width, height * (i + 1) / count});
+    }
+    return windows;
+}
+
 Instance::Instance(Plugin& plugin, std::unique_ptr<Effect> effect, std::string context)
     : plugin_(plugin), effect_(std::move(effect)), context_(std::move(context)) {}
 
@@ -138,6 +148,7 @@ Error Instance::set_value(const std::string& name, const ParamValue& value, Chan
         return param.error();
     }
     (*param)->set_value(value, effect_->time());
+    effect_->record_change(**param);
     return report_change(name, reason);
 }
 
@@ -150,6 +161,7 @@ Error Instance::set_key(const std::string& name, double time, const ParamValue& 
     if (!(*param)->set_key(time, value)) {
         return Error(kOfxStatErrValue, "the parameter " + name + " does not animate");
     }
+    effect_->record_change(**param);
     return report_change(name, ChangeReason::UserEdit);
 }
 
@@ -237,18 +249,37 @@ Error Instance::end_sequence(bool interactive) {
 
 // An instance's clips hold one picture at a time, so its renders take turns
 // even when the plug-in is fully safe; an unsafe plug-in renders one
-// instance at a time.
+// instance at a time. The windows of one frame share the frame's pictures.
 Error Instance::render(double time, const Image& source, Image& output, std::optional<OfxRectI> window) {
-    const std::string safety = effect_->properties().get_string(kOfxImageEffectPluginRenderThreadSafety);
-    std::unique_lock unsafe(plugin_.unsafe_render_mutex(), std::defer_lock);
-    if (safety == kOfxImageEffectRenderUnsafe) {
-        unsafe.lock();
-    }
+    const auto unsafe = unsafe_render_lock();
     std::lock_guard lock(render_mutex_);
-    return render_locked(time, source, output, window.value_or(OfxRectI{0, 0, output.width(), output.height()}));
+    return render_locked(time, source, output, {window.value_or(OfxRectI{0, 0, output.width(), output.height()})},
+                         false);
 }
 
-Error Instance::render_locked(double time, const Image& source, Image& output, const OfxRectI& window) {
+bool Instance::render_unsafe() const {
+    return effect_->properties().get_string(kOfxImageEffectPluginRenderThreadSafety) == kOfxImageEffectRenderUnsafe;
+}
+
+std::unique_lock<std::mutex> Instance::unsafe_render_lock() {
+    std::unique_lock unsafe(plugin_.unsafe_render_mutex(), std::defer_lock);
+    if (render_unsafe()) {
+        unsafe.lock();
+    }
+    return unsafe;
+}
+
+Error Instance::render_windows(double time, const Image& source, Image& output,
+                               const std::vector<OfxRectI>& windows) {
+    const bool at_once = effect_->properties().get_int(kOfxImageEffectPluginPropHostFrameThreading) != 0 &&
+                         !render_unsafe();
+    const auto unsafe = unsafe_render_lock();
+    std::lock_guard lock(render_mutex_);
+    return render_locked(time, source, output, windows, at_once);
+}
+
+Error Instance::render_locked(double time, const Image& source, Image& output, const std::vector<OfxRectI>& windows,
+                              bool at_once) {
     if (output.empty()) {
         return Error(kOfxStatErrValue, "render of an empty output picture");
     }
@@ -273,13 +304,24 @@ Error Instance::render_locked(double time, const Image& source, Image& output, c
     const double scale = render_scale_.load();
     props.set_all(kOfxImageEffectPropProjectSize, {output.width() / scale, output.height() / scale});
     props.set_all(kOfxImageEffectPropProjectExtent, {output.width() / scale, output.height() / scale});
-    PropertySet args;
-    define_render_arguments(args);
-    args.set(kOfxPropTime, time);
-    args.set_all(kOfxImageEffectPropRenderScale, {scale, scale});
-    args.set_all(kOfxImageEffectPropRenderWindow, {window.x1, window.y1, window.x2, window.y2});
-    set_gpu_arguments(args, gpu);
-    const ActionResult result = plugin_.run(kOfxImageEffectActionRender, effect_->handle(), &args, nullptr, effect_.get());
+    std::vector<ActionResult> results(windows.size());
+    const auto render_window = [&](std::size_t i) {
+        const OfxRectI& window = windows[i];
+        PropertySet args;
+        define_render_arguments(args);
+        args.set(kOfxPropTime, time);
+        args.set_all(kOfxImageEffectPropRenderScale, {scale, scale});
+        args.set_all(kOfxImageEffectPropRenderWindow, {window.x1, window.y1, window.x2, window.y2});
+        set_gpu_arguments(args, gpu);
+        results[i] = plugin_.run(kOfxImageEffectActionRender, effect_->handle(), &args, nullptr, effect_.get());
+    };
+    if (at_once && windows.size() > 1) {
+        std::vector<std::thread> threads;
+        for (std::size_t i = 0; i < windows.size(); ++i) threads.emplace_back(render_window, i);
+        for (std::thread& thread : threads) thread.join();
+    } else {
+        for (std::size_t i = 0; i < windows.size(); ++i) render_window(i);
+    }
 
     output_clip->detach();
     if (source_clip) {
@@ -287,13 +329,41 @@ Error Instance::render_locked(double time, const Image& source, Image& output, c
     }
     effect_->release_all_images();
     const std::string what = "render at time " + time_text(time);
-    if (Error error = plugin_.failure(what, result)) {
-        return error;
-    }
-    if (posted_error(result)) {
-        return Error(kOfxStatFailed, plugin_.identifier() + ": " + what + " reported: " + joined_texts(result.messages));
+    for (const ActionResult& result : results) {
+        if (Error error = plugin_.failure(what, result)) {
+            return error;
+        }
+        if (posted_error(result)) {
+            return Error(kOfxStatFailed, plugin_.identifier() + ": " + what + " reported: " + joined_texts(result.messages));
+        }
     }
     return {};
+}
+
+Expected<ClipPreferences> Instance::clip_preferences() {
+    std::lock_guard lock(main_mutex_);
+    std::vector<std::string> clips;
+    for (const auto& clip : effect_->clips()) clips.push_back(clip->name());
+    Clip* source = effect_->find_clip(kOfxImageEffectSimpleSourceClipName);
+    Clip* output = effect_->find_clip(kOfxImageEffectOutputClipName);
+    const Clip* premultiplied_like = source ? source : output;
+    PropertySet answers;
+    define_clip_preferences_arguments(answers, clips,
+                                      premultiplied_like
+                                          ? premultiplied_like->properties().get_string(kOfxImageEffectPropPreMultiplication)
+                                          : std::string(kOfxImageUnPreMultiplied));
+    const ActionResult result =
+        plugin_.run(kOfxImageEffectActionGetClipPreferences, effect_->handle(), nullptr, &answers, effect_.get());
+    if (Error error = plugin_.failure("clip-preferences", result)) {
+        return unexpected_error(error);
+    }
+    ClipPreferences preferences{answers.get_int(kOfxImageEffectFrameVarying) != 0,
+                                answers.get_int(kOfxImageClipPropContinuousSamples) != 0,
+                                answers.get_string(kOfxImageEffectPropPreMultiplication)};
+    if (output) {
+        output->properties().set(kOfxImageEffectPropPreMultiplication, preferences.output_premultiplication);
+    }
+    return preferences;
 }
 
 }  // namespace velotone::host

@@ -17,7 +17,21 @@ namespace velotone::host {
 
 class Plugin;
 
+// A frame of `width` x `height` pixels cut into `count` horizontal windows
+// of about equal height, bottom first, as hosts split frames over threads.
+std::vector<OfxRectI> horizontal_windows(int width, int height, int count);
+
 enum class ChangeReason { UserEdit, PluginEdit, Time };
+
+// What a plug-in answered in the clip-preferences action.
+struct ClipPreferences {
+    // The output differs from frame to frame although the parameters and
+    // the inputs stay the same; a host that caches frames must not reuse
+    // one for another time.
+    bool frame_varying = false;
+    bool continuous_samples = false;
+    std::string output_premultiplication;
+};
 
 // One instance of a plug-in, as a node of a host's graph: its parameters
 // by name, its time, and renders of RGBA float pictures. Parameter changes
@@ -59,6 +73,17 @@ public:
     // Fails when the plug-in returns an error status or posts an error
     // message.
     Error render(double time, const Image& source, Image& output, std::optional<OfxRectI> window = std::nullopt);
+    // Renders the frame at `time` in `windows`, as a host that threads
+    // frames does: each window on a thread of its own, all at once, when the
+    // plug-in asks for host frame threading and is not render-unsafe, else
+    // one after another. The failure of the first window that failed (in
+    // the order given) is the result.
+    Error render_windows(double time, const Image& source, Image& output, const std::vector<OfxRectI>& windows);
+    // Runs the clip-preferences action, as a host does once the clips are
+    // attached and whenever a parameter the plug-in names in
+    // kOfxImageEffectPropClipPreferencesSlaveParam changes. The output clip
+    // takes the premultiplication the plug-in answers.
+    Expected<ClipPreferences> clip_preferences();
     Error end_sequence(bool interactive = false);
     // The render scale of the renders from now on, as a host hands it over
     // for a proxy or a zoomed-out viewer (1 by default): the pictures given
@@ -67,11 +92,20 @@ public:
 
     // Every message the plug-in posted about this instance.
     std::vector<Message> messages() const { return effect_->messages(); }
+    // The instance's undo history: the user's edits and the plug-in's
+    // changes, a step each unless the plug-in bracketed them in an edit
+    // block.
+    std::vector<UndoStep> undo_steps() const { return effect_->undo_steps(); }
 
 private:
     Expected<Param*> find(const std::string& name, const ParamValue* value) const;
     Error report_change(const std::string& name, ChangeReason reason);
-    Error render_locked(double time, const Image& source, Image& output, const OfxRectI& window);
+    // The windows of one frame, one after another or all at once.
+    Error render_locked(double time, const Image& source, Image& output, const std::vector<OfxRectI>& windows,
+                        bool at_once);
+    bool render_unsafe() const;
+    // Held through a render of a plug-in that declared itself unsafe.
+    std::unique_lock<std::mutex> unsafe_render_lock();
 
     Plugin& plugin_;
     std::unique_ptr<Effect> effect_;

@@ -115,13 +115,6 @@ ParamValue Param::value_at(double time) const {
     return stored_at(time, scratch);
 }
 
-const char* Param::text_at(double time) const {
-    std::shared_lock lock(mutex_);
-    ParamValue scratch;
-    const auto* text = std::get_if<std::string>(&stored_at(time, scratch));
-    return text ? text->c_str() : nullptr;
-}
-
 void Param::set_value(const ParamValue& value, double time) {
     const ParamValue limited = clamped(value);
     std::unique_lock lock(mutex_);

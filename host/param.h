@@ -42,11 +42,10 @@ public:
     bool has_value() const;
     bool same_kind(const ParamValue& value) const;
     ParamValue default_value() const;
-    // The value now (the static value, or the animation at `time`).
+    // The value now (the static value, or the animation at `time`): a copy
+    // taken under the parameter's lock, which another thread's set_value
+    // cannot change.
     ParamValue value_at(double time) const;
-    // For the string kinds: the stored text at `time`, valid until the
-    // parameter's value changes.
-    const char* text_at(double time) const;
 
     // Sets the static value, or the key at `time` when the parameter is
     // animated.

@@ -1,4 +1,6 @@
 #include <cstdarg>
+#include <string>
+#include <unordered_map>
 
 #include "host/effect.h"
 #include "host/suites.h"
@@ -13,6 +15,16 @@ Param* find(OfxParamHandle handle) { return lookup<Param>(handle, HandleKind::Pa
 Param* valued(OfxParamHandle handle) {
     Param* param = find(handle);
     return param && param->instance() && param->has_value() ? param : nullptr;
+}
+
+// The text a string read hands the plug-in: this thread's own copy of the
+// value, valid until the thread reads that parameter again. Another
+// thread's change to the parameter never touches it.
+const char* handed_out_text(const Param& param, std::string text) {
+    thread_local std::unordered_map<const Param*, std::string> copies;
+    std::string& copy = copies[&param];
+    copy = std::move(text);
+    return copy.c_str();
 }
 
 template <class Pointer>
@@ -31,7 +43,7 @@ OfxStatus read_value(OfxParamHandle handle, const double* at_time, va_list& args
         return kOfxStatErrBadHandle;
     }
     const double time = at_time ? *at_time : param->owner().effect().time();
-    const ParamValue value = param->value_at(time);
+    ParamValue value = param->value_at(time);
     bool stored = false;
     if (const auto* number = std::get_if<double>(&value)) {
         stored = store(args, *number);
@@ -41,8 +53,8 @@ OfxStatus read_value(OfxParamHandle handle, const double* at_time, va_list& args
         stored = store(args, *number);
     } else if (const auto* flag = std::get_if<bool>(&value)) {
         stored = store(args, int(*flag));
-    } else {
-        stored = store(args, param->text_at(time));
+    } else if (auto* text = std::get_if<std::string>(&value)) {
+        stored = store(args, handed_out_text(*param, std::move(*text)));
     }
     return stored ? kOfxStatOK : kOfxStatErrValue;
 }
@@ -77,6 +89,7 @@ OfxStatus write_value(OfxParamHandle handle, const double* at_time, va_list& arg
     } else {
         param->set_value(value, effect.time());
     }
+    effect.record_change(*param);
     effect.note_plugin_change(param->name());
     return kOfxStatOK;
 }
@@ -244,12 +257,21 @@ OfxStatus paramCopy(OfxParamHandle to, OfxParamHandle from, OfxTime, const OfxRa
     return valued(to) && valued(from) ? kOfxStatErrUnsupported : kOfxStatErrBadHandle;
 }
 
-OfxStatus paramEditBegin(OfxParamSetHandle set_handle, const char*) {
-    return lookup<ParamSet>(set_handle, HandleKind::ParamSet) ? kOfxStatOK : kOfxStatErrBadHandle;
+OfxStatus paramEditBegin(OfxParamSetHandle set_handle, const char* name) {
+    auto* set = lookup<ParamSet>(set_handle, HandleKind::ParamSet);
+    if (!set) {
+        return kOfxStatErrBadHandle;
+    }
+    set->effect().begin_edit(name ? name : "");
+    return kOfxStatOK;
 }
 
 OfxStatus paramEditEnd(OfxParamSetHandle set_handle) {
-    return lookup<ParamSet>(set_handle, HandleKind::ParamSet) ? kOfxStatOK : kOfxStatErrBadHandle;
+    auto* set = lookup<ParamSet>(set_handle, HandleKind::ParamSet);
+    if (!set) {
+        return kOfxStatErrBadHandle;
+    }
+    return set->effect().end_edit() ? kOfxStatOK : kOfxStatFailed;
 }
 
 constexpr OfxParameterSuiteV1 kSuite{

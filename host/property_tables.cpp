@@ -117,6 +117,7 @@ void define_effect_properties(PropertySet& props, bool instance, const std::stri
     props.define(kOfxImageEffectPropTemporalClipAccess, Type::Int, 1);
     props.define(kOfxImageEffectPropSupportsMultipleClipPARs, Type::Int, 1);
     props.define(kOfxImageEffectPropNoSpatialAwareness, Type::String, 1, text("false"));
+    props.define(kOfxImageEffectPropClipPreferencesSlaveParam, Type::String, 0);
     define_gpu_support(props, false);
     if (instance) {
         props.define(kOfxImageEffectPropContext, Type::String, 1);
@@ -248,6 +249,20 @@ void define_sequence_arguments(PropertySet& args, bool begin) {
     args.define(kOfxImageEffectPropSequentialRenderStatus, Type::Int, 1);
     args.define(kOfxImageEffectPropInteractiveRenderStatus, Type::Int, 1);
     define_gpu_render(args);
+}
+
+void define_clip_preferences_arguments(PropertySet& args, const std::vector<std::string>& clips,
+                                       const std::string& premultiplication) {
+    for (const std::string& clip : clips) {
+        args.define("OfxImageClipPropComponents_" + clip, Type::String, 1, text(kOfxImageComponentRGBA));
+        args.define("OfxImageClipPropDepth_" + clip, Type::String, 1, text(kOfxBitDepthFloat));
+        args.define("OfxImageClipPropPAR_" + clip, Type::Double, 1, {1.0});
+    }
+    args.define(kOfxImageEffectPropFrameRate, Type::Double, 1, {24.0});
+    args.define(kOfxImageClipPropFieldOrder, Type::String, 1, text(kOfxImageFieldNone));
+    args.define(kOfxImageEffectPropPreMultiplication, Type::String, 1, {premultiplication});
+    args.define(kOfxImageClipPropContinuousSamples, Type::Int, 1);
+    args.define(kOfxImageEffectFrameVarying, Type::Int, 1);
 }
 
 void define_render_arguments(PropertySet& args) {

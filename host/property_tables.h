@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "host/host_options.h"
 #include "host/property_set.h"
@@ -25,6 +26,11 @@ void define_describe_in_context_arguments(PropertySet& args);
 void define_change_bracket_arguments(PropertySet& args);
 void define_instance_changed_arguments(PropertySet& args);
 void define_sequence_arguments(PropertySet& args, bool begin);
+// The clip-preferences action's answers, at the defaults a host gives them:
+// every clip RGBA float with square pixels, the output premultiplied as
+// `premultiplication` says, neither frame-varying nor continuous.
+void define_clip_preferences_arguments(PropertySet& args, const std::vector<std::string>& clips,
+                                       const std::string& premultiplication);
 void define_render_arguments(PropertySet& args);
 
 }  // namespace velotone::host

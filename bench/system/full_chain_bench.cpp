@@ -1,7 +1,8 @@
 // Whole renders of a UHD RGBA float frame through the host stand-in, as
 // ratios to a plain parallel copy of the frame ("x_copy", "limit"): the
 // shipped identity with its defaults and the all-tools test build with all
-// eighteen tools on, its scaling from one to eight threads, and the peak
+// eighteen tools on, its scaling from one to eight threads, the all-tools
+// frame rendered in eight windows against one whole render, and the peak
 // memory of one all-tools render in frame sizes.
 #include <benchmark/benchmark.h>
 
@@ -15,7 +16,10 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <tbb/global_control.h>
 
@@ -97,7 +101,12 @@ public:
     ~Renderer() { instance_.reset(); }
 
     const std::string& error() const { return error_; }
-    Error render(double time) { return instance_->render(time, uhd_portrait(), output_); }
+    Error render(double time, std::optional<OfxRectI> window = std::nullopt) {
+        return instance_->render(time, uhd_portrait(), output_, window);
+    }
+    Error render_windows(double time, const std::vector<OfxRectI>& windows) {
+        return instance_->render_windows(time, uhd_portrait(), output_, windows);
+    }
 
 private:
     host::Host host_;
@@ -163,6 +172,50 @@ void AllToolsScaling(benchmark::State& state) {
     state.counters["limit"] = 0.7;
 }
 BENCHMARK(AllToolsScaling)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+// One all-tools frame rendered as eight horizontal windows, as a host that
+// splits frames over threads renders it: all eight at once (the stand-in's
+// frame threading, "at_once" 1) or one after another (0), against one
+// render of the whole frame, alternately so that both see the same load.
+// "x_whole" is the eight windows' time over the whole render's (best of
+// each), at most 1.25.
+void AllToolsInEightWindows(benchmark::State& state) {
+    const bool at_once = state.range(0) != 0;
+    Renderer renderer(VELOTONE_ALL_TOOLS_BUNDLE, true);
+    if (!renderer.error().empty()) return state.SkipWithError(renderer.error().c_str());
+    // The first frames draw every gate and perforation variant (see
+    // AllToolsScaling).
+    double time = 0.0;
+    for (; time < 32.0; ++time) {
+        if (Error error = renderer.render(time)) return state.SkipWithError(error.message().c_str());
+    }
+    const std::vector<OfxRectI> windows = host::horizontal_windows(int(uhd_width), int(uhd_height), 8);
+    const auto seconds = [](auto&& render) {
+        const auto begin = std::chrono::steady_clock::now();
+        const Error error = render();
+        return std::pair{error, std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count()};
+    };
+    double whole = 1e9, windowed = 1e9;
+    for (auto _ : state) {
+        const auto [whole_error, whole_time] = seconds([&] { return renderer.render(time++); });
+        const auto [windows_error, windows_time] = seconds([&] {
+            if (at_once) return renderer.render_windows(time, windows);
+            for (const OfxRectI& window : windows) {
+                if (Error error = renderer.render(time, window)) return error;
+            }
+            return Error{};
+        });
+        ++time;
+        if (whole_error || windows_error) return state.SkipWithError((whole_error ? whole_error : windows_error).message().c_str());
+        whole = std::min(whole, whole_time);
+        windowed = std::min(windowed, windows_time);
+    }
+    state.counters["whole_ms"] = whole * 1e3;
+    state.counters["windows_ms"] = windowed * 1e3;
+    state.counters["x_whole"] = windowed / whole;
+    state.counters["limit"] = 1.25;
+}
+BENCHMARK(AllToolsInEightWindows)->ArgName("at_once")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
 // The resident memory one all-tools render adds at its peak, in UHD RGBA
 // float frame sizes, beyond the host's source and output pictures. Measured

@@ -1,4 +1,5 @@
 // The overlay kernel: an image placed over the picture.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -19,13 +20,15 @@ struct Offset {
     float x = 0.0f, y = 0.0f;
 };
 
-// p + (image - p) * k per colour and p.a + (1 - p.a) * k, k = image.a *
-// opacity, over n pixels. `out` may be `in`.
+// p + (image - p) * k per colour and p.a + (1 - p.a) * k, k = clamp(image.a
+// * opacity, 0, 1), over n pixels. The fitted image's alpha overshoots 0
+// and 1 beside sharp edges (the bicubic fit rings); the clamp keeps the
+// composed alpha between the picture's and 1. `out` may be `in`.
 void compose_over(const float* in, const float* __restrict image, float opacity, float* out, uint32_t n) {
     for (uint32_t x = 0; x < n; ++x) {
         const PixelLanes p = load_lanes4(in + 4 * std::size_t(x));
         PixelLanes t = load_lanes4(image + 4 * std::size_t(x));
-        const float k = t[3] * opacity;
+        const float k = std::clamp(t[3] * opacity, 0.0f, 1.0f);
         t[3] = 1.0f;
         store_lanes4(out + 4 * std::size_t(x), p + (t - p) * k);
     }
@@ -34,7 +37,8 @@ void compose_over(const float* in, const float* __restrict image, float opacity,
 // The image sits at `offset` (destination pixels); each destination pixel
 // takes the image texel under its centre, (floor(x + 0.5 - offset.x),
 // floor(y + 0.5 - offset.y)). With a = image.a * opacity there (0 outside
-// the image), the image is composed over the picture with straight alpha:
+// the image, clamped to [0, 1]), the image is composed over the picture with
+// straight alpha:
 //   dst.rgb = src.rgb + (image.rgb - src.rgb) * a
 //   dst.a   = src.a + (1 - src.a) * a
 // Without an image dst = src. Both host variants compose alike (the host's

@@ -47,6 +47,15 @@ Error write_state_json(const State& state, std::ostream& out, const platform::Us
     return {};
 }
 
+std::string state_text(const State& state) {
+    std::ostringstream text;
+    {
+        states::JsonOutputArchive archive(text);
+        archive(make_nvp("state", state));
+    }
+    return text.str();
+}
+
 Error read_state_json(State& state, std::istream& in, const platform::User* user, const ColorSpaceList& spaces) {
     if (!spaces) return Error(400, error_message_format("colour-space list is null"));
     try {

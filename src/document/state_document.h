@@ -25,6 +25,10 @@ namespace velotone {
 // stream reports a failure; what was written stays in the stream.
 Error write_state_json(const State& state, std::ostream& out, const platform::User* user);
 
+// The State's text as write_state_json writes it, without resolving its
+// profile references: two States of the same settings give the same text.
+std::string state_text(const State& state);
+
 // Reads a document into `state`: the first member of the root, whatever its
 // key, is the State. A document of a newer version is read as the current
 // one. Members the document's version does not carry keep the values `state`

@@ -1,5 +1,7 @@
 #include "ofx/interaction.h"
 
+#include <optional>
+
 #include "ofx/effect_context.h"
 #include "ofx/helper_launches.h"
 #include "ofx/identity.h"
@@ -31,6 +33,36 @@ HelperSite helper_site(const std::shared_ptr<platform::User>& user) {
     return HelperSite{plugin_bundle_path(), metal_library_path(), user};
 }
 
+// The push buttons whose handling sets several parameters.
+bool edits_several(const std::string& name) { return name == "allDisableButton" || is_profile_button(name); }
+
+// The parameter changes the plug-in makes while it handles one push button,
+// kept by the host as one step of its undo history, labelled with the
+// button's label. A host without edit blocks keeps them as they come.
+class EditBlock {
+public:
+    EditBlock(OFX::ImageEffect& effect, const std::string& button) : effect_(effect) {
+        try {
+            const OFX::PropertySet& props = effect.fetchPushButtonParam(button)->getPropertySet();
+            effect.beginEditBlock(props.propGetString(kOfxPropLabel, 0, button));
+            open_ = true;
+        } catch (const OFX::Exception::Suite&) {
+        }
+    }
+    ~EditBlock() {
+        try {
+            if (open_) effect_.endEditBlock();
+        } catch (const OFX::Exception::Suite&) {
+        }
+    }
+    EditBlock(const EditBlock&) = delete;
+    EditBlock& operator=(const EditBlock&) = delete;
+
+private:
+    OFX::ImageEffect& effect_;
+    bool open_ = false;
+};
+
 }  // namespace
 
 Interaction::Interaction(OfxImageEffectHandle handle, std::shared_ptr<platform::User> user, uint32_t tool_mask,
@@ -54,13 +86,21 @@ Interaction::Interaction(OfxImageEffectHandle handle, std::shared_ptr<platform::
 
 Interaction::~Interaction() = default;
 
-void Interaction::update_state(const OFX::RenderArguments& args) {
+void Interaction::update_state(const OFX::RenderArguments& args) { animate_state(assemble_state(args), args.time); }
+
+State Interaction::assemble_state(const OFX::RenderArguments& args) {
     std::lock_guard lock(mutex_);
     for (const auto& context : contexts_) {
         if (context) param_state_ = context->update_state(param_state_, args);
     }
-    render_state_ = make_render_state(param_state_, args.time);
+    return param_state_;
+}
+
+State Interaction::animate_state(const State& parameters, double time) {
+    std::lock_guard lock(mutex_);
+    render_state_ = make_render_state(parameters, time);
     time_curves_.update(render_state_);
+    return render_state_;
 }
 
 State Interaction::render_state() const {
@@ -82,6 +122,8 @@ bool Interaction::isIdentity(const OFX::IsIdentityArguments&, OFX::Clip*&, doubl
 
 void Interaction::changedParam(const OFX::InstanceChangedArgs& args, const std::string& name) {
     std::lock_guard lock(mutex_);
+    std::optional<EditBlock> block;
+    if (edits_several(name)) block.emplace(*this, name);
     const auto each_context = [this](auto&& call) {
         for (const auto& context : contexts_) {
             if (context) render_state_ = call(*context);
@@ -102,6 +144,12 @@ void Interaction::changedParam(const OFX::InstanceChangedArgs& args, const std::
     render_state_.input.precision_half = precision_half();
     each_context([&](EffectContext& context) { return context.changed_param(render_state_, args, name); });
     param_state_ = render_state_;
+}
+
+void Interaction::getClipPreferences(OFX::ClipPreferencesSetter& preferences) {
+    preferences.setOutputFrameVarying(changes_with_time(assemble_state(OFX::RenderArguments{})));
+    if (source_clip_ && source_clip_->isConnected())
+        preferences.setOutputPremultiplication(source_clip_->getPreMultiplication());
 }
 
 State Interaction::make_render_state(const State& state, double) { return state; }

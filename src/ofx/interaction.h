@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "ofx/context_table.h"
+#include "ofx/frame_share.h"
 #include "ofx/pipeline.h"
 #include "ofx/stock_warnings.h"
 #include "ofx/support/image_effect.h"
@@ -31,17 +32,31 @@ public:
     ~Interaction() override;
 
     // Before a render: every context writes its record into the parameter
-    // State at the render time, the render State is taken from it and the
-    // time curves write their animated values into the render State.
+    // State at the render time (assemble_state), the render State is taken
+    // from it and the time curves write their animated values into the
+    // render State (animate_state).
     void update_state(const OFX::RenderArguments& args);
+    // The contexts' pass; returns a copy of the parameter State.
+    State assemble_state(const OFX::RenderArguments& args);
+    // The render State of one frame from `parameters` (as assemble_state
+    // returned it): the time curves advance one step. Returns a copy of it,
+    // taken under the instance mutex.
+    State animate_state(const State& parameters, double time);
     // A copy of the render State, taken under the instance mutex.
     State render_state() const;
     // Why the render State cannot make the frame the parameters ask for: the
     // contexts' refusals of the last update_state; empty when it can.
     std::string render_refusal() const;
 
+    // The frame the host's render windows of one frame share.
+    FrameShare& frame_share() { return frame_share_; }
+
     bool isIdentity(const OFX::IsIdentityArguments& args, OFX::Clip*& identityClip, double& identityTime) override;
     void changedParam(const OFX::InstanceChangedArgs& args, const std::string& paramName) override;
+    // The output is frame-varying while a tool that changes with time is on
+    // (the tools' switches read at time 0: the preferences hold for the
+    // whole clip), and premultiplied as the source is.
+    void getClipPreferences(OFX::ClipPreferencesSetter& preferences) override;
 
     // The State a render works from; a copy (the time is not used).
     virtual State make_render_state(const State& state, double time);
@@ -82,6 +97,7 @@ private:
     std::vector<std::shared_ptr<EffectContext>> contexts_;
     TimeCurves time_curves_;
     StockWarnings stock_warnings_;
+    FrameShare frame_share_;
     std::shared_ptr<platform::User> user_;
     OFX::StrChoiceParam* precision_ = nullptr;
 };

@@ -11,6 +11,10 @@ std::shared_ptr<Filter> make_film_filter(const void* command_queue, const State&
     return std::make_shared<processor::Film>(command_queue, state);
 }
 
+bool changes_with_time(const State& state) { return processor::changes_with_time(state); }
+
+std::string settings_text(const State& state) { return state_text(state); }
+
 std::vector<StockLook> stock_looks(const Filter& film) {
     const auto* chain = dynamic_cast<const processor::Film*>(&film);
     return chain ? chain->stock_looks() : std::vector<StockLook>{};

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <ostream>
+#include <string>
 #include <vector>
 
 #include "base/error.h"
@@ -27,6 +28,13 @@ namespace velotone::ofx {
 // destination and runs it once. With no stage in it the chain copies the
 // source into the destination on the device.
 std::shared_ptr<Filter> make_film_filter(const void* command_queue, const State& state);
+
+// Whether the frames of a State change from one to the next although the
+// settings and the source stay (processor::changes_with_time).
+bool changes_with_time(const State& state);
+
+// The text of a State's settings: equal texts for equal settings.
+std::string settings_text(const State& state);
 
 // The film and print stocks a film chain of make_film_filter maps through,
 // each with whether its tables loaded; empty for any other filter.

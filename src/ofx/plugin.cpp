@@ -38,9 +38,9 @@ void Plugin::render(const OFX::RenderArguments& args) {
             }
             OFX::throwSuiteStatusException(kOfxStatErrUnsupported);
         }
-        update_state(args);
+        State state = assemble_state(args);
         if (const std::string refusal = render_refusal(); !refusal.empty()) throw std::runtime_error(refusal);
-        Processor processor(*this, source_clip(), output, args);
+        Processor processor(*this, source_clip(), output, args, std::move(state));
         processor.process();
         status = processor.status();
         note_stock_looks(processor.stock_looks());

@@ -5,15 +5,18 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <new>
 #include <stdexcept>
 
 #include "base/error.h"
 #include "base/log.h"
+#include "gpu/device_cache.h"
 #include "gpu/filter.h"
 #include "gpu/metal/context.h"
 #include "ofx/finite_source.h"
 #include "ofx/interaction.h"
 #include "ofx/pipeline.h"
+#include "ofx/premultiplication.h"
 #include "ofx/support/exceptions.h"
 
 namespace velotone::ofx {
@@ -62,8 +65,13 @@ float render_scale_of(const OfxPointD& scale) {
 }  // namespace
 
 Processor::Processor(Interaction& instance, OFX::Clip* source_clip, OFX::Clip* output_clip,
-                     const OFX::RenderArguments& args) noexcept
-    : OFX::ImageProcessor(instance), instance_(instance), source_clip_(source_clip) {
+                     const OFX::RenderArguments& args, State parameters) noexcept
+    : OFX::ImageProcessor(instance),
+      instance_(instance),
+      parameters_(std::move(parameters)),
+      time_(args.time),
+      render_scale_(args.renderScale),
+      source_clip_(source_clip) {
     try {
         construct(output_clip, args);
     } catch (const std::exception& error) {
@@ -81,10 +89,9 @@ Processor::Processor(Interaction& instance, OFX::Clip* source_clip, OFX::Clip* o
 
 void Processor::construct(OFX::Clip* output_clip, const OFX::RenderArguments& args) {
     device_images_ = args.isEnabledMetalRender;
-    state_ = instance_.render_state();
-    state_.render_scale = render_scale_of(args.renderScale);
     // No image at that time comes back empty; a host out of memory throws.
     if (source_clip_ && source_clip_->isConnected()) source_ = ImageHolder(source_clip_->fetchImage(args.time));
+    premultiplied_ = source_.get_image() && source_.get_image()->getPreMultiplication() == OFX::eImagePreMultiplied;
     if (output_clip) destination_ = ImageHolder(output_clip->fetchImage(args.time));
     setGPURenderArgs(args);
     setRenderWindow(args.renderWindow);
@@ -107,6 +114,17 @@ Processor::~Processor() = default;
 void Processor::process() {
     // Nothing to transfer from or into: say why.
     if (failure_) std::rethrow_exception(failure_);
+    FrameShare& share = instance_.frame_share();
+    if (window_covers_frame()) {
+        share.clear();
+        return compute();
+    }
+    render_shared_window(share);
+}
+
+void Processor::compute() {
+    state_ = instance_.animate_state(parameters_, time_);
+    state_.render_scale = render_scale_of(render_scale_);
     try {
         preProcess();
         processImagesMetal();
@@ -116,9 +134,57 @@ void Processor::process() {
     }
 }
 
-void Processor::preProcess() {
+void Processor::render_shared_window(FrameShare& share) {
+    const FrameKey key{time_, render_scale_, destination_.get_bounds(), settings_text(parameters_),
+                       SourceStamp::of(source_, device_images_)};
+    const FrameShare::Ticket ticket = share.take(key);
+    if (!ticket.computes) {
+        copy_window(ticket.frame->wait());
+    } else {
+        FrameComputation computation(share, ticket.frame);
+        try {
+            compute();
+        } catch (const std::bad_alloc&) {
+            computation.fail(kOfxStatErrMemory);
+            throw;
+        }
+        computation.done(FramePicture{written_, get_queue_device(command_queue_), state_.input.precision_half,
+                                      status_, stock_looks_});
+    }
+    share.served(ticket.frame, _renderWindow);
+}
+
+void Processor::copy_window(const FramePicture& frame) {
+    status_ = frame.status;
+    stock_looks_ = frame.stock_looks;
+    check_destination();
+    // The computation made no picture: the source goes through, as it did
+    // in the computing window where it could.
+    if (!frame.texture) return copy_source_through();
+    // The frame's own device reads it; a queue of another device cannot.
+    const void* queue = get_queue_device(command_queue_) == frame.device ? command_queue_
+                                                                          : get_resident_command_queue(frame.device);
+    try {
+        ImageFromTexture(queue, destination_, frame.texture, device_images_, frame.half_float, download_kernel_,
+                         download_wait_, "", _renderWindow);
+    } catch (const texture::memory_exception& error) {
+        memory_failure("process", error);
+    }
+}
+
+bool Processor::window_covers_frame() const {
+    const OfxRectI bounds = destination_.get_bounds();
+    return _renderWindow.x1 <= bounds.x1 && _renderWindow.y1 <= bounds.y1 && _renderWindow.x2 >= bounds.x2 &&
+           _renderWindow.y2 >= bounds.y2;
+}
+
+void Processor::check_destination() const {
     if (!destination_.get_pixel_data())
         throw std::runtime_error(error_message_format("The output image could not be fetched"));
+}
+
+void Processor::preProcess() {
+    check_destination();
     refuse_beyond_device_limit();
     make_source_texture();
     destination_texture_ = source_texture_->get_desc().make(command_queue_);
@@ -161,9 +227,10 @@ void Processor::processImagesMetal() {
     if (!state_.enabled) return;
     try {
         const std::shared_ptr<Filter> film = make_film_filter(command_queue_, state_);
-        film->set_source(source_texture_);
+        film->set_source(premultiplied_ ? unpremultiplied(command_queue_, source_texture_) : source_texture_);
         film->set_destination(destination_texture_);
         film->process();
+        if (premultiplied_) premultiply(command_queue_, destination_texture_);
         processed_ = true;
         stock_looks_ = ofx::stock_looks(*film);
     } catch (const texture::memory_exception& error) {
@@ -179,7 +246,8 @@ void Processor::processImagesMetal() {
 }
 
 void Processor::postProcess() {
-    download(processed_ && destination_texture_ ? destination_texture_ : source_texture_);
+    written_ = processed_ && destination_texture_ ? destination_texture_ : source_texture_;
+    download(written_);
     upload_.reset();
     source_texture_.reset();
     destination_texture_.reset();

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "gpu/texture_holder.h"
+#include "ofx/frame_share.h"
 #include "ofx/image_holder.h"
 #include "ofx/image_transfer.h"
 #include "ofx/pipeline.h"
@@ -22,8 +23,16 @@ class Interaction;
 // given back when all are lent), uploads the source into a texture, runs
 // the film chain built from the render State and writes the render window
 // of the result into the destination image. A source the host cannot hand
-// over is a black, transparent picture of the destination's size. Lives on
-// the stack of one render call; nothing of it is kept for the next.
+// over is a black, transparent picture of the destination's size; a source
+// the host labels premultiplied is unpremultiplied for the chain and the
+// result premultiplied again. Lives on the stack of one render call.
+//
+// A render window smaller than the frame is one of several the host renders
+// of the frame: the windows share one computation of the whole frame
+// through the instance's frame share (ofx/frame_share.h), the first
+// computing it and the others copying their window from it; every window
+// then returns the computation's status. Only that shared frame outlives
+// the render.
 //
 // Failures: the constructor never throws; what it could not do is thrown
 // by process(), which skips the transfers then. A GPU memory failure warns
@@ -37,8 +46,10 @@ class Interaction;
 // kOfxStatFailed.
 class Processor : public OFX::ImageProcessor {
 public:
+    // `parameters`: the parameter State assembled for this render, from
+    // which the render State is taken when the render computes its frame.
     Processor(Interaction& instance, OFX::Clip* source_clip, OFX::Clip* output_clip,
-              const OFX::RenderArguments& args) noexcept;
+              const OFX::RenderArguments& args, State parameters) noexcept;
     ~Processor() override;
 
     void preProcess() override;
@@ -47,7 +58,8 @@ public:
     void processImagesMetal() override;
     void multiThreadProcessImages(OfxRectI window) override;
     void postProcess() override;
-    // preProcess, processImagesMetal, postProcess.
+    // preProcess, processImagesMetal, postProcess; or, for a window of a
+    // frame another window computes, the copy of the window from it.
     void process() override;
     // After process(): kOfxStatOK when the chain made the picture (or the
     // effect is off and the source went through), kOfxStatFailed when a
@@ -61,6 +73,15 @@ public:
 
 private:
     void construct(OFX::Clip* output_clip, const OFX::RenderArguments& args);
+    // The whole frame: the render State taken, then preProcess,
+    // processImagesMetal, postProcess.
+    void compute();
+    // A window of a frame shared with the host's other windows of it.
+    void render_shared_window(FrameShare& share);
+    // Writes the window from the frame another window computed.
+    void copy_window(const FramePicture& frame);
+    bool window_covers_frame() const;
+    void check_destination() const;
     // When the source or the destination is larger than the device's
     // textures: the source picture through to the destination where host
     // memory allows, then a throw naming the size and the limit.
@@ -77,6 +98,9 @@ private:
 
     Interaction& instance_;
     bool download_wait_ = false;
+    const State parameters_;
+    double time_ = 0.0;
+    OfxPointD render_scale_{1.0, 1.0};
     State state_;
     OFX::Clip* source_clip_;
     // The host renders on the device: its images are its device buffers.
@@ -89,6 +113,10 @@ private:
     std::unique_ptr<Image2Texture> upload_;
     std::shared_ptr<TextureHolder> source_texture_;
     std::shared_ptr<TextureHolder> destination_texture_;
+    // The source's colour is premultiplied by its alpha.
+    bool premultiplied_ = false;
+    // The picture the render window was written from.
+    std::shared_ptr<TextureHolder> written_;
     bool processed_ = false;
     OfxStatus status_ = kOfxStatOK;
     // What the constructor could not do, thrown again by process().

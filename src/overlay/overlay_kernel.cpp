@@ -69,7 +69,7 @@ void OverlayKernel::fit_image() {
     TextureDesc desc = image_->get_desc();
     desc.width = std::size_t(fitted_width);
     desc.height = std::size_t(fitted_height);
-    offset_ = {(dw - fitted_width) * 0.5f, (dh - fitted_height) * 0.5f};
+    offset_ = {0.0f, (dh - fitted_height) * 0.5f};
     if (placement) {
         const overlay::image_cache::Fit fit = image_cache_->get_fitted_texture(
             get_command_queue(), image_, desc.width, desc.height, resample_mode_, get_wait_completed(),

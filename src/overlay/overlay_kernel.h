@@ -14,8 +14,11 @@ class image_cache;
 }
 
 // Places an image over the picture with "kernel_overlay_image": the image is
-// fitted into the destination (aspect kept, centred) by a resample, and the
-// fitted copy is composed over the source with its straight alpha. An image
+// fitted into the destination (aspect kept) by a resample and placed at the
+// destination's left edge, centred from top to bottom, so that a legend
+// drawn at its picture's left edge keeps to the frame's left edge whatever
+// the frame's shape; the fitted copy is composed over the source with its
+// straight alpha. An image
 // of an overlay::image_cache is the drawn part of its picture: the picture
 // is fitted, and only the window of the fit that the part reaches is made
 // and composed.
@@ -62,7 +65,8 @@ public:
     const math::float2& get_fitted_origin() const { return fitted_origin_; }
 
 private:
-    // Scales the picture by s = min(dw / iw, dh / ih) and centres it. Without
+    // Scales the picture by s = min(dw / iw, dh / ih) and places it at
+    // (0, (dh - fitted height) / 2). Without
     // a destination or an image nothing changes; a destination under two
     // pixels a side (or a fit to no pixels) leaves the kernel unfitted, so
     // the overlay is skipped.

@@ -43,4 +43,10 @@ std::vector<StockLook> Film::stock_looks() const { return base_->stock_looks(); 
 
 void Film::set_aux_texture(const std::shared_ptr<TextureHolder>& texture) { base_->set_aux_texture(texture); }
 
+bool changes_with_time(const State& s) {
+    const auto on = [](const auto& record) { return record.present && record.enabled; };
+    return s.enabled && (on(s.grain_options) || on(s.film_damage) || on(s.film_breath) || on(s.gate_weave) ||
+                         (on(s.overscan) && !s.overscan.static_gate));
+}
+
 }  // namespace velotone::processor

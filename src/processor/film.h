@@ -50,4 +50,10 @@ private:
     std::shared_ptr<Post> post_;
 };
 
+// Whether the frames of `state` differ from one another although the
+// settings and the source stay the same: a stage that draws anew on every
+// frame runs (film or scan grain, film damage, a gate that is not static),
+// or a random time curve moves the picture (film breath, gate weave).
+bool changes_with_time(const State& state);
+
 }  // namespace velotone::processor

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <functional>
+#include <string>
+#include <thread>
+#include <vector>
 
 #include "ofx/api/ofx_param.h"
 #include "suite_fixture.h"
@@ -101,6 +105,52 @@ TEST_F(ParamSuite, ValuesOfEveryKindRoundTrip) {
     EXPECT_EQ(choice, 2);
     EXPECT_STREQ(pick, "fine");
     EXPECT_STREQ(text, "hello");
+}
+
+// A text read hands out the reader's own copy: another thread setting a
+// longer text at the same time neither tears nor frees what the reader
+// holds (ThreadSanitizer and AddressSanitizer watch this one).
+TEST_F(ParamSuite, ATextReadStaysWhileAnotherThreadSetsTheParameter) {
+    const std::string longer(4096, 'x');
+    std::atomic<bool> done = false;
+    std::thread writer([&] {
+        for (int round = 0; !done; ++round) {
+            EXPECT_EQ(params.paramSetValue(handle("pick"), round % 2 ? "short" : longer.c_str()), kOfxStatOK);
+        }
+    });
+    for (int read = 0; read < 2000; ++read) {
+        const char* pick = nullptr;
+        ASSERT_EQ(params.paramGetValue(handle("pick"), &pick), kOfxStatOK);
+        const std::string held = pick;
+        EXPECT_TRUE(held == "short" || held == longer || held.empty()) << held.size();
+        std::this_thread::yield();
+        EXPECT_EQ(std::string(pick), held) << "the text changed under the reader";
+    }
+    done = true;
+    writer.join();
+}
+
+// The undo history: a value change the plug-in makes is a step of its own,
+// those inside an edit block (nested ones joining the outermost) are one
+// step with the block's label; an edit block without changes makes none.
+TEST_F(ParamSuite, EditBlocksMakeOneUndoStep) {
+    const OfxParamSetHandle set = instance->params().handle();
+    ASSERT_EQ(params.paramSetValue(handle("number"), 0.25), kOfxStatOK);
+    ASSERT_EQ(params.paramEditBegin(set, "Reset"), kOfxStatOK);
+    ASSERT_EQ(params.paramSetValue(handle("count"), 3), kOfxStatOK);
+    ASSERT_EQ(params.paramEditBegin(set, "inner"), kOfxStatOK);
+    ASSERT_EQ(params.paramSetValue(handle("flag"), 1), kOfxStatOK);
+    ASSERT_EQ(params.paramEditEnd(set), kOfxStatOK);
+    ASSERT_EQ(params.paramSetValue(handle("text"), "t"), kOfxStatOK);
+    ASSERT_EQ(params.paramEditEnd(set), kOfxStatOK);
+    ASSERT_EQ(params.paramEditBegin(set, "nothing"), kOfxStatOK);
+    ASSERT_EQ(params.paramEditEnd(set), kOfxStatOK);
+    EXPECT_EQ(params.paramEditEnd(set), kOfxStatFailed) << "no block is open";
+    const std::vector<host::UndoStep> steps = instance->undo_steps();
+    ASSERT_EQ(steps.size(), 2u);
+    EXPECT_EQ(steps[0].params, std::vector<std::string>{"number"});
+    EXPECT_EQ(steps[1].label, "Reset");
+    EXPECT_EQ(steps[1].params, (std::vector<std::string>{"count", "flag", "text"}));
 }
 
 TEST_F(ParamSuite, InstancesStartAtTheDefaultAndStayInRange) {

@@ -334,7 +334,7 @@ TEST(Interaction, IsNeverAnIdentityAndRefusesCpuAndOtherGpuPaths) {
                                              identity_clip, identity_time));
     }
     ofx::Processor processor(*interaction, interaction->source_clip(), interaction->output_clip(),
-                             OFX::RenderArguments{});
+                             OFX::RenderArguments{}, interaction->render_state());
     const auto status_of = [](auto&& call) {
         try {
             call();

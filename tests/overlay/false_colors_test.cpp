@@ -108,7 +108,7 @@ class FalseColorLegendTest : public ::testing::TestWithParam<LegendCase> {};
 // With the scale on, the strip (x 163..222, y 151..2008 of the 3840 x 2160
 // legend, from its top) shows the zones in order from the bottom up (where
 // the ticks and labels sit is the legend test's).
-TEST_P(FalseColorLegendTest, DrawsTheCentredLegendOverTheFrame) {
+TEST_P(FalseColorLegendTest, DrawsTheLegendAtTheFramesLeftEdge) {
     const LegendCase& c = GetParam();
     GpuQueue queue;
     auto frame = upload(queue, Image(c.width, c.height, 0.5f));
@@ -121,7 +121,7 @@ TEST_P(FalseColorLegendTest, DrawsTheCentredLegendOverTheFrame) {
     EXPECT_EQ(stage.get_offset().y, stage.get_scale_overlay().get_offset().y);
     const float s = std::min(float(c.width) / 3840.0f, float(c.height) / 2160.0f);
     const float ox = stage.get_offset().x, oy = stage.get_offset().y;
-    EXPECT_NEAR(ox, (float(c.width) - std::floor(3840.0f * s)) / 2.0f, 0.01f);
+    EXPECT_EQ(ox, 0.0f);
     EXPECT_NEAR(oy, (float(c.height) - std::floor(2160.0f * s)) / 2.0f, 0.01f);
     const Image out = download(frame);
     // (lx, ly) in the legend picture, ly from its top, which is the frame's

@@ -24,9 +24,10 @@ struct FitCase {
 
 class OverlayFitTest : public ::testing::TestWithParam<FitCase> {};
 
-// The legend pictures are 3840 x 2160; the fit keeps their aspect and
-// centres them on both axes.
-TEST_P(OverlayFitTest, FitsAndCentresTheImage) {
+// The legend pictures are 3840 x 2160; the fit keeps their aspect, sets
+// them at the left edge of any frame shape and centres them from top to
+// bottom.
+TEST_P(OverlayFitTest, FitsTheImageToTheLeftEdge) {
     const FitCase& c = GetParam();
     GpuQueue queue;
     OverlayKernel overlay(queue, blank(queue, 3840, 2160), {}, 1);
@@ -40,19 +41,20 @@ TEST_P(OverlayFitTest, FitsAndCentresTheImage) {
 
 INSTANTIATE_TEST_SUITE_P(Destinations, OverlayFitTest,
                          ::testing::Values(FitCase{1920, 1080, 1920, 1080, 0.0f, 0.0f},
-                                           FitCase{4096, 2160, 3840, 2160, 128.0f, 0.0f},
-                                           FitCase{2048, 858, 1525, 858, 261.5f, 0.0f},
+                                           FitCase{4096, 2160, 3840, 2160, 0.0f, 0.0f},
+                                           FitCase{2048, 858, 1525, 858, 0.0f, 0.0f},
+                                           FitCase{1920, 400, 711, 400, 0.0f, 0.0f},
                                            FitCase{1440, 1080, 1440, 810, 0.0f, 135.0f},
                                            // 1000 / 3840 * 3840 falls just below 1000 in floats.
-                                           FitCase{1000, 750, 999, 562, 0.5f, 94.0f}));
+                                           FitCase{1000, 750, 999, 562, 0.0f, 94.0f}));
 
 TEST(OverlayKernel, RefitsWhenTheDestinationChanges) {
     GpuQueue queue;
     OverlayKernel overlay(queue, blank(queue, 3840, 2160), {}, 0);
     overlay.set_destination(blank(queue, 1000, 750));
-    overlay.set_destination(blank(queue, 2048, 858));
-    EXPECT_EQ(float(overlay.get_offset().x), 261.5f);
-    EXPECT_EQ(float(overlay.get_offset().y), 0.0f);
+    overlay.set_destination(blank(queue, 1440, 1080));
+    EXPECT_EQ(float(overlay.get_offset().x), 0.0f);
+    EXPECT_EQ(float(overlay.get_offset().y), 135.0f);
 }
 
 TEST(OverlayKernel, DestinationBeforeImageFitsOnlyOnceTheImageArrives) {

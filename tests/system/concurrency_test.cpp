@@ -1,7 +1,8 @@
 // Eight host threads render 100 frames of each of two instances of the
 // all-tools plug-in (four threads an instance, taking its frames in turn)
 // while a ninth changes their parameters and a tenth puts new stocks into
-// the catalogues and has both instances refresh their lists.
+// the catalogues and has both instances refresh their lists; and one
+// instance renders, whole and in windows, while string choices change.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -103,6 +104,44 @@ TEST(SystemConcurrency, EightRenderThreadsWhileParametersAndCataloguesChange) {
     for (auto& thread : renders) thread.join();
     changes.join();
     refreshes.join();
+    EXPECT_EQ(faults.count(), 0) << faults.first();
+}
+
+// Renders, whole and in eight windows at once, while another thread keeps
+// changing string choices (the film and print stock lists with ids of
+// several lengths, the precision): each render reads the texts the host
+// holds as they are being replaced.
+TEST(SystemConcurrency, RendersWhileAnotherThreadChangesStringChoices) {
+    SystemPlugin plugin;
+    auto instance = plugin.all_off_instance();
+    ASSERT_TRUE(instance);
+    all_on(*instance);
+    const host::Image source = outdoor_portrait(48, 27);
+    const std::string long_id(300, 'v');
+    const Settings rounds[] = {
+        {{"profileList", kFilmStock}, {"printProfileList", kPrintStock}, {"precisionComputation", std::string("half")}},
+        {{"profileList", long_id}, {"printProfileList", long_id + "-print"}, {"precisionComputation", std::string("normal")}},
+    };
+    Faults faults;
+    std::atomic<bool> rendering = true;
+    std::thread changes([&] {
+        for (int round = 0; rendering; ++round) {
+            for (const auto& [name, value] : rounds[round % 2]) {
+                if (instance->set_value(name, value)) faults.add(name + " change refused");
+            }
+        }
+    });
+    for (int frame = 0; frame < 16; ++frame) {
+        host::Image output(source.width(), source.height());
+        const Error error = frame % 2 ? instance->render(double(frame), source, output)
+                                      : instance->render_windows(double(frame), source, output,
+                                                                 host::horizontal_windows(48, 27, 8));
+        // A stock id the catalogues do not hold renders with a warning.
+        if (error) faults.add(error.message());
+        if (!all_finite(output)) faults.add("a frame that is not finite");
+    }
+    rendering = false;
+    changes.join();
     EXPECT_EQ(faults.count(), 0) << faults.first();
 }
 

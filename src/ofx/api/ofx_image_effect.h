@@ -110,6 +110,10 @@ typedef struct OfxImageMemoryStruct* OfxImageMemoryHandle;
 #define kOfxImageEffectPropSequentialRenderStatus "OfxImageEffectPropSequentialRenderStatus"
 #define kOfxImageEffectPropInteractiveRenderStatus "OfxImageEffectPropInteractiveRenderStatus"
 #define kOfxImageEffectInstancePropEffectDuration "OfxImageEffectInstancePropEffectDuration"
+#define kOfxImageEffectPropClipPreferencesSlaveParam "OfxImageEffectPropClipPreferencesSlaveParam"
+// Set by the clip-preferences action: whether the output differs from frame
+// to frame although the parameters and the inputs stay the same.
+#define kOfxImageEffectFrameVarying "OfxImageEffectFrameVarying"
 
 // Clip properties.
 #define kOfxImageClipPropOptional "OfxImageClipPropOptional"
@@ -118,6 +122,8 @@ typedef struct OfxImageMemoryStruct* OfxImageMemoryHandle;
 #define kOfxImageClipPropFieldExtraction "OfxImageClipPropFieldExtraction"
 #define kOfxImageClipPropUnmappedPixelDepth "OfxImageClipPropUnmappedPixelDepth"
 #define kOfxImageClipPropUnmappedComponents "OfxImageClipPropUnmappedComponents"
+#define kOfxImageClipPropContinuousSamples "OfxImageClipPropContinuousSamples"
+#define kOfxImageClipPropFieldOrder "OfxImageClipPropFieldOrder"
 
 // Image properties.
 #define kOfxImagePropPixelAspectRatio "OfxImagePropPixelAspectRatio"

@@ -45,6 +45,7 @@ const ProfileTool<states::FilmBreath>& profile_tool<states::FilmBreath>() {
                       "FilmBreath::selector: No profile repo found: %s"},
         .define_params = define_params<film_breath_params, states::FilmBreath>,
         .bind_params = bind_params<film_breath_params, FilmBreathContext, states::FilmBreath>,
+        .changes_with_time = true,
     };
     return tool;
 }

@@ -102,8 +102,12 @@ void FilmDamageContext::define(OFX::ImageEffectDescriptor& desc, OFX::ContextEnu
     const bool own_bit = (second_mask() & tool_bits::film_damage) != 0;
     define_switch_param(desc, amount_jitter_name, "Amount Jitter", page, damage.amount_jitter || own_bit)
         ->setLabels("Amount Jitter", "Amount Jitter", "Amount Jitter Enabled");
-    define_switch_param(desc, enabled_name, "Enabled", page, damage.enabled || own_bit)
-        ->setLabels("Enabled", "All Damage Enabled", "All Damage Enabled");
+    OFX::BooleanParamDescriptor* enabled = define_switch_param(desc, enabled_name, "Enabled", page,
+                                                               damage.enabled || own_bit);
+    enabled->setLabels("Enabled", "All Damage Enabled", "All Damage Enabled");
+    // The damage is drawn anew on every frame: the switch decides whether the
+    // output is frame-varying.
+    desc.addClipPreferencesSlaveParam(*enabled);
 }
 
 void FilmDamageContext::update_selectors() {

@@ -48,6 +48,7 @@ const ProfileTool<states::GateWeave>& profile_tool<states::GateWeave>() {
                       "GateWeave::changed_param: No profile repo found: %s"},
         .define_params = define_params<gate_weave_params, states::GateWeave>,
         .bind_params = bind_params<gate_weave_params, ProfileToolContext<states::GateWeave>, states::GateWeave>,
+        .changes_with_time = true,
     };
     return tool;
 }

@@ -56,6 +56,7 @@ const ProfileTool<states::Grain>& profile_tool<states::Grain>() {
                       "GrainContext::changed_param: grain profile repository not initialized"},
         .define_params = define_params<grain_params, states::Grain>,
         .bind_params = bind_params<grain_params, GrainContext, states::Grain>,
+        .changes_with_time = true,
     };
     return tool;
 }

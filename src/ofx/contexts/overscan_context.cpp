@@ -81,10 +81,15 @@ void OverscanContext::define(OFX::ImageEffectDescriptor& desc, OFX::ContextEnum 
     define_setting_param(desc, offset_y_name, "Offset Y", "Film Overscan Offset Y", page, overscan.offset_y, 0.1);
     define_setting_param(desc, gate_defocus_name, "Gate Defocus", "Film Gate Defocus", page, overscan.gate_defocus,
                          0.1);
-    define_switch_param(desc, static_gate_name, "Static Gate", page, overscan.static_gate);
+    const OFX::BooleanParamDescriptor* static_gate =
+        define_switch_param(desc, static_gate_name, "Static Gate", page, overscan.static_gate);
     define_switch_param(desc, flip_name, "Flip", page, overscan.flip);
-    define_switch_param(desc, enabled_name, "Enabled", page,
-                        overscan.enabled || (second_mask() & tool_bits::overscan) != 0);
+    const OFX::BooleanParamDescriptor* enabled = define_switch_param(
+        desc, enabled_name, "Enabled", page, overscan.enabled || (second_mask() & tool_bits::overscan) != 0);
+    // A gate that is not static shows another scan variant on every frame:
+    // both switches decide whether the output is frame-varying.
+    desc.addClipPreferencesSlaveParam(*static_gate);
+    desc.addClipPreferencesSlaveParam(*enabled);
 }
 
 void OverscanContext::update_gate_list() {

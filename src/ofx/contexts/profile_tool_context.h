@@ -48,6 +48,9 @@ struct ProfileTool {
     // Whether a render keeps the record's mask view as it stands when the
     // host has no mask view switch (else it is cleared).
     bool mask_mode_kept_when_absent = false;
+    // The tool changes the picture from frame to frame (a random pattern or
+    // motion), so its switch decides whether the output is frame-varying.
+    bool changes_with_time = false;
 };
 
 // Each tool's description, defined beside its table.
@@ -88,8 +91,9 @@ public:
             if (tool().mask_mode_name)
                 define_switch_param(desc, tool().mask_mode_name, "Mask Mode", page, defaults.mask_view.mode);
         }
-        define_switch_param(desc, tool().enabled_name, "Enabled", page,
-                            defaults.enabled || (second_mask() & tool().tool_bit) != 0);
+        const OFX::BooleanParamDescriptor* enabled = define_switch_param(
+            desc, tool().enabled_name, "Enabled", page, defaults.enabled || (second_mask() & tool().tool_bit) != 0);
+        if (tool().changes_with_time) desc.addClipPreferencesSlaveParam(*enabled);
     }
 
     State disable(State state, const OFX::InstanceChangedArgs&, const std::string&) override {

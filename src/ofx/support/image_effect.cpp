@@ -45,6 +45,11 @@ PixelComponentEnum Clip::getPixelComponents() const {
     return mapPixelComponentStringToEnum(props_.propGetString(kOfxImageEffectPropComponents));
 }
 
+PreMultiplicationEnum Clip::getPreMultiplication() const {
+    return mapPreMultiplicationStringToEnum(
+        props_.propGetString(kOfxImageEffectPropPreMultiplication, 0, kOfxImageUnPreMultiplied));
+}
+
 bool Clip::isConnected() const { return props_.propGetInt(kOfxImageClipPropConnected) != 0; }
 
 OfxRectD Clip::getRegionOfDefinition(double time) const {
@@ -67,6 +72,8 @@ ImageBase::ImageBase(OfxPropertySetHandle props)
     : props_(props),
       depth_(mapBitDepthStringToEnum(props_.propGetString(kOfxImageEffectPropPixelDepth))),
       components_(mapPixelComponentStringToEnum(props_.propGetString(kOfxImageEffectPropComponents))),
+      premultiplication_(mapPreMultiplicationStringToEnum(
+          props_.propGetString(kOfxImageEffectPropPreMultiplication, 0, kOfxImageUnPreMultiplied))),
       bounds_(rect_property(props_, kOfxImagePropBounds)),
       region_of_definition_(rect_property(props_, kOfxImagePropRegionOfDefinition)),
       row_bytes_(props_.propGetInt(kOfxImagePropRowBytes)) {}
@@ -82,6 +89,14 @@ void* Image::getPixelAddress(int x, int y) const {
     const std::ptrdiff_t pixel_bytes = bytes_per_component(depth_) * component_count(components_);
     return static_cast<std::uint8_t*>(data_) + std::ptrdiff_t(y - bounds_.y1) * row_bytes_ +
            std::ptrdiff_t(x - bounds_.x1) * pixel_bytes;
+}
+
+void ClipPreferencesSetter::setOutputFrameVarying(bool varying) {
+    out_.propSetInt(kOfxImageEffectFrameVarying, varying);
+}
+
+void ClipPreferencesSetter::setOutputPremultiplication(PreMultiplicationEnum premultiplication) {
+    out_.propSetString(kOfxImageEffectPropPreMultiplication, mapPreMultiplicationEnumToString(premultiplication));
 }
 
 ImageEffect::ImageEffect(OfxImageEffectHandle handle) : handle_(handle) {
@@ -149,5 +164,7 @@ void ImageEffect::endSequenceRender(const EndSequenceRenderArguments&) {}
 bool ImageEffect::isIdentity(const IsIdentityArguments&, Clip*&, double&) { return false; }
 
 void ImageEffect::changedParam(const InstanceChangedArgs&, const std::string&) {}
+
+void ImageEffect::getClipPreferences(ClipPreferencesSetter&) {}
 
 }  // namespace OFX

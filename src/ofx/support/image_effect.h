@@ -27,6 +27,8 @@ public:
 
     BitDepthEnum getPixelDepth() const;
     PixelComponentEnum getPixelComponents() const;
+    // How the clip's colour relates to its alpha.
+    PreMultiplicationEnum getPreMultiplication() const;
     bool isConnected() const;
     OfxRectD getRegionOfDefinition(double time) const;
 
@@ -53,6 +55,7 @@ public:
     const PropertySet& getPropertySet() const { return props_; }
     BitDepthEnum getPixelDepth() const { return depth_; }
     PixelComponentEnum getPixelComponents() const { return components_; }
+    PreMultiplicationEnum getPreMultiplication() const { return premultiplication_; }
     OfxRectI getBounds() const { return bounds_; }
     OfxRectI getRegionOfDefinition() const { return region_of_definition_; }
     int getRowBytes() const { return row_bytes_; }
@@ -61,6 +64,7 @@ protected:
     PropertySet props_;
     BitDepthEnum depth_;
     PixelComponentEnum components_;
+    PreMultiplicationEnum premultiplication_;
     OfxRectI bounds_;
     OfxRectI region_of_definition_;
     int row_bytes_;
@@ -79,6 +83,21 @@ public:
 
 private:
     void* data_;
+};
+
+// What the plug-in answers in the clip-preferences action; what it leaves
+// unset keeps the host's defaults.
+class ClipPreferencesSetter {
+public:
+    explicit ClipPreferencesSetter(OfxPropertySetHandle out) : out_(out) {}
+
+    // Whether the output differs from frame to frame although no parameter
+    // and no input changes (a host may cache one frame for all otherwise).
+    void setOutputFrameVarying(bool varying);
+    void setOutputPremultiplication(PreMultiplicationEnum premultiplication);
+
+private:
+    PropertySet out_;
 };
 
 // The base of a plug-in's effect instance. The entry point creates one per
@@ -116,6 +135,8 @@ public:
     // unchanged; the base answers false.
     virtual bool isIdentity(const IsIdentityArguments& args, Clip*& identityClip, double& identityTime);
     virtual void changedParam(const InstanceChangedArgs& args, const std::string& paramName);
+    // The clip-preferences action; the base leaves every default.
+    virtual void getClipPreferences(ClipPreferencesSetter& preferences);
 
 private:
     OfxImageEffectHandle handle_;

@@ -77,6 +77,10 @@ void ImageEffectDescriptor::appendString(const char* property, const std::string
     props_.propSetString(property, value, props_.propGetDimension(property));
 }
 
+void ImageEffectDescriptor::addClipPreferencesSlaveParam(const ParamDescriptor& param) {
+    appendString(kOfxImageEffectPropClipPreferencesSlaveParam, param.getName());
+}
+
 void ImageEffectDescriptor::addSupportedContext(ContextEnum context) {
     appendString(kOfxImageEffectPropSupportedContexts, mapContextEnumToString(context));
 }

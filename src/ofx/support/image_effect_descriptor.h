@@ -60,6 +60,9 @@ public:
     void setNoSpatialAwareness(bool none);
 
     ClipDescriptor* defineClip(const std::string& name);
+    // The host asks for the clip preferences again whenever this parameter
+    // changes.
+    void addClipPreferencesSlaveParam(const ParamDescriptor& param);
 
 private:
     void appendString(const char* property, const std::string& value);

@@ -201,6 +201,12 @@ bool ParamSet::paramExists(const std::string& name) const {
     return suite().paramGetHandle(handle_, name.c_str(), &handle, nullptr) == kOfxStatOK;
 }
 
+void ParamSet::beginEditBlock(const std::string& name) {
+    throwSuiteStatusException(suite().paramEditBegin(handle_, name.c_str()));
+}
+
+void ParamSet::endEditBlock() { throwSuiteStatusException(suite().paramEditEnd(handle_)); }
+
 template <class Kind>
 Kind* ParamSet::fetch(const std::string& name, const char* type) {
     std::lock_guard lock(mutex_);

@@ -167,6 +167,11 @@ public:
 
     bool paramExists(const std::string& name) const;
 
+    // Brackets changes the plug-in makes to several parameters, so that the
+    // host keeps them as one step of its undo history, labelled `name`.
+    void beginEditBlock(const std::string& name);
+    void endEditBlock();
+
     DoubleParam* fetchDoubleParam(const std::string& name);
     Double2DParam* fetchDouble2DParam(const std::string& name);
     IntParam* fetchIntParam(const std::string& name);

@@ -124,6 +124,9 @@ OfxStatus dispatch(PluginFactory& factory, const std::string& action, const void
         return is_identity(handle, in, out);
     } else if (action == kOfxActionInstanceChanged) {
         return instance_changed(handle, in);
+    } else if (action == kOfxImageEffectActionGetClipPreferences) {
+        ClipPreferencesSetter preferences(out.propSetHandle());
+        instance_of(handle).getClipPreferences(preferences);
     } else {
         return kOfxStatReplyDefault;
     }

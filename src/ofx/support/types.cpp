@@ -60,6 +60,20 @@ FieldEnum mapFieldStringToEnum(const std::string& field) {
     return eFieldNone;
 }
 
+const char* mapPreMultiplicationEnumToString(PreMultiplicationEnum premultiplication) {
+    switch (premultiplication) {
+        case eImageOpaque: return kOfxImageOpaque;
+        case eImagePreMultiplied: return kOfxImagePreMultiplied;
+        default: return kOfxImageUnPreMultiplied;
+    }
+}
+
+PreMultiplicationEnum mapPreMultiplicationStringToEnum(const std::string& premultiplication) {
+    if (premultiplication == kOfxImageOpaque) return eImageOpaque;
+    if (premultiplication == kOfxImagePreMultiplied) return eImagePreMultiplied;
+    return eImageUnPreMultiplied;
+}
+
 InstanceChangeReason mapChangeReasonStringToEnum(const std::string& reason) {
     if (reason == kOfxChangeUserEdited) return eChangeUserEdit;
     if (reason == kOfxChangeTime) return eChangeTime;

@@ -15,6 +15,8 @@ enum PixelComponentEnum { ePixelComponentNone, ePixelComponentRGBA, ePixelCompon
 
 enum FieldEnum { eFieldNone, eFieldBoth, eFieldLower, eFieldUpper };
 
+enum PreMultiplicationEnum { eImageOpaque, eImagePreMultiplied, eImageUnPreMultiplied };
+
 // Why an instance changed: edited by the user, set by the plug-in itself,
 // or a new time on the host's timeline.
 enum InstanceChangeReason { eChangeUserEdit, eChangePluginEdit, eChangeTime };
@@ -37,6 +39,10 @@ BitDepthEnum mapBitDepthStringToEnum(const std::string& depth);
 const char* mapPixelComponentEnumToString(PixelComponentEnum components);
 PixelComponentEnum mapPixelComponentStringToEnum(const std::string& components);
 FieldEnum mapFieldStringToEnum(const std::string& field);
+// An unknown premultiplication maps to eImageUnPreMultiplied: the colour
+// is taken as it stands.
+const char* mapPreMultiplicationEnumToString(PreMultiplicationEnum premultiplication);
+PreMultiplicationEnum mapPreMultiplicationStringToEnum(const std::string& premultiplication);
 InstanceChangeReason mapChangeReasonStringToEnum(const std::string& reason);
 const char* mapMessageTypeEnumToString(Message::MessageTypeEnum type);
 

@@ -42,12 +42,20 @@ public:
     void set(const std::string& name, const host::ParamValue& value) {
         ASSERT_FALSE(instance_->set_value(name, value)) << name;
     }
-    host::Image render(const host::Image& source) {
-        host::Image output(source.width(), source.height());
+    // A render of `source`, or of no source picture into a frame of
+    // `width` x `height`.
+    host::Image render(const host::Image& source, int width = 0, int height = 0) {
+        host::Image output(source.empty() ? width : source.width(), source.empty() ? height : source.height());
         const Error error = instance_->render(0.0, source, output);
         EXPECT_FALSE(error) << error.message();
         return output;
     }
+    // What the host says of the source's colour and alpha.
+    void label_source(const char* premultiplication) {
+        instance_->effect().find_clip(kOfxImageEffectSimpleSourceClipName)->properties().set(
+            kOfxImageEffectPropPreMultiplication, std::string(premultiplication));
+    }
+    host::Instance& instance() { return *instance_; }
     explicit operator bool() const { return bool(instance_); }
 
 private:

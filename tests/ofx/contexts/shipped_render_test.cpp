@@ -11,6 +11,7 @@
 #include "chart.h"
 #include "clut/stream_transform.h"
 #include "ofx/contexts/shipped_render.h"
+#include "ofx/image_difference.h"
 #include "processor/stream_input.h"
 #include "stages/color/white_balance.h"
 #include "states/host_settings.h"
@@ -121,6 +122,96 @@ TEST(ShippedRender, TheFalseColourLegendStandsUpright) {
     for (const auto& mark : marks) {
         const float* p = strip_at(mark.legend_y);
         for (int c = 0; c < 3; ++c) EXPECT_NEAR(p[c], zones[mark.zone - 1].colour[c], 1e-6f) << "legend row " << mark.legend_y;
+    }
+}
+
+// A 0.5 grey at alpha 0.5 that the host hands over premultiplied (stored
+// as 0.25) is read by its straight colour: it lands in the zone of 0.5
+// (45-52 IRE), and the output carries that zone's colour premultiplied by
+// the alpha and is labelled premultiplied; labelled straight, the same
+// pixels are a 0.25 grey. A pixel of alpha 0 comes out as no colour. An
+// opaque source renders the same however it is labelled.
+TEST(ShippedRender, APremultipliedSourceIsReadByItsStraightColour) {
+    constexpr int width = 160, height = 90, right = 80;
+    const auto grey_at_half = [&] {
+        Image image = picture(width, height, [](int, int) -> Colour { return {0.25f, 0.25f, 0.25f}; });
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x) image.pixel(x, y)[3] = x < width - 8 ? 0.5f : 0.0f;
+        }
+        return image;
+    }();
+    const struct {
+        const char* label;
+        Colour straight;
+    } labels[] = {{kOfxImagePreMultiplied, zones[7].colour}, {kOfxImageUnPreMultiplied, zones[4].colour}};
+    for (const auto& each : labels) {
+        SCOPED_TRACE(each.label);
+        ShippedRender shipped;
+        ASSERT_TRUE(shipped);
+        shipped.set("falseColorEnabled", true);
+        shipped.label_source(each.label);
+        const Image output = shipped.render(grey_at_half);
+        const bool premultiplied = std::string(each.label) == kOfxImagePreMultiplied;
+        const float* p = output.pixel(right, height / 2);
+        for (int c = 0; c < 3; ++c) EXPECT_NEAR(p[c], each.straight[c] * (premultiplied ? 0.5f : 1.0f), 1e-6f);
+        EXPECT_EQ(p[3], 0.5f);
+        if (premultiplied) {
+            const float* clear = output.pixel(width - 1, height / 2);
+            EXPECT_EQ(std::max({clear[0], clear[1], clear[2], clear[3]}), 0.0f);
+        }
+        const auto preferences = shipped.instance().clip_preferences();
+        ASSERT_TRUE(preferences);
+        EXPECT_EQ(preferences->output_premultiplication, each.label);
+    }
+    const Image opaque = chart();
+    std::vector<Image> renders;
+    for (const char* label : {kOfxImageOpaque, kOfxImagePreMultiplied, kOfxImageUnPreMultiplied}) {
+        ShippedRender shipped;
+        ASSERT_TRUE(shipped);
+        shipped.set("falseColorEnabled", true);
+        shipped.label_source(label);
+        renders.push_back(shipped.render(opaque));
+    }
+    EXPECT_EQ(largest_difference(renders[0], renders[1]), 0.0);
+    EXPECT_EQ(largest_difference(renders[0], renders[2]), 0.0);
+}
+
+// The legend sits at the left edge of every frame shape (4:3, 16:9, 2.39:1,
+// 4.8:1) and keeps the alpha within 0 to 1, over a missing source (black
+// and transparent) and over a half-transparent one: its translucent panel
+// covers the frame's first column, its opaque strip lies 163 to 222 legend
+// pixels in, and nothing of it lies beyond.
+TEST(ShippedRender, TheLegendKeepsToTheLeftEdgeAndItsAlphaWithinRange) {
+    const std::pair<int, int> sizes[] = {{1440, 1080}, {1920, 1080}, {2048, 858}, {1920, 400}};
+    ShippedRender shipped;
+    ASSERT_TRUE(shipped);
+    shipped.set("falseColorEnabled", true);
+    for (const auto& [width, height] : sizes) {
+        const Image half_transparent = [&] {
+            Image image = picture(width, height, [](int, int) -> Colour { return {0.5f, 0.5f, 0.5f}; });
+            for (int y = 0; y < height; ++y)
+                for (int x = 0; x < width; ++x) image.pixel(x, y)[3] = 0.5f;
+            return image;
+        }();
+        for (const bool missing : {true, false}) {
+            SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(height) + (missing ? " over no source" : ""));
+            const float below = missing ? 0.0f : 0.5f;
+            const Image output = shipped.render(missing ? Image() : half_transparent, width, height);
+            float low = 1.0f, high = 0.0f;
+            for (int y = 0; y < height; ++y) {
+                for (int x = 0; x < width; ++x) {
+                    low = std::min(low, output.pixel(x, y)[3]);
+                    high = std::max(high, output.pixel(x, y)[3]);
+                }
+            }
+            EXPECT_GE(low, 0.0f);
+            EXPECT_LE(high, 1.0f);
+            const float s = std::min(float(width) / 3840.0f, float(height) / 2160.0f);
+            const int middle = height / 2;
+            EXPECT_GT(output.pixel(0, middle)[3], below + 0.1f) << "the panel at the left edge";
+            EXPECT_EQ(output.pixel(int(192.0f * s), middle)[3], 1.0f) << "the strip";
+            EXPECT_EQ(output.pixel(int(240.0f * s) + 2, middle)[3], below) << "beyond the legend";
+        }
     }
 }
 
