@@ -40,4 +40,17 @@ Span<T> buffer(const Arguments& arguments, int index) {
     return {static_cast<T*>(view.data), view.length / sizeof(T)};
 }
 
+// Reads through a family's slots.
+template <typename T>
+T value(const Arguments& arguments, cpu::abi::ValueSlot<T> slot, T fallback = T{}) {
+    return value<T>(arguments, int(slot.index), fallback);
+}
+template <typename T>
+Span<T> buffer(const Arguments& arguments, cpu::abi::BufferSlot<T> slot) {
+    return buffer<T>(arguments, int(slot.index));
+}
+inline const cpu::abi::TextureView& texture(const Arguments& arguments, cpu::abi::TextureSlot slot) {
+    return arguments.texture(int(slot.index));
+}
+
 }  // namespace velotone::kernels

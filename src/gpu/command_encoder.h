@@ -5,7 +5,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <span>
+#include <type_traits>
 
+#include "gpu/cpu/kernel_abi.h"
 #include "states/math.h"
 
 namespace velotone {
@@ -80,6 +83,26 @@ public:
     virtual void set(const uchar2& value, int index);
     virtual void set(const uchar3& value, int index);
     virtual void set(const uchar4& value, int index);
+
+    // Binding through a kernel family's slots: a value is converted to the
+    // slot's type and bound as its bytes, so both sides agree on its size.
+    template <typename T>
+    void set(const std::type_identity_t<T>& value, cpu::abi::ValueSlot<T> slot) {
+        static_assert(std::is_trivially_copyable_v<T>);
+        set(&value, sizeof(T), int(slot.index));
+    }
+    template <typename T>
+    void set(std::type_identity_t<std::span<const T>> elements, cpu::abi::BufferSlot<T> slot) {
+        static_assert(std::is_trivially_copyable_v<T>);
+        set(elements.data(), elements.size_bytes(), int(slot.index));
+    }
+    template <typename T>
+    void set(const std::shared_ptr<MemoryHolder>& buffer, cpu::abi::BufferSlot<T> slot) {
+        set(buffer, int(slot.index));
+    }
+    void set(const std::shared_ptr<TextureHolder>& texture, cpu::abi::TextureSlot slot) {
+        set(texture, int(slot.index));
+    }
 
     virtual ~CommandEncoder() = default;
 };

@@ -1,11 +1,14 @@
 // The white balance kernel: temperature and tint as a chromatic adaptation.
 #include <array>
 
+#include "stages/color/white_balance_arguments.h"
 #include "support/arguments.h"
 #include "support/color_math.h"
 
 namespace velotone::kernels::color {
 namespace {
+
+namespace wb = args::white_balance;
 
 using Matrix = std::array<float, 9>;   // row-major 3 x 3, as the rows use it
 using Exact = std::array<double, 9>;   // the same, for building it
@@ -107,10 +110,9 @@ VELOTONE_COLOR_INLINE void adapt(const Planes& p, const Matrix& m) {
 
 // rgb_out = encode(M decode(rgb_in)) with the adaptation matrix M above;
 // alpha unchanged. At (0, 0) the picture is copied as it is.
-// 0 source, 1 destination, 2 float temperature (-0.8 to 0.8, 0 neutral),
-// 3 float tint (-0.8 to 0.8, 0 neutral).
+// Arguments: stages/color/white_balance_arguments.h.
 void white_balance_rows(const Arguments& a, uint32_t begin, uint32_t end) {
-    const float temperature = value<float>(a, 2), tint = value<float>(a, 3);
+    const float temperature = value(a, wb::temperature), tint = value(a, wb::tint);
     if (temperature == 0.0f && tint == 0.0f) return copy_rows(a, begin, end);
     const Matrix m = adaptation(temperature, tint);
     transform_rows(a, begin, end, [&](const Planes& p, uint32_t, uint32_t) VELOTONE_INLINE_LAMBDA {
@@ -122,8 +124,9 @@ void white_balance_rows(const Arguments& a, uint32_t begin, uint32_t end) {
 
 }  // namespace
 
-VELOTONE_KERNEL("kernel_white_balance", white_balance_rows, reads_own_pixel_only,
-                texture_argument("source", 0, Access::read), texture_argument("destination", 1, Access::write),
-                buffer_argument("temperature", 2), buffer_argument("tint", 3));
+VELOTONE_KERNEL(wb::kernel, white_balance_rows, reads_own_pixel_only,
+                texture_argument("source", wb::source, Access::read),
+                texture_argument("destination", wb::destination, Access::write),
+                value_argument("temperature", wb::temperature), value_argument("tint", wb::tint));
 
 }  // namespace velotone::kernels::color

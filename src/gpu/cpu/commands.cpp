@@ -114,6 +114,28 @@ bool required_arguments_bound(const Dispatch& d, std::string& error) {
     return true;
 }
 
+std::size_t bound_length(const ComputeCommandEncoder::BufferBinding& binding) {
+    if (binding.bytes) return binding.bytes->size();
+    if (!binding.buffer) return 0;
+    return binding.buffer->length() - std::min(binding.offset, binding.buffer->length());
+}
+
+// Every value argument that is bound holds exactly the bytes its kernel
+// declares; otherwise the error names the kernel, the argument and both
+// sizes (a kernel would read a value of another size than was bound).
+bool bound_sizes_declared(const Dispatch& d, std::string& error) {
+    for (const ArgumentReflection& argument : d.pipeline->arguments()) {
+        if (argument.size == 0 || argument.kind != abi::ArgumentKind::buffer || !bound(d, argument)) continue;
+        const std::size_t length = bound_length(d.buffers[argument.index]);
+        if (length == argument.size) continue;
+        error = std::string(d.pipeline->name()) + " reads argument \"" + argument.name + "\" (buffer " +
+                std::to_string(argument.index) + ") as " + std::to_string(argument.size) + " bytes, but " +
+                std::to_string(length) + " are bound";
+        return false;
+    }
+    return true;
+}
+
 // The kernel read no index that its argument list does not declare (such a
 // read found nothing bound: the kernel is handed its declared bindings
 // only); otherwise the error names the kernel and the lowest such index.
@@ -133,7 +155,7 @@ bool read_declared_arguments_only(const Dispatch& d, const abi::Arguments& argum
 }
 
 void run_dispatch(const Dispatch& d, std::string& error) {
-    if (!required_arguments_bound(d, error)) return;
+    if (!required_arguments_bound(d, error) || !bound_sizes_declared(d, error)) return;
     const std::vector<BandZeroFill> fills = band_zero_fills(d);
     abi::Arguments arguments{};
     const uint32_t textures = d.pipeline->declared(abi::ArgumentKind::texture);

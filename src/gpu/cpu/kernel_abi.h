@@ -66,7 +66,7 @@
 
 namespace velotone::cpu::abi {
 
-inline constexpr uint32_t version = 2;
+inline constexpr uint32_t version = 3;
 // Binding indices 0 to max_bindings - 1 exist in each table.
 inline constexpr int max_bindings = 31;
 
@@ -165,12 +165,35 @@ enum class Access : uint32_t { read = 1, write = 2, read_write = 3 };
 // Whether every dispatch must bind the argument.
 enum class Presence : uint32_t { required = 0, optional = 1 };
 
+// A kernel's argument slot: its binding index and what is bound there,
+// named once in the kernel family's header and used by both sides (the host
+// binds through it, the kernel registers and reads through it).
+//   ValueSlot<T>   the bytes of one T, bound as plain bytes
+//   BufferSlot<T>  a buffer (or bytes) of whole T elements, any length
+//   TextureSlot    a texture
+// T is a plain type both sides share: a number, a std::array or a struct
+// of the family's header.
+template <typename T>
+struct ValueSlot {
+    uint32_t index;
+};
+template <typename T>
+struct BufferSlot {
+    uint32_t index;
+};
+struct TextureSlot {
+    uint32_t index;
+};
+
 struct ArgumentInfo {
     const char* name;
     uint32_t index;
     ArgumentKind kind;
     Access access;
     Presence presence;
+    // The bytes a value argument is bound with; 0 for textures and buffers,
+    // whose length is free.
+    uint32_t size = 0;
 };
 
 constexpr ArgumentInfo texture_argument(const char* name, uint32_t index, Access access) {
@@ -186,6 +209,30 @@ constexpr ArgumentInfo optional_texture_argument(const char* name, uint32_t inde
 }
 constexpr ArgumentInfo optional_buffer_argument(const char* name, uint32_t index, Access access = Access::read) {
     return {name, index, ArgumentKind::buffer, access, Presence::optional};
+}
+
+// The same lists written with slots; a value slot declares its size.
+constexpr ArgumentInfo texture_argument(const char* name, TextureSlot slot, Access access) {
+    return texture_argument(name, slot.index, access);
+}
+constexpr ArgumentInfo optional_texture_argument(const char* name, TextureSlot slot, Access access = Access::read) {
+    return optional_texture_argument(name, slot.index, access);
+}
+template <typename T>
+constexpr ArgumentInfo buffer_argument(const char* name, BufferSlot<T> slot, Access access = Access::read) {
+    return buffer_argument(name, slot.index, access);
+}
+template <typename T>
+constexpr ArgumentInfo optional_buffer_argument(const char* name, BufferSlot<T> slot, Access access = Access::read) {
+    return optional_buffer_argument(name, slot.index, access);
+}
+template <typename T>
+constexpr ArgumentInfo value_argument(const char* name, ValueSlot<T> slot) {
+    return {name, slot.index, ArgumentKind::buffer, Access::read, Presence::required, uint32_t(sizeof(T))};
+}
+template <typename T>
+constexpr ArgumentInfo optional_value_argument(const char* name, ValueSlot<T> slot) {
+    return {name, slot.index, ArgumentKind::buffer, Access::read, Presence::optional, uint32_t(sizeof(T))};
 }
 
 enum KernelFlags : uint32_t {

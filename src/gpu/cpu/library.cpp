@@ -157,7 +157,8 @@ ComputePipelineState::ComputePipelineState(std::shared_ptr<Function> function) :
     const abi::KernelEntry& entry = function_->entry();
     for (uint32_t i = 0; i < entry.argument_count; ++i) {
         const abi::ArgumentInfo& info = entry.arguments[i];
-        arguments_.push_back({info.name ? info.name : "", info.index, info.kind, info.access, info.presence});
+        arguments_.push_back(
+            {info.name ? info.name : "", info.index, info.kind, info.access, info.presence, info.size});
         if (info.index >= uint32_t(abi::max_bindings)) continue;
         (info.kind == abi::ArgumentKind::texture ? declared_textures_ : declared_buffers_) |= 1u << info.index;
     }

@@ -61,13 +61,15 @@ private:
 };
 
 // A reflected argument of a pipeline: name, binding index, kind code,
-// access and whether every dispatch must bind it.
+// access, whether every dispatch must bind it and, for a value, its size.
 struct ArgumentReflection {
     std::string name;
     uint32_t index = 0;
     abi::ArgumentKind kind = abi::ArgumentKind::buffer;
     abi::Access access = abi::Access::read;
     abi::Presence presence = abi::Presence::required;
+    // Bytes a value argument must be bound with (0: any length).
+    uint32_t size = 0;
 };
 
 class ComputePipelineState {
