@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "stages/grain/film_grain_arguments.h"
 #include "stages/grain/grain_field.h"
 #include "support/arguments.h"
 #include "support/grid_rows.h"
@@ -16,6 +17,9 @@
 
 namespace velotone::kernels::grain {
 namespace {
+
+namespace generator = args::film_grain::generator;
+namespace resampler = args::film_grain::resampler;
 
 // The 8-bit grain texture holds 0.5 + grain / 8: four deviations either way.
 constexpr float eight_bit_gain = 0.125f;
@@ -37,24 +41,18 @@ constexpr uint32_t row_piece = 512;
 // rotation + k * 2.4. a = 0.6, d = the deviation of one octave; the field
 // has zero mean and unit deviation in every layer. Written as RGB with
 // alpha 0 (8-bit: 0.5 + g / 8 in every channel, alpha 0.5).
-// 1 grain texture (written), 2 int32 clustered (0: the finest octave
-// alone), 3 float cluster factor (1.2 to 4), 4 float scale (lattice spacing
-// in pixels), 5 int32 coloured (0: the same grain in every layer), 6 float
-// colour amount (0: the same grain in every layer, 1: three independent
-// layers), 7 float rotation (radians), 8 float random value in [0, 1) (the
-// frame's seed). The source picture bound at 0 is neither read nor
-// declared.
+// Arguments: stages/grain/film_grain_arguments.h (generator).
 template <bool eight_bit>
 void generator_rows(const Arguments& a, uint32_t begin, uint32_t end) {
-    const TextureView& grain = a.texture(1);
+    const TextureView& grain = texture(a, generator::grain);
     if (!grain.data) return;
-    const bool clustered = value<int32_t>(a, 2, 1) != 0;
-    const float cluster = std::clamp(finite_or(value<float>(a, 3, 1.6f), 1.6f), 1.2f, 4.0f);
-    const float scale = std::clamp(finite_or(value<float>(a, 4, 1.0f), 1.0f), 0.25f, 8.0f);
-    const bool coloured = value<int32_t>(a, 5, 1) != 0;
-    const LayerMix mix = layer_mix(coloured ? 1.0f - value<float>(a, 6, 0.5f) : 1.0f);
-    const float rotation = finite_or(value<float>(a, 7, 0.0f), 0.0f);
-    const uint32_t frame = frame_seed(value<float>(a, 8, 0.0f));
+    const bool clustered = value(a, generator::clustered, 1) != 0;
+    const float cluster = std::clamp(finite_or(value(a, generator::cluster_size, 1.6f), 1.6f), 1.2f, 4.0f);
+    const float scale = std::clamp(finite_or(value(a, generator::scale, 1.0f), 1.0f), 0.25f, 8.0f);
+    const bool coloured = value(a, generator::coloured, 1) != 0;
+    const LayerMix mix = layer_mix(coloured ? 1.0f - value(a, generator::color, 0.5f) : 1.0f);
+    const float rotation = finite_or(value(a, generator::rotation, 0.0f), 0.0f);
+    const uint32_t frame = frame_seed(value(a, generator::random, 0.0f));
 
     const uint32_t octaves = clustered ? clustered_octaves : 1;
     float spacing[clustered_octaves], weight[clustered_octaves];
@@ -265,18 +263,18 @@ VELOTONE_VECTOR_CLONES void add_weighted_grain(const float* in, const float* __r
 // grain. The mask's red channel is sampled bilinearly at the pixel's
 // normalised coordinates; a 1 x 1 mask is its one value; without a mask or
 // a grain texture the weight is 1 or the picture is copied.
-// 0 picture (read), 1 picture (written; may be texture 0), 2 grain texture,
-// 3 float scale (the mapped Size, 1 to 2.5), 4 float amount, 5 float
-// shadows, 6 float midtones, 7 float highlights, 8 picture mask.
+// Arguments: stages/grain/film_grain_arguments.h (resampler).
 template <bool eight_bit>
 void resampler_rows(const Arguments& a, uint32_t begin, uint32_t end) {
-    const TextureView& src = a.texture(0);
-    const TextureView& dst = a.texture(1);
-    const TextureView& grain = a.texture(2);
-    const TextureView& mask = a.texture(8);
+    const TextureView& src = texture(a, resampler::source);
+    const TextureView& dst = texture(a, resampler::destination);
+    const TextureView& grain = texture(a, resampler::grain);
+    const TextureView& mask = texture(a, resampler::mask);
     if (!src.data || !dst.data) return;
-    const double enlargement = grain_enlargement(finite_or(value<float>(a, 3, 1.0f), 1.0f));
-    const ToneWeights tone = tone_weights(a, 4, film_profile_floor);
+    const double enlargement = grain_enlargement(finite_or(value(a, resampler::scale, 1.0f), 1.0f));
+    const ToneWeights tone = tone_weights(a, {resampler::amount, resampler::shadows, resampler::midtones,
+                                              resampler::highlights},
+                                          film_profile_floor);
     const uint32_t width = columns(a, dst);
     if (width == 0) return;
 
@@ -329,22 +327,22 @@ void resampler_rows(const Arguments& a, uint32_t begin, uint32_t end) {
 
 }  // namespace
 
-#define VELOTONE_GENERATOR_ARGUMENTS                                                                       \
-    texture_argument("grain", 1, Access::write), buffer_argument("clustered", 2),                          \
-        buffer_argument("cluster_size", 3), buffer_argument("scale", 4), buffer_argument("coloured", 5),    \
-        buffer_argument("color", 6), buffer_argument("rotation", 7), buffer_argument("random", 8)
-#define VELOTONE_RESAMPLER_ARGUMENTS                                                                       \
-    texture_argument("source", 0, Access::read), texture_argument("destination", 1, Access::write),         \
-        optional_texture_argument("grain", 2), buffer_argument("scale", 3), buffer_argument("amount", 4), \
-        buffer_argument("shadows", 5), buffer_argument("midtones", 6), buffer_argument("highlights", 7),     \
-        optional_texture_argument("mask", 8)
+#define VELOTONE_GENERATOR_ARGUMENTS                                                                                \
+    texture_argument("grain", generator::grain, Access::write), value_argument("clustered", generator::clustered),  \
+        value_argument("cluster_size", generator::cluster_size), value_argument("scale", generator::scale),         \
+        value_argument("coloured", generator::coloured), value_argument("color", generator::color),                 \
+        value_argument("rotation", generator::rotation), value_argument("random", generator::random)
+#define VELOTONE_RESAMPLER_ARGUMENTS                                                                                \
+    texture_argument("source", resampler::source, Access::read),                                                    \
+        texture_argument("destination", resampler::destination, Access::write),                                     \
+        optional_texture_argument("grain", resampler::grain), value_argument("scale", resampler::scale),            \
+        value_argument("amount", resampler::amount), value_argument("shadows", resampler::shadows),                 \
+        value_argument("midtones", resampler::midtones), value_argument("highlights", resampler::highlights),       \
+        optional_texture_argument("mask", resampler::mask)
 
-VELOTONE_KERNEL("kernel_film_grain_generator", generator_rows<false>, writes_own_rows_only,
-                VELOTONE_GENERATOR_ARGUMENTS);
-VELOTONE_KERNEL("kernel_film_grain_generator_8bit", generator_rows<true>, no_flags, VELOTONE_GENERATOR_ARGUMENTS);
-VELOTONE_KERNEL("kernel_film_grain_resampler", resampler_rows<false>, reads_own_pixel_only,
-                VELOTONE_RESAMPLER_ARGUMENTS);
-VELOTONE_KERNEL("kernel_film_grain_resampler_8bit", resampler_rows<true>, reads_own_pixel_only,
-                VELOTONE_RESAMPLER_ARGUMENTS);
+VELOTONE_KERNEL(generator::kernel, generator_rows<false>, writes_own_rows_only, VELOTONE_GENERATOR_ARGUMENTS);
+VELOTONE_KERNEL(generator::kernel_8bit, generator_rows<true>, no_flags, VELOTONE_GENERATOR_ARGUMENTS);
+VELOTONE_KERNEL(resampler::kernel, resampler_rows<false>, reads_own_pixel_only, VELOTONE_RESAMPLER_ARGUMENTS);
+VELOTONE_KERNEL(resampler::kernel_8bit, resampler_rows<true>, reads_own_pixel_only, VELOTONE_RESAMPLER_ARGUMENTS);
 
 }  // namespace velotone::kernels::grain

@@ -230,14 +230,18 @@ struct ToneWeights {
     float operator()(const float* pixel) const { return of_luma(luma(pixel)); }
 };
 
-// The amount, shadows, midtones and highlights bound as floats at `first`
-// to `first` + 3.
-inline ToneWeights tone_weights(const Arguments& a, int first, float floor) {
+// The slots of a kernel's amount, shadows, midtones and highlights.
+struct ToneSlots {
+    ValueSlot<float> amount, shadows, midtones, highlights;
+};
+
+// The amount, shadows, midtones and highlights bound at their slots.
+inline ToneWeights tone_weights(const Arguments& a, const ToneSlots& slots, float floor) {
     ToneWeights t;
-    t.amount = finite_or(value<float>(a, first, 0.0f), 0.0f) * grain_gain;
-    t.shadows = finite_or(value<float>(a, first + 1, 0.0f), 0.0f);
-    t.midtones = finite_or(value<float>(a, first + 2, 0.0f), 0.0f);
-    t.highlights = finite_or(value<float>(a, first + 3, 0.0f), 0.0f);
+    t.amount = finite_or(value(a, slots.amount, 0.0f), 0.0f) * grain_gain;
+    t.shadows = finite_or(value(a, slots.shadows, 0.0f), 0.0f);
+    t.midtones = finite_or(value(a, slots.midtones, 0.0f), 0.0f);
+    t.highlights = finite_or(value(a, slots.highlights, 0.0f), 0.0f);
     t.floor = floor;
     return t;
 }

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "stages/grain/grain_field.h"
+#include "stages/grain/scan_grain_arguments.h"
 #include "support/arguments.h"
 #include "support/grid_rows.h"
 #include "support/pixels.h"
@@ -12,6 +13,8 @@
 
 namespace velotone::kernels::grain {
 namespace {
+
+namespace sg = args::scan_grain;
 
 // Lattice spacing in pixels per unit of the size argument: about one pixel
 // at 1920 x 1080 (size 2.4), two at 3840 x 2160.
@@ -27,22 +30,20 @@ constexpr float scan_profile_floor = 0.6f;
 // 0.35^2)), n_0 value noise of spacing 0.4 * size pixels, n_1 of that times
 // the cluster factor, both lattices turned by `rotation` (the second by 2.4
 // radians more) and seeded by the random value; the layers mixed to the
-// correlation `colour` (1: grey noise).
-// 0 picture (read), 1 picture (written; may be texture 0), 2 float size,
-// 3 float amount, 4 float shadows, 5 float midtones, 6 float highlights,
-// 7 float cluster factor (1.2 to 4), 8 int32 coloured (0: grey noise),
-// 9 float colour, 10 float rotation (radians), 11 float random value in [0, 1).
+// correlation `colour` (1: grey noise). The picture may be read and written
+// in place. Arguments: stages/grain/scan_grain_arguments.h.
 void scan_grain_rows(const Arguments& a, uint32_t begin, uint32_t end) {
-    const TextureView& src = a.texture(0);
-    const TextureView& dst = a.texture(1);
+    const TextureView& src = texture(a, sg::source);
+    const TextureView& dst = texture(a, sg::destination);
     if (!src.data || !dst.data) return;
-    const float size = std::clamp(finite_or(value<float>(a, 2, 2.4f), 2.4f), 0.5f, 64.0f);
-    const ToneWeights tone = tone_weights(a, 3, scan_profile_floor);
-    const float cluster = std::clamp(finite_or(value<float>(a, 7, 1.6f), 1.6f), 1.2f, 4.0f);
-    const bool coloured = value<int32_t>(a, 8, 1) != 0;
-    const LayerMix mix = layer_mix(coloured ? value<float>(a, 9, 0.5f) : 1.0f);
-    const float rotation = finite_or(value<float>(a, 10, 0.0f), 0.0f);
-    const uint32_t frame = frame_seed(value<float>(a, 11, 0.0f));
+    const float size = std::clamp(finite_or(value(a, sg::size, 2.4f), 2.4f), 0.5f, 64.0f);
+    const ToneWeights tone =
+        tone_weights(a, {sg::amount, sg::shadows, sg::midtones, sg::highlights}, scan_profile_floor);
+    const float cluster = std::clamp(finite_or(value(a, sg::cluster_size, 1.6f), 1.6f), 1.2f, 4.0f);
+    const bool coloured = value(a, sg::coloured, 1) != 0;
+    const LayerMix mix = layer_mix(coloured ? value(a, sg::color, 0.5f) : 1.0f);
+    const float rotation = finite_or(value(a, sg::rotation, 0.0f), 0.0f);
+    const uint32_t frame = frame_seed(value(a, sg::random, 0.0f));
     const OctaveSeed fine = octave_seed(frame, 0), coarse = octave_seed(frame, 1);
     const float spacing = size * spacing_per_size;
     const float norm = 1.0f / (octave_deviation * std::sqrt(1.0f + coarse_amplitude * coarse_amplitude));
@@ -78,11 +79,13 @@ void scan_grain_rows(const Arguments& a, uint32_t begin, uint32_t end) {
 
 }  // namespace
 
-VELOTONE_KERNEL("kernel_scan_grain", scan_grain_rows, reads_own_pixel_only,
-                texture_argument("source", 0, Access::read), texture_argument("destination", 1, Access::write),
-                buffer_argument("size", 2), buffer_argument("amount", 3), buffer_argument("shadows", 4),
-                buffer_argument("midtones", 5), buffer_argument("highlights", 6), buffer_argument("cluster_size", 7),
-                buffer_argument("coloured", 8), buffer_argument("color", 9), buffer_argument("rotation", 10),
-                buffer_argument("random", 11));
+VELOTONE_KERNEL(sg::kernel, scan_grain_rows, reads_own_pixel_only,
+                texture_argument("source", sg::source, Access::read),
+                texture_argument("destination", sg::destination, Access::write), value_argument("size", sg::size),
+                value_argument("amount", sg::amount), value_argument("shadows", sg::shadows),
+                value_argument("midtones", sg::midtones), value_argument("highlights", sg::highlights),
+                value_argument("cluster_size", sg::cluster_size), value_argument("coloured", sg::coloured),
+                value_argument("color", sg::color), value_argument("rotation", sg::rotation),
+                value_argument("random", sg::random));
 
 }  // namespace velotone::kernels::grain

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "gpu/texture_holder.h"
+#include "stages/grain/film_grain_arguments.h"
 #include "stages/grain/grain_engines.h"
 #include "stages/grain/resolution_pass.h"
 
@@ -11,12 +12,11 @@ namespace velotone {
 
 namespace {
 
-const char* generator_name(bool is_8bit) {
-    return is_8bit ? "kernel_film_grain_generator_8bit" : "kernel_film_grain_generator";
-}
-const char* resampler_name(bool is_8bit) {
-    return is_8bit ? "kernel_film_grain_resampler_8bit" : "kernel_film_grain_resampler";
-}
+namespace generator = args::film_grain::generator;
+namespace resampler = args::film_grain::resampler;
+
+const char* generator_name(bool is_8bit) { return is_8bit ? generator::kernel_8bit : generator::kernel; }
+const char* resampler_name(bool is_8bit) { return is_8bit ? resampler::kernel_8bit : resampler::kernel; }
 
 // A 1 x 1 texture of ones with the source's description: the mask under
 // which the whole frame is picture.
@@ -48,13 +48,13 @@ FilmGrainGenerator::FilmGrainGenerator(const void* command_queue, const Options&
       options_(options) {}
 
 void FilmGrainGenerator::setup(CommandEncoder& encoder) {
-    encoder.set(options_.int_a, 2);
-    encoder.set(options_.cluster_size, 3);
-    encoder.set(options_.scale, 4);
-    encoder.set(options_.int_b, 5);
-    encoder.set(options_.color, 6);
-    encoder.set(options_.rotation, 7);
-    encoder.set(grain::draw_film_grain_value(), 8);
+    encoder.set(options_.int_a, generator::clustered);
+    encoder.set(options_.cluster_size, generator::cluster_size);
+    encoder.set(options_.scale, generator::scale);
+    encoder.set(options_.int_b, generator::coloured);
+    encoder.set(options_.color, generator::color);
+    encoder.set(options_.rotation, generator::rotation);
+    encoder.set(grain::draw_film_grain_value(), generator::random);
 }
 
 namespace impl {
@@ -75,15 +75,15 @@ FilmGrainKernelImpl::~FilmGrainKernelImpl() = default;
 void FilmGrainKernelImpl::setup(CommandEncoder& encoder) {
     const states::Grain& grain = state_.grain_options;
     if (!mask_ && get_source()) mask_ = whole_frame_mask(get_source()->get_desc(), get_command_queue());
-    encoder.set(get_destination(), 0);
-    encoder.set(get_destination(), 1);
-    encoder.set(grain_, 2);
-    encoder.set(map_param_range(grain.scale), 3);
-    encoder.set(map_param_quadratic(grain::ranged(grain.amount)), 4);
-    encoder.set(map_param_quadratic(grain::ranged(grain.shadows)), 5);
-    encoder.set(map_param_quadratic(grain::ranged(grain.midtones)), 6);
-    encoder.set(map_param_quadratic(grain::ranged(grain.highlights)), 7);
-    encoder.set(mask_, 8);
+    encoder.set(get_destination(), resampler::source);
+    encoder.set(get_destination(), resampler::destination);
+    encoder.set(grain_, resampler::grain);
+    encoder.set(map_param_range(grain.scale), resampler::scale);
+    encoder.set(map_param_quadratic(grain::ranged(grain.amount)), resampler::amount);
+    encoder.set(map_param_quadratic(grain::ranged(grain.shadows)), resampler::shadows);
+    encoder.set(map_param_quadratic(grain::ranged(grain.midtones)), resampler::midtones);
+    encoder.set(map_param_quadratic(grain::ranged(grain.highlights)), resampler::highlights);
+    encoder.set(mask_, resampler::mask);
 }
 
 }  // namespace impl

@@ -21,8 +21,8 @@ public:
                        const std::shared_ptr<TextureHolder>& destination, bool wait_until_completed,
                        const std::string& library_path);
 
-    // 2 int_a, 3 cluster_size, 4 scale, 5 int_b, 6 color, 7 rotation,
-    // 8 a new random value in [0, 1).
+    // Binds the options and a new random value in [0, 1) (the slots of
+    // stages/grain/film_grain_arguments.h).
     void setup(CommandEncoder& encoder) override;
 
     const Options& get_options() const { return options_; }
@@ -44,9 +44,10 @@ public:
                         bool wait_until_completed, const std::string& library_path);
     ~FilmGrainKernelImpl() override;
 
-    // 0 and 1 the destination, 2 grain, 3 mapped scale, 4 to 7 the quadratic
-    // amount, shadows, midtones and highlights, 8 the mask (without one, a
-    // 1 x 1 mask of ones with the source's description, made once).
+    // Binds the destination as source and destination, the grain, the
+    // mapped scale, the quadratic amount, shadows, midtones and highlights
+    // and the mask (without one, a 1 x 1 mask of ones with the source's
+    // description, made once): stages/grain/film_grain_arguments.h.
     void setup(CommandEncoder& encoder) override;
 
 private:

@@ -3,6 +3,7 @@
 #include "gpu/texture_holder.h"
 #include "stages/grain/grain_engines.h"
 #include "stages/grain/resolution_pass.h"
+#include "stages/grain/scan_grain_arguments.h"
 
 namespace velotone {
 
@@ -10,7 +11,7 @@ ScanGrainKernel::ScanGrainKernel(const void* command_queue, const State& state,
                                  const std::shared_ptr<TextureHolder>& source,
                                  const std::shared_ptr<TextureHolder>& destination, bool wait_until_completed,
                                  const std::string& library_path)
-    : Kernel(command_queue, "kernel_scan_grain", source, destination, wait_until_completed, library_path),
+    : Kernel(command_queue, args::scan_grain::kernel, source, destination, wait_until_completed, library_path),
       record_(state) {}
 
 ScanGrainKernel::~ScanGrainKernel() = default;
@@ -34,19 +35,20 @@ void ScanGrainKernel::process() {
 CommandEncoder::Size ScanGrainKernel::bind_grain_pass(CommandEncoder& encoder) {
     const std::shared_ptr<TextureHolder>& destination = get_destination();
     if (!destination) return {};
+    namespace sg = args::scan_grain;
     const states::Grain& grain = record_.state.grain_options;
-    encoder.set(destination, 0);
-    encoder.set(destination, 1);
-    encoder.set(grain::scan_grain_size(grain, destination->get_width(), destination->get_height()), 2);
-    encoder.set(0.5f * map_param_quadratic(grain::ranged(grain.amount)), 3);
-    encoder.set(map_param_quadratic(grain::ranged(grain.shadows)), 4);
-    encoder.set(map_param_quadratic(grain::ranged(grain.midtones)), 5);
-    encoder.set(map_param_quadratic(grain::ranged(grain.highlights)), 6);
-    encoder.set(record_.options.cluster_size, 7);
-    encoder.set(record_.options.int_b, 8);
-    encoder.set(record_.options.color, 9);
-    encoder.set(record_.options.rotation, 10);
-    encoder.set(grain::draw_scan_grain_value(), 11);
+    encoder.set(destination, sg::source);
+    encoder.set(destination, sg::destination);
+    encoder.set(grain::scan_grain_size(grain, destination->get_width(), destination->get_height()), sg::size);
+    encoder.set(0.5f * map_param_quadratic(grain::ranged(grain.amount)), sg::amount);
+    encoder.set(map_param_quadratic(grain::ranged(grain.shadows)), sg::shadows);
+    encoder.set(map_param_quadratic(grain::ranged(grain.midtones)), sg::midtones);
+    encoder.set(map_param_quadratic(grain::ranged(grain.highlights)), sg::highlights);
+    encoder.set(record_.options.cluster_size, sg::cluster_size);
+    encoder.set(record_.options.int_b, sg::coloured);
+    encoder.set(record_.options.color, sg::color);
+    encoder.set(record_.options.rotation, sg::rotation);
+    encoder.set(grain::draw_scan_grain_value(), sg::random);
     return {destination->get_width(), destination->get_height(), destination->get_depth()};
 }
 

@@ -28,10 +28,11 @@ public:
     // a source or a destination.
     void process() override;
     using Kernel::process;
-    // The grain pass's arguments: 0 and 1 the destination, 2 size, 3 half
-    // the quadratic amount, 4 to 6 the quadratic shadows, midtones and
-    // highlights, 7 cluster size, 8 int_b, 9 colour, 10 rotation, 11 a new
-    // random value in [0, 1); returns the destination's extent.
+    // The grain pass's arguments (stages/grain/scan_grain_arguments.h): the
+    // destination as source and destination, the size, half the quadratic
+    // amount, the quadratic shadows, midtones and highlights, cluster size,
+    // int_b, colour, rotation and a new random value in [0, 1); returns the
+    // destination's extent.
     CommandEncoder::Size bind_grain_pass(CommandEncoder& encoder);
 
     const FilmGrainOptions& get_options() const { return record_.options; }

@@ -6,6 +6,7 @@
 #include "gpu/cpu/device.h"
 #include "gpu/kernels/unary_kernel.h"
 #include "gpu/kernels/fast_blur.h"
+#include "stages/grain/film_grain_arguments.h"
 #include "stages/grain/film_grain_kernel.h"
 #include "stages/optics/effect_pictures.h"
 #include "stages/grain/tone_cases.h"
@@ -17,6 +18,8 @@ namespace {
 using testing::GpuQueue;
 using testing::Image;
 using testing::RecordingEncoder;
+namespace gen = args::film_grain::generator;
+namespace resampler = args::film_grain::resampler;
 
 // A render State whose grain canvas is three times the frame, so that the
 // grain texture stays small.
@@ -48,17 +51,17 @@ TEST(FilmGrainKernel, GeneratorBindsItsOptionsAndANewRandomValue) {
     RecordingEncoder first, second;
     generator.setup(first);
     generator.setup(second);
-    EXPECT_EQ(first.ints(2)[0], 1);
-    EXPECT_FLOAT_EQ(first.floats(3)[0], 1.6f);
-    EXPECT_FLOAT_EQ(first.floats(4)[0], 1.0f);
-    EXPECT_EQ(first.ints(5)[0], 1);
-    EXPECT_FLOAT_EQ(first.floats(6)[0], 0.5f);
-    EXPECT_FLOAT_EQ(first.floats(7)[0], 1.0f);
+    EXPECT_EQ(first.ints(gen::clustered.index)[0], 1);
+    EXPECT_FLOAT_EQ(first.floats(gen::cluster_size.index)[0], 1.6f);
+    EXPECT_FLOAT_EQ(first.floats(gen::scale.index)[0], 1.0f);
+    EXPECT_EQ(first.ints(gen::coloured.index)[0], 1);
+    EXPECT_FLOAT_EQ(first.floats(gen::color.index)[0], 0.5f);
+    EXPECT_FLOAT_EQ(first.floats(gen::rotation.index)[0], 1.0f);
     for (const RecordingEncoder* e : {&first, &second}) {
-        EXPECT_GE(e->floats(8)[0], 0.0f);
-        EXPECT_LT(e->floats(8)[0], 1.0f);
+        EXPECT_GE(e->floats(gen::random.index)[0], 0.0f);
+        EXPECT_LT(e->floats(gen::random.index)[0], 1.0f);
     }
-    EXPECT_NE(first.floats(8)[0], second.floats(8)[0]);
+    EXPECT_NE(first.floats(gen::random.index)[0], second.floats(gen::random.index)[0]);
     FilmGrainOptions eight_bit;
     eight_bit.is_8bit = true;
     EXPECT_EQ(FilmGrainGenerator(queue, eight_bit, texture, texture, true, testing::kernel_library()).get_name(),
@@ -75,25 +78,26 @@ TEST(FilmGrainKernel, ResamplerBindsTheMappedAmountsAndAMask) {
     EXPECT_EQ(without_mask.get_name(), "kernel_film_grain_resampler");
     RecordingEncoder e;
     without_mask.setup(e);
-    EXPECT_EQ(e.texture(0), destination);
-    EXPECT_EQ(e.texture(1), destination);
-    EXPECT_EQ(e.texture(2), grain);
-    EXPECT_FLOAT_EQ(e.floats(3)[0], 1.0f);
-    EXPECT_NEAR(e.floats(4)[0], 0.3408f, 1e-5f);
-    EXPECT_NEAR(e.floats(5)[0], 0.57f, 1e-5f);
-    EXPECT_NEAR(e.floats(6)[0], 0.7775f, 1e-5f);
-    EXPECT_NEAR(e.floats(7)[0], 0.57f, 1e-5f);
-    ASSERT_TRUE(e.texture(8));
-    EXPECT_EQ(e.texture(8)->get_width(), 1u);
-    EXPECT_EQ(e.texture(8)->get_height(), 1u);
-    EXPECT_TRUE(testing::images_near(Image(1, 1, 1.0f), testing::download(e.texture(8)), 0.0f));
+    EXPECT_EQ(e.texture(resampler::source.index), destination);
+    EXPECT_EQ(e.texture(resampler::destination.index), destination);
+    EXPECT_EQ(e.texture(resampler::grain.index), grain);
+    EXPECT_FLOAT_EQ(e.floats(resampler::scale.index)[0], 1.0f);
+    EXPECT_NEAR(e.floats(resampler::amount.index)[0], 0.3408f, 1e-5f);
+    EXPECT_NEAR(e.floats(resampler::shadows.index)[0], 0.57f, 1e-5f);
+    EXPECT_NEAR(e.floats(resampler::midtones.index)[0], 0.7775f, 1e-5f);
+    EXPECT_NEAR(e.floats(resampler::highlights.index)[0], 0.57f, 1e-5f);
+    ASSERT_TRUE(e.texture(resampler::mask.index));
+    EXPECT_EQ(e.texture(resampler::mask.index)->get_width(), 1u);
+    EXPECT_EQ(e.texture(resampler::mask.index)->get_height(), 1u);
+    EXPECT_TRUE(
+        testing::images_near(Image(1, 1, 1.0f), testing::download(e.texture(resampler::mask.index)), 0.0f));
 
     impl::FilmGrainKernelImpl with_mask(queue, state, true, source, destination, grain, mask, true,
                                         testing::kernel_library());
     EXPECT_EQ(with_mask.get_name(), "kernel_film_grain_resampler_8bit");
     RecordingEncoder m;
     with_mask.setup(m);
-    EXPECT_EQ(m.texture(8), mask);
+    EXPECT_EQ(m.texture(resampler::mask.index), mask);
 }
 
 TEST(FilmGrainKernel, GrainOverFlatGreyHasZeroMeanAndChangesEveryFrame) {

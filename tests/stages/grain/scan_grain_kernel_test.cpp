@@ -5,6 +5,7 @@
 #include "gpu/cpu/device.h"
 #include "stages/optics/effect_pictures.h"
 #include "stages/grain/tone_cases.h"
+#include "stages/grain/scan_grain_arguments.h"
 #include "stages/grain/scan_grain_kernel.h"
 #include "support/recording_encoder.h"
 
@@ -14,6 +15,7 @@ namespace {
 using testing::GpuQueue;
 using testing::Image;
 using testing::RecordingEncoder;
+namespace sg = args::scan_grain;
 
 Image render(const GpuQueue& queue, const State& state, const Image& picture) {
     auto source = testing::upload(queue, picture);
@@ -32,22 +34,22 @@ TEST(ScanGrainKernel, BindsTheRecordsArgumentsAndANewRandomValue) {
     stage.bind_grain_pass(second);
     EXPECT_EQ(size.width, 1280u);
     EXPECT_EQ(size.height, 720u);
-    EXPECT_EQ(first.texture(0), destination);
-    EXPECT_EQ(first.texture(1), destination);
-    EXPECT_NEAR(first.floats(2)[0], 1.6f, 1e-5f);
-    EXPECT_NEAR(first.floats(3)[0], 0.1704f, 1e-5f);
-    EXPECT_NEAR(first.floats(4)[0], 0.57f, 1e-5f);
-    EXPECT_NEAR(first.floats(5)[0], 0.7775f, 1e-5f);
-    EXPECT_NEAR(first.floats(6)[0], 0.57f, 1e-5f);
-    EXPECT_FLOAT_EQ(first.floats(7)[0], 1.6f);
-    EXPECT_EQ(first.ints(8)[0], 1);
-    EXPECT_FLOAT_EQ(first.floats(9)[0], 0.5f);
-    EXPECT_FLOAT_EQ(first.floats(10)[0], 1.0f);
+    EXPECT_EQ(first.texture(sg::source.index), destination);
+    EXPECT_EQ(first.texture(sg::destination.index), destination);
+    EXPECT_NEAR(first.floats(sg::size.index)[0], 1.6f, 1e-5f);
+    EXPECT_NEAR(first.floats(sg::amount.index)[0], 0.1704f, 1e-5f);
+    EXPECT_NEAR(first.floats(sg::shadows.index)[0], 0.57f, 1e-5f);
+    EXPECT_NEAR(first.floats(sg::midtones.index)[0], 0.7775f, 1e-5f);
+    EXPECT_NEAR(first.floats(sg::highlights.index)[0], 0.57f, 1e-5f);
+    EXPECT_FLOAT_EQ(first.floats(sg::cluster_size.index)[0], 1.6f);
+    EXPECT_EQ(first.ints(sg::coloured.index)[0], 1);
+    EXPECT_FLOAT_EQ(first.floats(sg::color.index)[0], 0.5f);
+    EXPECT_FLOAT_EQ(first.floats(sg::rotation.index)[0], 1.0f);
     for (const RecordingEncoder* e : {&first, &second}) {
-        EXPECT_GE(e->floats(11)[0], 0.0f);
-        EXPECT_LT(e->floats(11)[0], 1.0f);
+        EXPECT_GE(e->floats(sg::random.index)[0], 0.0f);
+        EXPECT_LT(e->floats(sg::random.index)[0], 1.0f);
     }
-    EXPECT_NE(first.floats(11)[0], second.floats(11)[0]);
+    EXPECT_NE(first.floats(sg::random.index)[0], second.floats(sg::random.index)[0]);
 }
 
 TEST(ScanGrainKernel, NoiseOverFlatGreyHasZeroMeanAndChangesEveryFrame) {
