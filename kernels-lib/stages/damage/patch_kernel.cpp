@@ -5,7 +5,8 @@
 #include <cstring>
 
 #include "gpu/cpu/kernel_abi.h"
-#include "stages/damage/patch_placement.h"
+#include "stages/damage/patch_arguments.h"
+#include "support/arguments.h"
 #include "support/float4.h"
 #include "support/grid_rows.h"
 #include "support/pixel_lanes.h"
@@ -19,6 +20,7 @@ namespace {
 
 using namespace velotone::cpu::abi;
 using impl::PatchPlacement;
+namespace pa = args::patch;
 
 constexpr float pi = 3.14159265358979f;
 
@@ -65,10 +67,10 @@ bool invert(const float m[9], float out[9]) {
 // false when it draws nothing (no texture, no placement, empty size, a
 // degenerate perspective).
 bool make_patch(const Arguments& a, int i, uint32_t width, uint32_t height, Patch& p) {
-    p.texture = &a.texture(2 + 2 * i);
-    const BufferView& buffer = a.buffer(3 + 2 * i);
-    if (!p.texture->data || !buffer.data || buffer.length < sizeof(PatchPlacement)) return false;
-    std::memcpy(&p.placement, buffer.data, sizeof(PatchPlacement));
+    p.texture = &texture(a, pa::patch(i));
+    const Span<PatchPlacement> placements = buffer(a, pa::placement(i));
+    if (!p.texture->data || placements.size == 0) return false;
+    std::memcpy(&p.placement, placements.data, sizeof(PatchPlacement));
     const PatchPlacement& q = p.placement;
     const float w = float(p.texture->width) * q.scale[0], h = float(p.texture->height) * q.scale[1];
     if (!finite_positive(w) || !finite_positive(h) || !std::isfinite(q.position[0]) || !std::isfinite(q.position[1]))
@@ -217,21 +219,20 @@ void draw(const Patch& p, const Texels& texel, const PictureMask& mask, float* r
 // dst = src with patches 0 to n - 1 drawn over it in turn (mark above, k
 // from the placement's opacity, the patch's coverage and the picture mask,
 // so that no patch lands on the gate). Patch i: its
-// texture at 2 + 2i, its 76-byte placement at buffer 3 + 2i: centre at
-// position * frame size, texel size scale frame pixels, turned by pi *
-// rotation, the unit square of the texture taken through the perspective
-// matrix, mirrored by the flags. Rows and columns no patch touches are
-// copied, and skipped entirely when the destination is the source.
-// 0 source, 1 destination, 2 + 2i patch texture, 3 + 2i placement,
-// 2 + 2n overlay: the picture mask.
+// texture and its placement: centre at position * frame size, texel size
+// scale frame pixels, turned by pi * rotation, the unit square of the
+// texture taken through the perspective matrix, mirrored by the flags.
+// Rows and columns no patch touches are copied, and skipped entirely when
+// the destination is the source.
+// Arguments: stages/damage/patch_arguments.h.
 template <int n>
 void patch_rows(const Arguments& a, uint32_t begin, uint32_t end) {
-    const TextureView& src = a.texture(0);
-    const TextureView& dst = a.texture(1);
+    const TextureView& src = texture(a, pa::source);
+    const TextureView& dst = texture(a, pa::destination);
     if (!src.data || !dst.data) return;
     const bool in_place = src.data == dst.data;
     const uint32_t width = columns(a, dst);
-    const PictureMask mask(a.texture(2 + 2 * n), dst.width, dst.height);
+    const PictureMask mask(texture(a, pa::overlay(n)), dst.width, dst.height);
     Patch patches[n];
     int count = 0;
     for (int i = 0; i < n; ++i)
@@ -267,21 +268,23 @@ void patch_rows(const Arguments& a, uint32_t begin, uint32_t end) {
 }
 
 #define VELOTONE_PATCH_ARGUMENTS(i) \
-    texture_argument("patch", 2 + 2 * (i), Access::read), buffer_argument("placement", 3 + 2 * (i))
+    texture_argument("patch", pa::patch(i), Access::read), buffer_argument("placement", pa::placement(i))
 #define VELOTONE_PASS_ARGUMENTS \
-    texture_argument("source", 0, Access::read), texture_argument("destination", 1, Access::write)
+    texture_argument("source", pa::source, Access::read), \
+        texture_argument("destination", pa::destination, Access::write)
 
 }  // namespace
 
-VELOTONE_KERNEL("kernel_velotone_patch01_overlay", patch_rows<1>, reads_own_pixel_only, VELOTONE_PASS_ARGUMENTS,
-                VELOTONE_PATCH_ARGUMENTS(0), optional_texture_argument("overlay", 4));
-VELOTONE_KERNEL("kernel_velotone_patch02_overlay", patch_rows<2>, reads_own_pixel_only, VELOTONE_PASS_ARGUMENTS,
-                VELOTONE_PATCH_ARGUMENTS(0), VELOTONE_PATCH_ARGUMENTS(1), optional_texture_argument("overlay", 6));
-VELOTONE_KERNEL("kernel_velotone_patch03_overlay", patch_rows<3>, reads_own_pixel_only, VELOTONE_PASS_ARGUMENTS,
+VELOTONE_KERNEL(pa::kernels[0], patch_rows<1>, reads_own_pixel_only, VELOTONE_PASS_ARGUMENTS,
+                VELOTONE_PATCH_ARGUMENTS(0), optional_texture_argument("overlay", pa::overlay(1)));
+VELOTONE_KERNEL(pa::kernels[1], patch_rows<2>, reads_own_pixel_only, VELOTONE_PASS_ARGUMENTS,
+                VELOTONE_PATCH_ARGUMENTS(0), VELOTONE_PATCH_ARGUMENTS(1),
+                optional_texture_argument("overlay", pa::overlay(2)));
+VELOTONE_KERNEL(pa::kernels[2], patch_rows<3>, reads_own_pixel_only, VELOTONE_PASS_ARGUMENTS,
                 VELOTONE_PATCH_ARGUMENTS(0), VELOTONE_PATCH_ARGUMENTS(1), VELOTONE_PATCH_ARGUMENTS(2),
-                optional_texture_argument("overlay", 8));
-VELOTONE_KERNEL("kernel_velotone_patch04_overlay", patch_rows<4>, reads_own_pixel_only, VELOTONE_PASS_ARGUMENTS,
+                optional_texture_argument("overlay", pa::overlay(3)));
+VELOTONE_KERNEL(pa::kernels[3], patch_rows<4>, reads_own_pixel_only, VELOTONE_PASS_ARGUMENTS,
                 VELOTONE_PATCH_ARGUMENTS(0), VELOTONE_PATCH_ARGUMENTS(1), VELOTONE_PATCH_ARGUMENTS(2),
-                VELOTONE_PATCH_ARGUMENTS(3), optional_texture_argument("overlay", 10));
+                VELOTONE_PATCH_ARGUMENTS(3), optional_texture_argument("overlay", pa::overlay(4)));
 
 }  // namespace velotone::kernels::damage

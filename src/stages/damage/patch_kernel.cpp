@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "gpu/texture_holder.h"
+#include "stages/damage/patch_arguments.h"
 #include "stages/damage/patch_engines.h"
 #include "stages/damage/patch_params_cache.h"
 #include "base/log.h"
@@ -16,7 +17,9 @@ namespace velotone {
 
 namespace {
 
-constexpr int32_t max_patches_per_pass = 4;
+namespace pa = args::patch;
+
+constexpr int32_t max_patches_per_pass = pa::max_patches;
 
 // A 1 x 1 RGBA float texture holding `rgba` (zeros when null).
 std::shared_ptr<TextureHolder> one_pixel(const void* command_queue, const char* label, const float* rgba) {
@@ -48,7 +51,7 @@ uint64_t patch_count(const states::PatchState& state, bool freeze) {
 }
 
 std::string patch_kernel_name(int32_t patch_count) {
-    return "kernel_velotone_patch0" + std::to_string(patch_count) + "_overlay";
+    return pa::kernels[std::clamp(patch_count, 1, max_patches_per_pass) - 1];
 }
 
 namespace impl {
@@ -91,20 +94,20 @@ CommandEncoder::Size PatchNxKernel::bind(CommandEncoder& encoder) {
     PatchKernelImpl& shared = *impl_;
     const auto& source = get_source();
     const auto& destination = get_destination();
-    encoder.set(source, 0);
-    encoder.set(destination, 1);
+    encoder.set(source, pa::source);
+    encoder.set(destination, pa::destination);
     for (int32_t i = 0; i < patch_count_; ++i) {
         const std::size_t k = std::size_t(first_index_ + i);
         const std::size_t slot = shared.patches.empty() ? 0 : k % shared.patches.size();
         if (shared.patches.empty() && !shared.fallback)
             shared.fallback = one_pixel(get_command_queue(), "", nullptr);
-        encoder.set(shared.patches.empty() ? shared.fallback : shared.patches[slot], 2 + 2 * i);
+        encoder.set(shared.patches.empty() ? shared.fallback : shared.patches[slot], pa::patch(i));
         const PatchPlacement placement = placement_for(slot);
         shared.placements.push_back(MemoryHolder::Make(get_command_queue(), &placement, sizeof placement, 1));
-        encoder.set(shared.placements.back(), 3 + 2 * i);
-        if (!shared.overlay) shared.overlay = whole_picture_mask(get_command_queue());
-        encoder.set(shared.overlay, 4 + 2 * i);
+        encoder.set(shared.placements.back(), pa::placement(i));
     }
+    if (!shared.overlay) shared.overlay = whole_picture_mask(get_command_queue());
+    encoder.set(shared.overlay, pa::overlay(patch_count_));
     if (!destination) return {};
     return {destination->get_width(), destination->get_height(), destination->get_depth()};
 }

@@ -30,8 +30,7 @@ std::shared_ptr<TextureHolder> whole_picture_mask(const void* command_queue);
 // to its slider range (NaN counts as 0), and so is the count.
 uint64_t patch_count(const states::PatchState& state, bool freeze);
 
-// "kernel_velotone_patch0" n "_overlay": the pass that draws n (1 to 4)
-// patches.
+// The kernel of the pass that draws n patches (n taken within 1 to 4).
 std::string patch_kernel_name(int32_t patch_count);
 
 namespace impl {
@@ -81,10 +80,10 @@ public:
     // against the damage type's reference width.
     void fit_to_frame(PatchPlacement& placement, std::size_t width, std::size_t height) const;
 
-    // The pass's arguments: 0 source, 1 destination, for patch i texture
-    // 2 + 2i and its placement buffer 3 + 2i, the overlay (the picture mask,
-    // the whole frame when the options carry none) at texture
-    // 2 + 2 patch_count; returns the destination's extent.
+    // The pass's arguments (stages/damage/patch_arguments.h): source,
+    // destination, each patch's texture and placement buffer, and the
+    // overlay (the picture mask, the whole frame when the options carry
+    // none); returns the destination's extent.
     CommandEncoder::Size bind(CommandEncoder& encoder);
 
     int32_t get_first_index() const { return first_index_; }

@@ -8,6 +8,7 @@
 #include "gpu/memory_holder.h"
 #include "gpu/texture_holder.h"
 #include "stages/damage/damage_test_support.h"
+#include "stages/damage/patch_arguments.h"
 #include "stages/damage/patch_kernel.h"
 #include "support/recording_encoder.h"
 #include "stages/optics/effect_pictures.h"
@@ -21,6 +22,7 @@ using impl::PatchNxKernel;
 using impl::PatchPlacement;
 using testing::GpuQueue;
 using testing::Image;
+namespace pa = args::patch;
 
 constexpr std::size_t W = 64, H = 48;
 
@@ -49,11 +51,11 @@ Image draw(const GpuQueue& queue, const Image& picture, const Image& patch, cons
     auto buffer = MemoryHolder::Make(queue, &placement, sizeof placement, 1);
     Function pass(queue, "kernel_velotone_patch01_overlay", true, testing::kernel_library());
     pass.execute([&](CommandEncoder& e) {
-        e.set(source, 0);
-        e.set(destination, 1);
-        e.set(texture, 2);
-        e.set(buffer, 3);
-        e.set(testing::upload(queue, mask), 4);
+        e.set(source, pa::source);
+        e.set(destination, pa::destination);
+        e.set(texture, pa::patch(0));
+        e.set(buffer, pa::placement(0));
+        e.set(testing::upload(queue, mask), pa::overlay(1));
         return CommandEncoder::Size{picture.width, picture.height, 1};
     });
     return testing::download(destination);
@@ -228,11 +230,16 @@ TEST(PatchKernels, PassesBindUpToFourPatchesAndTheOverlayLast) {
         testing::RecordingEncoder e;
         const CommandEncoder::Size size = pass.bind(e);
         EXPECT_EQ(size.width, W);
-        // Textures at 0, 1, the patches at 2 + 2i and the overlay at 2 + 2n;
-        // placements at 3 + 2i; nothing else.
-        for (int k = 0; k <= 12; ++k) {
-            const bool texture = k < 2 || (k % 2 == 0 && k <= 2 + 2 * n);
-            const bool buffer = k % 2 == 1 && k >= 3 && k < 3 + 2 * n;
+        // Textures at the source, the destination, each patch and the
+        // overlay; each patch's placement; nothing else.
+        std::set<uint32_t> textures{pa::source.index, pa::destination.index, pa::overlay(n).index}, buffers;
+        for (int32_t i = 0; i < n; ++i) {
+            textures.insert(pa::patch(i).index);
+            buffers.insert(pa::placement(i).index);
+        }
+        for (uint32_t k = 0; k <= 12; ++k) {
+            const bool texture = textures.count(k) != 0;
+            const bool buffer = buffers.count(k) != 0;
             EXPECT_EQ(bool(e.texture(k)), texture) << n << " patches, index " << k;
             EXPECT_EQ(bool(e.buffer(k)), buffer) << n << " patches, index " << k;
             if (buffer) {
@@ -240,7 +247,8 @@ TEST(PatchKernels, PassesBindUpToFourPatchesAndTheOverlayLast) {
             }
         }
         // Without a picture mask in the options, one of ones: all picture.
-        EXPECT_EQ(testing::download(e.texture(2 + 2 * n)).pixels, std::vector<float>(4, 1.0f)) << "overlay";
+        EXPECT_EQ(testing::download(e.texture(pa::overlay(n).index)).pixels, std::vector<float>(4, 1.0f))
+            << "overlay";
         EXPECT_EQ(impl->placements.size(), std::size_t(n));
     }
 }
@@ -253,16 +261,16 @@ TEST(PatchKernels, PatchesWrapAroundTheSelectionAndFallBackWhenItIsEmpty) {
                         testing::kernel_library());
     testing::RecordingEncoder e;
     third.bind(e);
-    EXPECT_EQ(e.texture(2), impl->patches[3]);
+    EXPECT_EQ(e.texture(pa::patch(0).index), impl->patches[3]);
 
     auto empty = std::make_shared<PatchKernelImpl>(f.state, nullptr_bundle(), PatchKernelOptions{});
     PatchNxKernel pass(f.queue, patch_kernel_name(2), 0, 2, empty, f.source, f.destination, true,
                        testing::kernel_library());
     testing::RecordingEncoder fallback;
     pass.bind(fallback);
-    ASSERT_TRUE(fallback.texture(2));
-    EXPECT_EQ(fallback.texture(2), fallback.texture(4));
-    EXPECT_EQ(fallback.texture(2)->get_width(), 1u);
+    ASSERT_TRUE(fallback.texture(pa::patch(0).index));
+    EXPECT_EQ(fallback.texture(pa::patch(0).index), fallback.texture(pa::patch(1).index));
+    EXPECT_EQ(fallback.texture(pa::patch(0).index)->get_width(), 1u);
 }
 
 TEST(PatchKernels, PassPlanRunsOneDispatchPerFourPatches) {

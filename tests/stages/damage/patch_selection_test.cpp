@@ -9,6 +9,7 @@
 #include "gpu/memory_holder.h"
 #include "gpu/texture_holder.h"
 #include "stages/damage/damage_test_support.h"
+#include "stages/damage/patch_arguments.h"
 #include "stages/damage/patch_kernel.h"
 #include "support/recording_encoder.h"
 #include "support/gpu_fixture.h"
@@ -256,7 +257,7 @@ TEST(PatchSelection, FreezeRepeatsChoicesAndPlacements) {
         testing::RecordingEncoder encoder;
         pass->bind(encoder);
         std::vector<PatchPlacement> placements;
-        for (int i = 0; i < 4; ++i) placements.push_back(read(encoder.buffer(3 + 2 * i)));
+        for (int i = 0; i < 4; ++i) placements.push_back(read(encoder.buffer(args::patch::placement(i).index)));
         return std::make_pair(selection.impl->patches, placements);
     };
     const auto [first_patches, first] = frame(100);
