@@ -3,6 +3,7 @@
 // mask that goes with it.
 #include <cmath>
 
+#include "stages/overscan/overscan_assemble_arguments.h"
 #include "stages/overscan/pixel_spans.h"
 #include "support/arguments.h"
 #include "support/grid_rows.h"
@@ -12,15 +13,8 @@
 namespace velotone::kernels::overscan {
 namespace {
 
-// Option words the kernel reads (17 floats in all; the others are zero).
-enum Word : std::size_t {
-    right_perforation_start = 10,  // first column of the right strip, as a fraction of the width
-    left_perforation_weight = 12,
-    right_perforation_weight = 13,
-    exposure = 14,  // stops
-    opacity = 16,
-    word_count = 17,
-};
+namespace oa = args::overscan_assemble;
+using Options = oa::Options;
 
 struct Strip {
     const TextureView* texture;
@@ -77,36 +71,35 @@ VELOTONE_VECTOR_CLONES void finish(float* g, float* mask, float gain, float opac
 // working encoding, and a *= w16. The mask is the picture's coverage:
 // (1 - a, 1 - a, 1 - a, 1). Reads outside a strip are clamped to its edge;
 // writes are clipped to the destination and the mask. Source and
-// destination may be one texture.
-// 0 source, 1 destination G, 2 left, 3 right, 4 top, 5 bottom,
-// 6 left perforation, 7 right perforation, 8 mask, 9 options (17 floats:
-// w10 right perforation start, w12 and w13 perforation weights, w14
-// exposure, w16 opacity).
+// destination may be one texture. The words w10 (right perforation start),
+// w12 and w13 (perforation weights), w14 (exposure) and w16 (opacity) are
+// the option block's. Arguments: stages/overscan/overscan_assemble_arguments.h.
 void assemble_rows(const Arguments& a, uint32_t begin, uint32_t end) {
-    const TextureView& src = a.texture(0);
-    const TextureView& dst = a.texture(1);
-    const TextureView& mask = a.texture(8);
+    const TextureView& src = texture(a, oa::source);
+    const TextureView& dst = texture(a, oa::destination);
+    const TextureView& mask = texture(a, oa::mask);
     if (!dst.data) return;
     // The words bound, over the host's template where fewer are bound.
-    float w[word_count] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 0, 0, 1};
-    const Span<const float> options = buffer<const float>(a, 9);
-    for (std::size_t i = 0; i < std::min<std::size_t>(options.size, word_count); ++i) w[i] = options[i];
+    Options w;
+    const Span<float> options = buffer(a, oa::options);
+    for (std::size_t i = 0; i < std::min(options.size, Options::word_count); ++i) w.words[i] = options[i];
 
     const uint32_t width = columns(a, dst);
     const int64_t height = dst.height;
-    const Strip left = strip(a.texture(2)), right = strip(a.texture(3));
-    const Strip top = strip(a.texture(4)), bottom = strip(a.texture(5));
-    const Strip left_perforation = strip(a.texture(6)), right_perforation = strip(a.texture(7));
+    const Strip left = strip(texture(a, oa::left)), right = strip(texture(a, oa::right));
+    const Strip top = strip(texture(a, oa::top)), bottom = strip(texture(a, oa::bottom));
+    const Strip left_perforation = strip(texture(a, oa::left_perforation));
+    const Strip right_perforation = strip(texture(a, oa::right_perforation));
     const uint32_t left_end = std::min(left.width, width);
     const uint32_t right_begin = std::max<int64_t>(int64_t(width) - right.width, left_end);
     const int64_t top_x = (int64_t(width) - top.width) / 2;
     const int64_t bottom_x = (int64_t(width) - bottom.width) / 2;
     const int64_t right_perforation_x =
-        std::clamp<int64_t>(std::lround(w[right_perforation_start] * float(dst.width)), 0, width);
+        std::clamp<int64_t>(std::lround(w[Options::right_perforation_start] * float(dst.width)), 0, width);
     const uint32_t left_perforation_end = std::min(left_perforation.width, width);
     const uint32_t right_perforation_end =
         uint32_t(std::min<int64_t>(right_perforation_x + right_perforation.width, width));
-    const float gain = std::exp2(w[exposure] / 2.2f);
+    const float gain = std::exp2(w[Options::exposure] / 2.2f);
 
     float* gate = thread_scratch(0, 4 * std::size_t(width));
     float* perforation = thread_scratch(1, 4 * std::size_t(width));
@@ -142,14 +135,14 @@ void assemble_rows(const Arguments& a, uint32_t begin, uint32_t end) {
         show_source(inside_end, right_begin);
         if (left_perforation_end > 0) {
             load_clamped_span(*left_perforation.texture, 0, y, z, perforation, left_perforation_end);
-            lay_perforations(gate, perforation, w[left_perforation_weight], left_perforation_end);
+            lay_perforations(gate, perforation, w[Options::left_perforation_weight], left_perforation_end);
         }
         if (right_perforation_end > right_perforation_x) {
             const uint32_t n = uint32_t(right_perforation_end - right_perforation_x);
             load_clamped_span(*right_perforation.texture, 0, y, z, perforation, n);
-            lay_perforations(gate + 4 * right_perforation_x, perforation, w[right_perforation_weight], n);
+            lay_perforations(gate + 4 * right_perforation_x, perforation, w[Options::right_perforation_weight], n);
         }
-        finish(gate, coverage, gain, w[opacity], width);
+        finish(gate, coverage, gain, w[Options::opacity], width);
         store_clipped_row(dst, y, z, gate, width);
         store_clipped_row(mask, y, z, coverage, width);
     });
@@ -157,12 +150,13 @@ void assemble_rows(const Arguments& a, uint32_t begin, uint32_t end) {
 
 }  // namespace
 
-VELOTONE_KERNEL("kernel_velotone_overscan", assemble_rows, reads_own_pixel_only | writes_own_rows_only,
-                texture_argument("source", 0, Access::read), texture_argument("destination", 1, Access::write),
-                optional_texture_argument("left", 2), optional_texture_argument("right", 3),
-                optional_texture_argument("top", 4), optional_texture_argument("bottom", 5),
-                optional_texture_argument("left_perforation", 6),
-                optional_texture_argument("right_perforation", 7), texture_argument("mask", 8, Access::write),
-                buffer_argument("options", 9));
+VELOTONE_KERNEL(oa::kernel, assemble_rows, reads_own_pixel_only | writes_own_rows_only,
+                texture_argument("source", oa::source, Access::read),
+                texture_argument("destination", oa::destination, Access::write),
+                optional_texture_argument("left", oa::left), optional_texture_argument("right", oa::right),
+                optional_texture_argument("top", oa::top), optional_texture_argument("bottom", oa::bottom),
+                optional_texture_argument("left_perforation", oa::left_perforation),
+                optional_texture_argument("right_perforation", oa::right_perforation),
+                texture_argument("mask", oa::mask, Access::write), buffer_argument("options", oa::options));
 
 }  // namespace velotone::kernels::overscan

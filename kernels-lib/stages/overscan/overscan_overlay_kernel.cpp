@@ -1,7 +1,9 @@
 // The overscan overlay: one layer of an assembled gate (the gate frame or
 // its picture mask) laid over a picture-sized texture.
+#include <array>
 #include <cmath>
 
+#include "stages/overscan/overscan_overlay_arguments.h"
 #include "stages/overscan/pixel_spans.h"
 #include "support/arguments.h"
 #include "support/grid_rows.h"
@@ -13,10 +15,7 @@
 namespace velotone::kernels::overscan {
 namespace {
 
-struct Offset {
-    float x = 0.0f;
-    float y = 0.0f;
-};
+namespace oo = args::overscan_overlay;
 
 // d = s + (o - s) a per colour, d.a = s.a + (1 - s.a) a, a = o.a * level,
 // over n pixels. d may be s itself.
@@ -58,17 +57,16 @@ VELOTONE_VECTOR_CLONES bool all_opaque(const float* o, std::size_t n) {
 //   dst.a   = src.a + (1 - src.a) * a
 // Without an overlay the source is copied. The two switches select nothing
 // (the stage binds false). Source and destination may be one texture.
-// 0 source, 1 destination, 2 overlay, 3 float level, 4 bool switch_a,
-// 5 bool switch_b, 6 float2 offset (pixels).
+// Arguments: stages/overscan/overscan_overlay_arguments.h.
 void overlay_rows(const Arguments& a, uint32_t begin, uint32_t end) {
-    const TextureView& src = a.texture(0);
-    const TextureView& dst = a.texture(1);
-    const TextureView& overlay = a.texture(2);
+    const TextureView& src = texture(a, oo::source);
+    const TextureView& dst = texture(a, oo::destination);
+    const TextureView& overlay = texture(a, oo::overlay);
     if (!dst.data) return;
-    const float level = value<float>(a, 3, 1.0f);
-    const Offset offset = value<Offset>(a, 6);
-    const int64_t left = int64_t(std::floor(offset.x));
-    const int64_t top = int64_t(std::floor(offset.y));
+    const float level = value(a, oo::level, 1.0f);
+    const std::array<float, 2> offset = value(a, oo::offset);
+    const int64_t left = int64_t(std::floor(offset[0]));
+    const int64_t top = int64_t(std::floor(offset[1]));
     const uint32_t width = columns(a, dst);
     float* source_row = thread_scratch(0, 4 * std::size_t(width));
     float* overlay_row = thread_scratch(1, 4 * std::size_t(width));
@@ -92,9 +90,11 @@ void overlay_rows(const Arguments& a, uint32_t begin, uint32_t end) {
 
 }  // namespace
 
-VELOTONE_KERNEL("kernel_velotone_overscan_overlay", overlay_rows, reads_own_pixel_only | writes_own_rows_only,
-                texture_argument("source", 0, Access::read), texture_argument("destination", 1, Access::write),
-                optional_texture_argument("overlay", 2), buffer_argument("level", 3),
-                buffer_argument("switch_a", 4), buffer_argument("switch_b", 5), buffer_argument("offset", 6));
+VELOTONE_KERNEL(oo::kernel, overlay_rows, reads_own_pixel_only | writes_own_rows_only,
+                texture_argument("source", oo::source, Access::read),
+                texture_argument("destination", oo::destination, Access::write),
+                optional_texture_argument("overlay", oo::overlay), value_argument("level", oo::level),
+                value_argument("switch_a", oo::switch_a), value_argument("switch_b", oo::switch_b),
+                value_argument("offset", oo::offset));
 
 }  // namespace velotone::kernels::overscan

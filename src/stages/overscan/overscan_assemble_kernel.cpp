@@ -1,8 +1,12 @@
 #include "stages/overscan/overscan_assemble_kernel.h"
 
+#include <utility>
+
 #include "gpu/texture_holder.h"
 
 namespace velotone {
+
+namespace oa = args::overscan_assemble;
 
 OverscanAssembleKernel::OverscanAssembleKernel(
     const void* command_queue, const std::shared_ptr<TextureHolder>& source,
@@ -11,7 +15,7 @@ OverscanAssembleKernel::OverscanAssembleKernel(
     const std::shared_ptr<TextureHolder>& bottom, const std::shared_ptr<TextureHolder>& left_perforation,
     const std::shared_ptr<TextureHolder>& right_perforation, OverscanAssembleOptions options,
     bool wait_until_completed, const std::string& library_path)
-    : Kernel(command_queue, "kernel_velotone_overscan", source, destination, wait_until_completed, library_path),
+    : Kernel(command_queue, oa::kernel, source, destination, wait_until_completed, library_path),
       options_(options),
       left_(left),
       right_(right),
@@ -29,15 +33,22 @@ void OverscanAssembleKernel::process() {
         mask_ = destination->get_desc().make(get_command_queue());
     }
     execute([&](CommandEncoder& encoder) {
-        const std::shared_ptr<TextureHolder>* textures[] = {
-            &get_source(), &destination, &left_, &right_, &top_, &bottom_, &left_perforation_, &right_perforation_,
-            &mask_};
-        for (int index = 0; index < 9; ++index) {
-            if (*textures[index]) {
-                encoder.set(*textures[index], index);
+        const std::pair<const std::shared_ptr<TextureHolder>*, args::TextureSlot> textures[] = {
+            {&get_source(), oa::source},
+            {&destination, oa::destination},
+            {&left_, oa::left},
+            {&right_, oa::right},
+            {&top_, oa::top},
+            {&bottom_, oa::bottom},
+            {&left_perforation_, oa::left_perforation},
+            {&right_perforation_, oa::right_perforation},
+            {&mask_, oa::mask}};
+        for (const auto& [texture, slot] : textures) {
+            if (*texture) {
+                encoder.set(*texture, slot);
             }
         }
-        encoder.set(options_buffer_, 9);
+        encoder.set(options_buffer_, oa::options);
         if (!destination) {
             return CommandEncoder::Size{0, 0, 0};
         }

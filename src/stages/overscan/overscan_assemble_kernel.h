@@ -1,36 +1,18 @@
 #pragma once
 
-#include <array>
-#include <cstddef>
 #include <memory>
 #include <string>
 
 #include "gpu/kernel.h"
 #include "gpu/memory_holder.h"
+#include "stages/overscan/overscan_assemble_arguments.h"
 
 namespace velotone {
 
-// The option block of "kernel_velotone_overscan": 17 floats, handed to the
-// kernel as one 68-byte buffer. The assembler starts from the template held
-// here and sets the words named below; the others stay 0.
-struct OverscanAssembleOptions {
-    enum Word : std::size_t {
-        right_perforation_start = 10,   // 1 - right perforation width / gate width
-        left_perforation_weight = 12,   // 1 or 0
-        right_perforation_weight = 13,  // 1 or 0
-        exposure = 14,                  // the gate frame's exposure in stops
-        opacity = 16,                   // the gate frame's opacity
-    };
-    static constexpr std::size_t word_count = 17;
+// The option block of the assemble kernel (the assembler sets its words).
+using OverscanAssembleOptions = args::overscan_assemble::Options;
 
-    std::array<float, word_count> words{0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 0, 0, 1};
-
-    float& operator[](Word word) { return words[word]; }
-    float operator[](Word word) const { return words[word]; }
-};
-static_assert(sizeof(OverscanAssembleOptions) == 68);
-
-// One pass of "kernel_velotone_overscan": puts the four strips of a fitted
+// One pass of the assemble kernel: puts the four strips of a fitted
 // gate scan back together in the destination, lays the perforation strips
 // over its sides and writes the picture mask that goes with it (a texture
 // of the destination's description, made on the first run and reused).
@@ -46,10 +28,10 @@ public:
     ~OverscanAssembleKernel() override;
 
     // Replaces the options buffer, makes the mask when there is none yet and
-    // runs the pass: textures 0 source, 1 destination, 2 left, 3 right,
-    // 4 top, 5 bottom, 6 left perforation, 7 right perforation, 8 mask,
-    // buffer 9 the options; the grid is the destination's size (nothing
-    // without a destination).
+    // runs the pass, binding the source, destination, strips, perforation
+    // strips and mask that it has and the options buffer
+    // (stages/overscan/overscan_assemble_arguments.h); the grid is the
+    // destination's size (nothing without a destination).
     void process() override;
     using Kernel::process;
 

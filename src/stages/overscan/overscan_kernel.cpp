@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "gpu/function.h"
+#include "gpu/kernel_arguments.h"
 #include "gpu/texture_holder.h"
 #include "stages/color/viewport_overlay.h"
 #include "stages/optics/vignette_kernel.h"
@@ -36,8 +37,8 @@ TextureDesc sized(TextureDesc desc, std::size_t width, std::size_t height) {
 void turn_back(const Function& rotate, const std::shared_ptr<TextureHolder>& source,
                const std::shared_ptr<TextureHolder>& destination, const TextureDesc& grid) {
     rotate.execute([&](CommandEncoder& encoder) {
-        encoder.set(source, 0);
-        encoder.set(destination, 1);
+        encoder.set(source, args::source);
+        encoder.set(destination, args::destination);
         encoder.set(int32_t(Rotate90Mode::counter_clockwise), 2);
         return CommandEncoder::Size{grid.width, grid.height, grid.depth};
     });

@@ -9,10 +9,10 @@
 namespace velotone {
 
 // Lays one layer of an assembled gate (the gate frame or its picture mask)
-// over a picture-sized texture with "kernel_velotone_overscan_overlay",
-// centred: a larger layer is cut evenly on both sides, and beyond a smaller
-// one its edge pixels continue. The stage runs one object twice, changing
-// the textures between the runs.
+// over a picture-sized texture with the overscan overlay kernel, centred: a
+// larger layer is cut evenly on both sides, and beyond a smaller one its
+// edge pixels continue. The stage runs one object twice, changing the
+// textures between the runs.
 class OverscanOverlayKernel : public Kernel {
 public:
     struct Options {
@@ -34,8 +34,8 @@ public:
     // The centring offset bound by the last run, in pixels.
     const math::float2& get_offset() const { return offset_; }
 
-    // Recomputes the offset, then binds the layer at texture 2, level at 3,
-    // switch_a at 4, switch_b at 5 and the offset (float2) at 6.
+    // Recomputes the offset, then binds the layer, level, switch_a,
+    // switch_b and the offset (stages/overscan/overscan_overlay_arguments.h).
     void setup(CommandEncoder& encoder) override;
 
 private:

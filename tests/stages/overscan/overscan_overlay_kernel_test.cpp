@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "small_gates.h"
+#include "stages/overscan/overscan_overlay_arguments.h"
 #include "stages/overscan/overscan_overlay_kernel.h"
 #include "support/recording_encoder.h"
 
@@ -11,6 +12,7 @@ namespace velotone {
 namespace {
 
 using testing::Image;
+namespace oo = args::overscan_overlay;
 
 
 // The centring offset: half the size difference, recomputed at every run.
@@ -27,18 +29,18 @@ TEST(OverscanOverlayKernel, CentresEachLayerAnewAndBindsItsOptions) {
         kernel.set_texture(testing::blank(queue, c.width, c.height, TextureDesc::PixelFormat::rgba8uint));
         testing::RecordingEncoder encoder;
         kernel.setup(encoder);
-        EXPECT_EQ(encoder.floats(6), c.offset) << c.width << "x" << c.height;
-        EXPECT_EQ(encoder.texture(2), kernel.get_texture());
-        EXPECT_EQ(encoder.floats(3), std::vector<float>{1.0f});
-        EXPECT_EQ(encoder.bytes(4), std::vector<uint8_t>{0});
-        EXPECT_EQ(encoder.bytes(5), std::vector<uint8_t>{0});
+        EXPECT_EQ(encoder.floats(oo::offset.index), c.offset) << c.width << "x" << c.height;
+        EXPECT_EQ(encoder.texture(oo::overlay.index), kernel.get_texture());
+        EXPECT_EQ(encoder.floats(oo::level.index), std::vector<float>{1.0f});
+        EXPECT_EQ(encoder.bytes(oo::switch_a.index), std::vector<uint8_t>{0});
+        EXPECT_EQ(encoder.bytes(oo::switch_b.index), std::vector<uint8_t>{0});
     }
     // Without a layer the offset keeps its last value.
     kernel.set_texture(nullptr);
     testing::RecordingEncoder encoder;
     kernel.setup(encoder);
-    EXPECT_EQ(encoder.floats(6), (std::vector<float>{0, 0}));
-    EXPECT_EQ(encoder.texture(2), nullptr);
+    EXPECT_EQ(encoder.floats(oo::offset.index), (std::vector<float>{0, 0}));
+    EXPECT_EQ(encoder.texture(oo::overlay.index), nullptr);
 }
 
 // An 8-bit layer with every pixel different, alpha running 0..255.
