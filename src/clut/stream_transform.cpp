@@ -61,9 +61,9 @@ std::size_t StreamLutCache::size() const {
 StreamTransform::StreamTransform(const void* command_queue, const std::shared_ptr<TextureHolder>& source,
                                  const std::shared_ptr<TextureHolder>& destination, const StreamSpace& space,
                                  int32_t direction, float amount, bool wait_until_completed,
-                                 const std::string& library_path)
+                                 const std::string& library_path, StreamLutCache& tables)
     : Kernel(command_queue, "kernel_stream_transform_ext", source, destination, wait_until_completed, library_path),
-      space_(space), direction_(direction), amount_(amount) {}
+      tables_(tables), space_(space), direction_(direction), amount_(amount) {}
 
 StreamTransform::~StreamTransform() = default;
 
@@ -75,9 +75,9 @@ const StreamSpace::TableDescriptor* StreamTransform::table_for(const StreamSpace
 }
 
 std::shared_ptr<CLutCubeInput> StreamTransform::get_cached_lut(const void* command_queue, const StreamSpace& space,
-                                                                int32_t direction) {
+                                                                int32_t direction, StreamLutCache& tables) {
     const StreamSpace::TableDescriptor* table = table_for(space, direction);
-    return StreamLutCache::instance().find_or_load(command_queue, table ? *table : empty_table());
+    return tables.find_or_load(command_queue, table ? *table : empty_table());
 }
 
 bool StreamTransform::is_identity(const StreamSpace& space, int32_t direction) {
@@ -109,7 +109,7 @@ std::vector<float> StreamTransform::convert(const std::vector<float>& rgb) {
 
 void StreamTransform::setup(CommandEncoder& encoder) {
     const StreamSpace::TransformFunction& function = space_.transform_func;
-    const std::shared_ptr<CLutCubeInput> lut = get_cached_lut(get_command_queue(), space_, direction_);
+    const std::shared_ptr<CLutCubeInput> lut = get_cached_lut(get_command_queue(), space_, direction_, tables_);
     const bool has_texture = lut && lut->get_texture();
     const bool table_in_use =
         has_texture && !space_.transform_lut.is_identity && table_for(space_, direction_) != nullptr;

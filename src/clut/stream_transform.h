@@ -65,7 +65,8 @@ class StreamTransform : public Kernel {
 public:
     StreamTransform(const void* command_queue, const std::shared_ptr<TextureHolder>& source,
                     const std::shared_ptr<TextureHolder>& destination, const StreamSpace& space, int32_t direction,
-                    float amount, bool wait_until_completed = false, const std::string& library_path = "");
+                    float amount, bool wait_until_completed = false, const std::string& library_path = "",
+                    StreamLutCache& tables = StreamLutCache::instance());
     ~StreamTransform() override;
 
     void set_space(const StreamSpace& space) { space_ = space; }
@@ -90,16 +91,18 @@ public:
     // when the space has one enabled for this direction and it loaded.
     void setup(CommandEncoder& encoder) override;
 
-    // The table for the space and direction from the cache: the forward
+    // The table for the space and direction from `tables`: the forward
     // table for direction 0, the inverse for 1 when enabled, otherwise a
     // single zero entry. Empty when the table cannot be loaded.
     static std::shared_ptr<CLutCubeInput> get_cached_lut(const void* command_queue, const StreamSpace& space,
-                                                         int32_t direction);
+                                                         int32_t direction,
+                                                         StreamLutCache& tables = StreamLutCache::instance());
     // The descriptor of the space's table for a direction, when it has one
     // enabled: forward for 0, inverse for 1; null otherwise.
     static const StreamSpace::TableDescriptor* table_for(const StreamSpace& space, int32_t direction);
 
 private:
+    StreamLutCache& tables_;
     StreamSpace space_;
     int32_t direction_;
     float amount_;

@@ -2,13 +2,14 @@
 
 #include "document/state_document.h"
 #include "gpu/filter.h"
+#include "processor/chain_resources.h"
 #include "processor/film.h"
-#include "stages/color/profile_cache.h"
 
 namespace velotone::ofx {
 
 std::shared_ptr<Filter> make_film_filter(const void* command_queue, const State& state) {
-    return std::make_shared<processor::Film>(command_queue, state);
+    return std::make_shared<processor::Film>(command_queue, state, nullptr, nullptr, false, "",
+                                             processor::ChainResources::process_wide());
 }
 
 bool changes_with_time(const State& state) { return processor::changes_with_time(state); }
@@ -23,8 +24,7 @@ std::vector<StockLook> stock_looks(const Filter& film) {
 void TimeCurves::update(State& render_state) { holder_.update(render_state); }
 
 void clear_profile_caches() {
-    impl::camera_profile_cache::instance().clear();
-    impl::film_profile_cache::instance().clear();
+    processor::ChainResources::process_wide().forget_profiles();
 }
 
 Error write_preset(const State& state, std::ostream& out, const std::shared_ptr<platform::User>& user) {

@@ -30,8 +30,9 @@ const StreamSpace& print_log_space() {
 }
 
 Base::Base(const void* queue, const State& state, const std::shared_ptr<TextureHolder>& source,
-           const std::shared_ptr<TextureHolder>& destination, bool wait, const std::string& library)
-    : TableChain(StageMaker{queue, wait, library, source, nullptr}, state, destination) {
+           const std::shared_ptr<TextureHolder>& destination, bool wait, const std::string& library,
+           const ChainResources& resources)
+    : TableChain(StageMaker{queue, wait, library, source, nullptr, resources}, state, destination) {
     name = "Base Filter";
     // The overscan stage hands its picture mask on each time it publishes
     // one, also to the stages before it, which take it on their next run.

@@ -34,7 +34,7 @@ class Base : public TableChain<base_chain> {
 public:
     Base(const void* command_queue, const State& state, const std::shared_ptr<TextureHolder>& source,
          const std::shared_ptr<TextureHolder>& destination, bool wait_until_completed = false,
-         const std::string& library_path = "");
+         const std::string& library_path = "", const ChainResources& resources = ChainResources::process_wide());
     ~Base() override;
 
     void update(const State& state);

@@ -78,6 +78,7 @@ inline constexpr std::tuple base_chain{
     StageRow<CameraProfileKernel>{
         .name = "camera profile",
         .present = camera_present,
+        .make = made_with_store<CameraProfileKernel, &ChainResources::camera_profiles>,
         .feed = takes_state,
         .fed_when = camera_input,
         .enabled = [](const CameraProfileKernel&, const State& s) { return camera_input(s); }},
@@ -129,6 +130,10 @@ inline constexpr std::tuple base_chain{
     StageRow<OverscanKernel>{
         .name = "overscan",
         .present = [](const State& s) { return s.overscan.present; },
+        .make = [](const StageMaker& m, const State& s) {
+            return std::make_shared<OverscanKernel>(m.queue, s, nullptr, nullptr, m.wait, m.library,
+                                                    m.resources.gate_scans(), m.resources.gate_formats());
+        },
         .feed = takes_state,
         .enabled = [](const OverscanKernel&, const State& s) { return s.overscan.enabled; }},
     StageRow<FilmGrainKernel>{
@@ -147,6 +152,7 @@ inline constexpr std::tuple base_chain{
     StageRow<FilmPrintKernel>{
         .name = "film print",
         .present = [](const State& s) { return s.print_options.present; },
+        .make = made_with_store<FilmPrintKernel, &ChainResources::print_tables>,
         .feed = takes_state,
         .enabled = [](const FilmPrintKernel&, const State& s) { return printing(s); }},
     // Behind the print paper "linear" it follows the film alone, else the
@@ -164,11 +170,13 @@ inline constexpr std::tuple base_chain{
     StageRow<FilmProfileKernel>{
         .name = "film profile",
         .present = [](const State& s) { return s.film.present; },
+        .make = made_with_store<FilmProfileKernel, &ChainResources::film_profiles>,
         .feed = takes_state,
         .enabled = [](const FilmProfileKernel&, const State& s) { return s.film.enabled; }},
     StageRow<FilmPrintProfileKernel>{
         .name = "print profile",
         .present = print_paper_present,
+        .make = made_with_store<FilmPrintProfileKernel, &ChainResources::film_profiles>,
         .feed = takes_state,
         .enabled = [](const FilmPrintProfileKernel&, const State& s) {
             return s.print_options.print_media.profile.is_exist && s.print_options.enabled;
@@ -194,6 +202,7 @@ inline constexpr std::tuple base_chain{
     StageRow<FilmDamageKernel>{
         .name = "film damage",
         .present = [](const State& s) { return s.film_damage.present; },
+        .make = made_with_store<FilmDamageKernel, &ChainResources::patches>,
         .feed = takes_state,
         .enabled = [](const FilmDamageKernel&, const State& s) { return s.film_damage.enabled; },
         .mask = Mask::both},

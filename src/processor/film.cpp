@@ -8,15 +8,16 @@ namespace velotone::processor {
 Film::Film(const void* queue) : Film(queue, State{}) {}
 
 Film::Film(const void* queue, const State& state, const std::shared_ptr<TextureHolder>& source,
-           const std::shared_ptr<TextureHolder>& destination, bool wait, const std::string& library)
-    : Film(queue, state, source, destination, nullptr, wait, library) {}
+           const std::shared_ptr<TextureHolder>& destination, bool wait, const std::string& library,
+           const ChainResources& resources)
+    : Film(queue, state, source, destination, nullptr, wait, library, resources) {}
 
 Film::Film(const void* queue, const State& state, const std::shared_ptr<TextureHolder>& source,
            const std::shared_ptr<TextureHolder>& destination, const std::shared_ptr<TextureHolder>& aux_texture,
-           bool wait, const std::string& library)
+           bool wait, const std::string& library, const ChainResources& resources)
     : Filter(queue, source, destination, wait, library),
-      base_(std::make_shared<Base>(queue, state, source, destination, wait, library)),
-      post_(std::make_shared<Post>(queue, state, source, source, destination, wait, library)) {
+      base_(std::make_shared<Base>(queue, state, source, destination, wait, library, resources)),
+      post_(std::make_shared<Post>(queue, state, source, source, destination, wait, library, resources)) {
     name = "Film Filter";
     add(base_, true, true);
     add(post_, true, true);

@@ -27,10 +27,12 @@ public:
     explicit Film(const void* command_queue);
     Film(const void* command_queue, const State& state, const std::shared_ptr<TextureHolder>& source = nullptr,
          const std::shared_ptr<TextureHolder>& destination = nullptr, bool wait_until_completed = false,
-         const std::string& library_path = "");
+         const std::string& library_path = "", const ChainResources& resources = ChainResources::process_wide());
+    // Both chains are made with `resources`.
     Film(const void* command_queue, const State& state, const std::shared_ptr<TextureHolder>& source,
          const std::shared_ptr<TextureHolder>& destination, const std::shared_ptr<TextureHolder>& aux_texture,
-         bool wait_until_completed, const std::string& library_path);
+         bool wait_until_completed, const std::string& library_path,
+         const ChainResources& resources = ChainResources::process_wide());
     ~Film() override;
 
     // The filter's source, and the picture the output blend mixes with.

@@ -4,8 +4,8 @@ namespace velotone::processor {
 
 Post::Post(const void* queue, const State& state, const std::shared_ptr<TextureHolder>& source,
            const std::shared_ptr<TextureHolder>& unprocessed, const std::shared_ptr<TextureHolder>& destination,
-           bool wait, const std::string& library)
-    : TableChain(StageMaker{queue, wait, library, source, unprocessed}, state, destination) {
+           bool wait, const std::string& library, const ChainResources& resources)
+    : TableChain(StageMaker{queue, wait, library, source, unprocessed, resources}, state, destination) {
     name = "Post Filter";
 }
 

@@ -16,7 +16,8 @@ class Post : public TableChain<post_chain> {
 public:
     Post(const void* command_queue, const State& state, const std::shared_ptr<TextureHolder>& source,
          const std::shared_ptr<TextureHolder>& unprocessed, const std::shared_ptr<TextureHolder>& destination,
-         bool wait_until_completed = false, const std::string& library_path = "");
+         bool wait_until_completed = false, const std::string& library_path = "",
+         const ChainResources& resources = ChainResources::process_wide());
     ~Post() override;
 
     void update(const State& state);

@@ -9,6 +9,7 @@
 
 #include "clut/stream_transform.h"
 #include "gpu/filter.h"
+#include "processor/chain_resources.h"
 #include "states/state.h"
 
 // A chain of stages written as one ordered table: a row a stage, saying
@@ -28,6 +29,8 @@ struct StageMaker {
     // second).
     const std::shared_ptr<TextureHolder>& source;
     const std::shared_ptr<TextureHolder>& unprocessed;
+    // The stores the stages draw on.
+    const ChainResources& resources;
 };
 
 // Directions of the colour-space transforms: into the working encoding and
@@ -38,7 +41,7 @@ inline constexpr int32_t into_working = 1, out_of_working = 0;
 inline std::shared_ptr<StreamTransform> make_transform(const StageMaker& maker, const StreamSpace& space,
                                                        int32_t direction) {
     return std::make_shared<StreamTransform>(maker.queue, nullptr, nullptr, space, direction, 1.0f, maker.wait,
-                                             maker.library);
+                                             maker.library, maker.resources.stream_tables());
 }
 
 // Whether the State has a source space, with which the chains hold their
@@ -49,6 +52,14 @@ inline bool has_source_space(const State& s) { return s.input.present || s.input
 template <typename Stage>
 std::shared_ptr<Stage> made_from_state(const StageMaker& maker, const State& state) {
     return std::make_shared<Stage>(maker.queue, state, nullptr, nullptr, maker.wait, maker.library);
+}
+
+// A stage made from the State with the chain's pictures and the store of
+// the chain's resources that `store` names.
+template <typename Stage, auto store>
+std::shared_ptr<Stage> made_with_store(const StageMaker& maker, const State& state) {
+    return std::make_shared<Stage>(maker.queue, state, nullptr, nullptr, maker.wait, maker.library,
+                                   (maker.resources.*store)());
 }
 
 // The feed of a stage that takes the whole State.

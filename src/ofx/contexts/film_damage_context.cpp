@@ -2,8 +2,8 @@
 
 #include "base/log.h"
 #include "ofx/contexts/setting_params.h"
+#include "processor/chain_resources.h"
 #include "stages/damage/damage_types.h"
-#include "stages/damage/patch_cache.h"
 #include "states/tool_mask.h"
 
 namespace velotone::ofx {
@@ -173,7 +173,7 @@ State FilmDamageContext::changed_param(State state, const OFX::InstanceChangedAr
     if (enabled_ && name == enabled_name) {
         state.film_damage.enabled = enabled_->getValue();
         // The decoded patch pictures are given back while the tool is off.
-        if (!state.film_damage.enabled) impl::patch_cache::instance()->clear();
+        if (!state.film_damage.enabled) processor::ChainResources::process_wide().release_patch_textures();
     }
     if (selector_.is(name)) apply_profile();
     return state;

@@ -4,8 +4,7 @@
 
 #include "ofx/contexts/fixed_choices.h"
 #include "ofx/contexts/setting_params.h"
-#include "stages/overscan/gate_repository.h"
-#include "stages/overscan/gates_cache.h"
+#include "processor/chain_resources.h"
 #include "states/tool_mask.h"
 
 namespace velotone::ofx {
@@ -95,7 +94,7 @@ void OverscanContext::define(OFX::ImageEffectDescriptor& desc, OFX::ContextEnum 
 void OverscanContext::update_gate_list() {
     if (!gate_list_) return;
     clear_list(*gate_list_);
-    const GateRepository& gates = GateRepository::instance();
+    const GateRepository& gates = processor::ChainResources::process_wide().gate_formats();
     const auto default_gate = gates.find(GateRepository::default_id_key());
     for (const std::size_t key : gates.find_ids({})) {
         const auto gate = gates.find(key);
@@ -114,7 +113,7 @@ void OverscanContext::update_gate_shape_list(const std::string& gate_id) {
     clear_list(*gate_shape_list_);
     // A look-up that never adds to the process-wide repository, which every
     // instance reads at once.
-    const auto gate = GateRepository::get(gate_id);
+    const auto gate = processor::ChainResources::process_wide().gate_formats().find(gate_key(gate_id));
     if (!gate || gate->shapes.empty()) return;
     for (const OverscanLayerDefinition& shape : gate->shapes)
         gate_shape_list_->appendOption(shape.state.id, shape.state.name);
@@ -141,7 +140,7 @@ State OverscanContext::changed_param(State state, const OFX::InstanceChangedArgs
         state.overscan.gate_shape_id = gate_shape_list_->getValue();
     } else if (enabled_ && name == enabled_name) {
         state.overscan.enabled = enabled_->getValue();
-        if (!state.overscan.enabled) impl::gates_cache::instance()->reset();
+        if (!state.overscan.enabled) processor::ChainResources::process_wide().release_gate_scans();
     }
     return state;
 }

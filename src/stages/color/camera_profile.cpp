@@ -3,16 +3,17 @@
 #include "clut/profile_luts.h"
 #include "gpu/kernels/pass_kernel.h"
 #include "platform/profile_payload_key.h"
-#include "stages/color/profile_cache.h"
 
 namespace velotone {
 
 CameraProfileKernel::CameraProfileKernel(const void* command_queue, const State& state,
                                          const std::shared_ptr<TextureHolder>& source,
                                          const std::shared_ptr<TextureHolder>& destination, bool wait_until_completed,
-                                         const std::string& library_path)
+                                         const std::string& library_path,
+                                         impl::camera_profile_cache& profiles)
     : StateKernel(command_queue, "kernel_velotone_camera_profile", State{}, source, destination, wait_until_completed,
-                  library_path) {
+                  library_path),
+      profiles_(profiles) {
     set_state(state);
 }
 
@@ -21,10 +22,8 @@ CameraProfileKernel::~CameraProfileKernel() = default;
 void CameraProfileKernel::set_state(const State& state) {
     StateKernel::set_state(state);
     const states::CLutFile& file = state_.input.camera.profile;
-    profile_ = impl::camera_profile_cache::instance().get_or_load(get_command_queue(), file.get_path(),
-                                                                   file.get_cache_dir_path(),
-                                                                   platform::profile_payload_key(), state_.input.space,
-                                                                   table_option);
+    profile_ = profiles_.get_or_load(get_command_queue(), file.get_path(), file.get_cache_dir_path(),
+                                     platform::profile_payload_key(), state_.input.space, table_option);
 }
 
 void CameraProfileKernel::process() {

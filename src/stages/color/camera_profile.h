@@ -1,5 +1,6 @@
 #pragma once
 
+#include "stages/color/profile_cache.h"
 #include "stages/color/state_kernel.h"
 
 namespace velotone {
@@ -8,16 +9,18 @@ class CameraProfile;
 
 // Maps the camera's picture through the 3D table of the selected camera
 // profile ("kernel_velotone_camera_profile", the table at 2). The profile
-// comes from the process-wide camera profile cache at construction and at
-// every set_state; without one the picture passes unchanged.
+// comes from the camera profile cache at construction and at every
+// set_state; without one the picture passes unchanged.
 class CameraProfileKernel : public StateKernel {
 public:
     // The table option the chain asks the cache for.
     static constexpr int32_t table_option = 2;
 
+    // The profile comes from `profiles`.
     CameraProfileKernel(const void* command_queue, const State& state, const std::shared_ptr<TextureHolder>& source,
                         const std::shared_ptr<TextureHolder>& destination, bool wait_until_completed = false,
-                        const std::string& library_path = "");
+                        const std::string& library_path = "",
+                        impl::camera_profile_cache& profiles = impl::camera_profile_cache::instance());
     ~CameraProfileKernel() override;
 
     // Takes the State and looks its camera profile up in the cache.
@@ -29,6 +32,7 @@ public:
     void setup(CommandEncoder& encoder) override;
 
 private:
+    impl::camera_profile_cache& profiles_;
     std::shared_ptr<CameraProfile> profile_;
 };
 

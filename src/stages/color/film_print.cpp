@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "clut/clut_identity.h"
-#include "stages/color/print_table_cache.h"
 
 namespace velotone {
 
@@ -22,10 +21,12 @@ std::shared_ptr<CLut> float_table(const void* command_queue) {
 }  // namespace
 
 FilmPrintKernelProfile::FilmPrintKernelProfile(const void* command_queue, const State& state,
-                                               bool wait_until_completed, const std::string& library_path)
+                                               bool wait_until_completed, const std::string& library_path,
+                                               PrintTableCache& tables)
     : StateKernel(command_queue, "kernel_film_print_lut", state, nullptr, nullptr, wait_until_completed,
-                  library_path) {
-    print_table_ = PrintTableCache::instance().find(PrintTableCache::key_of(command_queue, state_.print_options));
+                  library_path),
+      tables_(tables) {
+    print_table_ = tables_.find(PrintTableCache::key_of(command_queue, state_.print_options));
     stored_ = print_table_ != nullptr;
     if (!print_table_) print_table_ = float_table(command_queue);
 }
@@ -33,7 +34,7 @@ FilmPrintKernelProfile::FilmPrintKernelProfile(const void* command_queue, const 
 FilmPrintKernelProfile::~FilmPrintKernelProfile() = default;
 
 void FilmPrintKernelProfile::process() {
-    PrintTableCache& store = PrintTableCache::instance();
+    PrintTableCache& store = tables_;
     const PrintTableCache::Key key = PrintTableCache::key_of(get_command_queue(), state_.print_options);
     if (std::shared_ptr<CLut> table = store.find(key)) {
         print_table_ = std::move(table);
@@ -75,10 +76,10 @@ float print_strength(const states::Print& print) {
 FilmPrintKernel::FilmPrintKernel(const void* command_queue, const State& state,
                                  const std::shared_ptr<TextureHolder>& source,
                                  const std::shared_ptr<TextureHolder>& destination, bool wait_until_completed,
-                                 const std::string& library_path)
+                                 const std::string& library_path, impl::PrintTableCache& tables)
     : StateKernel(command_queue, "kernel_film_print", state, source, destination, wait_until_completed, library_path),
       profile_(std::make_shared<impl::FilmPrintKernelProfile>(command_queue, state_, wait_until_completed,
-                                                              library_path)) {}
+                                                              library_path, tables)) {}
 
 FilmPrintKernel::~FilmPrintKernel() = default;
 

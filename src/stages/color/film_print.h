@@ -1,5 +1,6 @@
 #pragma once
 
+#include "stages/color/print_table_cache.h"
 #include "stages/color/state_kernel.h"
 
 namespace velotone {
@@ -20,7 +21,8 @@ public:
     static constexpr uint64_t table_size = 65;
 
     FilmPrintKernelProfile(const void* command_queue, const State& state, bool wait_until_completed = false,
-                           const std::string& library_path = "");
+                           const std::string& library_path = "",
+                           PrintTableCache& tables = PrintTableCache::instance());
     ~FilmPrintKernelProfile() override;
 
     // Both forms make the print table of the current settings: taken from
@@ -34,6 +36,7 @@ public:
     const std::shared_ptr<CLut>& get_print_table() const { return print_table_; }
 
 private:
+    PrintTableCache& tables_;
     std::shared_ptr<CLut> identity_;
     std::shared_ptr<CLut> print_table_;
     // Whether print_table_ is in the store (and so never written again).
@@ -46,9 +49,11 @@ private:
 // table at 2, by the print strength at 3 (see print_strength).
 class FilmPrintKernel : public StateKernel {
 public:
+    // The print tables are kept in `tables`.
     FilmPrintKernel(const void* command_queue, const State& state, const std::shared_ptr<TextureHolder>& source,
                     const std::shared_ptr<TextureHolder>& destination, bool wait_until_completed = false,
-                    const std::string& library_path = "");
+                    const std::string& library_path = "",
+                    impl::PrintTableCache& tables = impl::PrintTableCache::instance());
     ~FilmPrintKernel() override;
 
     // Takes the State; the print table follows it before the next picture

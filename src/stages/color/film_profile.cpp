@@ -5,7 +5,6 @@
 #include "clut/profile_luts.h"
 #include "gpu/kernels/pass_kernel.h"
 #include "platform/profile_payload_key.h"
-#include "stages/color/profile_cache.h"
 
 namespace velotone {
 
@@ -13,8 +12,10 @@ FilmBaseProfileKernel::FilmBaseProfileKernel(const void* command_queue, const st
                                              const StreamSpace& space, int32_t option,
                                              const std::shared_ptr<TextureHolder>& source,
                                              const std::shared_ptr<TextureHolder>& destination,
-                                             bool wait_until_completed, const std::string& library_path)
-    : Kernel(command_queue, "kernel_velotone_film_profile", source, destination, wait_until_completed, library_path) {
+                                             bool wait_until_completed, const std::string& library_path,
+                                             impl::film_profile_cache& profiles)
+    : Kernel(command_queue, "kernel_velotone_film_profile", source, destination, wait_until_completed, library_path),
+      profiles_(profiles) {
     set_profile(record, space, option);
 }
 
@@ -24,9 +25,9 @@ void FilmBaseProfileKernel::set_profile(const states::FilmProfile& record, const
     record_ = record;
     space_ = space;
     option_ = option;
-    profile_ = impl::film_profile_cache::instance().get_or_load(get_command_queue(), record_.profile.get_path(),
-                                                                 record_.profile.get_cache_dir_path(),
-                                                                 platform::profile_payload_key(), space_, option_);
+    profile_ = profiles_.get_or_load(get_command_queue(), record_.profile.get_path(),
+                                     record_.profile.get_cache_dir_path(), platform::profile_payload_key(), space_,
+                                     option_);
 }
 
 bool FilmBaseProfileKernel::has_tables() const {
@@ -53,18 +54,19 @@ void FilmBaseProfileKernel::setup(CommandEncoder& encoder) {
 FilmProfileKernel::FilmProfileKernel(const void* command_queue, const State& state,
                                      const std::shared_ptr<TextureHolder>& source,
                                      const std::shared_ptr<TextureHolder>& destination, bool wait_until_completed,
-                                     const std::string& library_path)
+                                     const std::string& library_path, impl::film_profile_cache& profiles)
     : FilmBaseProfileKernel(command_queue, state.film, state.input.space, table_option, source, destination,
-                            wait_until_completed, library_path) {}
+                            wait_until_completed, library_path, profiles) {}
 
 void FilmProfileKernel::set_state(const State& state) { set_profile(state.film, state.input.space, table_option); }
 
 FilmPrintProfileKernel::FilmPrintProfileKernel(const void* command_queue, const State& state,
                                                const std::shared_ptr<TextureHolder>& source,
                                                const std::shared_ptr<TextureHolder>& destination,
-                                               bool wait_until_completed, const std::string& library_path)
+                                               bool wait_until_completed, const std::string& library_path,
+                                               impl::film_profile_cache& profiles)
     : FilmBaseProfileKernel(command_queue, paper(state), state.input.space, table_option, source, destination,
-                            wait_until_completed, library_path) {}
+                            wait_until_completed, library_path, profiles) {}
 
 void FilmPrintProfileKernel::set_state(const State& state) {
     set_profile(paper(state), state.input.space, table_option);

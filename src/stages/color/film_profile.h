@@ -1,6 +1,7 @@
 #pragma once
 
 #include "gpu/kernel.h"
+#include "stages/color/profile_cache.h"
 #include "states/state.h"
 
 namespace velotone {
@@ -12,7 +13,7 @@ class FilmProfile;
 // slots 0 to 2 at 2 to 4, the mapped profile impact at 5, iso_index at 6,
 // exp(-0.5 (2 iso_index)^2) at 7, compression_enabled at 8, the mapped
 // compression impact at 9 and compensate_paper at 10. The tables come from
-// the process-wide film profile cache; without all three the picture passes
+// the film profile cache it is given; without all three the picture passes
 // unchanged.
 class FilmBaseProfileKernel : public Kernel {
 public:
@@ -21,7 +22,7 @@ public:
     FilmBaseProfileKernel(const void* command_queue, const states::FilmProfile& record, const StreamSpace& space,
                           int32_t option, const std::shared_ptr<TextureHolder>& source,
                           const std::shared_ptr<TextureHolder>& destination, bool wait_until_completed,
-                          const std::string& library_path);
+                          const std::string& library_path, impl::film_profile_cache& profiles);
     ~FilmBaseProfileKernel() override;
 
     // Takes the record, space and option and looks the profile up.
@@ -39,6 +40,7 @@ public:
     void setup(CommandEncoder& encoder) override;
 
 private:
+    impl::film_profile_cache& profiles_;
     states::FilmProfile record_;
     StreamSpace space_;
     int32_t option_ = table_option;
@@ -50,7 +52,8 @@ class FilmProfileKernel : public FilmBaseProfileKernel {
 public:
     FilmProfileKernel(const void* command_queue, const State& state, const std::shared_ptr<TextureHolder>& source,
                       const std::shared_ptr<TextureHolder>& destination, bool wait_until_completed = false,
-                      const std::string& library_path = "");
+                      const std::string& library_path = "",
+                      impl::film_profile_cache& profiles = impl::film_profile_cache::instance());
     void set_state(const State& state);
 };
 
@@ -61,7 +64,8 @@ public:
     FilmPrintProfileKernel(const void* command_queue, const State& state,
                            const std::shared_ptr<TextureHolder>& source,
                            const std::shared_ptr<TextureHolder>& destination, bool wait_until_completed = false,
-                           const std::string& library_path = "");
+                           const std::string& library_path = "",
+                           impl::film_profile_cache& profiles = impl::film_profile_cache::instance());
     void set_state(const State& state);
 
 private:

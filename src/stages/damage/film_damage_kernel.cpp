@@ -2,7 +2,6 @@
 
 #include "gpu/texture_holder.h"
 #include "stages/damage/patch_kernel.h"
-#include "stages/damage/patch_repository.h"
 #include "states/ranged_value.h"
 
 namespace velotone {
@@ -10,8 +9,10 @@ namespace velotone {
 FilmDamageKernel::FilmDamageKernel(const void* command_queue, const State& state,
                                    const std::shared_ptr<TextureHolder>& source,
                                    const std::shared_ptr<TextureHolder>& destination, bool wait_until_completed,
-                                   const std::string& library_path)
-    : PassKernel(command_queue, source, destination, wait_until_completed, library_path), state_(state) {}
+                                   const std::string& library_path, const PatchStores& stores)
+    : PassKernel(command_queue, source, destination, wait_until_completed, library_path),
+      state_(state),
+      stores_(stores) {}
 
 FilmDamageKernel::~FilmDamageKernel() = default;
 
@@ -24,7 +25,7 @@ void FilmDamageKernel::process() {
     if (!record.enabled || types.empty() || !source) return PassKernel::process();
 
     std::shared_ptr<TextureHolder> current = source;
-    const PatchRepository& repository = PatchRepository::instance();
+    const PatchRepository& repository = *stores_.bundles;
     const PatchKernelOptions options{record.amount_jitter, record.freeze,
                                      mask_ ? mask_ : whole_picture_mask(get_command_queue())};
     const float opacity = map_param_range(record.opacity);
@@ -39,7 +40,7 @@ void FilmDamageKernel::process() {
         type.chromaticity.value *= chromaticity;
         type.amount.value *= amount;
         PatchKernel kernel(get_command_queue(), type, bundle, options, current, get_destination(),
-                           get_wait_completed(), get_library_path());
+                           get_wait_completed(), get_library_path(), stores_);
         kernel.set_aux_texture(get_aux_texture());
         kernel.process();
         current = get_destination();

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "gpu/kernels/pass_kernel.h"
+#include "stages/damage/patch_stores.h"
 #include "states/state.h"
 
 namespace velotone {
@@ -16,9 +17,10 @@ namespace velotone {
 // copies its source.
 class FilmDamageKernel : public PassKernel {
 public:
+    // The patches come from `stores`.
     FilmDamageKernel(const void* command_queue, const State& state, const std::shared_ptr<TextureHolder>& source,
                      const std::shared_ptr<TextureHolder>& destination, bool wait_until_completed,
-                     const std::string& library_path);
+                     const std::string& library_path, const PatchStores& stores = {});
     ~FilmDamageKernel() override;
 
     void set_state(const State& state);
@@ -34,6 +36,7 @@ public:
 
 private:
     State state_;
+    PatchStores stores_;
     std::shared_ptr<TextureHolder> mask_;
 };
 

@@ -8,7 +8,6 @@
 #include "gpu/texture_holder.h"
 #include "stages/damage/patch_arguments.h"
 #include "stages/damage/patch_engines.h"
-#include "stages/damage/patch_params_cache.h"
 #include "base/log.h"
 #include "states/float_to_int.h"
 #include "states/ranged_value.h"
@@ -57,12 +56,13 @@ std::string patch_kernel_name(int32_t patch_count) {
 namespace impl {
 
 PatchKernelImpl::PatchKernelImpl(const states::PatchState& state, const std::shared_ptr<const PatchBundle>& bundle,
-                                 const PatchKernelOptions& options)
+                                 const PatchKernelOptions& options, const PatchStores& stores)
     : state(state),
       bundle(bundle),
       amount_jitter(options.amount_jitter),
       freeze(options.freeze),
-      overlay(options.overlay) {}
+      overlay(options.overlay),
+      stores(stores) {}
 
 PatchNxKernel::PatchNxKernel(const void* command_queue, const std::string& kernel_name, int32_t first_index,
                              int32_t patch_count, const std::shared_ptr<PatchKernelImpl>& impl,
@@ -81,7 +81,7 @@ PatchNxKernel::~PatchNxKernel() = default;
 PatchPlacement PatchNxKernel::placement_for(std::size_t slot) {
     PatchPlacement placement = compute_placements();
     if (impl_->freeze) {
-        placement = patch_params_cache::instance()->put(placement, impl_->state, slot);
+        placement = impl_->stores.placements->put(placement, impl_->state, slot);
         placement.opacity = map_param_range(impl_->state.opacity);
         placement.chromaticity = map_param_range(impl_->state.chromaticity);
     }
@@ -132,9 +132,9 @@ PatchKernel::PatchKernel(const void* command_queue, const states::PatchState& st
                          const std::shared_ptr<const PatchBundle>& bundle, const PatchKernelOptions& options,
                          const std::shared_ptr<TextureHolder>& source,
                          const std::shared_ptr<TextureHolder>& destination, bool wait_until_completed,
-                         const std::string& library_path)
+                         const std::string& library_path, const PatchStores& stores)
     : PassKernel(command_queue, source, destination, wait_until_completed, library_path),
-      impl_(std::make_shared<impl::PatchKernelImpl>(state, bundle, options)) {
+      impl_(std::make_shared<impl::PatchKernelImpl>(state, bundle, options, stores)) {
     reset(state);
 }
 

@@ -9,6 +9,7 @@
 #include "gpu/memory_holder.h"
 #include "stages/damage/patch_bundle.h"
 #include "stages/damage/patch_placement.h"
+#include "stages/damage/patch_stores.h"
 #include "states/patch_state.h"
 
 namespace velotone {
@@ -38,14 +39,16 @@ namespace impl {
 // What the passes of one patch kernel share: the damage type, its bundle,
 // the frame's selection of patch textures and the placements made.
 struct PatchKernelImpl {
+    // The patch textures and frozen placements are kept in `stores`.
     PatchKernelImpl(const states::PatchState& state, const std::shared_ptr<const PatchBundle>& bundle,
-                    const PatchKernelOptions& options);
+                    const PatchKernelOptions& options, const PatchStores& stores = {});
 
     states::PatchState state;
     const std::shared_ptr<const PatchBundle>& bundle;  // the repository's handle, not owned
     bool amount_jitter;
     bool freeze;
     std::shared_ptr<TextureHolder> overlay;
+    PatchStores stores;
     std::vector<std::shared_ptr<TextureHolder>> patches;
     std::vector<std::shared_ptr<MemoryHolder>> placements;
     std::shared_ptr<TextureHolder> fallback;
@@ -110,7 +113,7 @@ public:
     PatchKernel(const void* command_queue, const states::PatchState& state,
                 const std::shared_ptr<const PatchBundle>& bundle, const PatchKernelOptions& options,
                 const std::shared_ptr<TextureHolder>& source, const std::shared_ptr<TextureHolder>& destination,
-                bool wait_until_completed, const std::string& library_path);
+                bool wait_until_completed, const std::string& library_path, const PatchStores& stores = {});
     ~PatchKernel() override;
 
     // Takes the record, drops the selection and restarts the negative

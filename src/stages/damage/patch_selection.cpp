@@ -6,10 +6,8 @@
 #include <mutex>
 
 #include "gpu/texture_holder.h"
-#include "stages/damage/patch_cache.h"
 #include "stages/damage/patch_engines.h"
 #include "stages/damage/patch_kernel.h"
-#include "stages/damage/patch_params_cache.h"
 #include "stages/optics/transform_kernel.h"
 #include "base/log.h"
 #include "states/float_to_int.h"
@@ -66,13 +64,13 @@ void PatchNxKernel::prepare() {
                     index = int64_t(rng::uniform_integer(draw.engine(), 0, n - 1));
                 }
                 if (shared.freeze)
-                    index = patch_params_cache::instance()->get(index, shared.state, shared.patches.size());
+                    index = shared.stores.placements->get(index, shared.state, shared.patches.size());
                 const auto image = bundle.get_patch(keys[k], uint64_t(index));
                 if (!image) {
                     log("PatchNxKernel error: patch size: %i with index: %i is null", int(keys[k]), int(index));
                     continue;
                 }
-                auto texture = patch_cache::instance()->get(get_command_queue(), image, uint64_t(index));
+                auto texture = shared.stores.textures->get(get_command_queue(), image, uint64_t(index));
                 if (!texture) {
                     log("PatchNxKernel error: patch texture size: %i with index: %i is null", int(keys[k]), int(index));
                     continue;

@@ -3,14 +3,13 @@
 #include <utility>
 
 #include "gpu/texture_holder.h"
-#include "stages/overscan/gates_cache.h"
 
 namespace velotone {
 
 OverscanAssembler::OverscanAssembler(const std::shared_ptr<TextureHolder>& target,
                                      const std::shared_ptr<const OverscanBundleDefinition>& definition,
-                                     states::Overscan overscan)
-    : target_(target), definition_(definition), overscan_(std::move(overscan)) {}
+                                     states::Overscan overscan, impl::gates_cache& scans)
+    : scans_(scans), target_(target), definition_(definition), overscan_(std::move(overscan)) {}
 
 OverscanAssembleOptions OverscanAssembler::make_options(const OverscanBundleDefinition& definition,
                                                         const states::OverscanSettings& overscan,
@@ -33,7 +32,7 @@ OverscanAssembleOptions OverscanAssembler::make_options(const OverscanBundleDefi
 }
 
 std::shared_ptr<OverscanAssembler::GateLayer> OverscanAssembler::assemble() {
-    const std::shared_ptr<impl::gates_cache>& cache = impl::gates_cache::instance();
+    impl::gates_cache* const cache = &scans_;
     const void* queue = target_->get_command_queue();
     const TextureDesc target_desc = target_->get_desc();
     // Each request carries the frame's own settings, so that instances with

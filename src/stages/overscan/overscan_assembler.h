@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "stages/overscan/gate_definition.h"
+#include "stages/overscan/gates_cache.h"
 #include "stages/overscan/overscan_assemble_kernel.h"
 #include "states/overscan.h"
 
@@ -14,7 +15,7 @@ class TextureHolder;
 // Turns the chosen film gate into the two textures of one overscan pass: the
 // gate frame (the fitted gate scan's sides with the perforation strips laid
 // over them, at the fitted scan's size) and the picture mask that goes with
-// it. The strips come from the process-wide gate cache; one assemble pass
+// it. The strips come from the gate cache it is given; one assemble pass
 // composes them.
 class OverscanAssembler {
 public:
@@ -23,9 +24,11 @@ public:
         std::shared_ptr<TextureHolder> mask;
     };
 
-    // `target` is the placed picture: only its queue and description are used.
+    // `target` is the placed picture: only its queue and description are
+    // used. The gate's textures come from `scans`.
     OverscanAssembler(const std::shared_ptr<TextureHolder>& target,
-                      const std::shared_ptr<const OverscanBundleDefinition>& definition, states::Overscan overscan);
+                      const std::shared_ptr<const OverscanBundleDefinition>& definition, states::Overscan overscan,
+                      impl::gates_cache& scans = *impl::gates_cache::instance());
 
     // The gate layer for the target, or empty when no gate frame can be made
     // (no gate split, a split without sides, a perforation strip missing).
@@ -43,6 +46,7 @@ public:
                                                 std::size_t right_perforation_width, std::size_t gate_width);
 
 private:
+    impl::gates_cache& scans_;
     std::shared_ptr<TextureHolder> target_;
     std::shared_ptr<const OverscanBundleDefinition> definition_;
     states::Overscan overscan_;

@@ -49,10 +49,12 @@ void turn_back(const Function& rotate, const std::shared_ptr<TextureHolder>& sou
 OverscanKernel::OverscanKernel(const void* command_queue, const State& state,
                                const std::shared_ptr<TextureHolder>& source,
                                const std::shared_ptr<TextureHolder>& destination, bool wait_until_completed,
-                               const std::string& library_path)
+                               const std::string& library_path, impl::gates_cache& scans,
+                               const GateRepository& formats)
     : PassKernel(command_queue, source, destination, wait_until_completed, library_path),
       OverscanMask(),
-      overscan_impl_(std::make_shared<impl::OverscanKernelImpl>(impl::OverscanKernelImpl{this, state, nullptr})) {}
+      overscan_impl_(std::make_shared<impl::OverscanKernelImpl>(
+          impl::OverscanKernelImpl{this, &scans, &formats, state, nullptr})) {}
 
 OverscanKernel::~OverscanKernel() = default;
 
@@ -169,7 +171,7 @@ void OverscanKernel::process() {
         return fall_back();
     }
     const states::Overscan overscan = state.overscan;
-    const std::shared_ptr<const OverscanBundleDefinition> definition = GateRepository::get(overscan.id);
+    const std::shared_ptr<const OverscanBundleDefinition> definition = overscan_impl_->formats->find(gate_key(overscan.id));
     if (!definition) {
         return fall_back();
     }
@@ -191,7 +193,7 @@ void OverscanKernel::process() {
     }
 
     std::shared_ptr<OverscanAssembler::GateLayer> layer =
-        std::make_shared<OverscanAssembler>(placed, definition, overscan)->assemble();
+        std::make_shared<OverscanAssembler>(placed, definition, overscan, *overscan_impl_->scans)->assemble();
     if (!layer) {
         return fall_back();
     }

@@ -8,6 +8,8 @@
 #include "gpu/texture_input.h"
 #include "stages/optics/transform_kernel.h"
 #include "stages/overscan/gate_definition.h"
+#include "stages/overscan/gate_repository.h"
+#include "stages/overscan/gates_cache.h"
 #include "states/state.h"
 
 namespace velotone {
@@ -18,6 +20,8 @@ namespace impl {
 
 struct OverscanKernelImpl {
     OverscanKernel* owner = nullptr;  // not owned
+    gates_cache* scans = nullptr;     // not owned
+    const GateRepository* formats = nullptr;  // not owned
     State state;
     std::shared_ptr<ViewPortHolder> viewport;
 };
@@ -53,9 +57,12 @@ public:
         float vertical = 0.0f;    // top and bottom
     };
 
+    // The gate scans and formats come from `scans` and `formats` (the
+    // chain hands its own; the process-wide ones otherwise).
     OverscanKernel(const void* command_queue, const State& state, const std::shared_ptr<TextureHolder>& source,
                    const std::shared_ptr<TextureHolder>& destination, bool wait_until_completed = false,
-                   const std::string& library_path = "");
+                   const std::string& library_path = "", impl::gates_cache& scans = *impl::gates_cache::instance(),
+                   const GateRepository& formats = GateRepository::instance());
     ~OverscanKernel() override;
 
     void set_state(const State& state);
