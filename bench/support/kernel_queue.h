@@ -6,13 +6,13 @@
 // velotone_kernel_library_path.
 
 #include "gpu/device_cache.h"
-#include "gpu/metal/pipeline.h"
+#include "gpu/device/pipeline.h"
 
 namespace velotone::bench {
 
 inline const void* kernel_queue() {
     static const void* queue = [] {
-        metal::set_default_library_path(VELOTONE_KERNEL_LIBRARY);
+        device::set_default_library_path(VELOTONE_KERNEL_LIBRARY);
         static gpu_device_cache cache;
         return cache.get_default_command_queue();
     }();

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "gpu/metal/memory_holder.h"
+#include "gpu/device/memory_holder.h"
 #include "gpu/texture_holder.h"
 
 namespace velotone {
@@ -36,7 +36,7 @@ public:
             plane.height = std::size_t(std::floor(float(desc.height) * desc.scales[i].y));
             if (plane.width * plane.height == 0 || !active[i]) continue;
             item_->planes[i] =
-                std::make_shared<metal::MemoryHolder>(command_queue, nullptr, plane.width * plane.height * 4, 8, zero);
+                std::make_shared<device::MemoryHolder>(command_queue, nullptr, plane.width * plane.height * 4, 8, zero);
         }
     }
 

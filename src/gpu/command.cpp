@@ -5,7 +5,7 @@
 namespace velotone {
 
 Command::Command(const void* command_queue, bool wait_until_completed)
-    : impl_(std::make_shared<impl::Command>(command_queue, wait_until_completed)) {}
+    : impl_(std::make_shared<impl::CommandState>(command_queue, wait_until_completed)) {}
 
 Command::~Command() = default;
 

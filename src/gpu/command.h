@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "gpu/command_encoder.h"
-#include "gpu/metal/context.h"
+#include "gpu/device/context.h"
 #include "gpu/texture_desc.h"
 
 namespace velotone {
@@ -13,10 +13,10 @@ class TextureHolder;
 
 namespace impl {
 
-class Command : public metal::Context, public std::enable_shared_from_this<Command> {
+class CommandState : public device::Context, public std::enable_shared_from_this<CommandState> {
 public:
-    Command(const void* command_queue, bool wait_until_completed)
-        : metal::Context(command_queue), wait_until_completed(wait_until_completed) {}
+    CommandState(const void* command_queue, bool wait_until_completed)
+        : device::Context(command_queue), wait_until_completed(wait_until_completed) {}
 
     std::atomic<bool> wait_until_completed;
 };
@@ -42,10 +42,10 @@ public:
     std::shared_ptr<TextureHolder> make_texture(std::size_t width, std::size_t height, std::size_t depth) const;
 
 protected:
-    const std::shared_ptr<impl::Command>& command_impl() const { return impl_; }
+    const std::shared_ptr<impl::CommandState>& command_impl() const { return impl_; }
 
 private:
-    std::shared_ptr<impl::Command> impl_;
+    std::shared_ptr<impl::CommandState> impl_;
 };
 
 }  // namespace velotone

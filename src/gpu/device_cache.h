@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "gpu/metal/device_cache.h"
+#include "gpu/device/device_cache.h"
 
 namespace velotone {
 
 namespace impl {
-class gpu_device_cache : public metal::gpu_device_cache {};
+class gpu_device_cache : public device::gpu_device_cache {};
 }  // namespace impl
 
 // The process-wide cache of devices with sixteen command queues each, lent

@@ -1,6 +1,6 @@
 #include "gpu/function.h"
 
-#include "gpu/metal/function.h"
+#include "gpu/device/function.h"
 #include "gpu/texture_holder.h"
 
 namespace velotone {
@@ -8,7 +8,7 @@ namespace velotone {
 Function::Function(const void* command_queue, const std::string& kernel_name, bool wait_until_completed,
                    const std::string& library_path)
     : Command(command_queue, wait_until_completed),
-      function_impl_(std::make_shared<metal::Function>(command_impl().get(), kernel_name, library_path)) {}
+      function_impl_(std::make_shared<device::Function>(command_impl().get(), kernel_name, library_path)) {}
 
 Function::~Function() = default;
 
@@ -37,6 +37,6 @@ void Function::execute(CommandEncoder::ComputeSize size, const std::function<voi
 
 const std::string& Function::get_name() const { return function_impl_->get_name(); }
 const std::string& Function::get_library_path() const { return function_impl_->get_library_path(); }
-const std::vector<metal::Argument>& Function::get_arguments() const { return function_impl_->get_arguments(); }
+const std::vector<device::Argument>& Function::get_arguments() const { return function_impl_->get_arguments(); }
 
 }  // namespace velotone

@@ -7,15 +7,15 @@
 
 #include "gpu/command.h"
 #include "gpu/command_encoder.h"
-#include "gpu/metal/pipeline.h"
+#include "gpu/device/pipeline.h"
 
 namespace velotone {
 
-namespace metal {
+namespace device {
 class Function;
 }
 namespace impl {
-using Function = metal::Function;
+using Function = device::Function;
 }
 
 // A Command that runs one named compute kernel of the kernel library. The
@@ -41,10 +41,10 @@ public:
 
     const std::string& get_name() const;
     const std::string& get_library_path() const;
-    const std::vector<metal::Argument>& get_arguments() const;
+    const std::vector<device::Argument>& get_arguments() const;
 
 private:
-    std::shared_ptr<metal::Function> function_impl_;
+    std::shared_ptr<device::Function> function_impl_;
 };
 
 }  // namespace velotone

@@ -1,16 +1,16 @@
 #include "gpu/memory_holder.h"
 
-#include "gpu/metal/memory_holder.h"
+#include "gpu/device/memory_holder.h"
 
 namespace velotone {
 
 std::shared_ptr<MemoryHolder> MemoryHolder::Make(const void* command_queue, const void* data, std::size_t length,
                                                  uint32_t mem_flags) {
-    return std::make_shared<metal::MemoryHolder>(command_queue, data, length, mem_flags);
+    return std::make_shared<device::MemoryHolder>(command_queue, data, length, mem_flags);
 }
 
 std::shared_ptr<MemoryHolder> MemoryHolder::Make(const void* command_queue, const void* native_buffer) {
-    return std::make_shared<metal::MemoryHolder>(command_queue, native_buffer);
+    return std::make_shared<device::MemoryHolder>(command_queue, native_buffer);
 }
 
 std::shared_ptr<MemoryHolder> MemoryHolder::Make(const void* command_queue, const std::vector<uint8_t>& data) {
@@ -27,7 +27,7 @@ std::shared_ptr<MemoryHolder> MemoryHolder::Make(const void* command_queue, cons
 }
 
 std::shared_ptr<MemoryHolder> MemoryHolder::Wrap(const void* command_queue, void* memory, std::size_t length) {
-    return std::make_shared<metal::MemoryHolder>(command_queue, memory, length, metal::MemoryHolder::in_place);
+    return std::make_shared<device::MemoryHolder>(command_queue, memory, length, device::MemoryHolder::in_place);
 }
 
 std::shared_ptr<MemoryHolder> MemoryDesc::make(const void* command_queue, const void* pointer) const {

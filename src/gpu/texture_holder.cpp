@@ -5,7 +5,7 @@
 
 #include "base/log.h"
 #include "gpu/function.h"
-#include "gpu/metal/texture_holder.h"
+#include "gpu/device/texture_holder.h"
 
 namespace velotone {
 
@@ -49,12 +49,12 @@ std::shared_ptr<TextureHolder> run_texture_kernel(const std::shared_ptr<TextureH
 std::shared_ptr<TextureHolder> TextureHolder::Make(const void* command_queue, const TextureDesc& desc, const void* data,
                                                    bool from_device_buffer) {
     return translate_failures([&] {
-        return std::make_shared<metal::TextureHolder>(command_queue, desc, data, from_device_buffer);
+        return std::make_shared<device::TextureHolder>(command_queue, desc, data, from_device_buffer);
     });
 }
 
 std::shared_ptr<TextureHolder> TextureHolder::Make(const void* command_queue, const void* native_texture) {
-    return translate_failures([&] { return std::make_shared<metal::TextureHolder>(command_queue, native_texture); });
+    return translate_failures([&] { return std::make_shared<device::TextureHolder>(command_queue, native_texture); });
 }
 
 std::shared_ptr<TextureHolder> TextureDesc::make(const void* command_queue, const void* data) const {

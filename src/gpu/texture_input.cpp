@@ -8,7 +8,7 @@
 #include <opencv2/imgproc.hpp>
 
 #include "gpu/image_header.h"
-#include "gpu/metal/context.h"
+#include "gpu/device/context.h"
 #include "gpu/texture_holder.h"
 
 namespace velotone {
@@ -64,7 +64,7 @@ bool known_image_format(ImageFormat format) {
 // The largest width and height of a picture the queue's device takes (the
 // device's limit when there is no queue).
 std::size_t largest_extent(const void* command_queue) {
-    return metal::Context(command_queue).get_texture_size_limit(TextureDesc::Type::i2D).width;
+    return device::Context(command_queue).get_texture_size_limit(TextureDesc::Type::i2D).width;
 }
 
 std::string size_text(uint64_t width, uint64_t height) { return std::to_string(width) + " x " + std::to_string(height); }

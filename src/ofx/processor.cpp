@@ -12,7 +12,7 @@
 #include "base/log.h"
 #include "gpu/device_cache.h"
 #include "gpu/filter.h"
-#include "gpu/metal/context.h"
+#include "gpu/device/context.h"
 #include "ofx/finite_source.h"
 #include "ofx/interaction.h"
 #include "ofx/pipeline.h"
@@ -191,7 +191,7 @@ void Processor::preProcess() {
 }
 
 void Processor::refuse_beyond_device_limit() {
-    const std::size_t limit = metal::Context(command_queue_).get_texture_size_limit(TextureDesc::Type::i2D).width;
+    const std::size_t limit = device::Context(command_queue_).get_texture_size_limit(TextureDesc::Type::i2D).width;
     for (const ImageHolder* image : {&source_, &destination_}) {
         const bool inside = std::size_t(image->get_width()) <= limit && std::size_t(image->get_height()) <= limit;
         if (!image->get_pixel_data() || inside) continue;

@@ -9,7 +9,7 @@
 #include "gpu/kernels/blend_kernel.h"
 #include "gpu/kernels/pass_kernel.h"
 #include "gpu/kernels/unary_kernel.h"
-#include "gpu/metal/pipeline.h"
+#include "gpu/device/pipeline.h"
 #include "support/gpu_fixture.h"
 
 namespace velotone {
@@ -48,7 +48,7 @@ void render_on_borrowed_queues(gpu_device_cache& cache, int seed, int rounds, st
 }
 
 TEST(Concurrency, TwoThreadsRenderOnTwoBorrowedQueues) {
-    metal::set_default_library_path(testing::kernel_library());
+    device::set_default_library_path(testing::kernel_library());
     gpu_device_cache cache;
     std::atomic<int> failures{0};
     std::thread first(render_on_borrowed_queues, std::ref(cache), 1, 20, std::ref(failures));

@@ -5,7 +5,7 @@
 #include <set>
 
 #include "gpu/cpu/device.h"
-#include "gpu/metal/device_cache.h"
+#include "gpu/device/device_cache.h"
 
 namespace velotone {
 namespace {
@@ -42,12 +42,12 @@ TEST(DeviceCache, QueuesTheDeviceRefusedAreNeverLent) {
         SCOPED_TRACE(refused);
         cpu::Device device(0x5eed, "refusing");
         device.plan_faults(0, 0, refused);
-        metal::DeviceCacheItem item(&device);
+        device::DeviceCacheItem item(&device);
         std::vector<const void*> lent;
-        for (std::size_t i = 0; i + 1 < metal::DeviceCacheItem::queue_count; ++i)
+        for (std::size_t i = 0; i + 1 < device::DeviceCacheItem::queue_count; ++i)
             lent.push_back(item.get_next_free_command_queue());
         EXPECT_EQ(std::count(lent.begin(), lent.end(), nullptr), 0);
-        EXPECT_EQ(std::set<const void*>(lent.begin(), lent.end()).size(), metal::DeviceCacheItem::queue_count - 1);
+        EXPECT_EQ(std::set<const void*>(lent.begin(), lent.end()).size(), device::DeviceCacheItem::queue_count - 1);
         EXPECT_EQ(item.get_next_free_command_queue(), nullptr) << "fifteen queues, all lent";
         EXPECT_FALSE(item.contains_command_queue(nullptr));
 

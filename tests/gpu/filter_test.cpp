@@ -17,7 +17,7 @@ struct FilterTest : ::testing::Test {
     std::shared_ptr<cpu::CommandQueue> owned = cpu::Device::system_default().new_command_queue();
     const void* queue = owned.get();
     uint64_t dispatches_before = 0;
-    void SetUp() override { metal::set_default_library_path(testing::kernel_library()); }
+    void SetUp() override { device::set_default_library_path(testing::kernel_library()); }
     uint64_t dispatches() const { return owned->dispatch_count() - dispatches_before; }
     void start_counting() { dispatches_before = owned->dispatch_count(); }
 };

@@ -6,7 +6,7 @@
 #include <sys/stat.h>
 
 #include "gpu/cpu/device.h"
-#include "gpu/metal/pipeline.h"
+#include "gpu/device/pipeline.h"
 #include "support/gpu_fixture.h"
 #include "support/temp_dir.h"
 #include "support/time_limit.h"
@@ -20,8 +20,8 @@ using testing::kernel_library;
 const std::string test_library = VELOTONE_TEST_KERNEL_LIBRARY;
 
 std::shared_ptr<cpu::ComputePipelineState> pipeline_of(const void* queue, const std::string& name) {
-    std::lock_guard lock(metal::pipeline_cache_mutex);
-    return metal::pipeline_cache()[queue][name].state;
+    std::lock_guard lock(device::pipeline_cache_mutex);
+    return device::pipeline_cache()[queue][name].state;
 }
 
 TEST(Function, SecondFunctionOfAPairReusesThePipelineWithoutReadingTheLibrary) {

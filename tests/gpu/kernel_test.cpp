@@ -5,7 +5,7 @@
 #include "gpu/cpu/kernel_abi.h"
 #include "gpu/function.h"
 #include "gpu/memory_holder.h"
-#include "gpu/metal/command_encoder.h"
+#include "gpu/device/dispatch_encoder.h"
 #include "support/gpu_fixture.h"
 
 namespace velotone {
@@ -157,8 +157,8 @@ TEST(CommandEncoder, TexturesAndBuffersHaveSeparateTables) {
 
 TEST(CommandEncoder, TransientEncoderOnlyAnswersSizes) {
     GpuQueue queue;
-    const auto pipeline = metal::find_or_build_pipeline(queue, "kernel_velotone_pass", testing::kernel_library());
-    metal::CommandEncoder encoder(nullptr, pipeline.state.get(), nullptr);
+    const auto pipeline = device::find_or_build_pipeline(queue, "kernel_velotone_pass", testing::kernel_library());
+    device::DispatchEncoder encoder(nullptr, pipeline.state.get(), nullptr);
     EXPECT_EQ(encoder.ask_compute_size(64, 64, 1).grid.width, 2u);
     auto texture = testing::blank(queue, 2, 2);
     const auto message = [](const std::function<void()>& bind) {

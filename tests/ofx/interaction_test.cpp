@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "gpu/metal/pipeline.h"
+#include "gpu/device/pipeline.h"
 #include "host/host.h"
 #include "host/instance.h"
 #include "host/param_info.h"
@@ -156,7 +156,7 @@ class FrameEnvironment : public ::testing::Environment {
 public:
     void SetUp() override {
         setenv("XDG_DATA_HOME", home_.path().c_str(), 1);
-        metal::set_default_library_path(VELOTONE_KERNEL_LIBRARY);
+        device::set_default_library_path(VELOTONE_KERNEL_LIBRARY);
     }
 
 private:

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "gpu/device_cache.h"
-#include "gpu/metal/pipeline.h"
+#include "gpu/device/pipeline.h"
 #include "gpu/texture_holder.h"
 #include "support/half_float.h"
 
@@ -31,7 +31,7 @@ inline std::string kernel_library() { return VELOTONE_KERNEL_LIBRARY; }
 class GpuQueue {
 public:
     GpuQueue() {
-        metal::set_default_library_path(kernel_library());
+        device::set_default_library_path(kernel_library());
         queue_ = cache().get_default_command_queue();
         if (!queue_) throw std::runtime_error("no command queue available");
     }

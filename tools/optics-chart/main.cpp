@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "gpu/device_cache.h"
-#include "gpu/metal/pipeline.h"
+#include "gpu/device/pipeline.h"
 #include "gpu/texture_holder.h"
 #include "stages/optics/ca_reduction_kernel.h"
 #include "stages/optics/film_bloom_kernel.h"
@@ -171,7 +171,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::string folder = argv[1];
-    metal::set_default_library_path(VELOTONE_KERNEL_LIBRARY);
+    device::set_default_library_path(VELOTONE_KERNEL_LIBRARY);
     gpu_device_cache cache;
     const void* queue = cache.get_default_command_queue();
 

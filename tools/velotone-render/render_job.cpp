@@ -6,7 +6,7 @@
 #include <new>
 
 #include "chart.h"
-#include "gpu/metal/context.h"
+#include "gpu/device/context.h"
 #include "host/bundle.h"
 #include "host/host.h"
 #include "host/instance.h"
@@ -32,7 +32,7 @@ Expected<Picture> source_picture(const Options& options, uint64_t largest_extent
 
 // The largest width and height of a picture the compute device takes.
 uint64_t device_extent(host::GpuRenderer& gpu) {
-    return metal::Context(gpu.command_queue()).get_texture_size_limit(TextureDesc::Type::i2D).width;
+    return device::Context(gpu.command_queue()).get_texture_size_limit(TextureDesc::Type::i2D).width;
 }
 
 Error apply_settings(host::Instance& instance, const Options& options, const MessagePrinter& messages,

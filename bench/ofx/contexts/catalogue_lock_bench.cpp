@@ -35,7 +35,7 @@
 #include "camera/profile_storage.h"
 #include "film/fixtures.h"
 #include "film/profile_storage.h"
-#include "gpu/metal/pipeline.h"
+#include "gpu/device/pipeline.h"
 #include "host/host.h"
 #include "host/instance.h"
 #include "host/plugin.h"
@@ -145,7 +145,7 @@ struct DataHome {
         std::filesystem::remove_all(path);
         std::filesystem::create_directories(path);
         setenv("XDG_DATA_HOME", path.c_str(), 1);
-        metal::set_default_library_path(VELOTONE_KERNEL_LIBRARY);
+        device::set_default_library_path(VELOTONE_KERNEL_LIBRARY);
     }
     ~DataHome() { std::filesystem::remove_all(path); }
 };

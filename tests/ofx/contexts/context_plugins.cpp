@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "gpu/metal/pipeline.h"
+#include "gpu/device/pipeline.h"
 #include "ofx/prepared_instance.h"
 #include "support/temp_dir.h"
 
@@ -15,7 +15,7 @@ class ContextEnvironment : public ::testing::Environment {
 public:
     void SetUp() override {
         setenv("XDG_DATA_HOME", home_.path().c_str(), 1);
-        metal::set_default_library_path(VELOTONE_KERNEL_LIBRARY);
+        device::set_default_library_path(VELOTONE_KERNEL_LIBRARY);
     }
 
 private:

@@ -1,9 +1,9 @@
-#include "gpu/metal/context.h"
+#include "gpu/device/context.h"
 
 #include "gpu/cpu/device.h"
 #include "gpu/texture_holder.h"
 
-namespace velotone::metal {
+namespace velotone::device {
 
 cpu::CommandQueue* Context::get_queue() const { return cpu::queue_from_handle(command_queue_); }
 
@@ -43,4 +43,4 @@ std::shared_ptr<TextureHolder> Context::make_texture(std::size_t width, std::siz
     return TextureHolder::Make(command_queue_, desc);
 }
 
-}  // namespace velotone::metal
+}  // namespace velotone::device

@@ -1,4 +1,4 @@
-#include "gpu/metal/pipeline.h"
+#include "gpu/device/pipeline.h"
 
 #include <stdexcept>
 
@@ -6,7 +6,7 @@
 #include "gpu/cpu/device.h"
 #include "states/bundle_paths.h"
 
-namespace velotone::metal {
+namespace velotone::device {
 
 namespace {
 
@@ -89,4 +89,4 @@ Pipeline find_or_build_pipeline(const void* command_queue, const std::string& ke
     return pipeline;
 }
 
-}  // namespace velotone::metal
+}  // namespace velotone::device

@@ -4,20 +4,20 @@
 #include <string>
 
 #include "gpu/command_encoder.h"
-#include "gpu/metal/pipeline.h"
+#include "gpu/device/pipeline.h"
 
 namespace velotone::impl {
-class Command;
+class CommandState;
 }
 
-namespace velotone::metal {
+namespace velotone::device {
 
 // Runs one named kernel: its pipeline comes from the pipeline cache when the
 // Function is made; every execute is one dispatch in a command buffer of its
 // own, committed at once and waited for when the command says so.
 class Function {
 public:
-    Function(impl::Command* command, const std::string& kernel_name, const std::string& library_path);
+    Function(impl::CommandState* command, const std::string& kernel_name, const std::string& library_path);
 
     void execute(const std::function<velotone::CommandEncoder::Size(velotone::CommandEncoder&)>& block) const;
     void execute(velotone::CommandEncoder::ComputeSize size, const std::function<void(velotone::CommandEncoder&)>& block) const;
@@ -33,10 +33,10 @@ public:
 private:
     void dispatch(const std::function<velotone::CommandEncoder::ComputeSize(velotone::CommandEncoder&)>& sizer) const;
 
-    impl::Command* command_;
+    impl::CommandState* command_;
     std::string kernel_name_;
     std::string library_path_;
     Pipeline pipeline_;
 };
 
-}  // namespace velotone::metal
+}  // namespace velotone::device

@@ -1,17 +1,17 @@
-#include "gpu/metal/function.h"
+#include "gpu/device/function.h"
 
 #include <stdexcept>
 
 #include "base/error.h"
 #include "gpu/command.h"
 #include "gpu/cpu/device.h"
-#include "gpu/metal/command_encoder.h"
+#include "gpu/device/dispatch_encoder.h"
 
-namespace velotone::metal {
+namespace velotone::device {
 
 using Encoder = velotone::CommandEncoder;
 
-Function::Function(impl::Command* command, const std::string& kernel_name, const std::string& library_path)
+Function::Function(impl::CommandState* command, const std::string& kernel_name, const std::string& library_path)
     : command_(command), kernel_name_(kernel_name), library_path_(library_path),
       pipeline_(find_or_build_pipeline(command->get_command_queue(), kernel_name, library_path)) {}
 
@@ -20,7 +20,7 @@ std::size_t Function::get_max_threads_per_threadgroup() const {
 }
 
 Encoder::ComputeSize Function::ask_compute_size(std::size_t width, std::size_t height, std::size_t depth) const {
-    metal::CommandEncoder sizer(command_, pipeline_.state.get(), nullptr);
+    device::DispatchEncoder sizer(command_, pipeline_.state.get(), nullptr);
     return sizer.ask_compute_size(width, height, depth);
 }
 
@@ -44,7 +44,7 @@ void Function::dispatch(const std::function<Encoder::ComputeSize(Encoder&)>& siz
     auto command_buffer = queue->command_buffer();
     auto compute_encoder = command_buffer->compute_command_encoder();
     compute_encoder->set_compute_pipeline_state(pipeline_.state);
-    metal::CommandEncoder encoder(command_, pipeline_.state.get(), compute_encoder.get());
+    device::DispatchEncoder encoder(command_, pipeline_.state.get(), compute_encoder.get());
     const Encoder::ComputeSize size = sizer(encoder);
     compute_encoder->dispatch_threadgroups(
         {uint32_t(size.grid.width), uint32_t(size.grid.height), uint32_t(size.grid.depth)},
@@ -57,4 +57,4 @@ void Function::dispatch(const std::function<Encoder::ComputeSize(Encoder&)>& siz
             error_message_format("Kernel %s failed: %s", kernel_name_.c_str(), command_buffer->error().c_str()));
 }
 
-}  // namespace velotone::metal
+}  // namespace velotone::device

@@ -11,7 +11,7 @@ class CommandQueue;
 class Device;
 }  // namespace velotone::cpu
 
-namespace velotone::metal {
+namespace velotone::device {
 
 // The command queues of one device: sixteen, made with the item, lent one
 // at a time (lowest free first) under the item's lock. A queue the device
@@ -73,4 +73,4 @@ protected:
     DeviceCache* device_cache_ = &DeviceCache::instance();
 };
 
-}  // namespace velotone::metal
+}  // namespace velotone::device

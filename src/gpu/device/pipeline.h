@@ -11,7 +11,7 @@ namespace velotone::cpu {
 class ComputePipelineState;
 }
 
-namespace velotone::metal {
+namespace velotone::device {
 
 // A reflected kernel argument: its name, binding index and the decimal code
 // of its kind ("0" buffer, "2" texture). For inspection only.
@@ -45,4 +45,4 @@ void set_default_library_path(const std::string& path);
 Pipeline find_or_build_pipeline(const void* command_queue, const std::string& kernel_name,
                                 const std::string& library_path);
 
-}  // namespace velotone::metal
+}  // namespace velotone::device

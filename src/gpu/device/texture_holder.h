@@ -2,14 +2,14 @@
 
 #include <memory>
 
-#include "gpu/metal/context.h"
+#include "gpu/device/context.h"
 #include "gpu/texture_holder.h"
 
 namespace velotone::cpu {
 class Texture;
 }
 
-namespace velotone::metal {
+namespace velotone::device {
 
 // Holds the native texture; owns releases it with the item.
 struct TextureItem {
@@ -48,4 +48,4 @@ private:
     const void* command_queue_;
 };
 
-}  // namespace velotone::metal
+}  // namespace velotone::device

@@ -1,11 +1,11 @@
-#include "gpu/metal/texture_holder.h"
+#include "gpu/device/texture_holder.h"
 
 #include <stdexcept>
 
 #include "base/log.h"
 #include "gpu/cpu/device.h"
 
-namespace velotone::metal {
+namespace velotone::device {
 
 namespace {
 
@@ -184,4 +184,4 @@ Error TextureHolder::get_contents(const void* device_buffer) {
     return Error();
 }
 
-}  // namespace velotone::metal
+}  // namespace velotone::device

@@ -1,4 +1,4 @@
-#include "gpu/metal/memory_holder.h"
+#include "gpu/device/memory_holder.h"
 
 #include <cstring>
 #include <stdexcept>
@@ -6,7 +6,7 @@
 
 #include "gpu/cpu/device.h"
 
-namespace velotone::metal {
+namespace velotone::device {
 
 MemoryHolder::MemoryHolder(const void* command_queue, const void* data, std::size_t length, uint32_t mem_flags,
                            bool zero)
@@ -57,4 +57,4 @@ Error MemoryHolder::get_contents(void* buffer, std::size_t length) {
     return Error();
 }
 
-}  // namespace velotone::metal
+}  // namespace velotone::device

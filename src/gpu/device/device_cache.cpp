@@ -1,8 +1,8 @@
-#include "gpu/metal/device_cache.h"
+#include "gpu/device/device_cache.h"
 
 #include "gpu/cpu/device.h"
 
-namespace velotone::metal {
+namespace velotone::device {
 
 DeviceCacheItem::DeviceCacheItem(cpu::Device* device) : device_(device) {
     for (Entry& entry : entries_) entry.command_queue = device->new_command_queue();
@@ -101,4 +101,4 @@ const void* gpu_device_cache::get_command_queue(uint64_t registry_id) {
 const void* gpu_device_cache::get_default_command_queue() { return device_cache_->command_queue(); }
 void gpu_device_cache::return_command_queue(const void* queue) { device_cache_->return_command_queue_to_cache(queue); }
 
-}  // namespace velotone::metal
+}  // namespace velotone::device

@@ -10,18 +10,18 @@ class ComputePipelineState;
 }  // namespace velotone::cpu
 
 namespace velotone::impl {
-class Command;
+class CommandState;
 }
 
-namespace velotone::metal {
+namespace velotone::device {
 
 // The binder of one dispatch: wraps the device's compute encoder and the
 // pipeline. A transient encoder without a compute encoder only answers size
 // questions; binding on it fails.
-class CommandEncoder : public velotone::CommandEncoder {
+class DispatchEncoder : public velotone::CommandEncoder {
 public:
-    CommandEncoder(impl::Command* command, const cpu::ComputePipelineState* pipeline_state,
-                   cpu::ComputeCommandEncoder* compute_encoder)
+    DispatchEncoder(impl::CommandState* command, const cpu::ComputePipelineState* pipeline_state,
+                    cpu::ComputeCommandEncoder* compute_encoder)
         : command_(command), pipeline_state_(pipeline_state), compute_encoder_(compute_encoder) {}
 
     using velotone::CommandEncoder::ask_compute_size;
@@ -37,9 +37,9 @@ public:
     void set(const void* bytes, std::size_t length, int index) override;
 
 private:
-    impl::Command* command_;
+    impl::CommandState* command_;
     const cpu::ComputePipelineState* pipeline_state_;
     cpu::ComputeCommandEncoder* compute_encoder_;
 };
 
-}  // namespace velotone::metal
+}  // namespace velotone::device

@@ -14,7 +14,7 @@ class CommandQueue;
 class Device;
 }  // namespace velotone::cpu
 
-namespace velotone::metal {
+namespace velotone::device {
 
 // What the command, texture and buffer objects know of where they run: the
 // native command queue (not owned) and, through it, the device.
@@ -36,4 +36,4 @@ private:
     const void* command_queue_;
 };
 
-}  // namespace velotone::metal
+}  // namespace velotone::device

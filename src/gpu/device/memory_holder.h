@@ -3,13 +3,13 @@
 #include <memory>
 
 #include "gpu/memory_holder.h"
-#include "gpu/metal/context.h"
+#include "gpu/device/context.h"
 
 namespace velotone::cpu {
 class Buffer;
 }
 
-namespace velotone::metal {
+namespace velotone::device {
 
 class MemoryHolder : public velotone::MemoryHolder, public Context {
 public:
@@ -41,4 +41,4 @@ private:
     std::shared_ptr<cpu::Buffer> owned_;
 };
 
-}  // namespace velotone::metal
+}  // namespace velotone::device
