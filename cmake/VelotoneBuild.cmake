@@ -29,6 +29,9 @@ if(VELOTONE_TSAN)
 endif()
 
 add_compile_options(-Wall -Wextra)
+if(VELOTONE_WERROR)
+  add_compile_options(-Werror)
+endif()
 
 # Fuzz builds instrument every translation unit for coverage, so libFuzzer
 # sees the edges of the libraries a target links and not only of the target.
