@@ -8,6 +8,7 @@
 #include "stages/optics/argument_kernel.h"
 #include "stages/optics/effect_textures.h"
 #include "stages/optics/film_bloom_kernel.h"
+#include "stages/optics/halation_bloom_mixer_arguments.h"
 #include "stages/optics/halation_kernel.h"
 #include "support/gpu_fixture.h"
 #include "support/half_float.h"
@@ -21,6 +22,7 @@ using testing::GpuQueue;
 using testing::Image;
 using testing::images_near;
 using testing::upload;
+namespace mixer = args::halation_bloom_mixer;
 
 Image lamp_image(float lamp = 5.0f) {
     Image image(48, 48, 0.05f);
@@ -65,10 +67,10 @@ TEST_P(MixerArguments, EnabledBytesAndTheSavedViews) {
     EXPECT_FALSE(mixer.get_state().halation_options.mask_view.mode);
     testing::RecordingEncoder encoder;
     mixer.setup(encoder);
-    EXPECT_EQ(encoder.bytes(4), std::vector<uint8_t>{c.bloom});
-    EXPECT_EQ(encoder.bytes(5), std::vector<uint8_t>{c.halation});
-    EXPECT_EQ(encoder.bytes(6), std::vector<uint8_t>{c.bloom_view});
-    EXPECT_EQ(encoder.bytes(7), std::vector<uint8_t>{c.halation_view});
+    EXPECT_EQ(encoder.bytes(mixer::bloom_enabled.index), std::vector<uint8_t>{c.bloom});
+    EXPECT_EQ(encoder.bytes(mixer::halation_enabled.index), std::vector<uint8_t>{c.halation});
+    EXPECT_EQ(encoder.bytes(mixer::bloom_view.index), std::vector<uint8_t>{c.bloom_view});
+    EXPECT_EQ(encoder.bytes(mixer::halation_view.index), std::vector<uint8_t>{c.halation_view});
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, MixerArguments,
@@ -168,11 +170,14 @@ TEST(HalationBloomMixer, HalfAndFloatLayersMixAlike) {
     const auto mix = [&](TextureDesc::PixelFormat layers, std::array<bool, 4> flags) {
         auto destination = testing::blank(queue, source.width, source.height);
         const auto bloom_layer = upload(queue, bloom, layers), halation_layer = upload(queue, halation, layers);
-        ArgumentKernel kernel(queue, "kernel_halation_bloom_mixer", nullptr, nullptr, true, testing::kernel_library());
+        ArgumentKernel kernel(queue, mixer::kernel, nullptr, nullptr, true, testing::kernel_library());
         kernel.set_arguments([&](CommandEncoder& encoder) {
-            encoder.set(bloom_layer, 2);
-            encoder.set(halation_layer, 3);
-            for (int i = 0; i < 4; ++i) encoder.set(flags[i], 4 + i);
+            encoder.set(bloom_layer, mixer::bloom_layer);
+            encoder.set(halation_layer, mixer::halation_layer);
+            encoder.set(flags[0], mixer::bloom_enabled);
+            encoder.set(flags[1], mixer::halation_enabled);
+            encoder.set(flags[2], mixer::bloom_view);
+            encoder.set(flags[3], mixer::halation_view);
             return effects::extent_of(destination);
         });
         kernel.process(upload(queue, source), destination);
