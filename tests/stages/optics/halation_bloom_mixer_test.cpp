@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <stdexcept>
+#include <string>
 
 #include "chain_light.h"
 #include "stages/optics/argument_kernel.h"
@@ -77,6 +79,34 @@ INSTANTIATE_TEST_SUITE_P(Cases, MixerArguments,
                          ::testing::Values(MixCase{true, true, false, false}, MixCase{false, true, false, false},
                                            MixCase{false, false, false, false}, MixCase{true, false, true, false},
                                            MixCase{true, true, false, true}));
+
+// The pass reads its four flags as the one byte each that the stage binds:
+// a wider value bound there fails the pass, naming the kernel, the
+// argument and both sizes, instead of being read as some other flag.
+TEST(HalationBloomMixer, AFlagBoundWiderThanItsByteFailsThePassByName) {
+    GpuQueue queue;
+    const Image source(8, 4, 0.5f);
+    const auto layer = upload(queue, source, TextureDesc::PixelFormat::rgba16float);
+    auto destination = testing::blank(queue, source.width, source.height);
+    ArgumentKernel kernel(queue, mixer::kernel, nullptr, nullptr, true, testing::kernel_library());
+    kernel.set_arguments([&](CommandEncoder& encoder) {
+        encoder.set(layer, mixer::bloom_layer);
+        encoder.set(layer, mixer::halation_layer);
+        encoder.set(uint32_t(1), int(mixer::bloom_enabled.index));
+        encoder.set(true, mixer::halation_enabled);
+        encoder.set(false, mixer::bloom_view);
+        encoder.set(false, mixer::halation_view);
+        return effects::extent_of(destination);
+    });
+    try {
+        kernel.process(upload(queue, source), destination);
+        ADD_FAILURE() << "the pass ran";
+    } catch (const std::runtime_error& error) {
+        const std::string message = "kernel_halation_bloom_mixer reads argument \"bloom_enabled\" (buffer " +
+                                    std::to_string(mixer::bloom_enabled.index) + ") as 1 bytes, but 4 are bound";
+        EXPECT_NE(std::string(error.what()).find(message), std::string::npos) << error.what();
+    }
+}
 
 // Both layers from one source, as the two stages give them on their own
 // (layers are half floats), mixed in linear light: where their light is
