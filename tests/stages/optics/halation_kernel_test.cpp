@@ -170,7 +170,8 @@ TEST(HalationKernel, MaskViewShowsTheHaloOverTheHighlightsAndThePictureMaskHolds
 
 // The stage's passes in their order, as the device runs them (a blur's
 // split, convolutions and merge, a morphology's two passes counted as one
-// pass), and the layer pass bound every argument from 2 to 14.
+// pass), and the layer pass bound every argument beyond its source and
+// destination.
 TEST(HalationKernel, RunsItsPassesInOrderAndBindsTheLayerItsArguments) {
     GpuQueue queue;
     std::vector<cpu::DispatchRecord> dispatches;
