@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "gpu/function.h"
+#include "stages/optics/edges_detector_arguments.h"
 
 #include "support/gpu_fixture.h"
 
@@ -42,8 +43,8 @@ TEST(KernelFormats, AReadTextureGivesThePictureOfTheValuesItHolds) {
     const FormatCase cases[] = {
         {"kernel_derivative_edges", 0,
          [](CommandEncoder& e) {
-             e.set(2.5f, 2);
-             e.set(3.0f, 3);
+             e.set(2.5f, args::edges_detector::edge_width);
+             e.set(3.0f, args::edges_detector::edge_strength);
          }},
         {"kernel_falseColor", 0,
          [&](CommandEncoder& e) {

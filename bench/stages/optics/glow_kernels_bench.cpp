@@ -11,6 +11,7 @@
 #include "gpu/function.h"
 #include "gpu/memory_holder.h"
 #include "gpu/texture_holder.h"
+#include "stages/optics/halation_bloom_mixer_arguments.h"
 #include "support/frame_copy.h"
 #include "support/half_float.h"
 #include "support/kernel_queue.h"
@@ -60,15 +61,16 @@ void HalationBloomMixer(benchmark::State& state) {
     const auto destination = texture(bench::uhd_width, bench::uhd_height, PF::rgba32float);
     const auto bloom = texture(bench::uhd_width, bench::uhd_height, PF::rgba16float);
     const auto halation = texture(bench::uhd_width, bench::uhd_height, PF::rgba16float);
-    time_kernel(state, "kernel_halation_bloom_mixer", [&](CommandEncoder& e) {
-        e.set(source, 0);
-        e.set(destination, 1);
-        e.set(bloom, 2);
-        e.set(halation, 3);
-        e.set(true, 4);
-        e.set(true, 5);
-        e.set(false, 6);
-        e.set(false, 7);
+    namespace mixer = args::halation_bloom_mixer;
+    time_kernel(state, mixer::kernel, [&](CommandEncoder& e) {
+        e.set(source, mixer::source);
+        e.set(destination, mixer::destination);
+        e.set(bloom, mixer::bloom_layer);
+        e.set(halation, mixer::halation_layer);
+        e.set(true, mixer::bloom_enabled);
+        e.set(true, mixer::halation_enabled);
+        e.set(false, mixer::bloom_view);
+        e.set(false, mixer::halation_view);
         return CommandEncoder::Size{bench::uhd_width, bench::uhd_height, 1};
     });
 }

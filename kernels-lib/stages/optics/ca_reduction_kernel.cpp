@@ -1,6 +1,7 @@
 // Chromatic-aberration reduction: the correction mask and the correction.
 #include <cmath>
 
+#include "stages/optics/ca_reduction_kernel_arguments.h"
 #include "support/arguments.h"
 #include "support/float4.h"
 #include "support/grid_rows.h"
@@ -13,6 +14,9 @@
 
 namespace velotone::kernels {
 namespace {
+
+namespace overlay = args::ca_reduction_kernel::overlay;
+namespace reduction = args::ca_reduction_kernel::reduction;
 
 // Chroma: the colour less its luminance.
 VELOTONE_ALWAYS_INLINE void chroma(const float* p, float out[3]) {
@@ -34,16 +38,14 @@ VELOTONE_ALWAYS_INLINE float length3(const float v[3]) { return std::sqrt(v[0] *
 //   m = saturate(2 amount * e * excess * smoothstep(0.01, 0.05, |C| / Y)),
 // e the edge mask and Y the pixel's luminance. The pass reads only the
 // pixel it writes of the mask.
-// 0 working picture, 1 correction mask (written), 2 edge mask (the same
-// texture, read at the written pixel), 3 blurred picture, 4 float amount,
-// 5 float s.
+// Arguments: stages/optics/ca_reduction_kernel_arguments.h (overlay).
 void ca_reduction_overlay_rows(const Arguments& a, uint32_t begin, uint32_t end) {
-    const TextureView& working = a.texture(0);
-    const TextureView& dst = a.texture(1);
-    const TextureView& edges = a.texture(2);
-    const TextureView& blurred = a.texture(3);
-    const float amount = value<float>(a, 4);
-    const float reach = 2.0f + 4.0f * std::max(value<float>(a, 5), 0.0f);
+    const TextureView& working = texture(a, overlay::working);
+    const TextureView& dst = texture(a, overlay::mask);
+    const TextureView& edges = texture(a, overlay::edges);
+    const TextureView& blurred = texture(a, overlay::blurred);
+    const float amount = value(a, overlay::amount);
+    const float reach = 2.0f + 4.0f * std::max(value(a, overlay::spread), 0.0f);
     const uint32_t width = columns(a, dst);
     float* w_row = thread_scratch(0, 4 * std::size_t(width));
     float* e_row = thread_scratch(1, 4 * std::size_t(width));
@@ -123,12 +125,12 @@ VELOTONE_VECTOR_CLONES void correct_span(const float* __restrict mask, const flo
 //                                    luminance),
 //   out = src + (corrected - src) * m;  alpha kept.
 // Away from fringes m = 0 and the picture is untouched.
-// 0 source, 1 destination, 2 correction mask, 3 averaged working picture.
+// Arguments: stages/optics/ca_reduction_kernel_arguments.h (reduction).
 void ca_reduction_rows(const Arguments& a, uint32_t begin, uint32_t end) {
-    const TextureView& src = a.texture(0);
-    const TextureView& dst = a.texture(1);
-    const TextureView& mask = a.texture(2);
-    const TextureView& averaged = a.texture(3);
+    const TextureView& src = texture(a, reduction::source);
+    const TextureView& dst = texture(a, reduction::destination);
+    const TextureView& mask = texture(a, reduction::mask);
+    const TextureView& averaged = texture(a, reduction::averaged);
     if (!mask.data || !averaged.data) return;
     const uint32_t width = columns(a, dst);
     const AxisTable& mask_across = cached_axis(Filter::bilinear, mask.width, dst.width);
@@ -163,12 +165,16 @@ void ca_reduction_rows(const Arguments& a, uint32_t begin, uint32_t end) {
 
 }  // namespace
 
-VELOTONE_KERNEL("kernel_ca_reduction_overlay", ca_reduction_overlay_rows, reads_own_pixel_only,
-                texture_argument("working", 0, Access::read), texture_argument("mask", 1, Access::write),
-                texture_argument("edges", 2, Access::read), texture_argument("blurred", 3, Access::read),
-                buffer_argument("amount", 4), buffer_argument("spread", 5));
-VELOTONE_KERNEL("kernel_ca_reduction", ca_reduction_rows, reads_own_pixel_only,
-                texture_argument("source", 0, Access::read), texture_argument("destination", 1, Access::write),
-                texture_argument("mask", 2, Access::read), texture_argument("averaged", 3, Access::read));
+VELOTONE_KERNEL(overlay::kernel, ca_reduction_overlay_rows, reads_own_pixel_only,
+                texture_argument("working", overlay::working, Access::read),
+                texture_argument("mask", overlay::mask, Access::write),
+                texture_argument("edges", overlay::edges, Access::read),
+                texture_argument("blurred", overlay::blurred, Access::read),
+                value_argument("amount", overlay::amount), value_argument("spread", overlay::spread));
+VELOTONE_KERNEL(reduction::kernel, ca_reduction_rows, reads_own_pixel_only,
+                texture_argument("source", reduction::source, Access::read),
+                texture_argument("destination", reduction::destination, Access::write),
+                texture_argument("mask", reduction::mask, Access::read),
+                texture_argument("averaged", reduction::averaged, Access::read));
 
 }  // namespace velotone::kernels

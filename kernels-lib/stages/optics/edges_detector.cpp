@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "gpu/cpu/kernel_abi.h"
+#include "stages/optics/edges_detector_arguments.h"
 #include "support/arguments.h"
 #include "support/grid_rows.h"
 #include "support/pixel_lanes.h"
@@ -13,6 +14,7 @@ namespace velotone::kernels {
 namespace {
 
 using namespace velotone::cpu::abi;
+namespace derivative = args::edges_detector;
 
 // out[i] = Rec. 709 luma of the RGBA pixel i of `pixels`, for n pixels.
 void luma_span(const float* __restrict pixels, float* __restrict out, std::size_t n) {
@@ -81,14 +83,15 @@ inline T edge_value(const Load& load, const float* centre, const float* up0, con
 //   gx = L(x + d, y) - L(x - d, y),  gy = L(x, y + d) - L(x, y - d),
 //   e = clamp(strength * sqrt(gx^2 + gy^2), 0, 1),  dst = (e, e, e, 1).
 // Samples between pixels are linear; the picture is clamped at its edges.
-// 0 softened picture, 1 edge mask, 2 float width, 3 float strength.
+// Arguments: stages/optics/edges_detector_arguments.h.
 void derivative_edges_rows(const Arguments& a, uint32_t begin, uint32_t end) {
-    const TextureView& src = a.texture(0);
-    const TextureView& dst = a.texture(1);
+    const TextureView& src = texture(a, derivative::soft);
+    const TextureView& dst = texture(a, derivative::edges);
     if (!src.data || !dst.data) return;
     // Distances beyond the picture read its edge whatever their size.
-    const float d = std::min(std::max(value<float>(a, 2, 1.0f), 1.0f), float(std::max(dst.width, dst.height)));
-    const float strength = value<float>(a, 3, 1.0f);
+    const float d =
+        std::min(std::max(value(a, derivative::edge_width, 1.0f), 1.0f), float(std::max(dst.width, dst.height)));
+    const float strength = value(a, derivative::edge_strength, 1.0f);
     const uint32_t width = columns(a, dst);
     const uint32_t whole = uint32_t(d), pad = whole + 1;
     const float part = d - float(whole);
@@ -126,8 +129,10 @@ void derivative_edges_rows(const Arguments& a, uint32_t begin, uint32_t end) {
 
 }  // namespace
 
-VELOTONE_KERNEL("kernel_derivative_edges", derivative_edges_rows, writes_own_rows_only,
-                texture_argument("soft", 0, Access::read), texture_argument("edges", 1, Access::write),
-                buffer_argument("edge_width", 2), buffer_argument("edge_strength", 3));
+VELOTONE_KERNEL(derivative::kernel, derivative_edges_rows, writes_own_rows_only,
+                texture_argument("soft", derivative::soft, Access::read),
+                texture_argument("edges", derivative::edges, Access::write),
+                value_argument("edge_width", derivative::edge_width),
+                value_argument("edge_strength", derivative::edge_strength));
 
 }  // namespace velotone::kernels

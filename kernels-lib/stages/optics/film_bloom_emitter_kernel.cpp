@@ -1,5 +1,6 @@
 // The bloom's lights: what of the picture glows, held back where lights
 // crowd the frame.
+#include "stages/optics/film_bloom_emitter_kernel_arguments.h"
 #include "support/arguments.h"
 #include "support/grid_rows.h"
 #include "support/rows.h"
@@ -9,6 +10,11 @@
 
 namespace velotone::kernels {
 namespace {
+
+namespace upper_threshold = args::film_bloom_emitter_kernel::upper_threshold;
+namespace reversed_edges = args::film_bloom_emitter_kernel::reversed_edges;
+namespace brightness = args::film_bloom_emitter_kernel::brightness;
+namespace blend_inverse_mask = args::film_bloom_emitter_kernel::blend_inverse_mask;
 
 // Where the emission of the brightest lights is compressed.
 constexpr float emission_knee = 8.0f;
@@ -42,11 +48,12 @@ VELOTONE_UNFUSED_VECTOR_CLONES void lights_row(const float* __restrict s, float*
 // the compression keeps the glow of a light thousands of times over white
 // from reaching the blur's edge still far past white (a flat disc);
 // alpha 1. Nothing at or under the threshold emits.
-// 0 working picture, 1 lights, 2 float threshold t, 3 float falloff f.
+// Arguments: stages/optics/film_bloom_emitter_kernel_arguments.h
+// (upper_threshold).
 void glow_upper_threshold_rows(const Arguments& a, uint32_t begin, uint32_t end) {
-    const float t = chain_to_linear(value<float>(a, 2, 1.0f));
-    const float k = std::max(value<float>(a, 3) * t, 1e-6f);
-    map_rows(a, a.texture(0), a.texture(1), begin, end,
+    const float t = chain_to_linear(value(a, upper_threshold::threshold, 1.0f));
+    const float k = std::max(value(a, upper_threshold::falloff) * t, 1e-6f);
+    map_rows(a, texture(a, upper_threshold::source), texture(a, upper_threshold::destination), begin, end,
              [&](const float* s, float* out, uint32_t n, uint32_t, uint32_t) { lights_row(s, out, n, t, k); });
 }
 
@@ -58,10 +65,13 @@ constexpr float lit_level = 0.02f;
 // otherwise, in red, green and blue; alpha 1. Blurred wide, the reversed
 // mask is the share of the surroundings without lights: 0 inside a field
 // of light, whatever its level, so that an evenly lit area keeps its level.
-// 0 thresholded lights, 1 mask, 2 bool reversed.
+// Arguments: stages/optics/film_bloom_emitter_kernel_arguments.h
+// (reversed_edges).
 void glow_reversed_edges_rows(const Arguments& a, uint32_t begin, uint32_t end) {
-    const bool reversed = value<uint32_t>(a, 2) != 0;
-    map_rows(a, a.texture(0), a.texture(1), begin, end, [&](const float* s, float* out, uint32_t n, uint32_t, uint32_t) {
+    const bool reversed = value(a, reversed_edges::reversed) != 0;
+    const TextureView& lights = texture(a, reversed_edges::source);
+    const TextureView& mask = texture(a, reversed_edges::destination);
+    map_rows(a, lights, mask, begin, end, [&](const float* s, float* out, uint32_t n, uint32_t, uint32_t) {
         for (uint32_t x = 0; x < n; ++x) {
             const float* p = s + 4 * std::size_t(x);
             const float lit = saturate(luminance(p[0], p[1], p[2]) / lit_level);
@@ -73,10 +83,13 @@ void glow_reversed_edges_rows(const Arguments& a, uint32_t begin, uint32_t end) 
 }
 
 // lights = lights * gain in red, green and blue.
-// 0 lights, 1 lights (the same texture), 2 float gain.
+// Arguments: stages/optics/film_bloom_emitter_kernel_arguments.h
+// (brightness).
 void glow_brightness_rows(const Arguments& a, uint32_t begin, uint32_t end) {
-    const float gain = value<float>(a, 2, 1.0f);
-    map_rows(a, a.texture(0), a.texture(1), begin, end, [&](const float* s, float* out, uint32_t n, uint32_t, uint32_t) {
+    const float gain = value(a, brightness::gain, 1.0f);
+    const TextureView& lights = texture(a, brightness::source);
+    const TextureView& brighter = texture(a, brightness::destination);
+    map_rows(a, lights, brighter, begin, end, [&](const float* s, float* out, uint32_t n, uint32_t, uint32_t) {
         for (uint32_t x = 0; x < 4 * n; ++x) out[x] = (x & 3) == 3 ? s[x] : s[x] * gain;
     });
 }
@@ -85,11 +98,14 @@ void glow_brightness_rows(const Arguments& a, uint32_t begin, uint32_t end) {
 // blurred inverse mask (the share of the surroundings without lights), so
 // a light on a dark ground glows whole while a field of light, which only
 // spreads into itself, adds nothing to its own level.
-// 0 lights, 1 lights (the same texture), 2 inverse mask.
+// Arguments: stages/optics/film_bloom_emitter_kernel_arguments.h
+// (blend_inverse_mask).
 void glow_blend_inverse_mask_rows(const Arguments& a, uint32_t begin, uint32_t end) {
-    const TextureView& mask = a.texture(2);
-    float* mask_row = thread_scratch(2, 4 * std::size_t(columns(a, a.texture(1))));
-    map_rows(a, a.texture(0), a.texture(1), begin, end, [&](const float* s, float* out, uint32_t n, uint32_t y, uint32_t z) {
+    const TextureView& mask = texture(a, blend_inverse_mask::inverse_mask);
+    const TextureView& lights = texture(a, blend_inverse_mask::source);
+    const TextureView& held = texture(a, blend_inverse_mask::destination);
+    float* mask_row = thread_scratch(2, 4 * std::size_t(columns(a, held)));
+    map_rows(a, lights, held, begin, end, [&](const float* s, float* out, uint32_t n, uint32_t y, uint32_t z) {
         const float* m = float_row(mask, y, z, mask_row, n);
         for (uint32_t x = 0; x < 4 * n; ++x) out[x] = (x & 3) == 3 ? s[x] : s[x] * (mask.data ? m[x] : 1.0f);
     });
@@ -97,17 +113,22 @@ void glow_blend_inverse_mask_rows(const Arguments& a, uint32_t begin, uint32_t e
 
 }  // namespace
 
-VELOTONE_KERNEL("kernel_glowUpperThreshold", glow_upper_threshold_rows, reads_own_pixel_only | writes_own_rows_only,
-                texture_argument("working", 0, Access::read), texture_argument("lights", 1, Access::write),
-                buffer_argument("threshold", 2), buffer_argument("falloff", 3));
-VELOTONE_KERNEL("kernel_glowReveresedEdges", glow_reversed_edges_rows, reads_own_pixel_only | writes_own_rows_only,
-                texture_argument("lights", 0, Access::read), texture_argument("mask", 1, Access::write),
-                buffer_argument("reversed", 2));
-VELOTONE_KERNEL("kernel_glowBrightness", glow_brightness_rows, reads_own_pixel_only,
-                texture_argument("lights", 0, Access::read), texture_argument("lights_out", 1, Access::write),
-                buffer_argument("gain", 2));
-VELOTONE_KERNEL("kernel_glowBlendInverseMask", glow_blend_inverse_mask_rows, reads_own_pixel_only,
-                texture_argument("lights", 0, Access::read), texture_argument("lights_out", 1, Access::write),
-                optional_texture_argument("inverse_mask", 2));
+VELOTONE_KERNEL(upper_threshold::kernel, glow_upper_threshold_rows, reads_own_pixel_only | writes_own_rows_only,
+                texture_argument("working", upper_threshold::source, Access::read),
+                texture_argument("lights", upper_threshold::destination, Access::write),
+                value_argument("threshold", upper_threshold::threshold),
+                value_argument("falloff", upper_threshold::falloff));
+VELOTONE_KERNEL(reversed_edges::kernel, glow_reversed_edges_rows, reads_own_pixel_only | writes_own_rows_only,
+                texture_argument("lights", reversed_edges::source, Access::read),
+                texture_argument("mask", reversed_edges::destination, Access::write),
+                value_argument("reversed", reversed_edges::reversed));
+VELOTONE_KERNEL(brightness::kernel, glow_brightness_rows, reads_own_pixel_only,
+                texture_argument("lights", brightness::source, Access::read),
+                texture_argument("lights_out", brightness::destination, Access::write),
+                value_argument("gain", brightness::gain));
+VELOTONE_KERNEL(blend_inverse_mask::kernel, glow_blend_inverse_mask_rows, reads_own_pixel_only,
+                texture_argument("lights", blend_inverse_mask::source, Access::read),
+                texture_argument("lights_out", blend_inverse_mask::destination, Access::write),
+                optional_texture_argument("inverse_mask", blend_inverse_mask::inverse_mask));
 
 }  // namespace velotone::kernels

@@ -1,6 +1,7 @@
 // Bloom: the glow that bright light spreads into its surroundings.
 #include <vector>
 
+#include "stages/optics/film_bloom_kernel_arguments.h"
 #include "support/arguments.h"
 #include "support/float4.h"
 #include "support/grid_rows.h"
@@ -14,6 +15,9 @@
 namespace velotone::kernels {
 namespace {
 
+namespace mask_blender = args::film_bloom_kernel::mask_blender;
+namespace blender = args::film_bloom_kernel::blender;
+
 // How much of their light the edges hold back.
 constexpr float edge_hold = 0.6f;
 
@@ -22,11 +26,13 @@ constexpr float edge_hold = 0.6f;
 // e the edge mask (0 to 1), so thin bright edges and the rims of lights
 // spread less than their open areas, while small lights, which are all
 // rim, keep enough of their light to glow.
-// 0 lights, 1 masked lights, 2 edge mask.
+// Arguments: stages/optics/film_bloom_kernel_arguments.h (mask_blender).
 void glow_mask_blender_rows(const Arguments& a, uint32_t begin, uint32_t end) {
-    const TextureView& edges = a.texture(2);
-    float* edge_row = thread_scratch(2, 4 * std::size_t(columns(a, a.texture(1))));
-    map_rows(a, a.texture(0), a.texture(1), begin, end, [&](const float* s, float* out, uint32_t n, uint32_t y, uint32_t z) {
+    const TextureView& edges = texture(a, mask_blender::edges);
+    const TextureView& lights = texture(a, mask_blender::source);
+    const TextureView& masked = texture(a, mask_blender::destination);
+    float* edge_row = thread_scratch(2, 4 * std::size_t(columns(a, masked)));
+    map_rows(a, lights, masked, begin, end, [&](const float* s, float* out, uint32_t n, uint32_t y, uint32_t z) {
         const float* e = float_row(edges, y, z, edge_row, n);
         for (uint32_t x = 0; x < 4 * n; ++x)
             out[x] = (x & 3) == 3 ? s[x] : s[x] * (edges.data ? 1.0f - edge_hold * saturate(e[x]) : 1.0f);
@@ -132,17 +138,16 @@ VELOTONE_VECTOR_CLONES void add_bloom(const float* __restrict packed, const Axis
 // bright) the higher the lights-mask level ("Save Lights"), so they keep
 // their detail. The glow and the lights' level are enlarged bilinear from
 // the working size. The mask view shows the bloom alone on black.
-// 0 glow, 1 destination, 2 source picture, 3 lights, 4 bool mask view,
-// 5 float lights-mask level, 6 float impact, 7 float saturation,
-// 8 picture mask.
+// Arguments: stages/optics/film_bloom_kernel_arguments.h (blender).
 void glow_blender_rows(const Arguments& a, uint32_t begin, uint32_t end) {
-    const TextureView& glow = a.texture(0);
-    const TextureView& dst = a.texture(1);
-    const TextureView& src = a.texture(2);
-    const TextureView& lights = a.texture(3);
-    const TextureView& picture = a.texture(8);
+    const TextureView& glow = texture(a, blender::source);
+    const TextureView& dst = texture(a, blender::destination);
+    const TextureView& src = texture(a, blender::picture);
+    const TextureView& lights = texture(a, blender::lights);
+    const TextureView& picture = texture(a, blender::picture_mask);
     if (!glow.data || !dst.data || !lights.data || lights.width != glow.width || lights.height != glow.height) return;
-    const BlenderSettings s{value<uint32_t>(a, 4) != 0, value<float>(a, 5), value<float>(a, 6), value<float>(a, 7)};
+    const BlenderSettings s{value(a, blender::mask_view) != 0, value(a, blender::lights_mask_level),
+                            value(a, blender::impact), value(a, blender::saturation)};
     const uint32_t width = columns(a, dst);
     const AxisTable& across = cached_axis(Filter::bilinear, glow.width, dst.width);
     const AxisTable& down = cached_axis(Filter::bilinear, glow.height, dst.height);
@@ -174,14 +179,18 @@ void glow_blender_rows(const Arguments& a, uint32_t begin, uint32_t end) {
 
 }  // namespace
 
-VELOTONE_KERNEL("kernel_glowMaskBlender", glow_mask_blender_rows, reads_own_pixel_only,
-                texture_argument("lights", 0, Access::read), texture_argument("masked", 1, Access::write),
-                optional_texture_argument("edges", 2));
-VELOTONE_KERNEL("kernel_glowBlender", glow_blender_rows, reads_own_pixel_only | writes_own_rows_only,
-                texture_argument("glow", 0, Access::read), texture_argument("destination", 1, Access::write),
-                texture_argument("picture", 2, Access::read), texture_argument("lights", 3, Access::read),
-                buffer_argument("mask_view", 4), buffer_argument("lights_mask_level", 5),
-                buffer_argument("impact", 6), buffer_argument("saturation", 7),
-                optional_texture_argument("picture_mask", 8));
+VELOTONE_KERNEL(mask_blender::kernel, glow_mask_blender_rows, reads_own_pixel_only,
+                texture_argument("lights", mask_blender::source, Access::read),
+                texture_argument("masked", mask_blender::destination, Access::write),
+                optional_texture_argument("edges", mask_blender::edges));
+VELOTONE_KERNEL(blender::kernel, glow_blender_rows, reads_own_pixel_only | writes_own_rows_only,
+                texture_argument("glow", blender::source, Access::read),
+                texture_argument("destination", blender::destination, Access::write),
+                texture_argument("picture", blender::picture, Access::read),
+                texture_argument("lights", blender::lights, Access::read),
+                value_argument("mask_view", blender::mask_view),
+                value_argument("lights_mask_level", blender::lights_mask_level),
+                value_argument("impact", blender::impact), value_argument("saturation", blender::saturation),
+                optional_texture_argument("picture_mask", blender::picture_mask));
 
 }  // namespace velotone::kernels

@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "gpu/cpu/kernel_abi.h"
+#include "stages/optics/halation_bloom_mixer_arguments.h"
 #include "support/arguments.h"
 #include "support/grid_rows.h"
 #include "support/half_float.h"
@@ -15,6 +16,7 @@ namespace velotone::kernels {
 namespace {
 
 using namespace velotone::cpu::abi;
+namespace mixer = args::halation_bloom_mixer;
 
 // A layer's values decoded to linear light: float values through the
 // decoding itself, half values (the layers' own format) through a table of
@@ -109,17 +111,15 @@ struct Light {
 // or, when either mask view is on, the viewed effects alone on black
 // (B when the bloom view is on, plus H when the halation view is on).
 // Alpha is the source's.
-// 0 source, 1 destination, 2 bloom layer, 3 halation layer,
-// 4 bool bloom enabled, 5 bool halation enabled, 6 bool bloom view,
-// 7 bool halation view.
+// Arguments: stages/optics/halation_bloom_mixer_arguments.h.
 void halation_bloom_mixer_rows(const Arguments& a, uint32_t begin, uint32_t end) {
-    const TextureView& src = a.texture(0);
-    const TextureView& dst = a.texture(1);
-    const TextureView& bloom = a.texture(2);
-    const TextureView& halation = a.texture(3);
-    const bool with_bloom = value<uint32_t>(a, 4) != 0 && bloom.data;
-    const bool with_halation = value<uint32_t>(a, 5) != 0 && halation.data;
-    const bool bloom_view = value<uint32_t>(a, 6) != 0, halation_view = value<uint32_t>(a, 7) != 0;
+    const TextureView& src = texture(a, mixer::source);
+    const TextureView& dst = texture(a, mixer::destination);
+    const TextureView& bloom = texture(a, mixer::bloom_layer);
+    const TextureView& halation = texture(a, mixer::halation_layer);
+    const bool with_bloom = value(a, mixer::bloom_enabled) != 0 && bloom.data;
+    const bool with_halation = value(a, mixer::halation_enabled) != 0 && halation.data;
+    const bool bloom_view = value(a, mixer::bloom_view) != 0, halation_view = value(a, mixer::halation_view) != 0;
     const bool view = bloom_view || halation_view;
     const bool add_bloom = with_bloom && (!view || bloom_view);
     const bool add_halation = with_halation && (!view || halation_view);
@@ -164,10 +164,13 @@ void halation_bloom_mixer_rows(const Arguments& a, uint32_t begin, uint32_t end)
 
 }  // namespace
 
-VELOTONE_KERNEL("kernel_halation_bloom_mixer", halation_bloom_mixer_rows, reads_own_pixel_only,
-                texture_argument("source", 0, Access::read), texture_argument("destination", 1, Access::write),
-                texture_argument("bloom", 2, Access::read), optional_texture_argument("halation", 3),
-                buffer_argument("bloom_enabled", 4), buffer_argument("halation_enabled", 5),
-                buffer_argument("bloom_view", 6), buffer_argument("halation_view", 7));
+VELOTONE_KERNEL(mixer::kernel, halation_bloom_mixer_rows, reads_own_pixel_only,
+                texture_argument("source", mixer::source, Access::read),
+                texture_argument("destination", mixer::destination, Access::write),
+                texture_argument("bloom", mixer::bloom_layer, Access::read),
+                optional_texture_argument("halation", mixer::halation_layer),
+                value_argument("bloom_enabled", mixer::bloom_enabled),
+                value_argument("halation_enabled", mixer::halation_enabled),
+                value_argument("bloom_view", mixer::bloom_view), value_argument("halation_view", mixer::halation_view));
 
 }  // namespace velotone::kernels

@@ -3,6 +3,7 @@
 // drawing a warm halo around bright highlights.
 #include <vector>
 
+#include "stages/optics/halation_kernel_arguments.h"
 #include "support/arguments.h"
 #include "support/float4.h"
 #include "support/grid_rows.h"
@@ -15,6 +16,8 @@
 
 namespace velotone::kernels {
 namespace {
+
+namespace halation = args::halation_kernel;
 
 // The soft gate of the light that reaches the base: g = s^2 with
 // s = smoothstep(low, high, Y) of the luminance of the encoded values, so
@@ -30,11 +33,12 @@ VELOTONE_ALWAYS_INLINE float highlight(const float* p, float low, float high) {
 //   m = highlight(average) in red, green and blue; alpha 1.
 // It marks where light scatters from; widened and blurred by the stage, it
 // holds the core of the halo (halation_layer_rows).
-// 0 source (full size), 1 mask (working size), 2 float low, 3 float high.
+// Arguments: stages/optics/halation_kernel_arguments.h (mask).
 void halation_mask_rows(const Arguments& a, uint32_t begin, uint32_t end) {
-    const TextureView& src = a.texture(0);
-    const TextureView& dst = a.texture(1);
-    const float low = value<float>(a, 2), high = value<float>(a, 3);
+    namespace mask = halation::mask;
+    const TextureView& src = texture(a, mask::source);
+    const TextureView& dst = texture(a, mask::destination);
+    const float low = value(a, mask::low), high = value(a, mask::high);
     const uint32_t width = columns(a, dst);
     const AxisTable& across = cached_axis(Filter::box, src.width, dst.width);
     const AxisTable& down = cached_axis(Filter::box, src.height, dst.height);
@@ -94,11 +98,12 @@ VELOTONE_UNFUSED_VECTOR_CLONES void emission_row(const float* __restrict in, flo
 // with L the chain's encoded values decoded to linear light, Y the
 // luminance of the encoded values (the limits are on that scale) and
 // s = 1 / 2048 (emission_scale).
-// 0 working picture, 1 emission (same size), 2 float low, 3 float high.
+// Arguments: stages/optics/halation_kernel_arguments.h (contrast).
 void halation_contrast_rows(const Arguments& a, uint32_t begin, uint32_t end) {
-    const TextureView& src = a.texture(0);
-    const TextureView& dst = a.texture(1);
-    const float low = value<float>(a, 2), high = value<float>(a, 3);
+    namespace contrast = halation::contrast;
+    const TextureView& src = texture(a, contrast::source);
+    const TextureView& dst = texture(a, contrast::destination);
+    const float low = value(a, contrast::low), high = value(a, contrast::high);
     map_rows(a, src, dst, begin, end,
              [&](const float* s, float* out, uint32_t n, uint32_t, uint32_t) { emission_row(s, out, n, low, high); });
 }
@@ -297,25 +302,22 @@ VELOTONE_VECTOR_CLONES void add_halo(const float* __restrict halo, const AxisTab
 // with the larger radius), green is tighter and much weaker, so highlights
 // get a red-orange rim fading to red. The mask view shows the halo alone on
 // black over the highlight mask in dim grey.
-// 0 source, 1 destination, 2 working picture, 3 blurred emission,
-// 4 highlight mask (widened and blurred), 5 bool mask view, 6 float
-// opacity, 7 float threshold, 8 float low, 9 float high, 10 float global
-// diffusion, 11 float tail share 1 / (P - lowest P + 1), 12 float blue
-// compensation, 13 float P, 14 picture mask.
+// Arguments: stages/optics/halation_kernel_arguments.h (layer).
 void halation_layer_rows(const Arguments& a, uint32_t begin, uint32_t end) {
-    const TextureView& src = a.texture(0);
-    const TextureView& dst = a.texture(1);
-    const TextureView& working = a.texture(2);
-    const TextureView& glow = a.texture(3);
-    const TextureView& highlights = a.texture(4);
-    const TextureView& picture = a.texture(14);
+    namespace layer = halation::layer;
+    const TextureView& src = texture(a, layer::source);
+    const TextureView& dst = texture(a, layer::destination);
+    const TextureView& working = texture(a, layer::working);
+    const TextureView& glow = texture(a, layer::emission);
+    const TextureView& highlights = texture(a, layer::highlight_mask);
+    const TextureView& picture = texture(a, layer::picture_mask);
     const auto same_size = [&](const TextureView& t) {
         return t.data && t.width == working.width && t.height == working.height;
     };
     if (!working.data || !same_size(glow) || !same_size(highlights)) return;
-    const LayerSettings s{value<uint32_t>(a, 5) != 0, value<float>(a, 6), value<float>(a, 7), value<float>(a, 8),
-                          value<float>(a, 9),  value<float>(a, 10), value<float>(a, 11), value<float>(a, 12),
-                          value<float>(a, 13)};
+    const LayerSettings s{value(a, layer::mask_view) != 0, value(a, layer::opacity), value(a, layer::threshold),
+                          value(a, layer::low), value(a, layer::high), value(a, layer::global_diffusion),
+                          value(a, layer::tail_share), value(a, layer::blue_compensation), value(a, layer::power)};
     const uint32_t width = columns(a, dst);
     const AxisTable& across = cached_axis(Filter::bilinear, working.width, dst.width);
     const AxisTable& down = cached_axis(Filter::bilinear, working.height, dst.height);
@@ -348,19 +350,28 @@ void halation_layer_rows(const Arguments& a, uint32_t begin, uint32_t end) {
 
 }  // namespace
 
-VELOTONE_KERNEL("kernel_halation_mask", halation_mask_rows, writes_own_rows_only,
-                texture_argument("source", 0, Access::read), texture_argument("mask", 1, Access::write),
-                buffer_argument("low", 2), buffer_argument("high", 3));
-VELOTONE_KERNEL("kernel_halation_contrast", halation_contrast_rows, reads_own_pixel_only,
-                texture_argument("working", 0, Access::read), texture_argument("emission", 1, Access::write),
-                buffer_argument("low", 2), buffer_argument("high", 3));
-VELOTONE_KERNEL("kernel_halation_layer", halation_layer_rows, reads_own_pixel_only | writes_own_rows_only,
-                texture_argument("source", 0, Access::read), texture_argument("destination", 1, Access::write),
-                texture_argument("working", 2, Access::read), texture_argument("emission", 3, Access::read),
-                texture_argument("highlight_mask", 4, Access::read), buffer_argument("mask_view", 5),
-                buffer_argument("opacity", 6), buffer_argument("threshold", 7), buffer_argument("low", 8),
-                buffer_argument("high", 9), buffer_argument("global_diffusion", 10),
-                buffer_argument("tail_share", 11), buffer_argument("blue_compensation", 12),
-                buffer_argument("power", 13), optional_texture_argument("picture_mask", 14));
+VELOTONE_KERNEL(halation::mask::kernel, halation_mask_rows, writes_own_rows_only,
+                texture_argument("source", halation::mask::source, Access::read),
+                texture_argument("mask", halation::mask::destination, Access::write),
+                value_argument("low", halation::mask::low), value_argument("high", halation::mask::high));
+VELOTONE_KERNEL(halation::contrast::kernel, halation_contrast_rows, reads_own_pixel_only,
+                texture_argument("working", halation::contrast::source, Access::read),
+                texture_argument("emission", halation::contrast::destination, Access::write),
+                value_argument("low", halation::contrast::low), value_argument("high", halation::contrast::high));
+VELOTONE_KERNEL(halation::layer::kernel, halation_layer_rows, reads_own_pixel_only | writes_own_rows_only,
+                texture_argument("source", halation::layer::source, Access::read),
+                texture_argument("destination", halation::layer::destination, Access::write),
+                texture_argument("working", halation::layer::working, Access::read),
+                texture_argument("emission", halation::layer::emission, Access::read),
+                texture_argument("highlight_mask", halation::layer::highlight_mask, Access::read),
+                value_argument("mask_view", halation::layer::mask_view),
+                value_argument("opacity", halation::layer::opacity),
+                value_argument("threshold", halation::layer::threshold),
+                value_argument("low", halation::layer::low), value_argument("high", halation::layer::high),
+                value_argument("global_diffusion", halation::layer::global_diffusion),
+                value_argument("tail_share", halation::layer::tail_share),
+                value_argument("blue_compensation", halation::layer::blue_compensation),
+                value_argument("power", halation::layer::power),
+                optional_texture_argument("picture_mask", halation::layer::picture_mask));
 
 }  // namespace velotone::kernels

@@ -1,5 +1,8 @@
 // Saturation average: colour smoothed along one axis, luminance kept.
+#include <array>
+
 #include "gpu/cpu/kernel_abi.h"
+#include "stages/optics/saturation_average_arguments.h"
 #include "support/arguments.h"
 #include "support/grid_rows.h"
 #include "support/rows.h"
@@ -11,10 +14,7 @@ namespace velotone::kernels {
 namespace {
 
 using namespace velotone::cpu::abi;
-
-struct Direction {
-    int32_t x = 0, y = 0;
-};
+namespace average = args::saturation_average;
 
 // Adds the colour (clamped at 0) and the luminance of n pixels to the sums
 // (four floats a pixel: red, green, blue, luminance).
@@ -48,17 +48,17 @@ void rebuild(const float* own, const float* sums, float* out, uint32_t n) {
 // are unsteady, count little), at the pixel's own luminance. Two passes
 // (rows, then columns) average over a square; luminance and detail stay,
 // hue and saturation are smoothed.
-// 0 source, 1 destination, 2 int32 size, 3 int2 direction.
+// Arguments: stages/optics/saturation_average_arguments.h.
 void saturation_average_rows(const Arguments& a, uint32_t begin, uint32_t end) {
-    const TextureView& src = a.texture(0);
-    const TextureView& dst = a.texture(1);
-    const int32_t size = std::max(0, value<int32_t>(a, 2));
-    const Direction direction = value<Direction>(a, 3);
+    const TextureView& src = texture(a, average::source);
+    const TextureView& dst = texture(a, average::destination);
+    const int32_t size = std::max(0, value(a, average::size));
+    const std::array<int32_t, 2> direction = value(a, average::direction);
     const uint32_t width = columns(a, dst);
     float* row = thread_scratch(0, 4 * std::size_t(width));
     float* out = thread_scratch(1, 4 * std::size_t(width));
     float* sums = thread_scratch(2, 4 * std::size_t(width));
-    if (direction.x != 0) {
+    if (direction[0] != 0) {
         const uint32_t padded = width + 2 * uint32_t(size);
         float* line = thread_scratch(3, 4 * std::size_t(padded));
         for_each_row(a, dst, begin, end, [&](uint32_t y, uint32_t z) {
@@ -84,8 +84,9 @@ void saturation_average_rows(const Arguments& a, uint32_t begin, uint32_t end) {
 
 }  // namespace
 
-VELOTONE_KERNEL("kernel_saturation_average", saturation_average_rows, no_flags,
-                texture_argument("source", 0, Access::read), texture_argument("destination", 1, Access::write),
-                buffer_argument("size", 2), buffer_argument("direction", 3));
+VELOTONE_KERNEL(average::kernel, saturation_average_rows, no_flags,
+                texture_argument("source", average::source, Access::read),
+                texture_argument("destination", average::destination, Access::write),
+                value_argument("size", average::size), value_argument("direction", average::direction));
 
 }  // namespace velotone::kernels

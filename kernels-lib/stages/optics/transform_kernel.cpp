@@ -1,6 +1,7 @@
 // Transform and warp: the picture redrawn in a new place.
 #include <array>
 
+#include "stages/optics/transform_kernel_arguments.h"
 #include "support/arguments.h"
 #include "support/geometric_sampling.h"
 #include "support/grid_rows.h"
@@ -11,6 +12,9 @@
 namespace velotone::kernels {
 namespace {
 
+namespace transformation = args::transform_kernel::transformation;
+namespace warp = args::transform_kernel::warp;
+
 // A destination pixel p (pixels, frame centre C) shows the source at
 //   q = C + R(rotation) * (p - C + offset * size) / scale,
 // per axis: the picture is drawn at `scale` times its size about the centre,
@@ -20,26 +24,23 @@ namespace {
 // c the picture's coverage at q (0 beyond its edge), so that F (transparent
 // black by default) shows wherever the picture does not reach; a zero or
 // non-finite scale draws F alone.
-// 0 source, 1 destination, 2 float scale x, 3 float scale y, 4 float offset x,
-// 5 float offset y, 6 float rotation, 7 float4 fill (RGBA).
+// Arguments: stages/optics/transform_kernel_arguments.h (transformation).
 void transformation_rows(const Arguments& a, uint32_t begin, uint32_t end) {
-    const TextureView& src = a.texture(0);
-    const TextureView& dst = a.texture(1);
-    const float scale_x = value<float>(a, 2, 1.0f), scale_y = value<float>(a, 3, 1.0f);
+    const TextureView& src = texture(a, transformation::source);
+    const TextureView& dst = texture(a, transformation::destination);
+    const float scale_x = value(a, transformation::scale_x, 1.0f), scale_y = value(a, transformation::scale_y, 1.0f);
     const bool drawable = std::isfinite(1.0f / scale_x) && std::isfinite(1.0f / scale_y);
-    const float rotation = value<float>(a, 6);
+    const float rotation = value(a, transformation::rotation);
     AffineMap map = similarity_map(src, dst, drawable ? 1.0f / scale_x : 0.0f, drawable ? 1.0f / scale_y : 0.0f,
                                    rotation, 0.0f, 0.0f);
     // The offset, in destination pixels, goes through the same linear part.
-    const float ox = value<float>(a, 4) * float(dst.width), oy = value<float>(a, 5) * float(dst.height);
+    const float ox = value(a, transformation::offset_x) * float(dst.width);
+    const float oy = value(a, transformation::offset_y) * float(dst.height);
     map.origin_x += map.step_x_x * ox + map.step_y_x * oy;
     map.origin_y += map.step_x_y * ox + map.step_y_y * oy;
-    struct Fill {
-        float rgba[4];
-    };
-    const Fill fill = value<Fill>(a, 7);
-    const bool filled = fill.rgba[0] != 0.0f || fill.rgba[1] != 0.0f || fill.rgba[2] != 0.0f || fill.rgba[3] != 0.0f;
-    affine_rows(a, drawable ? src : TextureView{}, dst, map, begin, end, filled ? fill.rgba : nullptr);
+    const std::array<float, 4> fill = value(a, transformation::fill);
+    const bool filled = fill[0] != 0.0f || fill[1] != 0.0f || fill[2] != 0.0f || fill[3] != 0.0f;
+    affine_rows(a, drawable ? src : TextureView{}, dst, map, begin, end, filled ? fill.data() : nullptr);
 }
 
 using Matrix3 = std::array<float, 9>;  // column by column: element (r, c) at 3 c + r
@@ -69,11 +70,11 @@ bool invert(const Matrix3& m, Matrix3& inverse) {
 // filtered with the Catmull-Rom cubic at q scaled to source pixels.
 // Points with w <= 0 (behind the projection), points beyond the picture and
 // a singular M give transparent black.
-// 0 source, 1 destination, 2 buffer of nine floats M.
+// Arguments: stages/optics/transform_kernel_arguments.h (warp).
 void warp_rows(const Arguments& a, uint32_t begin, uint32_t end) {
-    const TextureView& src = a.texture(0);
-    const TextureView& dst = a.texture(1);
-    const Span<float> buffer_values = buffer<float>(a, 2);
+    const TextureView& src = texture(a, warp::source);
+    const TextureView& dst = texture(a, warp::destination);
+    const Span<float> buffer_values = buffer(a, warp::matrix);
     Matrix3 m{}, inverse{};
     const bool valid = src.data && buffer_values.size >= 9;
     if (valid) std::copy_n(buffer_values.data, 9, m.begin());
@@ -108,12 +109,15 @@ void warp_rows(const Arguments& a, uint32_t begin, uint32_t end) {
 
 }  // namespace
 
-VELOTONE_KERNEL("kernel_transformation", transformation_rows, writes_own_rows_only,
-                texture_argument("source", 0, Access::read),
-                texture_argument("destination", 1, Access::write), buffer_argument("scale_x", 2),
-                buffer_argument("scale_y", 3), buffer_argument("offset_x", 4), buffer_argument("offset_y", 5),
-                buffer_argument("rotation", 6), buffer_argument("fill", 7));
-VELOTONE_KERNEL("kernel_warp", warp_rows, no_flags, texture_argument("source", 0, Access::read),
-                texture_argument("destination", 1, Access::write), buffer_argument("matrix", 2));
+VELOTONE_KERNEL(transformation::kernel, transformation_rows, writes_own_rows_only,
+                texture_argument("source", transformation::source, Access::read),
+                texture_argument("destination", transformation::destination, Access::write),
+                value_argument("scale_x", transformation::scale_x), value_argument("scale_y", transformation::scale_y),
+                value_argument("offset_x", transformation::offset_x),
+                value_argument("offset_y", transformation::offset_y),
+                value_argument("rotation", transformation::rotation), value_argument("fill", transformation::fill));
+VELOTONE_KERNEL(warp::kernel, warp_rows, no_flags, texture_argument("source", warp::source, Access::read),
+                texture_argument("destination", warp::destination, Access::write),
+                buffer_argument("matrix", warp::matrix));
 
 }  // namespace velotone::kernels

@@ -1,5 +1,6 @@
 // Vignette: an exposure fall-off around a movable centre.
 #include "gpu/cpu/kernel_abi.h"
+#include "stages/optics/vignette_kernel_arguments.h"
 #include "support/arguments.h"
 #include "support/grid_rows.h"
 #include "support/pixels.h"
@@ -13,6 +14,7 @@ namespace velotone::kernels {
 namespace {
 
 using namespace velotone::cpu::abi;
+namespace vignette = args::vignette_kernel;
 
 // The fall-off gain of n pixels of one row on the chain's encoded values:
 // g = (1 + (2^stops - 1) * opacity)^(1 / 2.2), the gain of linear light,
@@ -49,23 +51,19 @@ VELOTONE_VECTOR_CLONES void apply_gains(const float* in, const float* __restrict
 //   L' = L * (1 + (2^stops - 1) * opacity),
 // that is rgb' = rgb * (1 + (2^stops - 1) * opacity)^(1 / 2.2) on the
 // chain's encoded values; alpha unchanged.
-// 0 source, 1 destination, 2 float2 centre, 3 float inner radius,
-// 4 float outer radius, 5 float exposure (stops), 6 float ratio (-1..1),
-// 7 float opacity, 8-11 int32 (bound as 0, unused), 12 int32 source width,
-// 13 float2 first viewport corner, 14 float2 second viewport corner.
+// Arguments: stages/optics/vignette_kernel_arguments.h.
 void vignette_rows(const Arguments& a, uint32_t begin, uint32_t end) {
-    struct Pair {
-        float x = 0, y = 0;
-    };
-    const TextureView& src = a.texture(0);
-    const TextureView& dst = a.texture(1);
-    const Pair centre = value<Pair>(a, 2);
-    const float inner = value<float>(a, 3), outer = value<float>(a, 4);
-    const float exposure = value<float>(a, 5), ratio = value<float>(a, 6), opacity = value<float>(a, 7);
-    const int32_t source_width = value<int32_t>(a, 12, int32_t(dst.width));
-    const Pair first = value<Pair>(a, 13, Pair{0, 0}), second = value<Pair>(a, 14, Pair{1, 1});
-    const float span_x = second.x - first.x > 0.0f ? second.x - first.x : 1.0f;
-    const float span_y = second.y - first.y > 0.0f ? second.y - first.y : 1.0f;
+    const TextureView& src = texture(a, vignette::source);
+    const TextureView& dst = texture(a, vignette::destination);
+    const vignette::Float2 centre = value(a, vignette::centre);
+    const float inner = value(a, vignette::inner_radius), outer = value(a, vignette::outer_radius);
+    const float exposure = value(a, vignette::exposure), ratio = value(a, vignette::ratio);
+    const float opacity = value(a, vignette::opacity);
+    const int32_t source_width = value(a, vignette::source_width, int32_t(dst.width));
+    const vignette::Float2 first = value(a, vignette::viewport_first, {0.0f, 0.0f});
+    const vignette::Float2 second = value(a, vignette::viewport_second, {1.0f, 1.0f});
+    const float span_x = second[0] - first[0] > 0.0f ? second[0] - first[0] : 1.0f;
+    const float span_y = second[1] - first[1] > 0.0f ? second[1] - first[1] : 1.0f;
     const float aspect = float(std::max(source_width, 1)) / float(std::max(dst.height, 1u)) * span_x / span_y;
     const float scale_x = std::exp2(ratio) * aspect, scale_y = std::exp2(-ratio);
     const float normal = 1.0f / (0.5f * std::sqrt(aspect * aspect + 1.0f));
@@ -74,7 +72,7 @@ void vignette_rows(const Arguments& a, uint32_t begin, uint32_t end) {
     const uint32_t width = columns(a, dst);
     float* dx2 = thread_scratch(1, width);
     for (uint32_t x = 0; x < width; ++x) {
-        const float dx = ((pixel_centre(x, dst.width) - first.x) / span_x - centre.x) * scale_x;
+        const float dx = ((pixel_centre(x, dst.width) - first[0]) / span_x - centre[0]) * scale_x;
         dx2[x] = dx * dx;
     }
     float* source_row = thread_scratch(0, 4 * std::size_t(width));
@@ -82,7 +80,7 @@ void vignette_rows(const Arguments& a, uint32_t begin, uint32_t end) {
     float* gain = thread_scratch(2, width);
     const bool direct = dst.format == PixelFormat::rgba32float;
     for_each_row(a, dst, begin, end, [&](uint32_t y, uint32_t z) {
-        const float dy = ((pixel_centre(y, dst.height) - first.y) / span_y - centre.y) * scale_y;
+        const float dy = ((pixel_centre(y, dst.height) - first[1]) / span_y - centre[1]) * scale_y;
         fall_off_gains(dx2, dy * dy, normal, inner, inverse_width, exposure, opacity, gain, width);
         const float* in = float_row(src, y, z, source_row, width);
         float* out = direct ? row_pointer<float>(dst, y, z) : out_row;
@@ -93,12 +91,16 @@ void vignette_rows(const Arguments& a, uint32_t begin, uint32_t end) {
 
 }  // namespace
 
-VELOTONE_KERNEL("kernel_vignette", vignette_rows, reads_own_pixel_only, texture_argument("source", 0, Access::read),
-                texture_argument("destination", 1, Access::write), buffer_argument("centre", 2),
-                buffer_argument("inner_radius", 3), buffer_argument("outer_radius", 4), buffer_argument("exposure", 5),
-                buffer_argument("ratio", 6), buffer_argument("opacity", 7), buffer_argument("option_a", 8),
-                buffer_argument("option_b", 9), buffer_argument("option_c", 10), buffer_argument("option_d", 11),
-                buffer_argument("source_width", 12), buffer_argument("viewport_first", 13),
-                buffer_argument("viewport_second", 14));
+VELOTONE_KERNEL(vignette::kernel, vignette_rows, reads_own_pixel_only,
+                texture_argument("source", vignette::source, Access::read),
+                texture_argument("destination", vignette::destination, Access::write),
+                value_argument("centre", vignette::centre), value_argument("inner_radius", vignette::inner_radius),
+                value_argument("outer_radius", vignette::outer_radius), value_argument("exposure", vignette::exposure),
+                value_argument("ratio", vignette::ratio), value_argument("opacity", vignette::opacity),
+                value_argument("option_a", vignette::option_a), value_argument("option_b", vignette::option_b),
+                value_argument("option_c", vignette::option_c), value_argument("option_d", vignette::option_d),
+                value_argument("source_width", vignette::source_width),
+                value_argument("viewport_first", vignette::viewport_first),
+                value_argument("viewport_second", vignette::viewport_second));
 
 }  // namespace velotone::kernels

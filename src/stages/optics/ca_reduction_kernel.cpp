@@ -6,6 +6,7 @@
 #include "gpu/kernels/morph_kernel.h"
 #include "gpu/kernels/unary_kernel.h"
 #include "gpu/texture_holder.h"
+#include "stages/optics/ca_reduction_kernel_arguments.h"
 #include "stages/optics/edges_detector.h"
 #include "stages/optics/effect_textures.h"
 #include "stages/optics/saturation_average.h"
@@ -15,8 +16,8 @@ namespace velotone {
 
 namespace {
 
-constexpr const char* overlay_kernel_name = "kernel_ca_reduction_overlay";
-constexpr const char* reduction_kernel_name = "kernel_ca_reduction";
+namespace overlay = args::ca_reduction_kernel::overlay;
+namespace reduction = args::ca_reduction_kernel::reduction;
 constexpr uint32_t bilinear_mode = 0;
 constexpr float default_basic_size = 720.0f;
 constexpr float blur_accuracy = 0.001f;
@@ -45,21 +46,21 @@ CAReductionKernel::CAReductionKernel(const void* command_queue, const State& sta
     working_ = make_working_texture();
     blurred_ = make_working_texture();
     ca_mask_ = make_working_texture();
-    overlay_kernel_ = std::make_shared<ArgumentKernel>(command_queue, overlay_kernel_name, source, ca_mask_,
+    overlay_kernel_ = std::make_shared<ArgumentKernel>(command_queue, overlay::kernel, source, ca_mask_,
                                                        wait_until_completed, library_path);
-    reduction_kernel_ = std::make_shared<ArgumentKernel>(command_queue, reduction_kernel_name, source, destination,
+    reduction_kernel_ = std::make_shared<ArgumentKernel>(command_queue, reduction::kernel, source, destination,
                                                          wait_until_completed, library_path);
     overlay_kernel_->set_arguments([this](CommandEncoder& encoder) {
         const Settings s = run_settings();
-        encoder.set(ca_mask_, 2);
-        encoder.set(blurred_, 3);
-        encoder.set(s.amount, 4);
-        encoder.set(s.overlay_scale, 5);
+        encoder.set(ca_mask_, overlay::edges);
+        encoder.set(blurred_, overlay::blurred);
+        encoder.set(s.amount, overlay::amount);
+        encoder.set(s.overlay_scale, overlay::spread);
         return effects::extent_of(overlay_kernel_->get_destination());
     });
     reduction_kernel_->set_arguments([this](CommandEncoder& encoder) {
-        encoder.set(ca_mask_, 2);
-        encoder.set(working_, 3);
+        encoder.set(ca_mask_, reduction::mask);
+        encoder.set(working_, reduction::averaged);
         return effects::extent_of(reduction_kernel_->get_destination());
     });
 }

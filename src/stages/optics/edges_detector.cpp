@@ -5,6 +5,7 @@
 #include "gpu/kernels/fast_blur.h"
 #include "gpu/kernels/resample_kernel.h"
 #include "gpu/texture_holder.h"
+#include "stages/optics/edges_detector_arguments.h"
 
 namespace velotone {
 
@@ -12,7 +13,7 @@ EdgesDetector::EdgesDetector(const void* command_queue, const Options& options,
                              const std::shared_ptr<TextureHolder>& source,
                              const std::shared_ptr<TextureHolder>& destination, bool wait_until_completed,
                              const std::string& library_path)
-    : Kernel(command_queue, "kernel_derivative_edges", source, destination, wait_until_completed, library_path),
+    : Kernel(command_queue, args::edges_detector::kernel, source, destination, wait_until_completed, library_path),
       options_(options) {}
 
 EdgesDetector::~EdgesDetector() = default;
@@ -38,10 +39,11 @@ void EdgesDetector::process() {
         const std::shared_ptr<TextureHolder> soft = make_texture(source->get_width(), source->get_height(), 1);
         blur.process(source, soft);
         execute([&](CommandEncoder& encoder) {
-            encoder.set(soft, 0);
-            encoder.set(edges, 1);
-            encoder.set(options_.edge_width * options_.scale, 2);
-            encoder.set(options_.edge_strength, 3);
+            namespace slots = args::edges_detector;
+            encoder.set(soft, slots::soft);
+            encoder.set(edges, slots::edges);
+            encoder.set(options_.edge_width * options_.scale, slots::edge_width);
+            encoder.set(options_.edge_strength, slots::edge_strength);
             return CommandEncoder::Size{edges->get_width(), edges->get_height(), edges->get_depth()};
         });
     }

@@ -3,22 +3,23 @@
 #include "gpu/kernels/fast_blur.h"
 #include "gpu/texture_holder.h"
 #include "stages/optics/effect_textures.h"
+#include "stages/optics/film_bloom_emitter_kernel_arguments.h"
 
 namespace velotone {
 
 namespace {
 
-constexpr const char* inverse_mask_kernel_name = "kernel_glowReveresedEdges";
-constexpr const char* threshold_kernel_name = "kernel_glowUpperThreshold";
-constexpr const char* brightness_kernel_name = "kernel_glowBrightness";
-constexpr const char* inverse_blend_kernel_name = "kernel_glowBlendInverseMask";
+namespace reversed_edges = args::film_bloom_emitter_kernel::reversed_edges;
+namespace upper_threshold = args::film_bloom_emitter_kernel::upper_threshold;
+namespace brightness = args::film_bloom_emitter_kernel::brightness;
+namespace blend_inverse_mask = args::film_bloom_emitter_kernel::blend_inverse_mask;
 constexpr float brightness_scale = 2.5f;
 
 }  // namespace
 
 FilmBloomInverseMask::FilmBloomInverseMask(const void* command_queue, const std::shared_ptr<TextureHolder>& source,
                                            const std::shared_ptr<TextureHolder>& destination, float radius)
-    : Kernel(command_queue, inverse_mask_kernel_name, source, destination, false, ""), radius_(radius) {}
+    : Kernel(command_queue, reversed_edges::kernel, source, destination, false, ""), radius_(radius) {}
 
 FilmBloomInverseMask::~FilmBloomInverseMask() = default;
 
@@ -26,9 +27,9 @@ void FilmBloomInverseMask::process() {
     const auto& source = get_source();
     const auto& destination = get_destination();
     execute([&](CommandEncoder& encoder) {
-        encoder.set(source, 0);
-        encoder.set(destination, 1);
-        encoder.set(true, 2);
+        encoder.set(source, reversed_edges::source);
+        encoder.set(destination, reversed_edges::destination);
+        encoder.set(true, reversed_edges::reversed);
         return effects::extent_of(destination);
     });
     FastBlur(get_command_queue(), destination, destination, FastBlur::Mode::gaussian, get_wait_completed(), radius_,
@@ -40,21 +41,21 @@ FilmBloomEmitterKernel::FilmBloomEmitterKernel(const void* command_queue, const 
                                                const std::shared_ptr<TextureHolder>& source,
                                                const std::shared_ptr<TextureHolder>& destination,
                                                bool wait_until_completed, const std::string& library_path)
-    : Kernel(command_queue, threshold_kernel_name, source, destination, wait_until_completed, library_path),
+    : Kernel(command_queue, upper_threshold::kernel, source, destination, wait_until_completed, library_path),
       options_(options) {
     inverse_mask_ = make_inverse_mask_texture();
     inverse_mask_kernel_ =
         std::make_shared<FilmBloomInverseMask>(command_queue, destination, inverse_mask_, options.inverse_mask_radius);
-    brightness_kernel_ = std::make_shared<ArgumentKernel>(command_queue, brightness_kernel_name, destination,
+    brightness_kernel_ = std::make_shared<ArgumentKernel>(command_queue, brightness::kernel, destination,
                                                           destination, wait_until_completed, library_path);
-    inverse_blend_kernel_ = std::make_shared<ArgumentKernel>(command_queue, inverse_blend_kernel_name, destination,
+    inverse_blend_kernel_ = std::make_shared<ArgumentKernel>(command_queue, blend_inverse_mask::kernel, destination,
                                                              destination, wait_until_completed, library_path);
     brightness_kernel_->set_arguments([this](CommandEncoder& encoder) {
-        encoder.set(brightness_scale * options_.brightness, 2);
+        encoder.set(brightness_scale * options_.brightness, brightness::gain);
         return effects::extent_of(brightness_kernel_->get_destination());
     });
     inverse_blend_kernel_->set_arguments([this](CommandEncoder& encoder) {
-        encoder.set(inverse_mask_, 2);
+        encoder.set(inverse_mask_, blend_inverse_mask::inverse_mask);
         return effects::extent_of(inverse_blend_kernel_->get_destination());
     });
 }
@@ -72,10 +73,10 @@ void FilmBloomEmitterKernel::process() {
     if (!inverse_mask_ || (source && inverse_mask_->get_desc() != source->get_desc()))
         inverse_mask_ = make_inverse_mask_texture();
     execute([&](CommandEncoder& encoder) {
-        encoder.set(source, 0);
-        encoder.set(destination, 1);
-        encoder.set(options_.threshold, 2);
-        encoder.set(options_.falloff, 3);
+        encoder.set(source, upper_threshold::source);
+        encoder.set(destination, upper_threshold::destination);
+        encoder.set(options_.threshold, upper_threshold::threshold);
+        encoder.set(options_.falloff, upper_threshold::falloff);
         return effects::extent_of(destination);
     });
     inverse_mask_kernel_->process(destination, inverse_mask_);

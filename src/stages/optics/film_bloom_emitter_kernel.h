@@ -36,11 +36,11 @@ private:
 class FilmBloomEmitterKernel : public Kernel {
 public:
     struct Options {
-        float threshold = 1.0f;            // argument 2 of the threshold pass
+        float threshold = 1.0f;            // the threshold pass's threshold
         float radius = 0.0f;               // radius of the blur of the lights
         float brightness = 0.0f;           // the brightness pass gets 2.5 x brightness
         float inverse_mask_radius = 0.0f;  // radius of the inverse mask's blur
-        float falloff = 0.0f;              // argument 3 of the threshold pass
+        float falloff = 0.0f;              // the threshold pass's falloff
     };
 
     FilmBloomEmitterKernel(const void* command_queue, const Options& options,

@@ -3,14 +3,15 @@
 #include "gpu/kernels/fast_blur.h"
 #include "gpu/texture_holder.h"
 #include "stages/optics/effect_textures.h"
+#include "stages/optics/film_bloom_kernel_arguments.h"
 #include "states/ranged_value.h"
 
 namespace velotone {
 
 namespace {
 
-constexpr const char* mask_blender_kernel_name = "kernel_glowMaskBlender";
-constexpr const char* blender_kernel_name = "kernel_glowBlender";
+namespace mask_blender = args::film_bloom_kernel::mask_blender;
+namespace blender = args::film_bloom_kernel::blender;
 constexpr uint32_t box_average_mode = 3;
 constexpr float default_basic_size = 1080.0f;
 
@@ -21,24 +22,24 @@ FilmBloomKernel::FilmBloomKernel(const void* command_queue, const State& state,
                                  const std::shared_ptr<TextureHolder>& destination, bool wait_until_completed,
                                  const std::string& library_path)
     : MaskedWorkingCopyStage(command_queue, state, source, destination, nullptr, box_average_mode, false, "") {
-    mask_blender_kernel_ = std::make_shared<ArgumentKernel>(command_queue, mask_blender_kernel_name, lights_, working_,
+    mask_blender_kernel_ = std::make_shared<ArgumentKernel>(command_queue, mask_blender::kernel, lights_, working_,
                                                             wait_until_completed, library_path);
-    blender_kernel_ = std::make_shared<ArgumentKernel>(command_queue, blender_kernel_name, glow_, destination,
+    blender_kernel_ = std::make_shared<ArgumentKernel>(command_queue, blender::kernel, glow_, destination,
                                                        wait_until_completed, library_path);
     mask_blender_kernel_->set_arguments([this](CommandEncoder& encoder) {
-        encoder.set(edges_, 2);
+        encoder.set(edges_, mask_blender::edges);
         return effects::extent_of(mask_blender_kernel_->get_destination());
     });
     blender_kernel_->set_arguments([this](CommandEncoder& encoder) {
         const states::Bloom& bloom = state_.bloom_options;
         const Settings s = run_settings();
-        encoder.set(get_source(), 2);
-        encoder.set(lights_, 3);
-        encoder.set(bloom.mask_view.mode, 4);
-        encoder.set(s.lights_mask_level, 5);
-        encoder.set(s.impact, 6);
-        encoder.set(s.saturation, 7);
-        encoder.set(picture_mask(), 8);
+        encoder.set(get_source(), blender::picture);
+        encoder.set(lights_, blender::lights);
+        encoder.set(bloom.mask_view.mode, blender::mask_view);
+        encoder.set(s.lights_mask_level, blender::lights_mask_level);
+        encoder.set(s.impact, blender::impact);
+        encoder.set(s.saturation, blender::saturation);
+        encoder.set(picture_mask(), blender::picture_mask);
         return effects::extent_of(blender_kernel_->get_destination());
     });
 }

@@ -2,18 +2,15 @@
 
 #include "gpu/kernels/pass_kernel.h"
 #include "gpu/texture_holder.h"
+#include "stages/optics/gate_weave_kernel_arguments.h"
 
 namespace velotone {
-
-namespace {
-constexpr const char* gate_weave_kernel_name = "kernel_gate_weave";
-}
 
 GateWeaveKernel::GateWeaveKernel(const void* command_queue, const State& state,
                                  const std::shared_ptr<TextureHolder>& source,
                                  const std::shared_ptr<TextureHolder>& destination, bool wait_until_completed,
                                  const std::string& library_path)
-    : Kernel(command_queue, gate_weave_kernel_name, source, destination, wait_until_completed, library_path),
+    : Kernel(command_queue, args::gate_weave_kernel::kernel, source, destination, wait_until_completed, library_path),
       state_(state) {}
 
 GateWeaveKernel::~GateWeaveKernel() = default;
@@ -32,12 +29,13 @@ void GateWeaveKernel::process() {
     }
     const states::GateWeave& weave = state_.gate_weave;
     execute([&](CommandEncoder& encoder) {
-        encoder.set(copy, 0);
-        encoder.set(destination, 1);
-        encoder.set(weave.scale, 2);
-        encoder.set(weave.translate_x, 3);
-        encoder.set(weave.translate_y, 4);
-        encoder.set(weave.angle, 5);
+        namespace slots = args::gate_weave_kernel;
+        encoder.set(copy, slots::source);
+        encoder.set(destination, slots::destination);
+        encoder.set(weave.scale, slots::scale);
+        encoder.set(weave.translate_x, slots::translate_x);
+        encoder.set(weave.translate_y, slots::translate_y);
+        encoder.set(weave.angle, slots::angle);
         return CommandEncoder::Size{destination->get_width(), destination->get_height(), destination->get_depth()};
     });
 }

@@ -2,19 +2,17 @@
 
 #include "gpu/texture_holder.h"
 #include "stages/optics/film_bloom_kernel.h"
+#include "stages/optics/halation_bloom_mixer_arguments.h"
 #include "stages/optics/halation_kernel.h"
 
 namespace velotone {
-
-namespace {
-constexpr const char* mixer_kernel_name = "kernel_halation_bloom_mixer";
-}
 
 HalationBloomMixer::HalationBloomMixer(const void* command_queue, const State& state,
                                        const std::shared_ptr<TextureHolder>& source,
                                        const std::shared_ptr<TextureHolder>& destination, bool wait_until_completed,
                                        const std::string& library_path)
-    : Kernel(command_queue, mixer_kernel_name, source, destination, wait_until_completed, library_path) {
+    : Kernel(command_queue, args::halation_bloom_mixer::kernel, source, destination, wait_until_completed,
+             library_path) {
     set_state(state);
 }
 
@@ -55,12 +53,13 @@ void HalationBloomMixer::process() {
 }
 
 void HalationBloomMixer::setup(CommandEncoder& encoder) {
-    encoder.set(bloom_layer_, 2);
-    encoder.set(halation_layer_, 3);
-    encoder.set(state_.bloom_options.enabled, 4);
-    encoder.set(state_.halation_options.enabled, 5);
-    encoder.set(bool(bloom_view_), 6);
-    encoder.set(bool(halation_view_), 7);
+    namespace mixer = args::halation_bloom_mixer;
+    encoder.set(bloom_layer_, mixer::bloom_layer);
+    encoder.set(halation_layer_, mixer::halation_layer);
+    encoder.set(state_.bloom_options.enabled, mixer::bloom_enabled);
+    encoder.set(state_.halation_options.enabled, mixer::halation_enabled);
+    encoder.set(bool(bloom_view_), mixer::bloom_view);
+    encoder.set(bool(halation_view_), mixer::halation_view);
 }
 
 }  // namespace velotone

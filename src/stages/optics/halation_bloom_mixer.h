@@ -31,8 +31,8 @@ public:
 
     void process() override;
     using Kernel::process;
-    // 2 bloom layer, 3 halation layer, 4 bloom enabled, 5 halation enabled,
-    // 6 bloom mask view, 7 halation mask view (the last four one-byte bools).
+    // Binds the two layers, the enabled bytes and the saved views
+    // (stages/optics/halation_bloom_mixer_arguments.h).
     void setup(CommandEncoder& encoder) override;
 
 private:

@@ -7,15 +7,15 @@
 #include "gpu/kernels/unary_kernel.h"
 #include "gpu/texture_holder.h"
 #include "stages/optics/effect_textures.h"
+#include "stages/optics/halation_kernel_arguments.h"
 #include "states/ranged_value.h"
 
 namespace velotone {
 
 namespace {
 
-constexpr const char* layer_kernel_name = "kernel_halation_layer";
-constexpr const char* mask_kernel_name = "kernel_halation_mask";
-constexpr const char* contrast_kernel_name = "kernel_halation_contrast";
+namespace halation = args::halation_kernel;
+
 constexpr uint32_t bilinear_mode = 0;
 constexpr float default_basic_size = 1080.0f;
 // Share of the global diffusion in the blur radius.
@@ -52,11 +52,11 @@ HalationKernel::HalationKernel(const void* command_queue, const State& state,
                                const std::string& library_path)
     : MaskedWorkingCopyStage(command_queue, state, source, nullptr, destination, bilinear_mode, wait_until_completed,
                              library_path) {
-    layer_kernel_ = std::make_shared<ArgumentKernel>(command_queue, layer_kernel_name, nullptr, nullptr,
+    layer_kernel_ = std::make_shared<ArgumentKernel>(command_queue, halation::layer::kernel, nullptr, nullptr,
                                                      wait_until_completed, library_path);
-    mask_kernel_ = std::make_shared<ArgumentKernel>(command_queue, mask_kernel_name, nullptr, nullptr,
+    mask_kernel_ = std::make_shared<ArgumentKernel>(command_queue, halation::mask::kernel, nullptr, nullptr,
                                                     wait_until_completed, library_path);
-    contrast_kernel_ = std::make_shared<ArgumentKernel>(command_queue, contrast_kernel_name, nullptr, nullptr,
+    contrast_kernel_ = std::make_shared<ArgumentKernel>(command_queue, halation::contrast::kernel, nullptr, nullptr,
                                                         wait_until_completed, library_path);
     blend_kernel_ = std::make_shared<BlendKernel>(command_queue, nullptr, nullptr, nullptr, nullptr, 0.0f, 0, 1);
     Kernel::set_destination(working_);
@@ -65,28 +65,29 @@ HalationKernel::HalationKernel(const void* command_queue, const State& state,
     const auto limits = [this](const std::shared_ptr<ArgumentKernel>& kernel) {
         return [this, kernel = kernel.get()](CommandEncoder& encoder) {
             const Settings s = run_settings();
-            encoder.set(s.low, 2);
-            encoder.set(s.high, 3);
+            encoder.set(s.low, halation::limits::low);
+            encoder.set(s.high, halation::limits::high);
             return effects::extent_of(kernel->get_destination());
         };
     };
     mask_kernel_->set_arguments(limits(mask_kernel_));
     contrast_kernel_->set_arguments(limits(contrast_kernel_));
     layer_kernel_->set_arguments([this](CommandEncoder& encoder) {
+        namespace layer = halation::layer;
         const Settings s = run_settings();
-        encoder.set(working_, 2);
-        encoder.set(diffusion_, 3);
-        encoder.set(halation_mask_, 4);
-        encoder.set(state_.halation_options.mask_view.mode, 5);
-        encoder.set(s.opacity, 6);
-        encoder.set(s.threshold, 7);
-        encoder.set(s.low, 8);
-        encoder.set(s.high, 9);
-        encoder.set(s.global_diffusion, 10);
-        encoder.set(s.power_share, 11);
-        encoder.set(s.blue_compensation, 12);
-        encoder.set(s.power, 13);
-        encoder.set(picture_mask(), 14);
+        encoder.set(working_, layer::working);
+        encoder.set(diffusion_, layer::emission);
+        encoder.set(halation_mask_, layer::highlight_mask);
+        encoder.set(state_.halation_options.mask_view.mode, layer::mask_view);
+        encoder.set(s.opacity, layer::opacity);
+        encoder.set(s.threshold, layer::threshold);
+        encoder.set(s.low, layer::low);
+        encoder.set(s.high, layer::high);
+        encoder.set(s.global_diffusion, layer::global_diffusion);
+        encoder.set(s.power_share, layer::tail_share);
+        encoder.set(s.blue_compensation, layer::blue_compensation);
+        encoder.set(s.power, layer::power);
+        encoder.set(picture_mask(), layer::picture_mask);
         return effects::extent_of(layer_kernel_->get_destination());
     });
 }

@@ -1,16 +1,14 @@
 #include "stages/optics/saturation_average.h"
 
-namespace velotone {
+#include "stages/optics/saturation_average_arguments.h"
 
-namespace {
-constexpr const char* saturation_average_kernel_name = "kernel_saturation_average";
-}
+namespace velotone {
 
 SaturationAverage::SaturationAverage(const void* command_queue, const std::shared_ptr<TextureHolder>& source,
                                      const std::shared_ptr<TextureHolder>& destination, std::size_t size,
                                      std::size_t iterations, bool wait_until_completed,
                                      const std::string& library_path)
-    : MorphKernel(command_queue, saturation_average_kernel_name, source, destination, size, iterations,
+    : MorphKernel(command_queue, args::saturation_average::kernel, source, destination, size, iterations,
                   wait_until_completed, library_path) {}
 
 SaturationAverage::SaturationAverage(const void* command_queue, std::size_t size, std::size_t iterations,

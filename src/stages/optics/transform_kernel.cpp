@@ -4,13 +4,14 @@
 
 #include "gpu/kernels/pass_kernel.h"
 #include "gpu/texture_holder.h"
+#include "stages/optics/transform_kernel_arguments.h"
 
 namespace velotone {
 
 namespace {
 
-constexpr const char* transformation_kernel_name = "kernel_transformation";
-constexpr const char* warp_kernel_name = "kernel_warp";
+namespace transformation = args::transform_kernel::transformation;
+namespace warp = args::transform_kernel::warp;
 constexpr uint32_t host_visible_memory = 1;
 
 }  // namespace
@@ -24,8 +25,8 @@ void run_through_temporary(const Function& function, const std::shared_ptr<Textu
     const auto temporary = destination->get_desc().make(function.get_command_queue());
     if (!temporary) return;
     function.execute([&](CommandEncoder& encoder) {
-        if (source) encoder.set(source, 0);
-        encoder.set(temporary, 1);
+        if (source) encoder.set(source, args::source);
+        encoder.set(temporary, args::destination);
         bind(encoder);
         return CommandEncoder::Size{temporary->get_width(), temporary->get_height(), temporary->get_depth()};
     });
@@ -38,19 +39,19 @@ TransformKernel::TransformKernel(const void* command_queue, const Options& optio
                                  const std::shared_ptr<TextureHolder>& source,
                                  const std::shared_ptr<TextureHolder>& destination, bool wait_until_completed,
                                  const std::string& library_path)
-    : Kernel(command_queue, transformation_kernel_name, source, destination, wait_until_completed, library_path),
+    : Kernel(command_queue, transformation::kernel, source, destination, wait_until_completed, library_path),
       options_(options) {}
 
 TransformKernel::~TransformKernel() = default;
 
 void TransformKernel::process() {
     effects::run_through_temporary(*this, get_source(), get_destination(), [this](CommandEncoder& encoder) {
-        encoder.set(options_.scale.x, 2);
-        encoder.set(options_.scale.y, 3);
-        encoder.set(options_.offset.x, 4);
-        encoder.set(options_.offset.y, 5);
-        encoder.set(options_.rotation, 6);
-        encoder.set(options_.fill.data(), sizeof options_.fill, 7);
+        encoder.set(options_.scale.x, transformation::scale_x);
+        encoder.set(options_.scale.y, transformation::scale_y);
+        encoder.set(options_.offset.x, transformation::offset_x);
+        encoder.set(options_.offset.y, transformation::offset_y);
+        encoder.set(options_.rotation, transformation::rotation);
+        encoder.set(options_.fill, transformation::fill);
     });
 }
 
@@ -73,7 +74,7 @@ void make_warp_matrix(const WarpCorners& d, float matrix[9], bool enabled) {
 WarpKernel::WarpKernel(const void* command_queue, const WarpCorners& corners,
                        const std::shared_ptr<TextureHolder>& source, const std::shared_ptr<TextureHolder>& destination,
                        bool wait_until_completed, const std::string& library_path)
-    : Kernel(command_queue, warp_kernel_name, source, destination, wait_until_completed, library_path) {
+    : Kernel(command_queue, warp::kernel, source, destination, wait_until_completed, library_path) {
     set_points(corners);
 }
 
@@ -88,7 +89,7 @@ void WarpKernel::set_points(const WarpCorners& corners) {
 
 void WarpKernel::process() {
     effects::run_through_temporary(*this, get_source(), get_destination(),
-                                   [this](CommandEncoder& encoder) { encoder.set(matrix_, 2); });
+                                   [this](CommandEncoder& encoder) { encoder.set(matrix_, warp::matrix); });
 }
 
 }  // namespace velotone

@@ -82,9 +82,10 @@ private:
 namespace effects {
 
 // Runs `function` once from `source` into a temporary of the destination's
-// description (the grid its size, `bind` adding the arguments from index 2),
-// then copies the temporary into the destination with the pass kernel of
-// the default library. Nothing happens without a destination.
+// description (the grid its size, `bind` adding the arguments beyond the
+// source and the destination), then copies the temporary into the
+// destination with the pass kernel of the default library. Nothing happens
+// without a destination.
 void run_through_temporary(const Function& function, const std::shared_ptr<TextureHolder>& source,
                            const std::shared_ptr<TextureHolder>& destination,
                            const std::function<void(CommandEncoder&)>& bind);

@@ -3,13 +3,15 @@
 #include <cmath>
 
 #include "gpu/texture_holder.h"
+#include "stages/optics/vignette_kernel_arguments.h"
 #include "states/ranged_value.h"
 
 namespace velotone {
 
 namespace {
 
-constexpr const char* vignette_kernel_name = "kernel_vignette";
+namespace vignette = args::vignette_kernel;
+
 // A transition narrower than this counts as none.
 constexpr float epsilon = 1.1920929e-7f;
 constexpr float inner_floor = 0.0001f;
@@ -23,7 +25,7 @@ VignetteKernel::VignetteKernel(const void* command_queue, const State& state,
                                const std::shared_ptr<TextureHolder>& source,
                                const std::shared_ptr<TextureHolder>& destination, bool wait_until_completed,
                                const std::string& library_path)
-    : Kernel(command_queue, vignette_kernel_name, source, destination, wait_until_completed, library_path),
+    : Kernel(command_queue, vignette::kernel, source, destination, wait_until_completed, library_path),
       state_(state) {}
 
 VignetteKernel::~VignetteKernel() = default;
@@ -51,17 +53,18 @@ VignetteKernel::Arguments VignetteKernel::arguments(const states::Vignette& reco
 void VignetteKernel::setup(CommandEncoder& encoder) {
     const Arguments a = arguments(state_.vignette_options);
     const auto& source = get_source();
-    encoder.set(math::float2{a.centre_x, a.centre_y}, 2);
-    encoder.set(a.inner_radius, 3);
-    encoder.set(a.outer_radius, 4);
-    encoder.set(a.exposure, 5);
-    encoder.set(a.ratio, 6);
-    encoder.set(a.opacity, 7);
-    for (int index = 8; index <= 11; ++index) encoder.set(int32_t(0), index);
-    encoder.set(int32_t(source ? source->get_width() : 0), 12);
+    encoder.set({a.centre_x, a.centre_y}, vignette::centre);
+    encoder.set(a.inner_radius, vignette::inner_radius);
+    encoder.set(a.outer_radius, vignette::outer_radius);
+    encoder.set(a.exposure, vignette::exposure);
+    encoder.set(a.ratio, vignette::ratio);
+    encoder.set(a.opacity, vignette::opacity);
+    for (const auto option : {vignette::option_a, vignette::option_b, vignette::option_c, vignette::option_d})
+        encoder.set(0, option);
+    encoder.set(int32_t(source ? source->get_width() : 0), vignette::source_width);
     // The viewport: the whole frame (no stage attaches a viewport record).
-    encoder.set(math::float2{0.0f, 0.0f}, 13);
-    encoder.set(math::float2{1.0f, 1.0f}, 14);
+    encoder.set({0.0f, 0.0f}, vignette::viewport_first);
+    encoder.set({1.0f, 1.0f}, vignette::viewport_second);
 }
 
 }  // namespace velotone

@@ -17,7 +17,8 @@ namespace velotone {
 // does not read its mask.
 class VignetteKernel : public Kernel, public OverscanMask {
 public:
-    // The values bound at indices 2 to 7.
+    // The values bound from the centre to the opacity
+    // (stages/optics/vignette_kernel_arguments.h).
     struct Arguments {
         float centre_x = 0.5f, centre_y = 0.5f;
         float inner_radius = 0.0f;

@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "gpu/function.h"
+#include "stages/optics/edges_detector_arguments.h"
 
 #include "support/gpu_fixture.h"
 
@@ -81,12 +82,13 @@ TEST(EdgesDetector, DerivativePassFollowsItsFormula) {
         return fx > 0 ? at(x0, y0) + (at(x0 + 1, y0) - at(x0, y0)) * fx : at(x0, y0) + (at(x0, y0 + 1) - at(x0, y0)) * fy;
     };
     auto edges = blank(queue, 23, 17, TextureDesc::PixelFormat::rgba16float);
-    Function pass(queue, "kernel_derivative_edges", false, "");
+    namespace derivative = args::edges_detector;
+    Function pass(queue, derivative::kernel, false, "");
     pass.execute([&](CommandEncoder& encoder) {
-        encoder.set(upload(queue, soft), 0);
-        encoder.set(edges, 1);
-        encoder.set(d, 2);
-        encoder.set(strength, 3);
+        encoder.set(upload(queue, soft), derivative::soft);
+        encoder.set(edges, derivative::edges);
+        encoder.set(d, derivative::edge_width);
+        encoder.set(strength, derivative::edge_strength);
         return CommandEncoder::Size{23, 17, 1};
     });
     const Image expected = Image::from(23, 17, [&](std::size_t x, std::size_t y, int c) {

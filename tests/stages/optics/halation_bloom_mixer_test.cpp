@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <stdexcept>
+#include <string>
 
 #include "chain_light.h"
 #include "stages/optics/argument_kernel.h"
 #include "stages/optics/effect_textures.h"
 #include "stages/optics/film_bloom_kernel.h"
+#include "stages/optics/halation_bloom_mixer_arguments.h"
 #include "stages/optics/halation_kernel.h"
 #include "support/gpu_fixture.h"
 #include "support/half_float.h"
@@ -21,6 +24,7 @@ using testing::GpuQueue;
 using testing::Image;
 using testing::images_near;
 using testing::upload;
+namespace mixer = args::halation_bloom_mixer;
 
 Image lamp_image(float lamp = 5.0f) {
     Image image(48, 48, 0.05f);
@@ -65,16 +69,44 @@ TEST_P(MixerArguments, EnabledBytesAndTheSavedViews) {
     EXPECT_FALSE(mixer.get_state().halation_options.mask_view.mode);
     testing::RecordingEncoder encoder;
     mixer.setup(encoder);
-    EXPECT_EQ(encoder.bytes(4), std::vector<uint8_t>{c.bloom});
-    EXPECT_EQ(encoder.bytes(5), std::vector<uint8_t>{c.halation});
-    EXPECT_EQ(encoder.bytes(6), std::vector<uint8_t>{c.bloom_view});
-    EXPECT_EQ(encoder.bytes(7), std::vector<uint8_t>{c.halation_view});
+    EXPECT_EQ(encoder.bytes(mixer::bloom_enabled.index), std::vector<uint8_t>{c.bloom});
+    EXPECT_EQ(encoder.bytes(mixer::halation_enabled.index), std::vector<uint8_t>{c.halation});
+    EXPECT_EQ(encoder.bytes(mixer::bloom_view.index), std::vector<uint8_t>{c.bloom_view});
+    EXPECT_EQ(encoder.bytes(mixer::halation_view.index), std::vector<uint8_t>{c.halation_view});
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, MixerArguments,
                          ::testing::Values(MixCase{true, true, false, false}, MixCase{false, true, false, false},
                                            MixCase{false, false, false, false}, MixCase{true, false, true, false},
                                            MixCase{true, true, false, true}));
+
+// The pass reads its four flags as the one byte each that the stage binds:
+// a wider value bound there fails the pass, naming the kernel, the
+// argument and both sizes, instead of being read as some other flag.
+TEST(HalationBloomMixer, AFlagBoundWiderThanItsByteFailsThePassByName) {
+    GpuQueue queue;
+    const Image source(8, 4, 0.5f);
+    const auto layer = upload(queue, source, TextureDesc::PixelFormat::rgba16float);
+    auto destination = testing::blank(queue, source.width, source.height);
+    ArgumentKernel kernel(queue, mixer::kernel, nullptr, nullptr, true, testing::kernel_library());
+    kernel.set_arguments([&](CommandEncoder& encoder) {
+        encoder.set(layer, mixer::bloom_layer);
+        encoder.set(layer, mixer::halation_layer);
+        encoder.set(uint32_t(1), int(mixer::bloom_enabled.index));
+        encoder.set(true, mixer::halation_enabled);
+        encoder.set(false, mixer::bloom_view);
+        encoder.set(false, mixer::halation_view);
+        return effects::extent_of(destination);
+    });
+    try {
+        kernel.process(upload(queue, source), destination);
+        ADD_FAILURE() << "the pass ran";
+    } catch (const std::runtime_error& error) {
+        const std::string message = "kernel_halation_bloom_mixer reads argument \"bloom_enabled\" (buffer " +
+                                    std::to_string(mixer::bloom_enabled.index) + ") as 1 bytes, but 4 are bound";
+        EXPECT_NE(std::string(error.what()).find(message), std::string::npos) << error.what();
+    }
+}
 
 // Both layers from one source, as the two stages give them on their own
 // (layers are half floats), mixed in linear light: where their light is
@@ -168,11 +200,14 @@ TEST(HalationBloomMixer, HalfAndFloatLayersMixAlike) {
     const auto mix = [&](TextureDesc::PixelFormat layers, std::array<bool, 4> flags) {
         auto destination = testing::blank(queue, source.width, source.height);
         const auto bloom_layer = upload(queue, bloom, layers), halation_layer = upload(queue, halation, layers);
-        ArgumentKernel kernel(queue, "kernel_halation_bloom_mixer", nullptr, nullptr, true, testing::kernel_library());
+        ArgumentKernel kernel(queue, mixer::kernel, nullptr, nullptr, true, testing::kernel_library());
         kernel.set_arguments([&](CommandEncoder& encoder) {
-            encoder.set(bloom_layer, 2);
-            encoder.set(halation_layer, 3);
-            for (int i = 0; i < 4; ++i) encoder.set(flags[i], 4 + i);
+            encoder.set(bloom_layer, mixer::bloom_layer);
+            encoder.set(halation_layer, mixer::halation_layer);
+            encoder.set(flags[0], mixer::bloom_enabled);
+            encoder.set(flags[1], mixer::halation_enabled);
+            encoder.set(flags[2], mixer::bloom_view);
+            encoder.set(flags[3], mixer::halation_view);
             return effects::extent_of(destination);
         });
         kernel.process(upload(queue, source), destination);

@@ -8,6 +8,7 @@
 
 #include "chain_light.h"
 #include "gpu/cpu/device.h"
+#include "stages/optics/halation_kernel_arguments.h"
 #include "support/gpu_fixture.h"
 
 namespace velotone {
@@ -169,7 +170,8 @@ TEST(HalationKernel, MaskViewShowsTheHaloOverTheHighlightsAndThePictureMaskHolds
 
 // The stage's passes in their order, as the device runs them (a blur's
 // split, convolutions and merge, a morphology's two passes counted as one
-// pass), and the layer pass bound every argument from 2 to 14.
+// pass), and the layer pass bound every argument beyond its source and
+// destination.
 TEST(HalationKernel, RunsItsPassesInOrderAndBindsTheLayerItsArguments) {
     GpuQueue queue;
     std::vector<cpu::DispatchRecord> dispatches;
@@ -203,8 +205,13 @@ TEST(HalationKernel, RunsItsPassesInOrderAndBindsTheLayerItsArguments) {
     ASSERT_FALSE(dispatches.empty());
     const cpu::DispatchRecord& layer = dispatches.back();
     ASSERT_EQ(layer.kernel, "kernel_halation_layer");
-    for (const int texture : {2, 3, 4, 14}) EXPECT_TRUE(layer.textures >> texture & 1u) << texture;
-    for (int buffer = 5; buffer <= 13; ++buffer) EXPECT_TRUE(layer.buffers >> buffer & 1u) << buffer;
+    namespace slots = args::halation_kernel::layer;
+    for (const auto texture : {slots::working, slots::emission, slots::highlight_mask, slots::picture_mask})
+        EXPECT_TRUE(layer.textures >> texture.index & 1u) << texture.index;
+    for (const uint32_t buffer :
+         {slots::mask_view.index, slots::opacity.index, slots::threshold.index, slots::low.index, slots::high.index,
+          slots::global_diffusion.index, slots::tail_share.index, slots::blue_compensation.index, slots::power.index})
+        EXPECT_TRUE(layer.buffers >> buffer & 1u) << buffer;
 }
 
 }  // namespace

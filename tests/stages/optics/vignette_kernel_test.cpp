@@ -5,6 +5,7 @@
 #include <cmath>
 #include <map>
 
+#include "stages/optics/vignette_kernel_arguments.h"
 #include "support/gpu_fixture.h"
 #include "support/recording_encoder.h"
 
@@ -15,6 +16,7 @@ using testing::download;
 using testing::GpuQueue;
 using testing::Image;
 using testing::upload;
+namespace vignette = args::vignette_kernel;
 
 struct ArgumentCase {
     const char* name;
@@ -61,13 +63,14 @@ TEST(VignetteKernel, BindsCentreRadiiOptionsWidthAndTheWholeFrameViewport) {
     VignetteKernel kernel(queue, state, testing::blank(queue, 24, 6), nullptr, false, "");
     testing::RecordingEncoder encoder;
     kernel.setup(encoder);
-    EXPECT_EQ(encoder.floats(2), (std::vector<float>{0.75f, 0.0f}));
-    EXPECT_EQ(encoder.floats(3), (std::vector<float>{-0.5f}));
-    EXPECT_EQ(encoder.floats(4), (std::vector<float>{1.5f}));
-    for (int index = 8; index <= 11; ++index) EXPECT_EQ(encoder.ints(index), (std::vector<int32_t>{0}));
-    EXPECT_EQ(encoder.ints(12), (std::vector<int32_t>{24}));
-    EXPECT_EQ(encoder.floats(13), (std::vector<float>{0.0f, 0.0f}));
-    EXPECT_EQ(encoder.floats(14), (std::vector<float>{1.0f, 1.0f}));
+    EXPECT_EQ(encoder.floats(vignette::centre.index), (std::vector<float>{0.75f, 0.0f}));
+    EXPECT_EQ(encoder.floats(vignette::inner_radius.index), (std::vector<float>{-0.5f}));
+    EXPECT_EQ(encoder.floats(vignette::outer_radius.index), (std::vector<float>{1.5f}));
+    for (const auto option : {vignette::option_a, vignette::option_b, vignette::option_c, vignette::option_d})
+        EXPECT_EQ(encoder.ints(option.index), (std::vector<int32_t>{0}));
+    EXPECT_EQ(encoder.ints(vignette::source_width.index), (std::vector<int32_t>{24}));
+    EXPECT_EQ(encoder.floats(vignette::viewport_first.index), (std::vector<float>{0.0f, 0.0f}));
+    EXPECT_EQ(encoder.floats(vignette::viewport_second.index), (std::vector<float>{1.0f, 1.0f}));
 }
 
 // stops = exposure * smoothstep(inner, outer, d), d = 0 at the centre and 1
