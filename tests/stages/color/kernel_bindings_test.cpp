@@ -2,9 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <stdexcept>
+#include <string>
 #include <type_traits>
 #include <variant>
 
+#include "gpu/function.h"
 #include "stages/color/bound_value.h"
 #include "stages/color/color_head.h"
 #include "stages/color/color_head_arguments.h"
@@ -168,6 +171,39 @@ TEST(ColorKernelBindings, SetStateReplacesWhatTheNextRunBinds) {
     RecordingEncoder after;
     kernel.setup(after);
     EXPECT_FLOAT_EQ(bound(after, args::film_compression::white_point), 1.2f);
+}
+
+// The developer's flag is read as four bytes: the one-byte bool the stage
+// bound there before fails the dispatch with a message naming the kernel
+// and the argument; the flag bound through its slot runs.
+TEST(ColorKernelBindings, AFlagBoundAsOneByteFailsTheDispatchByName) {
+    velotone::testing::GpuQueue queue;
+    namespace sb = args::source_boost;
+    auto source = velotone::testing::upload(queue, velotone::testing::Image(4, 3, 0.5f));
+    auto destination = velotone::testing::blank(queue, 4, 3);
+    const Function boost(queue, sb::kernel, true, "");
+    const auto run = [&](const std::function<void(CommandEncoder&)>& bind_flag) {
+        boost.execute([&](CommandEncoder& encoder) {
+            encoder.set(source, sb::source);
+            encoder.set(destination, sb::destination);
+            encoder.set(0.0f, sb::exposure);
+            encoder.set(0.0f, sb::contrast);
+            encoder.set(0.0f, sb::midtone_point);
+            encoder.set(1.0f, sb::color_contrast);
+            encoder.set(0.0f, sb::color_boost);
+            bind_flag(encoder);
+            return CommandEncoder::Size{4, 3, 1};
+        });
+    };
+    const std::string message = std::string(sb::kernel) + " reads argument \"developer_enabled\" (buffer " +
+                                std::to_string(sb::developer_enabled.index) + ") as 4 bytes, but 1 are bound";
+    try {
+        run([](CommandEncoder& encoder) { encoder.set(true, int(sb::developer_enabled.index)); });
+        ADD_FAILURE() << "the dispatch ran";
+    } catch (const std::runtime_error& error) {
+        EXPECT_NE(std::string(error.what()).find(message), std::string::npos) << error.what();
+    }
+    EXPECT_NO_THROW(run([](CommandEncoder& encoder) { encoder.set(true, sb::developer_enabled); }));
 }
 
 // Without a picture mask the colour head makes one pixel of the source's
