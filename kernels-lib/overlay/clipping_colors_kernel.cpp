@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "gpu/cpu/kernel_abi.h"
+#include "overlay/clipping_colors_arguments.h"
 #include "support/arguments.h"
 #include "support/grid_rows.h"
 #include "support/pixels.h"
@@ -12,6 +13,7 @@ namespace velotone::kernels {
 namespace {
 
 using namespace velotone::cpu::abi;
+namespace cc = args::clipping_colors;
 
 constexpr uint32_t stripe_width = 4;
 
@@ -28,13 +30,13 @@ constexpr uint32_t stripe_width = 4;
 // A value equal to a threshold is not marked. Alpha is kept. The values and
 // thresholds are levels on the monitors' scale (overlay/monitor_levels.h):
 // black at 0, white at 1, as the false colours read them.
-// 0 source, 1 destination, 2 float low threshold, 3 float high threshold.
+// Arguments: overlay/clipping_colors_arguments.h.
 void clipping_colors_rows(const Arguments& a, uint32_t begin, uint32_t end) {
-    const TextureView& src = a.texture(0);
-    const TextureView& dst = a.texture(1);
+    const TextureView& src = texture(a, cc::source);
+    const TextureView& dst = texture(a, cc::destination);
     if (!src.data || !dst.data) return;
-    const float low = value<float>(a, 2, 0.0f);
-    const float high = value<float>(a, 3, 1.0f);
+    const float low = value(a, cc::low_threshold, 0.0f);
+    const float high = value(a, cc::high_threshold, 1.0f);
     const uint32_t width = columns(a, dst);
     std::vector<float> row(4 * std::size_t(width));
     for_each_row(a, dst, begin, end, [&](uint32_t y, uint32_t z) {
@@ -59,8 +61,10 @@ void clipping_colors_rows(const Arguments& a, uint32_t begin, uint32_t end) {
 
 }  // namespace
 
-VELOTONE_KERNEL("kernel_clipping_colors", clipping_colors_rows, reads_own_pixel_only,
-                texture_argument("source", 0, Access::read), texture_argument("destination", 1, Access::write),
-                buffer_argument("low_threshold", 2), buffer_argument("high_threshold", 3));
+VELOTONE_KERNEL(cc::kernel, clipping_colors_rows, reads_own_pixel_only,
+                texture_argument("source", cc::source, Access::read),
+                texture_argument("destination", cc::destination, Access::write),
+                value_argument("low_threshold", cc::low_threshold),
+                value_argument("high_threshold", cc::high_threshold));
 
 }  // namespace velotone::kernels

@@ -5,6 +5,7 @@
 
 #include "gpu/cpu/kernel_abi.h"
 #include "overlay/false_color_zones.h"
+#include "overlay/false_colors_arguments.h"
 #include "support/arguments.h"
 #include "support/grid_rows.h"
 #include "support/pixel_lanes.h"
@@ -16,6 +17,7 @@ namespace velotone::kernels {
 namespace {
 
 using namespace velotone::cpu::abi;
+namespace fc = args::false_colors;
 
 using false_color::zone_floor_levels;
 
@@ -75,14 +77,13 @@ void paint_zones(const float* in, const float* palette, int32_t entries, float* 
 // A pixel whose luma is not a number falls in zone 1. Zones beyond the
 // palette take its last colour; without a palette the picture is copied.
 // dst.rgb = palette[zone], dst.a = src.a.
-// 0 source, 1 destination, 2 float palette[3 * size] (red, green, blue per
-// entry, packed), 3 int32 palette size.
+// Arguments: overlay/false_colors_arguments.h.
 void false_color_rows(const Arguments& a, uint32_t begin, uint32_t end) {
-    const TextureView& src = a.texture(0);
-    const TextureView& dst = a.texture(1);
+    const TextureView& src = texture(a, fc::source);
+    const TextureView& dst = texture(a, fc::destination);
     if (!src.data || !dst.data) return;
-    const Span<float> palette = buffer<float>(a, 2);
-    const int32_t entries = std::min<int32_t>(value<int32_t>(a, 3), int32_t(palette.size / 3));
+    const Span<float> palette = buffer(a, fc::palette);
+    const int32_t entries = std::min<int32_t>(value(a, fc::palette_size), int32_t(palette.size / 3));
     const uint32_t width = columns(a, dst);
     float* source_row = thread_scratch(0, 4 * std::size_t(width));
     float* out_row = thread_scratch(1, 4 * std::size_t(width));
@@ -103,8 +104,9 @@ static_assert(false_color::zone_count == 16);
 
 }  // namespace
 
-VELOTONE_KERNEL("kernel_falseColor", false_color_rows, reads_own_pixel_only,
-                texture_argument("source", 0, Access::read), texture_argument("destination", 1, Access::write),
-                buffer_argument("palette", 2), buffer_argument("palette_size", 3));
+VELOTONE_KERNEL(fc::kernel, false_color_rows, reads_own_pixel_only,
+                texture_argument("source", fc::source, Access::read),
+                texture_argument("destination", fc::destination, Access::write),
+                buffer_argument("palette", fc::palette), value_argument("palette_size", fc::palette_size));
 
 }  // namespace velotone::kernels

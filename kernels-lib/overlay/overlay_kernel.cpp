@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "gpu/cpu/kernel_abi.h"
+#include "overlay/overlay_arguments.h"
 #include "support/arguments.h"
 #include "support/grid_rows.h"
 #include "support/pixel_lanes.h"
@@ -15,10 +16,7 @@ namespace velotone::kernels {
 namespace {
 
 using namespace velotone::cpu::abi;
-
-struct Offset {
-    float x = 0.0f, y = 0.0f;
-};
+namespace ov = args::overlay;
 
 // p + (image - p) * k per colour and p.a + (1 - p.a) * k, k = clamp(image.a
 // * opacity, 0, 1), over n pixels. The fitted image's alpha overshoots 0
@@ -43,14 +41,14 @@ void compose_over(const float* in, const float* __restrict image, float opacity,
 //   dst.a   = src.a + (1 - src.a) * a
 // Without an image dst = src. Both host variants compose alike (the host's
 // variant flags are no argument of the kernel).
-// 0 source, 1 destination, 2 image, 3 float opacity, 6 float2 offset.
+// Arguments: overlay/overlay_arguments.h.
 void overlay_image_rows(const Arguments& a, uint32_t begin, uint32_t end) {
-    const TextureView& src = a.texture(0);
-    const TextureView& dst = a.texture(1);
-    const TextureView& image = a.texture(2);
+    const TextureView& src = texture(a, ov::source);
+    const TextureView& dst = texture(a, ov::destination);
+    const TextureView& image = texture(a, ov::image);
     if (!src.data || !dst.data) return;
-    const float opacity = value<float>(a, 3, 1.0f);
-    const Offset offset = value<Offset>(a, 6);
+    const float opacity = value(a, ov::opacity, 1.0f);
+    const ov::Offset offset = value(a, ov::offset);
     const bool in_place = src.data == dst.data && src.format == dst.format;
     const uint32_t width = columns(a, dst);
     // Destination columns [x0, x1) lie over the image.
@@ -88,9 +86,10 @@ void overlay_image_rows(const Arguments& a, uint32_t begin, uint32_t end) {
 
 }  // namespace
 
-VELOTONE_KERNEL("kernel_overlay_image", overlay_image_rows, reads_own_pixel_only,
-                texture_argument("source", 0, Access::read), texture_argument("destination", 1, Access::write),
-                optional_texture_argument("image", 2), buffer_argument("opacity", 3),
-                buffer_argument("offset", 6));
+VELOTONE_KERNEL(ov::kernel, overlay_image_rows, reads_own_pixel_only,
+                texture_argument("source", ov::source, Access::read),
+                texture_argument("destination", ov::destination, Access::write),
+                optional_texture_argument("image", ov::image), value_argument("opacity", ov::opacity),
+                value_argument("offset", ov::offset));
 
 }  // namespace velotone::kernels

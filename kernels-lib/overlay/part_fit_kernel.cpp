@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "overlay/part_fit_arguments.h"
 #include "support/arguments.h"
 #include "support/grid_rows.h"
 #include "support/pixels.h"
@@ -14,12 +15,8 @@
 namespace velotone::kernels {
 namespace {
 
-struct Size2 {
-    uint32_t width = 0, height = 0;
-};
-struct Origin2 {
-    int32_t x = 0, y = 0;
-};
+namespace pf = args::part_fit;
+using Channels = std::array<float, 4>;
 
 Filter filter_of(int32_t mode) {
     switch (mode) {
@@ -30,14 +27,10 @@ Filter filter_of(int32_t mode) {
     }
 }
 
-struct Channels {
-    float value[4] = {};
-};
-
 // out = the picture's levels of the bytes of n pixels: b gain + offset,
 // each channel with its own.
 void levels_of_bytes(const uint8_t* in, const Channels& gain, const Channels& offset, float* out, std::size_t n) {
-    for (std::size_t i = 0; i < 4 * n; ++i) out[i] = float(in[i]) * gain.value[i % 4] + offset.value[i % 4];
+    for (std::size_t i = 0; i < 4 * n; ++i) out[i] = float(in[i]) * gain[i % 4] + offset[i % 4];
 }
 
 // The picture (picture size, every pixel 0 outside the part) fitted to the
@@ -49,20 +42,16 @@ void levels_of_bytes(const uint8_t* in, const Channels& gain, const Channels& of
 // (window.x + x, window.y + y) of the fitted picture.
 // The part's byte b reads as b gain + offset per channel (the image
 // decoder's b / 256 has gain 1/256, offset 0).
-// 0 part (8-bit, the picture's bytes), 1 destination (the window),
-// 2 uint2 picture size, 3 uint2 fitted size, 4 int2 part origin in the
-// picture, 5 int2 window origin in the fitted picture, 6 int32 resample
-// mode (0 bilinear, 1 bicubic, 2 smooth bicubic, 3 box average), 7 float4
-// gain, 8 float4 offset.
+// Arguments: overlay/part_fit_arguments.h.
 void part_fit_rows(const Arguments& a, uint32_t begin, uint32_t end) {
-    const TextureView& part = a.texture(0);
-    const TextureView& dst = a.texture(1);
+    const TextureView& part = texture(a, pf::part);
+    const TextureView& dst = texture(a, pf::destination);
     if (!part.data || !dst.data || part.format != PixelFormat::rgba8unorm) return;
-    const Size2 picture = value<Size2>(a, 2), fitted = value<Size2>(a, 3);
-    const Origin2 part_at = value<Origin2>(a, 4), window_at = value<Origin2>(a, 5);
+    const pf::Extent picture = value(a, pf::picture_size), fitted = value(a, pf::fitted_size);
+    const pf::Position part_at = value(a, pf::part_origin), window_at = value(a, pf::window_origin);
     if (picture.width == 0 || picture.height == 0 || fitted.width == 0 || fitted.height == 0) return;
-    const Filter filter = filter_of(value<int32_t>(a, 6));
-    const Channels gain = value<Channels>(a, 7), offset = value<Channels>(a, 8);
+    const Filter filter = filter_of(value(a, pf::resample_mode));
+    const Channels gain = value(a, pf::gain), offset = value(a, pf::offset);
     const AxisTable& across = cached_axis(filter, picture.width, fitted.width);
     const AxisTable& down = cached_axis(filter, picture.height, fitted.height);
     const uint32_t width = columns(a, dst);
@@ -106,10 +95,11 @@ void part_fit_rows(const Arguments& a, uint32_t begin, uint32_t end) {
 
 }  // namespace
 
-VELOTONE_KERNEL("kernel_part_fit", part_fit_rows, writes_own_rows_only, texture_argument("part", 0, Access::read),
-                texture_argument("destination", 1, Access::write), buffer_argument("picture_size", 2),
-                buffer_argument("fitted_size", 3), buffer_argument("part_origin", 4),
-                buffer_argument("window_origin", 5), buffer_argument("resample_mode", 6), buffer_argument("gain", 7),
-                buffer_argument("offset", 8));
+VELOTONE_KERNEL(pf::kernel, part_fit_rows, writes_own_rows_only, texture_argument("part", pf::part, Access::read),
+                texture_argument("destination", pf::destination, Access::write),
+                value_argument("picture_size", pf::picture_size), value_argument("fitted_size", pf::fitted_size),
+                value_argument("part_origin", pf::part_origin), value_argument("window_origin", pf::window_origin),
+                value_argument("resample_mode", pf::resample_mode), value_argument("gain", pf::gain),
+                value_argument("offset", pf::offset));
 
 }  // namespace velotone::kernels

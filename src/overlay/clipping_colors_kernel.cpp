@@ -1,5 +1,7 @@
 #include "overlay/clipping_colors_kernel.h"
 
+#include "overlay/clipping_colors_arguments.h"
+
 namespace velotone {
 
 ClippingColorsKernel::ClippingColorsKernel(const void* command_queue, const std::shared_ptr<TextureHolder>& source,
@@ -10,14 +12,15 @@ ClippingColorsKernel::ClippingColorsKernel(const void* command_queue, const std:
 ClippingColorsKernel::ClippingColorsKernel(const void* command_queue, const std::shared_ptr<TextureHolder>& source,
                                            const std::shared_ptr<TextureHolder>& destination, const Options& options,
                                            bool wait_until_completed, const std::string& library_path)
-    : Kernel(command_queue, "kernel_clipping_colors", source, destination, wait_until_completed, library_path),
+    : Kernel(command_queue, args::clipping_colors::kernel, source, destination, wait_until_completed, library_path),
       options_(options) {}
 
 ClippingColorsKernel::~ClippingColorsKernel() = default;
 
 void ClippingColorsKernel::setup(CommandEncoder& encoder) {
-    encoder.set(options_.low_threshold, 2);
-    encoder.set(options_.high_threshold, 3);
+    namespace cc = args::clipping_colors;
+    encoder.set(options_.low_threshold, cc::low_threshold);
+    encoder.set(options_.high_threshold, cc::high_threshold);
 }
 
 }  // namespace velotone

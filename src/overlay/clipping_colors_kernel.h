@@ -8,9 +8,9 @@
 
 namespace velotone {
 
-// Clipping indication ("kernel_clipping_colors"): marks the channels of each
-// pixel that lie below the low threshold (crushed) or above the high one
-// (clipped) over a dimmed picture. The thresholds are levels on the
+// Clipping indication (arguments: overlay/clipping_colors_arguments.h):
+// marks the channels of each pixel that lie below the low threshold
+// (crushed) or above the high one (clipped) over a dimmed picture. The thresholds are levels on the
 // monitors' scale (overlay/monitor_levels.h), which the false colours read
 // too; by default black and white.
 class ClippingColorsKernel : public Kernel {
@@ -31,7 +31,7 @@ public:
     // Takes effect at the next run.
     void set_options(const Options& options) { options_ = options; }
     const Options& get_options() const { return options_; }
-    // 2 low threshold, 3 high threshold.
+    // Binds the thresholds.
     void setup(CommandEncoder& encoder) override;
 
 private:

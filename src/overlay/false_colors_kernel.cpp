@@ -1,5 +1,6 @@
 #include "overlay/false_colors_kernel.h"
 
+#include "overlay/false_colors_arguments.h"
 #include "overlay/overlay_images.h"
 #include "states/host_settings.h"
 
@@ -7,19 +8,19 @@ namespace velotone {
 
 namespace {
 
-// The zone pass: "kernel_falseColor" with the palette bound after the
-// textures (2 palette buffer, 3 int32 palette size).
+// The zone pass (arguments: overlay/false_colors_arguments.h) with the
+// palette and its size bound after the textures.
 class ZonePass : public Kernel {
 public:
     ZonePass(const void* command_queue, const std::shared_ptr<TextureHolder>& texture,
              std::shared_ptr<MemoryHolder> palette, int32_t palette_size, bool wait_until_completed,
              const std::string& library_path)
-        : Kernel(command_queue, "kernel_falseColor", texture, texture, wait_until_completed, library_path),
+        : Kernel(command_queue, args::false_colors::kernel, texture, texture, wait_until_completed, library_path),
           palette_(std::move(palette)), palette_size_(palette_size) {}
 
     void setup(CommandEncoder& encoder) override {
-        encoder.set(palette_, 2);
-        encoder.set(palette_size_, 3);
+        encoder.set(palette_, args::false_colors::palette);
+        encoder.set(palette_size_, args::false_colors::palette_size);
     }
 
 private:

@@ -5,6 +5,7 @@
 
 #include "gpu/kernels/resample_kernel.h"
 #include "gpu/texture_holder.h"
+#include "overlay/overlay_arguments.h"
 #include "overlay/overlay_images.h"
 
 namespace velotone {
@@ -13,7 +14,7 @@ OverlayKernel::OverlayKernel(const void* command_queue, const std::shared_ptr<Te
                              const std::shared_ptr<TextureHolder>& destination,
                              const std::shared_ptr<TextureHolder>& image, const Options& options,
                              int32_t resample_mode, bool wait_until_completed, const std::string& library_path)
-    : Kernel(command_queue, "kernel_overlay_image", source, destination, wait_until_completed, library_path),
+    : Kernel(command_queue, args::overlay::kernel, source, destination, wait_until_completed, library_path),
       image_(image), resample_mode_(resample_mode), options_(options), offset_{0.0f, 0.0f}, fitted_origin_{0.0f, 0.0f} {
     fit_image();
 }
@@ -85,9 +86,10 @@ void OverlayKernel::fit_image() {
 }
 
 void OverlayKernel::setup(CommandEncoder& encoder) {
-    if (fitted_image_) encoder.set(fitted_image_, 2);
-    encoder.set(options_.opacity, 3);
-    encoder.set(math::float2{offset_.x + fitted_origin_.x, offset_.y + fitted_origin_.y}, 6);
+    namespace ov = args::overlay;
+    if (fitted_image_) encoder.set(fitted_image_, ov::image);
+    encoder.set(options_.opacity, ov::opacity);
+    encoder.set(ov::Offset{offset_.x + fitted_origin_.x, offset_.y + fitted_origin_.y}, ov::offset);
 }
 
 }  // namespace velotone

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "overlay/part_fit_arguments.h"
+
 namespace velotone {
 
 namespace {
@@ -38,20 +40,21 @@ PartFitKernel::PartFitKernel(const void* command_queue, const std::shared_ptr<Te
                              const std::shared_ptr<TextureHolder>& destination, const Window& window, std::size_t width,
                              std::size_t height, int32_t resample_mode, bool wait_until_completed,
                              const std::string& library_path)
-    : Kernel(command_queue, "kernel_part_fit", part, destination, wait_until_completed, library_path),
+    : Kernel(command_queue, args::part_fit::kernel, part, destination, wait_until_completed, library_path),
       placement_(placement), levels_(levels), window_(window), width_(width), height_(height),
       resample_mode_(resample_mode) {}
 
 PartFitKernel::~PartFitKernel() = default;
 
 void PartFitKernel::setup(CommandEncoder& encoder) {
-    encoder.set(CommandEncoder::uint2{uint32_t(placement_.picture_width), uint32_t(placement_.picture_height)}, 2);
-    encoder.set(CommandEncoder::uint2{uint32_t(width_), uint32_t(height_)}, 3);
-    encoder.set(CommandEncoder::int2{int32_t(placement_.left), int32_t(placement_.bottom)}, 4);
-    encoder.set(CommandEncoder::int2{int32_t(window_.left), int32_t(window_.bottom)}, 5);
-    encoder.set(resample_mode_, 6);
-    encoder.set(math::float4{levels_.gain, levels_.gain, levels_.gain, levels_.alpha_gain}, 7);
-    encoder.set(math::float4{levels_.offset, levels_.offset, levels_.offset, 0.0f}, 8);
+    namespace pf = args::part_fit;
+    encoder.set(pf::Extent{uint32_t(placement_.picture_width), uint32_t(placement_.picture_height)}, pf::picture_size);
+    encoder.set(pf::Extent{uint32_t(width_), uint32_t(height_)}, pf::fitted_size);
+    encoder.set(pf::Position{int32_t(placement_.left), int32_t(placement_.bottom)}, pf::part_origin);
+    encoder.set(pf::Position{int32_t(window_.left), int32_t(window_.bottom)}, pf::window_origin);
+    encoder.set(resample_mode_, pf::resample_mode);
+    encoder.set({levels_.gain, levels_.gain, levels_.gain, levels_.alpha_gain}, pf::gain);
+    encoder.set({levels_.offset, levels_.offset, levels_.offset, 0.0f}, pf::offset);
 }
 
 }  // namespace velotone

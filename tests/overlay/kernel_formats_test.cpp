@@ -9,6 +9,9 @@
 #include <vector>
 
 #include "gpu/function.h"
+#include "gpu/kernel_arguments.h"
+#include "overlay/false_colors_arguments.h"
+#include "overlay/overlay_arguments.h"
 #include "stages/optics/edges_detector_arguments.h"
 
 #include "support/gpu_fixture.h"
@@ -25,12 +28,14 @@ using PF = TextureDesc::PixelFormat;
 
 constexpr std::size_t width = 37, height = 11;
 
-// A kernel whose texture `varied` (source 0 or image 2) is read in other
+// A kernel whose texture `varied` (the source or an image) is read in other
 // formats than float.
 struct FormatCase {
     std::string kernel;
-    int varied;
+    args::TextureSlot varied;
     std::function<void(CommandEncoder&)> bind_values;
+
+    bool varies_source() const { return varied.index == args::source.index; }
 };
 
 TEST(KernelFormats, AReadTextureGivesThePictureOfTheValuesItHolds) {
@@ -39,22 +44,23 @@ TEST(KernelFormats, AReadTextureGivesThePictureOfTheValuesItHolds) {
         for (std::size_t i = 0; i < p.size(); ++i) p[i] = float(i) / 47.0f;
         return p;
     }();
-    const float offset[2] = {5.0f, 2.0f};
+    namespace fc = args::false_colors;
+    namespace ov = args::overlay;
     const FormatCase cases[] = {
-        {"kernel_derivative_edges", 0,
+        {"kernel_derivative_edges", args::source,
          [](CommandEncoder& e) {
              e.set(2.5f, args::edges_detector::edge_width);
              e.set(3.0f, args::edges_detector::edge_strength);
          }},
-        {"kernel_falseColor", 0,
+        {fc::kernel, args::source,
          [&](CommandEncoder& e) {
-             e.set(palette.data(), palette.size() * sizeof(float), 2);
-             e.set(int32_t(16), 3);
+             e.set(palette, fc::palette);
+             e.set(16, fc::palette_size);
          }},
-        {"kernel_overlay_image", 2,
+        {ov::kernel, ov::image,
          [&](CommandEncoder& e) {
-             e.set(0.75f, 3);
-             e.set(offset, sizeof(offset), 6);
+             e.set(0.75f, ov::opacity);
+             e.set(ov::Offset{5.0f, 2.0f}, ov::offset);
          }},
     };
     GpuQueue queue;
@@ -66,16 +72,16 @@ TEST(KernelFormats, AReadTextureGivesThePictureOfTheValuesItHolds) {
         auto destination = blank(queue, width, height);
         Function pass(queue, c.kernel, false, "");
         pass.execute([&](CommandEncoder& e) {
-            e.set(c.varied == 0 ? upload(queue, varied, format) : upload(queue, picture), 0);
-            e.set(destination, 1);
-            if (c.varied == 2) e.set(upload(queue, varied, format), 2);
+            e.set(c.varies_source() ? upload(queue, varied, format) : upload(queue, picture), args::source);
+            e.set(destination, args::destination);
+            if (!c.varies_source()) e.set(upload(queue, varied, format), c.varied);
             c.bind_values(e);
             return CommandEncoder::Size{width, height, 1};
         });
         return download(destination);
     };
     for (const FormatCase& c : cases) {
-        const Image& varied = c.varied == 0 ? picture : image;
+        const Image& varied = c.varies_source() ? picture : image;
         for (const PF format : {PF::rgba16float, PF::rgba8uint}) {
             EXPECT_TRUE(testing::images_near(run(c, testing::as_stored(varied, format), PF::rgba32float),
                                              run(c, varied, format), 0.0f))

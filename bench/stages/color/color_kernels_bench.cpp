@@ -2,16 +2,20 @@
 // that take its full path, as a ratio to the parallel frame copy.
 #include <benchmark/benchmark.h>
 
+#include <array>
 #include <functional>
+#include <span>
 
 #include "clut/clut_identity.h"
 #include "gpu/function.h"
 #include "gpu/texture_holder.h"
+#include "stages/color/camera_profile_arguments.h"
 #include "stages/color/color_head.h"
 #include "stages/color/film_compression.h"
 #include "stages/color/film_expand.h"
 #include "stages/color/film_normalize.h"
 #include "stages/color/film_print.h"
+#include "stages/color/film_profile_arguments.h"
 #include "stages/color/film_saturation.h"
 #include "stages/color/output_blend.h"
 #include "stages/color/source_boost.h"
@@ -105,8 +109,9 @@ void OutputBlend(benchmark::State& state) {
 }
 
 // A table kernel run directly with identity tables of a profile's size
-// (64 entries a side, half floats, as profile tables are built).
-void run_table_kernel(benchmark::State& state, const char* name, int tables,
+// (64 entries a side, half floats, as profile tables are built) at its
+// table slots.
+void run_table_kernel(benchmark::State& state, const char* name, std::span<const args::TextureSlot> tables,
                       const std::function<void(CommandEncoder&)>& values) {
     static const std::vector<float> frame = bench::uhd_frame();
     auto source = frame_texture(frame.data());
@@ -117,9 +122,9 @@ void run_table_kernel(benchmark::State& state, const char* name, int tables,
     for (auto _ : state) {
         timer.start();
         kernel.execute([&](CommandEncoder& encoder) {
-            encoder.set(source, 0);
-            encoder.set(destination, 1);
-            for (int i = 0; i < tables; ++i) encoder.set(table.get_texture(), 2 + i);
+            encoder.set(source, args::source);
+            encoder.set(destination, args::destination);
+            for (const args::TextureSlot slot : tables) encoder.set(table.get_texture(), slot);
             values(encoder);
             return CommandEncoder::Size{bench::uhd_width, bench::uhd_height, 1};
         });
@@ -128,17 +133,19 @@ void run_table_kernel(benchmark::State& state, const char* name, int tables,
 }
 
 void CameraProfile(benchmark::State& state) {
-    run_table_kernel(state, "kernel_velotone_camera_profile", 1, [](CommandEncoder&) {});
+    namespace cp = args::camera_profile;
+    run_table_kernel(state, cp::kernel, std::array{cp::profile}, [](CommandEncoder&) {});
 }
 
 void FilmProfile(benchmark::State& state) {
-    run_table_kernel(state, "kernel_velotone_film_profile", 3, [](CommandEncoder& e) {
-        e.set(1.0f, 5);
-        e.set(0.5f, 6);
-        e.set(0.6065f, 7);
-        e.set(true, 8);
-        e.set(0.5f, 9);
-        e.set(false, 10);
+    namespace fp = args::film_profile;
+    run_table_kernel(state, fp::kernel, fp::tables, [](CommandEncoder& e) {
+        e.set(1.0f, fp::impact);
+        e.set(0.5f, fp::iso);
+        e.set(0.6065f, fp::iso_weight);
+        e.set(true, fp::compression);
+        e.set(0.5f, fp::compression_impact);
+        e.set(false, fp::compensate_paper);
     });
 }
 

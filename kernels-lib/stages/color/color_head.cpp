@@ -1,6 +1,7 @@
 // The colour head kernel: subtractive filtration and split toning.
 #include <vector>
 
+#include "stages/color/color_head_arguments.h"
 #include "support/arguments.h"
 #include "support/color_math.h"
 #include "support/grid_rows.h"
@@ -12,9 +13,10 @@
 namespace velotone::kernels::color {
 namespace {
 
+namespace ch = args::color_head;
+
 // Density (log10) of a full-scale filtration or toning setting: one stop.
 constexpr float density_per_unit = 0.30103f;
-constexpr int preserve_density_mode = 2;
 
 struct Head {
     float cyan, magenta, yellow;  // filtration of red, green and blue
@@ -119,38 +121,36 @@ VELOTONE_COLOR_INLINE void scale(const Planes& p, const float* __restrict mask, 
 
 // In density D = -log10 L of linear light, per channel (red, green, blue),
 // with l the luma of the encoded picture clamped to [0, 1]:
-//   filtration  d = 0.30103 g (cyan, magenta, yellow)   (g: index 6)
+//   filtration  d = 0.30103 g (cyan, magenta, yellow)   (g: the gain)
 //   toning      t = (1-l)^2 S + 2 l (1-l) M + l^2 H;   d_red -= t/2,
 //               d_blue += t/2 (positive t warms, negative cools)
 //   exposure    d -= p Y(d)       (p: preserve exposure, Y the Rec.709
 //               weights: the neutral part of the filtration)
-//   density     d *= 4 l (1-l) in mode 2, so black and white stay neutral
+//   density     d *= 4 l (1-l) in the preserve density mode, so black and
+//               white stay neutral
 //   L' = L 10^-d, i.e. v' = v 10^(-d / 2.2) on the encoded values
 //   v_out = v + opacity mask (v' - v)
 // mask: the picture mask's red channel at the pixel (1 inside the picture);
 // without a mask the whole frame. Zero settings are the identity. Alpha
 // unchanged.
-// 0 source, 1 destination, 2 mask, 3 float yellow, 4 float magenta,
-// 5 float cyan (-1 to 1), 6 float filtration gain, 7 float preserve
-// exposure (0 to 1), 8 float shadows, 9 float midtones, 10 float
-// highlights toning, 11 float opacity, 12 int32 mode (2: preserve density).
+// Arguments: stages/color/color_head_arguments.h.
 void color_head_rows(const Arguments& a, uint32_t begin, uint32_t end) {
-    const float gain = value<float>(a, 6) * density_per_unit;
-    const Head h{value<float>(a, 5) * gain,
-                 value<float>(a, 4) * gain,
-                 value<float>(a, 3) * gain,
-                 value<float>(a, 7),
-                 value<float>(a, 8) * density_per_unit,
-                 value<float>(a, 9) * density_per_unit,
-                 value<float>(a, 10) * density_per_unit,
-                 value<float>(a, 11),
-                 value<int32_t>(a, 12) == preserve_density_mode};
+    const float gain = value(a, ch::gain) * density_per_unit;
+    const Head h{value(a, ch::cyan) * gain,
+                 value(a, ch::magenta) * gain,
+                 value(a, ch::yellow) * gain,
+                 value(a, ch::preserve_exposure),
+                 value(a, ch::shadows) * density_per_unit,
+                 value(a, ch::midtones) * density_per_unit,
+                 value(a, ch::highlights) * density_per_unit,
+                 value(a, ch::opacity),
+                 value(a, ch::mode) == ch::preserve_density_mode};
     const bool constant = !h.preserve_density && h.shadows == 0.0f && h.midtones == 0.0f && h.highlights == 0.0f;
     const bool unfiltered = h.cyan == 0.0f && h.magenta == 0.0f && h.yellow == 0.0f;
     if (h.opacity == 0.0f || (unfiltered && h.shadows == 0.0f && h.midtones == 0.0f && h.highlights == 0.0f))
         return copy_rows(a, begin, end);
-    const TextureView& mask = a.texture(2);
-    const TextureView& dst = a.texture(1);
+    const TextureView& mask = texture(a, ch::mask);
+    const TextureView& dst = texture(a, ch::destination);
     float* mask_values = thread_scratch(2, columns(a, dst));
     float* mask_rows = thread_scratch(3, 8 * std::size_t(mask.width));
     thread_local MaskColumns mask_columns;
@@ -166,12 +166,14 @@ void color_head_rows(const Arguments& a, uint32_t begin, uint32_t end) {
 
 }  // namespace
 
-VELOTONE_KERNEL("kernel_color_head", color_head_rows, reads_own_pixel_only,
-                texture_argument("source", 0, Access::read), texture_argument("destination", 1, Access::write),
-                optional_texture_argument("mask", 2), buffer_argument("yellow", 3),
-                buffer_argument("magenta", 4), buffer_argument("cyan", 5), buffer_argument("gain", 6),
-                buffer_argument("preserve_exposure", 7), buffer_argument("shadows", 8),
-                buffer_argument("midtones", 9), buffer_argument("highlights", 10), buffer_argument("opacity", 11),
-                buffer_argument("mode", 12));
+VELOTONE_KERNEL(ch::kernel, color_head_rows, reads_own_pixel_only,
+                texture_argument("source", ch::source, Access::read),
+                texture_argument("destination", ch::destination, Access::write),
+                optional_texture_argument("mask", ch::mask), value_argument("yellow", ch::yellow),
+                value_argument("magenta", ch::magenta), value_argument("cyan", ch::cyan),
+                value_argument("gain", ch::gain), value_argument("preserve_exposure", ch::preserve_exposure),
+                value_argument("shadows", ch::shadows), value_argument("midtones", ch::midtones),
+                value_argument("highlights", ch::highlights), value_argument("opacity", ch::opacity),
+                value_argument("mode", ch::mode));
 
 }  // namespace velotone::kernels::color

@@ -1,9 +1,12 @@
 // The film compression kernel: a smooth highlight roll-off.
+#include "stages/color/film_compression_arguments.h"
 #include "support/arguments.h"
 #include "support/color_math.h"
 
 namespace velotone::kernels::color {
 namespace {
+
+namespace fc = args::film_compression;
 
 struct Knee {
     float start;       // t
@@ -54,12 +57,10 @@ VELOTONE_COLOR_INLINE void compress(const Planes& p, const Knee knee, float dens
 //   v'_c = s_c + d (h_c - s_c)
 // with d the colour density. Values below t are kept as they are, and
 // impact 0 leaves the whole picture as it is. Alpha unchanged.
-// 0 source, 1 destination, 2 float impact (0 to 1), 3 float range (0 to
-// 0.9), 4 float white point (1 = display white), 5 float colour density (0
-// to 1).
+// Arguments: stages/color/film_compression_arguments.h.
 void compression_rows(const Arguments& a, uint32_t begin, uint32_t end) {
-    const float impact = std::fmin(value<float>(a, 2), 1.0f), range = value<float>(a, 3);
-    const float white = value<float>(a, 4), density = value<float>(a, 5);
+    const float impact = std::fmin(value(a, fc::impact), 1.0f), range = value(a, fc::range);
+    const float white = value(a, fc::white_point), density = value(a, fc::color_density);
     if (!(impact > 0.0f)) return copy_rows(a, begin, end);
     const float span = std::fmax(white * impact * range, 1e-6f);
     const Knee knee{white - span, span, 1.44269504f / span};
@@ -70,9 +71,10 @@ void compression_rows(const Arguments& a, uint32_t begin, uint32_t end) {
 
 }  // namespace
 
-VELOTONE_KERNEL("kernel_velotone_film_compression", compression_rows, reads_own_pixel_only,
-                texture_argument("source", 0, Access::read), texture_argument("destination", 1, Access::write),
-                buffer_argument("impact", 2), buffer_argument("range", 3), buffer_argument("white_point", 4),
-                buffer_argument("color_density", 5));
+VELOTONE_KERNEL(fc::kernel, compression_rows, reads_own_pixel_only,
+                texture_argument("source", fc::source, Access::read),
+                texture_argument("destination", fc::destination, Access::write),
+                value_argument("impact", fc::impact), value_argument("range", fc::range),
+                value_argument("white_point", fc::white_point), value_argument("color_density", fc::color_density));
 
 }  // namespace velotone::kernels::color

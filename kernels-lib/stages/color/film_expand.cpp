@@ -1,9 +1,12 @@
 // The film expand kernel: black and white points of the print.
+#include "stages/color/film_expand_arguments.h"
 #include "support/arguments.h"
 #include "support/color_math.h"
 
 namespace velotone::kernels::color {
 namespace {
+
+namespace fe = args::film_expand;
 
 // Luma mode stretches the luma alone; adding the same offset to the three
 // channels keeps their differences.
@@ -26,12 +29,11 @@ VELOTONE_COLOR_INLINE void expand_luma(const Planes& p, float black, float gain,
 //   mode 1 (luma):   v' = v + k ((Y - b) / (w - b) - Y)   Y = luma of v
 // so b goes to 0 and w to 1; (0, 1) is the identity. A white point closer
 // to the black point than 1e-4 is held at that distance. Alpha unchanged.
-// 0 source, 1 destination, 2 float black point, 3 float white point,
-// 4 float impact, 5 int32 mode.
+// Arguments: stages/color/film_expand_arguments.h.
 void expand_rows(const Arguments& a, uint32_t begin, uint32_t end) {
-    const float black = value<float>(a, 2), white = value<float>(a, 3);
-    const float impact = value<float>(a, 4);
-    const bool luma = value<int32_t>(a, 5) == 1;
+    const float black = value(a, fe::blacks), white = value(a, fe::whites);
+    const float impact = value(a, fe::impact);
+    const bool luma = value(a, fe::mode) == fe::luma_mode;
     float span = white - black;
     if (std::fabs(span) < 1e-4f) span = span < 0.0f ? -1e-4f : 1e-4f;
     const float gain = 1.0f / span;
@@ -44,8 +46,9 @@ void expand_rows(const Arguments& a, uint32_t begin, uint32_t end) {
 
 }  // namespace
 
-VELOTONE_KERNEL("kernel_film_expand", expand_rows, reads_own_pixel_only, texture_argument("source", 0, Access::read),
-                texture_argument("destination", 1, Access::write), buffer_argument("blacks", 2),
-                buffer_argument("whites", 3), buffer_argument("impact", 4), buffer_argument("mode", 5));
+VELOTONE_KERNEL(fe::kernel, expand_rows, reads_own_pixel_only, texture_argument("source", fe::source, Access::read),
+                texture_argument("destination", fe::destination, Access::write),
+                value_argument("blacks", fe::blacks), value_argument("whites", fe::whites),
+                value_argument("impact", fe::impact), value_argument("mode", fe::mode));
 
 }  // namespace velotone::kernels::color

@@ -1,4 +1,5 @@
 // The film print kernels: the print table and its application.
+#include "stages/color/film_print_arguments.h"
 #include "stages/color/table_rows.h"
 #include "support/arguments.h"
 #include "support/grid_rows.h"
@@ -7,6 +8,9 @@
 
 namespace velotone::kernels::color {
 namespace {
+
+namespace lut_args = args::film_print::lut;
+namespace print_args = args::film_print::print;
 
 constexpr float log10_2 = 0.301029996f;
 // Sharpness (per unit of log10) of the print's shoulder and toe.
@@ -66,19 +70,18 @@ void print_row(const float* __restrict in, float* __restrict out, std::size_t n,
 }
 
 // The print table from the identity table: entry = the table entry above
-// at the identity's entry. 0 identity table, 1 print table (written),
-// 2 float exposure E (Ev), 3 bool print film emulation (the analogue range
-// limiter), 4 float tonal contrast T (-0.5 to 0.5), 5 float print density
-// D, 6 float colour density C (-1 to 1), 7 int32 print model (one curve
-// family).
+// at the identity's entry, with E the exposure, T the tonal contrast, D the
+// print density, C the colour density and the analogue range limiter from
+// the film emulation flag; the print model is not read.
+// Arguments: stages/color/film_print_arguments.h, lut.
 void print_table_rows(const Arguments& a, uint32_t begin, uint32_t end) {
-    const TextureView& identity = a.texture(0);
-    const TextureView& table = a.texture(1);
-    const bool limited = value<uint32_t>(a, 3) != 0;
+    const TextureView& identity = texture(a, lut_args::identity);
+    const TextureView& table = texture(a, lut_args::table);
+    const bool limited = value(a, lut_args::film_emulation) != 0;
     const float white = limited ? 0.0f : open_headroom;
-    const float depth = std::max(value<float>(a, 5), 0.5f);
-    const Print p{value<float>(a, 2) * log10_2, std::exp2(value<float>(a, 4)), 1.0f + value<float>(a, 6), white,
-                  white - depth - (limited ? 0.0f : open_headroom)};
+    const float depth = std::max(value(a, lut_args::print_density), 0.5f);
+    const Print p{value(a, lut_args::exposure) * log10_2, std::exp2(value(a, lut_args::contrast)),
+                  1.0f + value(a, lut_args::color_density), white, white - depth - (limited ? 0.0f : open_headroom)};
     const uint32_t width = columns(a, table);
     float* entries = thread_scratch(0, 4 * std::size_t(width));
     float* printed = thread_scratch(1, 4 * std::size_t(width));
@@ -92,10 +95,10 @@ void print_table_rows(const Arguments& a, uint32_t begin, uint32_t end) {
 
 // out = v + s (P(clamp(v, 0, 1)) - v), P the print table (tetrahedral),
 // s the print strength; alpha unchanged.
-// 0 source, 1 destination, 2 print table, 3 float strength (0 to 1).
+// Arguments: stages/color/film_print_arguments.h, print.
 void print_rows(const Arguments& a, uint32_t begin, uint32_t end) {
-    const TextureView& table = a.texture(2);
-    const float strength = value<float>(a, 3);
+    const TextureView& table = texture(a, print_args::table);
+    const float strength = value(a, print_args::strength);
     if (!table.data || strength == 0.0f) return copy_rows(a, begin, end);
     // Rows go in runs of one table block, which stay in the first-level cache.
     constexpr uint32_t run = lut::TetrahedronBlock::pixels;
@@ -118,14 +121,20 @@ void print_rows(const Arguments& a, uint32_t begin, uint32_t end) {
 
 }  // namespace
 
-VELOTONE_KERNEL("kernel_film_print_lut", print_table_rows, reads_own_pixel_only,
-                texture_argument("identity", 0, Access::read), texture_argument("print_table", 1, Access::write),
-                buffer_argument("exposure", 2), buffer_argument("film_emulation", 3), buffer_argument("contrast", 4),
-                buffer_argument("print_density", 5), buffer_argument("color_density", 6),
-                buffer_argument("print_model", 7));
+VELOTONE_KERNEL(lut_args::kernel, print_table_rows, reads_own_pixel_only,
+                texture_argument("identity", lut_args::identity, Access::read),
+                texture_argument("print_table", lut_args::table, Access::write),
+                value_argument("exposure", lut_args::exposure),
+                value_argument("film_emulation", lut_args::film_emulation),
+                value_argument("contrast", lut_args::contrast),
+                value_argument("print_density", lut_args::print_density),
+                value_argument("color_density", lut_args::color_density),
+                value_argument("print_model", lut_args::print_model));
 
-VELOTONE_KERNEL("kernel_film_print", print_rows, reads_own_pixel_only, texture_argument("source", 0, Access::read),
-                texture_argument("destination", 1, Access::write), optional_texture_argument("print_table", 2),
-                buffer_argument("strength", 3));
+VELOTONE_KERNEL(print_args::kernel, print_rows, reads_own_pixel_only,
+                texture_argument("source", print_args::source, Access::read),
+                texture_argument("destination", print_args::destination, Access::write),
+                optional_texture_argument("print_table", print_args::table),
+                value_argument("strength", print_args::strength));
 
 }  // namespace velotone::kernels::color

@@ -1,10 +1,13 @@
 // The film profile kernel: the picture through a film or print stock.
+#include "stages/color/film_profile_arguments.h"
 #include "stages/color/table_rows.h"
 #include "support/arguments.h"
 #include "support/scratch.h"
 
 namespace velotone::kernels::color {
 namespace {
+
+namespace fp = args::film_profile;
 
 struct Stock {
     float impact;
@@ -25,9 +28,7 @@ struct Stock {
 //   L = 2^iso decode(s);  L' = Y + (0.8 + 0.2 g)(L - Y)
 //   out = v + k (encode(L') - v)      k the profile impact (1 by default)
 // Alpha unchanged.
-// 0 source, 1 destination, 2 table T0, 3 table T1, 4 table T2, 5 float
-// impact k, 6 float iso (Ev), 7 float g, 8 bool compression, 9 float
-// compression impact c, 10 bool compensate paper.
+// Arguments: stages/color/film_profile_arguments.h.
 // Rows go in runs of one table block, so that every pass over a run works
 // in the first-level cache.
 constexpr uint32_t run = lut::TetrahedronBlock::pixels;
@@ -88,14 +89,15 @@ void stock_rows(const Arguments& a, uint32_t begin, uint32_t end, const Cube& t0
 }
 
 void film_profile_rows(const Arguments& a, uint32_t begin, uint32_t end) {
-    const float iso = value<float>(a, 6);
-    const Stock stock{value<float>(a, 5),
+    const float iso = value(a, fp::iso);
+    const Stock stock{value(a, fp::impact),
                       std::exp2(iso / encoding_gamma),
-                      0.8f + 0.2f * value<float>(a, 7),
-                      value<uint32_t>(a, 8) != 0,
-                      value<float>(a, 9),
-                      value<uint32_t>(a, 10) != 0};
-    const TextureView &t0 = a.texture(2), &t1 = a.texture(3), &t2 = a.texture(4);
+                      0.8f + 0.2f * value(a, fp::iso_weight),
+                      value(a, fp::compression) != 0,
+                      value(a, fp::compression_impact),
+                      value(a, fp::compensate_paper) != 0};
+    const TextureView &t0 = texture(a, fp::stock), &t1 = texture(a, fp::compressed_stock),
+                      &t2 = texture(a, fp::paper_stock);
     if (!t0.data || !t1.data || !t2.data)  // no stock: the picture as it is
         return rgba_rows(a, begin, end, [](float*, uint32_t, uint32_t, uint32_t) VELOTONE_INLINE_LAMBDA {});
     const auto all = [&](PixelFormat format) { return t0.format == format && t1.format == format && t2.format == format; };
@@ -109,11 +111,15 @@ void film_profile_rows(const Arguments& a, uint32_t begin, uint32_t end) {
 
 }  // namespace
 
-VELOTONE_KERNEL("kernel_velotone_film_profile", film_profile_rows, reads_own_pixel_only,
-                texture_argument("source", 0, Access::read), texture_argument("destination", 1, Access::write),
-                optional_texture_argument("stock", 2), optional_texture_argument("compressed_stock", 3),
-                optional_texture_argument("paper_stock", 4), buffer_argument("impact", 5),
-                buffer_argument("iso", 6), buffer_argument("iso_weight", 7), buffer_argument("compression", 8),
-                buffer_argument("compression_impact", 9), buffer_argument("compensate_paper", 10));
+VELOTONE_KERNEL(fp::kernel, film_profile_rows, reads_own_pixel_only,
+                texture_argument("source", fp::source, Access::read),
+                texture_argument("destination", fp::destination, Access::write),
+                optional_texture_argument("stock", fp::stock),
+                optional_texture_argument("compressed_stock", fp::compressed_stock),
+                optional_texture_argument("paper_stock", fp::paper_stock), value_argument("impact", fp::impact),
+                value_argument("iso", fp::iso), value_argument("iso_weight", fp::iso_weight),
+                value_argument("compression", fp::compression),
+                value_argument("compression_impact", fp::compression_impact),
+                value_argument("compensate_paper", fp::compensate_paper));
 
 }  // namespace velotone::kernels::color

@@ -1,9 +1,12 @@
 // The film saturation kernel: saturation that keeps luminance.
+#include "stages/color/film_saturation_arguments.h"
 #include "support/arguments.h"
 #include "support/color_math.h"
 
 namespace velotone::kernels::color {
 namespace {
+
+namespace fs = args::film_saturation;
 
 template <bool vibrant>
 VELOTONE_COLOR_INLINE void saturate(const Planes& p, float saturation, float vibrance) {
@@ -29,10 +32,9 @@ VELOTONE_COLOR_INLINE void saturate(const Planes& p, float saturation, float vib
 //   L' = Y + s (L - Y),  s = saturation + vibrance (1 - (max - min) / max)
 // Y is unchanged, so is every neutral; s = 1 with vibrance 0 is the
 // identity. Alpha unchanged.
-// 0 source, 1 destination, 2 float vibrance (0: none), 3 float saturation
-// (0 to 1, 1 neutral).
+// Arguments: stages/color/film_saturation_arguments.h.
 void saturation_rows(const Arguments& a, uint32_t begin, uint32_t end) {
-    const float vibrance = value<float>(a, 2), saturation = value<float>(a, 3);
+    const float vibrance = value(a, fs::vibrance), saturation = value(a, fs::saturation);
     if (saturation == 1.0f && vibrance == 0.0f) return copy_rows(a, begin, end);
     transform_rows(a, begin, end, [&](const Planes& p, uint32_t, uint32_t) VELOTONE_INLINE_LAMBDA {
         decode_planes(p);
@@ -43,8 +45,9 @@ void saturation_rows(const Arguments& a, uint32_t begin, uint32_t end) {
 
 }  // namespace
 
-VELOTONE_KERNEL("kernel_film_saturation", saturation_rows, reads_own_pixel_only,
-                texture_argument("source", 0, Access::read), texture_argument("destination", 1, Access::write),
-                buffer_argument("vibrance", 2), buffer_argument("saturation", 3));
+VELOTONE_KERNEL(fs::kernel, saturation_rows, reads_own_pixel_only,
+                texture_argument("source", fs::source, Access::read),
+                texture_argument("destination", fs::destination, Access::write),
+                value_argument("vibrance", fs::vibrance), value_argument("saturation", fs::saturation));
 
 }  // namespace velotone::kernels::color

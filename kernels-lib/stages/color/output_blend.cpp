@@ -1,4 +1,5 @@
 // The output blend kernel: the processed picture over the unprocessed one.
+#include "stages/color/output_blend_arguments.h"
 #include "support/arguments.h"
 #include "support/color_math.h"
 #include "support/float4.h"
@@ -10,14 +11,16 @@
 namespace velotone::kernels::color {
 namespace {
 
+namespace ob = args::output_blend;
+
 // out = p opacity + u (1 - opacity) on all four channels, p the processed picture
 // (source), u the unprocessed one sampled at the pixel (bilinear when the
 // sizes differ); without an unprocessed picture the source is copied.
-// 0 source, 1 destination, 2 unprocessed picture, 3 float opacity (0 to 1).
+// Arguments: stages/color/output_blend_arguments.h.
 void output_blend_rows(const Arguments& a, uint32_t begin, uint32_t end) {
-    const TextureView& dst = a.texture(1);
-    const TextureView& unprocessed = a.texture(2);
-    const float opacity = value<float>(a, 3);
+    const TextureView& dst = texture(a, ob::destination);
+    const TextureView& unprocessed = texture(a, ob::unprocessed);
+    const float opacity = value(a, ob::opacity);
     if (!unprocessed.data || opacity == 1.0f) return copy_rows(a, begin, end);
     const bool same_size = unprocessed.width == dst.width && unprocessed.height == dst.height;
     float* original = thread_scratch(2, 4 * std::size_t(columns(a, dst)));
@@ -39,8 +42,9 @@ void output_blend_rows(const Arguments& a, uint32_t begin, uint32_t end) {
 
 }  // namespace
 
-VELOTONE_KERNEL("kernel_velotone_output_blend", output_blend_rows, reads_own_pixel_only | writes_own_rows_only,
-                texture_argument("source", 0, Access::read), texture_argument("destination", 1, Access::write),
-                optional_texture_argument("unprocessed", 2), buffer_argument("opacity", 3));
+VELOTONE_KERNEL(ob::kernel, output_blend_rows, reads_own_pixel_only | writes_own_rows_only,
+                texture_argument("source", ob::source, Access::read),
+                texture_argument("destination", ob::destination, Access::write),
+                optional_texture_argument("unprocessed", ob::unprocessed), value_argument("opacity", ob::opacity));
 
 }  // namespace velotone::kernels::color

@@ -1,9 +1,12 @@
 // The source boost kernel: camera exposure compensation and the developer.
+#include "stages/color/source_boost_arguments.h"
 #include "support/arguments.h"
 #include "support/color_math.h"
 
 namespace velotone::kernels::color {
 namespace {
+
+namespace sb = args::source_boost;
 
 // Y + s (L - Y), s = contrast (1 + boost 2^-(log2(Y / g) / 3)^2): the boost
 // is strongest on middle grey and fades over the shadows and highlights.
@@ -23,7 +26,7 @@ VELOTONE_COLOR_INLINE void chroma(const Planes& p, float contrast, float boost) 
 
 // On linear light L per channel, with g = 0.18:
 //   exposure   L1 = 2^E L
-//   developer (when index 7 is set):
+//   developer (while it is enabled):
 //     contrast about middle grey, slope k = 2^c in log exposure:
 //                L2 = g (L1 / g)^k
 //     midtone point, middle grey moved by 2m stops with 0 and 1 fixed:
@@ -33,22 +36,19 @@ VELOTONE_COLOR_INLINE void chroma(const Planes& p, float contrast, float boost) 
 // The tone steps are one power of the encoded value, v3 = A sign(v)|v|^(k m')
 // with A = (g^((1 - k) m') 2^(E k m'))^(1/2.2); without the developer only
 // the exposure applies, as the scale 2^(E / 2.2). Alpha unchanged.
-// 0 source, 1 destination, 2 float exposure E in stops, 3 float contrast c
-// (-1 to 1), 4 float midtone point m (-0.5 to 0.5), 5 float colour
-// contrast q (0 to 1, 1 neutral), 6 float colour boost b (-1 to 1),
-// 7 bool developer enabled.
+// Arguments: stages/color/source_boost_arguments.h.
 void source_boost_rows(const Arguments& a, uint32_t begin, uint32_t end) {
-    const float exposure = value<float>(a, 2);
-    if (!value<uint32_t>(a, 7)) {
+    const float exposure = value(a, sb::exposure);
+    if (!value(a, sb::developer_enabled)) {
         if (exposure == 0.0f) return copy_rows(a, begin, end);
         const float scale = std::exp2(exposure / encoding_gamma);
         return transform_rows(a, begin, end, [&](const Planes& p, uint32_t, uint32_t) VELOTONE_INLINE_LAMBDA {
             each_colour(p, [&](float v) VELOTONE_INLINE_LAMBDA { return v * scale; });
         });
     }
-    const float k = std::exp2(value<float>(a, 3));
-    const float m = 1.0f + 2.0f * value<float>(a, 4) / std::log2(middle_grey);
-    const float q = value<float>(a, 5), b = value<float>(a, 6);
+    const float k = std::exp2(value(a, sb::contrast));
+    const float m = 1.0f + 2.0f * value(a, sb::midtone_point) / std::log2(middle_grey);
+    const float q = value(a, sb::color_contrast), b = value(a, sb::color_boost);
     const float exponent = k * m;
     const float linear_scale = std::pow(middle_grey, (1.0f - k) * m) * std::exp2(exposure * exponent);
     if (q == 1.0f && b == 0.0f) {
@@ -69,10 +69,12 @@ void source_boost_rows(const Arguments& a, uint32_t begin, uint32_t end) {
 
 }  // namespace
 
-VELOTONE_KERNEL("kernel_velotone_source_boost", source_boost_rows, reads_own_pixel_only | writes_own_rows_only,
-                texture_argument("source", 0, Access::read), texture_argument("destination", 1, Access::write),
-                buffer_argument("exposure", 2), buffer_argument("contrast", 3), buffer_argument("midtone_point", 4),
-                buffer_argument("color_contrast", 5), buffer_argument("color_boost", 6),
-                buffer_argument("developer_enabled", 7));
+VELOTONE_KERNEL(sb::kernel, source_boost_rows, reads_own_pixel_only | writes_own_rows_only,
+                texture_argument("source", sb::source, Access::read),
+                texture_argument("destination", sb::destination, Access::write),
+                value_argument("exposure", sb::exposure), value_argument("contrast", sb::contrast),
+                value_argument("midtone_point", sb::midtone_point),
+                value_argument("color_contrast", sb::color_contrast), value_argument("color_boost", sb::color_boost),
+                value_argument("developer_enabled", sb::developer_enabled));
 
 }  // namespace velotone::kernels::color

@@ -3,6 +3,7 @@
 #include "clut/profile_luts.h"
 #include "gpu/kernels/pass_kernel.h"
 #include "platform/profile_payload_key.h"
+#include "stages/color/camera_profile_arguments.h"
 
 namespace velotone {
 
@@ -11,7 +12,7 @@ CameraProfileKernel::CameraProfileKernel(const void* command_queue, const State&
                                          const std::shared_ptr<TextureHolder>& destination, bool wait_until_completed,
                                          const std::string& library_path,
                                          impl::camera_profile_cache& profiles)
-    : StateKernel(command_queue, "kernel_velotone_camera_profile", State{}, source, destination, wait_until_completed,
+    : StateKernel(command_queue, args::camera_profile::kernel, State{}, source, destination, wait_until_completed,
                   library_path),
       profiles_(profiles) {
     set_state(state);
@@ -32,7 +33,8 @@ void CameraProfileKernel::process() {
 }
 
 void CameraProfileKernel::setup(CommandEncoder& encoder) {
-    if (profile_ && profile_->get_clut()) encoder.set(profile_->get_clut()->get_texture(), 2);
+    if (profile_ && profile_->get_clut())
+        encoder.set(profile_->get_clut()->get_texture(), args::camera_profile::profile);
 }
 
 }  // namespace velotone

@@ -8,7 +8,7 @@ namespace velotone {
 class CameraProfile;
 
 // Maps the camera's picture through the 3D table of the selected camera
-// profile ("kernel_velotone_camera_profile", the table at 2). The profile
+// profile (arguments: stages/color/camera_profile_arguments.h). The profile
 // comes from the camera profile cache at construction and at every
 // set_state; without one the picture passes unchanged.
 class CameraProfileKernel : public StateKernel {

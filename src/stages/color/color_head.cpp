@@ -4,12 +4,12 @@
 #include <vector>
 
 #include "gpu/texture_holder.h"
+#include "stages/color/color_head_arguments.h"
 
 namespace velotone {
 
 namespace {
 
-constexpr int32_t preserve_density_mode = 2;
 constexpr uint16_t half_one = 0x3c00;
 
 // A one-pixel mask of the source's format (every layer), filled with ones.
@@ -37,7 +37,8 @@ ColorHeadKernel::ColorHeadKernel(const void* command_queue, const State& state,
                                  const std::shared_ptr<TextureHolder>& source,
                                  const std::shared_ptr<TextureHolder>& destination, bool wait_until_completed,
                                  const std::string& library_path)
-    : StateKernel(command_queue, "kernel_color_head", state, source, destination, wait_until_completed, library_path) {}
+    : StateKernel(command_queue, args::color_head::kernel, state, source, destination, wait_until_completed,
+                  library_path) {}
 
 ColorHeadKernel::~ColorHeadKernel() = default;
 
@@ -46,17 +47,18 @@ void ColorHeadKernel::setup(CommandEncoder& encoder) {
     const states::ColorHead& head = state_.print_options.color_head;
     const states::SplitToning& toning = state_.print_options.toning;
     const float toned = toning.enabled ? 1.0f : 0.0f;
-    encoder.set(mask_, 2);
-    encoder.set(map_param_range(head.yellow), 3);
-    encoder.set(map_param_range(head.magenta), 4);
-    encoder.set(map_param_range(head.cyan), 5);
-    encoder.set(1.0f, 6);
-    encoder.set(map_param_range(head.preserve_exposure), 7);
-    encoder.set(map_param_range(toning.shadows) * toned, 8);
-    encoder.set(map_param_range(toning.midtones) * toned, 9);
-    encoder.set(map_param_range(toning.highlights) * toned, 10);
-    encoder.set(map_param_range(head.blending.opacity), 11);
-    encoder.set(head.preserve_density ? preserve_density_mode : int32_t(0), 12);
+    namespace ch = args::color_head;
+    encoder.set(mask_, ch::mask);
+    encoder.set(map_param_range(head.yellow), ch::yellow);
+    encoder.set(map_param_range(head.magenta), ch::magenta);
+    encoder.set(map_param_range(head.cyan), ch::cyan);
+    encoder.set(1.0f, ch::gain);
+    encoder.set(map_param_range(head.preserve_exposure), ch::preserve_exposure);
+    encoder.set(map_param_range(toning.shadows) * toned, ch::shadows);
+    encoder.set(map_param_range(toning.midtones) * toned, ch::midtones);
+    encoder.set(map_param_range(toning.highlights) * toned, ch::highlights);
+    encoder.set(map_param_range(head.blending.opacity), ch::opacity);
+    encoder.set(head.preserve_density ? ch::preserve_density_mode : int32_t(0), ch::mode);
 }
 
 }  // namespace velotone

@@ -4,12 +4,12 @@
 
 namespace velotone {
 
-// The printer's colour head with the print's split toning
-// ("kernel_color_head"), inside the picture mask. Binds the mask at 2, the
-// mapped yellow, magenta and cyan at 3 to 5, 1.0 at 6, the mapped preserve
-// exposure at 7, the mapped shadows, midtones and highlights toning (0 while
-// toning is off) at 8 to 10, the mapped blending opacity at 11 and the mode
-// at 12 (2 with preserve density, else 0).
+// The printer's colour head with the print's split toning, inside the
+// picture mask (arguments: stages/color/color_head_arguments.h). Binds the
+// mask, the mapped yellow, magenta and cyan, a gain of 1, the mapped
+// preserve exposure, the mapped shadows, midtones and highlights toning (0
+// while toning is off), the mapped blending opacity and the mode (preserve
+// density or 0).
 class ColorHeadKernel : public StateKernel {
 public:
     ColorHeadKernel(const void* command_queue, const State& state, const std::shared_ptr<TextureHolder>& source,

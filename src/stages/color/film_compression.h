@@ -5,10 +5,10 @@
 
 namespace velotone {
 
-// The film compression tool's highlight roll-off
-// ("kernel_velotone_film_compression"). Keeps a copy of the State's
-// film_compression block only; binds the mapped impact at 2, the mapped
-// range at 3, white_point / 100 at 4 and the mapped colour density at 5.
+// The film compression tool's highlight roll-off (arguments:
+// stages/color/film_compression_arguments.h). Keeps a copy of the State's
+// film_compression block only; binds the mapped impact, the mapped range,
+// white_point / 100 and the mapped colour density.
 class FilmCompression : public Kernel {
 public:
     FilmCompression(const void* command_queue, const State& state, const std::shared_ptr<TextureHolder>& source,

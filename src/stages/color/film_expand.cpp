@@ -1,22 +1,25 @@
 #include "stages/color/film_expand.h"
 
+#include "stages/color/film_expand_arguments.h"
+
 namespace velotone {
 
 FilmExpandKernel::FilmExpandKernel(const void* command_queue, const State& state,
                                    const std::shared_ptr<TextureHolder>& source,
                                    const std::shared_ptr<TextureHolder>& destination, bool wait_until_completed,
                                    const std::string& library_path)
-    : StateKernel(command_queue, "kernel_film_expand", state, source, destination, wait_until_completed,
+    : StateKernel(command_queue, args::film_expand::kernel, state, source, destination, wait_until_completed,
                   library_path) {}
 
 FilmExpandKernel::~FilmExpandKernel() = default;
 
 void FilmExpandKernel::setup(CommandEncoder& encoder) {
     const states::Expand& expand = state_.expand;
-    encoder.set(expand.blacks.value / 100.0f, 2);
-    encoder.set(expand.whites.value / 100.0f, 3);
-    encoder.set(expand.value.impact, 4);
-    encoder.set(expand.value.mode, 5);
+    namespace fe = args::film_expand;
+    encoder.set(expand.blacks.value / 100.0f, fe::blacks);
+    encoder.set(expand.whites.value / 100.0f, fe::whites);
+    encoder.set(expand.value.impact, fe::impact);
+    encoder.set(expand.value.mode, fe::mode);
 }
 
 }  // namespace velotone

@@ -4,9 +4,9 @@
 
 namespace velotone {
 
-// The expand tool ("kernel_film_expand"): binds expand/blacks and
-// expand/whites divided by 100 at 2 and 3, expand/value.impact at 4 and
-// expand/value.mode at 5.
+// The expand tool (arguments: stages/color/film_expand_arguments.h): binds
+// expand/blacks and expand/whites divided by 100, expand/value.impact and
+// expand/value.mode.
 class FilmExpandKernel : public StateKernel {
 public:
     FilmExpandKernel(const void* command_queue, const State& state, const std::shared_ptr<TextureHolder>& source,

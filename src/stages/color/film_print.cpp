@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "clut/clut_identity.h"
+#include "stages/color/film_print_arguments.h"
 
 namespace velotone {
 
@@ -23,7 +24,7 @@ std::shared_ptr<CLut> float_table(const void* command_queue) {
 FilmPrintKernelProfile::FilmPrintKernelProfile(const void* command_queue, const State& state,
                                                bool wait_until_completed, const std::string& library_path,
                                                PrintTableCache& tables)
-    : StateKernel(command_queue, "kernel_film_print_lut", state, nullptr, nullptr, wait_until_completed,
+    : StateKernel(command_queue, args::film_print::lut::kernel, state, nullptr, nullptr, wait_until_completed,
                   library_path),
       tables_(tables) {
     print_table_ = tables_.find(PrintTableCache::key_of(command_queue, state_.print_options));
@@ -56,12 +57,13 @@ void FilmPrintKernelProfile::process(const std::shared_ptr<TextureHolder>&, cons
 
 void FilmPrintKernelProfile::setup(CommandEncoder& encoder) {
     const states::Print& print = state_.print_options;
-    encoder.set(print.exposure, 2);
-    encoder.set(print.print_film_emulation, 3);
-    encoder.set(map_param_range(print.tonal_contrast), 4);
-    encoder.set(print.print_density, 5);
-    encoder.set(map_param_range(print.color_density), 6);
-    encoder.set(int32_t(print.print_model), 7);
+    namespace lut = args::film_print::lut;
+    encoder.set(print.exposure, lut::exposure);
+    encoder.set(print.print_film_emulation, lut::film_emulation);
+    encoder.set(map_param_range(print.tonal_contrast), lut::contrast);
+    encoder.set(print.print_density, lut::print_density);
+    encoder.set(map_param_range(print.color_density), lut::color_density);
+    encoder.set(int32_t(print.print_model), lut::print_model);
 }
 
 }  // namespace impl
@@ -77,7 +79,8 @@ FilmPrintKernel::FilmPrintKernel(const void* command_queue, const State& state,
                                  const std::shared_ptr<TextureHolder>& source,
                                  const std::shared_ptr<TextureHolder>& destination, bool wait_until_completed,
                                  const std::string& library_path, impl::PrintTableCache& tables)
-    : StateKernel(command_queue, "kernel_film_print", state, source, destination, wait_until_completed, library_path),
+    : StateKernel(command_queue, args::film_print::print::kernel, state, source, destination, wait_until_completed,
+                  library_path),
       profile_(std::make_shared<impl::FilmPrintKernelProfile>(command_queue, state_, wait_until_completed,
                                                               library_path, tables)) {}
 
@@ -98,8 +101,9 @@ void FilmPrintKernel::process() {
 }
 
 void FilmPrintKernel::setup(CommandEncoder& encoder) {
-    encoder.set(profile_->get_print_table()->get_texture(), 2);
-    encoder.set(print_strength(state_.print_options), 3);
+    namespace print = args::film_print::print;
+    encoder.set(profile_->get_print_table()->get_texture(), print::table);
+    encoder.set(print_strength(state_.print_options), print::strength);
 }
 
 }  // namespace velotone

@@ -9,11 +9,11 @@ class CLut;
 
 namespace impl {
 
-// Renders the print settings into a 65 x 65 x 65 table
-// ("kernel_film_print_lut", run over an identity table): binds the
-// identity at 0, the print table at 1, print_options/exposure at 2,
-// print_film_emulation at 3, the mapped tonal_contrast at 4, print_density
-// at 5, the mapped color_density at 6 and print_model at 7. A table for
+// Renders the print settings into a 65 x 65 x 65 table, run over an
+// identity table (arguments: stages/color/film_print_arguments.h, lut):
+// binds the identity, the print table, print_options/exposure,
+// print_film_emulation, the mapped tonal_contrast, print_density, the
+// mapped color_density and print_model. A table for
 // the same settings rendered before on the queue (PrintTableCache) is taken
 // as it is, and a rendered table is stored there.
 class FilmPrintKernelProfile : public StateKernel {
@@ -45,8 +45,9 @@ private:
 
 }  // namespace impl
 
-// The print stage ("kernel_film_print"): the picture through the print
-// table at 2, by the print strength at 3 (see print_strength).
+// The print stage (arguments: stages/color/film_print_arguments.h, print):
+// the picture through the print table, by the print strength (see
+// print_strength).
 class FilmPrintKernel : public StateKernel {
 public:
     // The print tables are kept in `tables`.

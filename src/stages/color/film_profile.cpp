@@ -5,6 +5,7 @@
 #include "clut/profile_luts.h"
 #include "gpu/kernels/pass_kernel.h"
 #include "platform/profile_payload_key.h"
+#include "stages/color/film_profile_arguments.h"
 
 namespace velotone {
 
@@ -14,7 +15,7 @@ FilmBaseProfileKernel::FilmBaseProfileKernel(const void* command_queue, const st
                                              const std::shared_ptr<TextureHolder>& destination,
                                              bool wait_until_completed, const std::string& library_path,
                                              impl::film_profile_cache& profiles)
-    : Kernel(command_queue, "kernel_velotone_film_profile", source, destination, wait_until_completed, library_path),
+    : Kernel(command_queue, args::film_profile::kernel, source, destination, wait_until_completed, library_path),
       profiles_(profiles) {
     set_profile(record, space, option);
 }
@@ -40,15 +41,17 @@ void FilmBaseProfileKernel::process() {
 }
 
 void FilmBaseProfileKernel::setup(CommandEncoder& encoder) {
-    for (int slot = 0; slot < 3; ++slot)
-        if (profile_ && profile_->get_clut(slot)) encoder.set(profile_->get_clut(slot)->get_texture(), 2 + slot);
+    namespace fp = args::film_profile;
+    for (int table = 0; table < 3; ++table)
+        if (profile_ && profile_->get_clut(table))
+            encoder.set(profile_->get_clut(table)->get_texture(), fp::tables[std::size_t(table)]);
     const float iso = record_.iso_index;
-    encoder.set(map_param_range(record_.profile_impact), 5);
-    encoder.set(iso, 6);
-    encoder.set(std::exp(-0.5f * (2.0f * iso) * (2.0f * iso)), 7);
-    encoder.set(record_.compression_enabled, 8);
-    encoder.set(map_param_range(record_.compression_impact), 9);
-    encoder.set(record_.compensate_paper, 10);
+    encoder.set(map_param_range(record_.profile_impact), fp::impact);
+    encoder.set(iso, fp::iso);
+    encoder.set(std::exp(-0.5f * (2.0f * iso) * (2.0f * iso)), fp::iso_weight);
+    encoder.set(record_.compression_enabled, fp::compression);
+    encoder.set(map_param_range(record_.compression_impact), fp::compression_impact);
+    encoder.set(record_.compensate_paper, fp::compensate_paper);
 }
 
 FilmProfileKernel::FilmProfileKernel(const void* command_queue, const State& state,

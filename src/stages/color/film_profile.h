@@ -9,12 +9,12 @@ namespace velotone {
 class FilmProfile;
 
 // Maps the picture through the tables of one film profile record, the
-// negative's or the print paper's ("kernel_velotone_film_profile"): table
-// slots 0 to 2 at 2 to 4, the mapped profile impact at 5, iso_index at 6,
-// exp(-0.5 (2 iso_index)^2) at 7, compression_enabled at 8, the mapped
-// compression impact at 9 and compensate_paper at 10. The tables come from
-// the film profile cache it is given; without all three the picture passes
-// unchanged.
+// negative's or the print paper's (arguments:
+// stages/color/film_profile_arguments.h): the profile's tables 0 to 2, the
+// mapped profile impact, iso_index, exp(-0.5 (2 iso_index)^2),
+// compression_enabled, the mapped compression impact and compensate_paper.
+// The tables come from the film profile cache it is given; without all
+// three the picture passes unchanged.
 class FilmBaseProfileKernel : public Kernel {
 public:
     static constexpr int32_t table_option = 2;

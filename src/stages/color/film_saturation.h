@@ -4,8 +4,8 @@
 
 namespace velotone {
 
-// The print saturation ("kernel_film_saturation"): binds 0.0 (no vibrance)
-// at 2 and the mapped print_options/saturation at 3.
+// The print saturation (arguments: stages/color/film_saturation_arguments.h):
+// binds 0.0 (no vibrance) and the mapped print_options/saturation.
 class FilmSaturationKernel : public StateKernel {
 public:
     FilmSaturationKernel(const void* command_queue, const State& state, const std::shared_ptr<TextureHolder>& source,

@@ -5,8 +5,8 @@
 namespace velotone {
 
 // The output tool's blend of the processed picture (the source) with the
-// unprocessed one ("kernel_velotone_output_blend"): binds the unprocessed
-// picture at 2 and the mapped output/opacity at 3.
+// unprocessed one (arguments: stages/color/output_blend_arguments.h): binds
+// the unprocessed picture and the mapped output/opacity.
 class OutputBlendKernel : public StateKernel {
 public:
     OutputBlendKernel(const void* command_queue, const State& state, const std::shared_ptr<TextureHolder>& unprocessed,

@@ -4,10 +4,10 @@
 
 namespace velotone {
 
-// Camera exposure compensation and the developer
-// ("kernel_velotone_source_boost"): binds the stored exposure compensation
-// at 2, the mapped developer contrast, midtone point, colour contrast and
-// colour boost at 3 to 6 and the developer's enabled flag at 7.
+// Camera exposure compensation and the developer (arguments:
+// stages/color/source_boost_arguments.h): binds the stored exposure
+// compensation, the mapped developer contrast, midtone point, colour
+// contrast and colour boost and the developer's enabled flag.
 class SourceBoost : public StateKernel {
 public:
     SourceBoost(const void* command_queue, const State& state, const std::shared_ptr<TextureHolder>& source,

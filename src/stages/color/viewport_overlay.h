@@ -7,9 +7,9 @@ namespace velotone {
 
 // Lays the overlay texture into the picture, unscaled, with its top-left
 // corner at `origin` (pixels); the rest of the picture is the source
-// ("kernel_velotone_viewport_overlay"): binds the overlay at 2 and the
-// origin at 3. The overscan stage uses it to put a viewport picture back
-// into a frame and to copy a cut-out.
+// (arguments: stages/color/viewport_overlay_arguments.h). The overscan stage
+// uses it to put a viewport picture back into a frame and to copy a
+// cut-out.
 class ViewportOverlayKernel : public Kernel {
 public:
     ViewportOverlayKernel(const void* command_queue, const std::shared_ptr<TextureHolder>& source,

@@ -4,8 +4,9 @@
 
 namespace velotone {
 
-// Temperature and tint of the input tool ("kernel_white_balance"): binds
-// the mapped input/wb/temperature at 2 and input/wb/tint at 3.
+// Temperature and tint of the input tool (arguments:
+// stages/color/white_balance_arguments.h): binds the mapped
+// input/wb/temperature and input/wb/tint.
 class WBKernel : public StateKernel {
 public:
     WBKernel(const void* command_queue, const State& state, const std::shared_ptr<TextureHolder>& source,

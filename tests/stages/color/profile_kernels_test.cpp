@@ -7,7 +7,9 @@
 #include "gpu/cpu/device.h"
 #include "stages/color/camera_profile.h"
 #include "stages/color/film_print.h"
+#include "stages/color/film_print_arguments.h"
 #include "stages/color/film_profile.h"
+#include "stages/color/film_profile_arguments.h"
 #include "stages/color/profile_cache.h"
 #include "stages/color/bound_value.h"
 #include "platform/profile_fixture.h"
@@ -156,20 +158,22 @@ TEST_F(ProfileKernels, FilmProfileBindsItsTablesTheIsoTermAndNoCompressionForThe
     RecordingEncoder film, print;
     negative.setup(film);
     paper.setup(print);
-    for (int slot = 0; slot < 3; ++slot) EXPECT_EQ(film.texture(2 + slot), negative.get_profile()->get_clut(slot)->get_texture());
-    EXPECT_FLOAT_EQ(bound<float>(film, 5), 1.0f);
-    EXPECT_FLOAT_EQ(bound<float>(film, 6), 0.5f);
-    EXPECT_FLOAT_EQ(bound<float>(film, 7), 0.60653066f);  // exp(-0.5)
-    EXPECT_TRUE(bound<bool>(film, 8));
-    EXPECT_FLOAT_EQ(bound<float>(film, 9), 0.4f);
-    EXPECT_TRUE(bound<bool>(film, 10));
-    EXPECT_FALSE(bound<bool>(print, 8));
+    namespace fp = args::film_profile;
+    for (int slot = 0; slot < 3; ++slot)
+        EXPECT_EQ(bound(film, fp::tables[std::size_t(slot)]), negative.get_profile()->get_clut(slot)->get_texture());
+    EXPECT_FLOAT_EQ(bound(film, fp::impact), 1.0f);
+    EXPECT_FLOAT_EQ(bound(film, fp::iso), 0.5f);
+    EXPECT_FLOAT_EQ(bound(film, fp::iso_weight), 0.60653066f);  // exp(-0.5)
+    EXPECT_TRUE(bound(film, fp::compression));
+    EXPECT_FLOAT_EQ(bound(film, fp::compression_impact), 0.4f);
+    EXPECT_TRUE(bound(film, fp::compensate_paper));
+    EXPECT_FALSE(bound(print, fp::compression));
 
     state.film.iso_index = 0.0f;
     negative.set_state(state);
     RecordingEncoder zero;
     negative.setup(zero);
-    EXPECT_EQ(bound<float>(zero, 7), 1.0f);
+    EXPECT_EQ(bound(zero, fp::iso_weight), 1.0f);
 }
 
 TEST_F(ProfileKernels, StocksApplyTheirTablesAndPassThePictureWithoutAllThree) {
@@ -270,14 +274,16 @@ TEST_F(FilmPrint, BindsItsTableSettingsAndStrength) {
     RecordingEncoder table, apply;
     kernel.get_profile()->setup(table);
     kernel.setup(apply);
-    EXPECT_FLOAT_EQ(bound<float>(table, 2), 0.5f);
-    EXPECT_TRUE(bound<bool>(table, 3));
-    EXPECT_FLOAT_EQ(bound<float>(table, 4), 0.25f);
-    EXPECT_FLOAT_EQ(bound<float>(table, 5), 3.0f);
-    EXPECT_FLOAT_EQ(bound<float>(table, 6), -0.5f);
-    EXPECT_EQ(bound<int32_t>(table, 7), 7);
-    EXPECT_EQ(apply.texture(2), kernel.get_profile()->get_print_table()->get_texture());
-    EXPECT_EQ(bound<float>(apply, 3), 1.0f);
+    namespace lut = args::film_print::lut;
+    namespace print = args::film_print::print;
+    EXPECT_FLOAT_EQ(bound(table, lut::exposure), 0.5f);
+    EXPECT_TRUE(bound(table, lut::film_emulation));
+    EXPECT_FLOAT_EQ(bound(table, lut::contrast), 0.25f);
+    EXPECT_FLOAT_EQ(bound(table, lut::print_density), 3.0f);
+    EXPECT_FLOAT_EQ(bound(table, lut::color_density), -0.5f);
+    EXPECT_EQ(bound(table, lut::print_model), 7);
+    EXPECT_EQ(bound(apply, print::table), kernel.get_profile()->get_print_table()->get_texture());
+    EXPECT_EQ(bound(apply, print::strength), 1.0f);
 }
 
 TEST_F(FilmPrint, NeutralSettingsLeaveThePictureAndAFreshKernelBuildsItsTable) {
