@@ -19,6 +19,8 @@
 #include <cstdint>
 
 #include "gpu/cpu/kernel_abi.h"
+#include "gpu/kernel_arguments.h"
+#include "support/arguments.h"
 #include "support/grid_rows.h"
 #include "support/pixels.h"
 #include "support/rows.h"
@@ -187,8 +189,8 @@ inline void finish_row(const TextureView& dst, uint32_t y, uint32_t z, const flo
     if (out == scratch) store_row(dst, y, z, out, width);
 }
 
-// The per-pixel driver: every row of the destination (texture 1) is read
-// from the source (texture 0) at the same coordinates as RGBA floats, handed
+// The per-pixel driver: every row of the destination (args::destination) is
+// read from the source (args::source) at the same coordinates as RGBA floats, handed
 // to f(rgba, count, y, z) to be changed in place, and written out. The row
 // is the destination's own when it holds floats (with nothing to copy in
 // place), per-thread scratch otherwise. f runs as vector code
@@ -196,8 +198,8 @@ inline void finish_row(const TextureView& dst, uint32_t y, uint32_t z, const flo
 // destination may be one texture and of either float format.
 template <class F>
 void rgba_rows(const Arguments& a, uint32_t begin, uint32_t end, const F& f) {
-    const TextureView& src = a.texture(0);
-    const TextureView& dst = a.texture(1);
+    const TextureView& src = texture(a, args::source);
+    const TextureView& dst = texture(a, args::destination);
     if (!dst.data) return;
     const uint32_t width = columns(a, dst);
     float* scratch = thread_scratch(0, 4 * std::size_t(width));
@@ -212,8 +214,8 @@ void rgba_rows(const Arguments& a, uint32_t begin, uint32_t end, const F& f) {
 // The picture as it is, for settings at which a kernel changes nothing: in
 // place there is nothing to do, otherwise every row is copied.
 inline void copy_rows(const Arguments& a, uint32_t begin, uint32_t end) {
-    const TextureView& src = a.texture(0);
-    const TextureView& dst = a.texture(1);
+    const TextureView& src = texture(a, args::source);
+    const TextureView& dst = texture(a, args::destination);
     if (src.data == dst.data && src.format == dst.format) return;
     rgba_rows(a, begin, end, [](float*, uint32_t, uint32_t, uint32_t) VELOTONE_INLINE_LAMBDA {});
 }
@@ -223,8 +225,8 @@ inline void copy_rows(const Arguments& a, uint32_t begin, uint32_t end) {
 // from the source and merged straight into the destination.
 template <class F>
 void transform_rows(const Arguments& a, uint32_t begin, uint32_t end, const F& f) {
-    const TextureView& src = a.texture(0);
-    const TextureView& dst = a.texture(1);
+    const TextureView& src = texture(a, args::source);
+    const TextureView& dst = texture(a, args::destination);
     if (!dst.data) return;
     const uint32_t width = columns(a, dst);
     float* scratch = thread_scratch(0, 4 * std::size_t(width));
