@@ -1,8 +1,10 @@
 // Table conversions of the CLut family: a table of one layout looked up
 // at the colours of another's entries. Every table's geometry is taken
 // from its texture (see support/lut_sampling.h).
+#include "clut/clut_transform_arguments.h"
 #include "clut/table_entries.h"
 #include "gpu/cpu/kernel_abi.h"
+#include "support/arguments.h"
 #include "support/float4.h"
 #include "support/grid_rows.h"
 #include "support/lut_sampling.h"
@@ -14,6 +16,7 @@ namespace {
 
 using namespace velotone::cpu::abi;
 using namespace velotone::kernels::lut;
+namespace ct = args::clut_transform;
 
 enum class Layout { curves, square, cube };
 
@@ -30,11 +33,11 @@ float4 look_up(const Table& table, float4 c) {
 // Target): every destination entry is the source looked up at the colour
 // that entry addresses; for a curves destination, channel c of entry
 // (x, y, z) is the source's curve c at that entry's coordinate c.
-// 0 destination (not read), 1 destination (written), 2 source table.
+// Arguments: clut/clut_transform_arguments.h.
 template <Layout Source, Layout Target>
 void convert_rows(const Arguments& a, uint32_t begin, uint32_t end) {
-    const TextureView& dst = a.texture(1);
-    const TextureView& src = a.texture(2);
+    const TextureView& dst = texture(a, ct::destination);
+    const TextureView& src = texture(a, ct::table);
     const auto run = [&](const auto& table) {
         if constexpr (Target == Layout::square) {
             const SquareGeometry geometry = square_geometry(dst.width);
@@ -53,10 +56,10 @@ void convert_rows(const Arguments& a, uint32_t begin, uint32_t end) {
 }
 
 // dst(x, y, z) = src(x, y, z), coordinates clamped to the source.
-// 0 destination (not read), 1 destination (written), 2 source.
+// Arguments: clut/clut_transform_arguments.h.
 void passthrough_rows(const Arguments& a, uint32_t begin, uint32_t end) {
-    const TextureView& dst = a.texture(1);
-    const TextureView& src = a.texture(2);
+    const TextureView& dst = texture(a, ct::destination);
+    const TextureView& src = texture(a, ct::table);
     const uint32_t width = columns(a, dst);
     float* row = thread_scratch(0, 4 * std::size_t(width));
     for_each_row(a, dst, begin, end, [&](uint32_t y, uint32_t z) {
@@ -66,19 +69,20 @@ void passthrough_rows(const Arguments& a, uint32_t begin, uint32_t end) {
 }
 
 #define VELOTONE_LUT_CONVERSION(NAME, ROWS)                                                                \
-    VELOTONE_KERNEL(NAME, ROWS, reads_own_pixel_only, texture_argument("identity", 0, Access::read),      \
-                    texture_argument("destination", 1, Access::write), texture_argument("source", 2, Access::read))
+    VELOTONE_KERNEL(NAME, ROWS, reads_own_pixel_only, texture_argument("identity", ct::identity, Access::read), \
+                    texture_argument("destination", ct::destination, Access::write),                          \
+                    texture_argument("source", ct::table, Access::read))
 
 }  // namespace
 
-VELOTONE_LUT_CONVERSION("kernel_convert1DLut_to_2DLut", (convert_rows<Layout::curves, Layout::square>));
-VELOTONE_LUT_CONVERSION("kernel_convert1DLut_to_3DLut", (convert_rows<Layout::curves, Layout::cube>));
-VELOTONE_LUT_CONVERSION("kernel_convert2DLut_to_1DLut", (convert_rows<Layout::square, Layout::curves>));
-VELOTONE_LUT_CONVERSION("kernel_resample2DLut_to_2DLut", (convert_rows<Layout::square, Layout::square>));
-VELOTONE_LUT_CONVERSION("kernel_convert2DLut_to_3DLut", (convert_rows<Layout::square, Layout::cube>));
-VELOTONE_LUT_CONVERSION("kernel_convert3DLut_to_1DLut", (convert_rows<Layout::cube, Layout::curves>));
-VELOTONE_LUT_CONVERSION("kernel_convert3DLut_to_2DLut", (convert_rows<Layout::cube, Layout::square>));
-VELOTONE_LUT_CONVERSION("kernel_resample3DLut_to_3DLut", (convert_rows<Layout::cube, Layout::cube>));
-VELOTONE_LUT_CONVERSION("kernel_passthrough", passthrough_rows);
+VELOTONE_LUT_CONVERSION(ct::convert_1d_to_2d_kernel, (convert_rows<Layout::curves, Layout::square>));
+VELOTONE_LUT_CONVERSION(ct::convert_1d_to_3d_kernel, (convert_rows<Layout::curves, Layout::cube>));
+VELOTONE_LUT_CONVERSION(ct::convert_2d_to_1d_kernel, (convert_rows<Layout::square, Layout::curves>));
+VELOTONE_LUT_CONVERSION(ct::resample_2d_kernel, (convert_rows<Layout::square, Layout::square>));
+VELOTONE_LUT_CONVERSION(ct::convert_2d_to_3d_kernel, (convert_rows<Layout::square, Layout::cube>));
+VELOTONE_LUT_CONVERSION(ct::convert_3d_to_1d_kernel, (convert_rows<Layout::cube, Layout::curves>));
+VELOTONE_LUT_CONVERSION(ct::convert_3d_to_2d_kernel, (convert_rows<Layout::cube, Layout::square>));
+VELOTONE_LUT_CONVERSION(ct::resample_3d_kernel, (convert_rows<Layout::cube, Layout::cube>));
+VELOTONE_LUT_CONVERSION(ct::passthrough_kernel, passthrough_rows);
 
 }  // namespace velotone::kernels

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "clut/stream_transform_arguments.h"
 #include "clut/view_curve.h"
 #include "gpu/cpu/kernel_abi.h"
 #include "support/arguments.h"
@@ -19,27 +20,8 @@ namespace velotone::kernels {
 namespace {
 
 using namespace velotone::cpu::abi;
-
-// The space's transfer curve (bytes of its first parameter block): a flag
-// (is the curve used), then exponent e, input offset a, input gain b, output
-// offset c, output gain g and one unused value. The curve
-// y = g spow(b x + a, e) + c takes a working value x to the space's code y,
-// so a gamma-2.0 space on the 2.2 working encoding carries e = 10/9 (close
-// to 2.2 / 2.0).
-struct TransferParams {
-    uint8_t flag;
-    uint8_t padding[3];
-    float exponent, input_offset, input_gain, output_offset, output_gain, unused;
-};
-static_assert(sizeof(TransferParams) == 28);
-
-// The second parameter block: its flag switches the 4 x 4 matrices on.
-struct MatrixParams {
-    uint8_t flag;
-    uint8_t padding[3];
-    float values[10];
-};
-static_assert(sizeof(MatrixParams) == 44);
+namespace st = args::stream_transform;
+using st::TransferParams;
 
 // The curve helpers are branch-free so that the row loops vectorise, and
 // call no library function, so that they inline into the vector clones.
@@ -233,25 +215,21 @@ VELOTONE_VECTOR_CLONES void mix(float* __restrict out, const float* __restrict s
 // beyond the table (ACEScct codes of light outside the view's 13 stops have
 // working values below 0 and above 1, which the chain carries and no table
 // holds).
-// 0 source, 1 destination, 2 3D table (tetrahedral), 3 transfer parameters
-// (28 bytes), 4 matrix parameters (44 bytes), 5 matrix_a and 6 matrix_b
-// (16 floats, column order), 7 int32 direction, 8 bool table in use,
-// 9 bool function in use, 10 bool the space is ACEScct, 11 float amount.
+// Arguments: clut/stream_transform_arguments.h.
 void stream_transform_rows(const Arguments& a, uint32_t begin, uint32_t end) {
-    const TextureView& src = a.texture(0);
-    const TextureView& dst = a.texture(1);
-    const TextureView& table = a.texture(2);
-    const auto transfer = value<TransferParams>(a, 3);
-    const auto matrices = value<MatrixParams>(a, 4);
-    float matrix_a[16], matrix_b[16];
-    for (int i = 0; i < 16; ++i) matrix_a[i] = matrix_b[i] = (i % 5 == 0) ? 1.0f : 0.0f;
-    if (const auto m = buffer<const float>(a, 5); m.size >= 16) std::memcpy(matrix_a, m.data, sizeof matrix_a);
-    if (const auto m = buffer<const float>(a, 6); m.size >= 16) std::memcpy(matrix_b, m.data, sizeof matrix_b);
-    const int32_t direction = value<int32_t>(a, 7);
-    const bool use_table = value<uint32_t>(a, 8) != 0 && table.data;
-    const bool use_function = value<uint32_t>(a, 9) != 0;
-    const bool aces_cct = value<uint32_t>(a, 10) != 0;
-    const float amount = value<float>(a, 11, 1.0f);
+    const TextureView& src = texture(a, st::source);
+    const TextureView& dst = texture(a, st::destination);
+    const TextureView& table = texture(a, st::table);
+    const auto transfer = value(a, st::params_a);
+    const auto matrices = value(a, st::params_b);
+    constexpr std::array<float, 16> identity = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    const std::array<float, 16> matrix_a = value(a, st::matrix_a, identity);
+    const std::array<float, 16> matrix_b = value(a, st::matrix_b, identity);
+    const int32_t direction = value(a, st::direction);
+    const bool use_table = value(a, st::table_in_use) != 0 && table.data;
+    const bool use_function = value(a, st::function_in_use) != 0;
+    const bool aces_cct = value(a, st::is_aces_cct) != 0;
+    const float amount = value(a, st::amount, 1.0f);
     const bool into = direction == 1, back = direction == 0;
     const bool curve = use_function && transfer.flag && (into || back) && transfer.exponent != 0.0f &&
                        transfer.input_gain != 0.0f && transfer.output_gain != 0.0f;
@@ -277,7 +255,7 @@ void stream_transform_rows(const Arguments& a, uint32_t begin, uint32_t end) {
             in = out;
         }
         if (into && matrix) {
-            apply_matrix(in, out, width, matrix_a);
+            apply_matrix(in, out, width, matrix_a.data());
             in = out;
         }
         if (use_table && aces_cct && into) {
@@ -293,7 +271,7 @@ void stream_transform_rows(const Arguments& a, uint32_t begin, uint32_t end) {
             in = out;
         }
         if (back && matrix) {
-            apply_matrix(in, out, width, matrix_b);
+            apply_matrix(in, out, width, matrix_b.data());
             in = out;
         }
         if (back && curve) {
@@ -308,12 +286,14 @@ void stream_transform_rows(const Arguments& a, uint32_t begin, uint32_t end) {
 
 }  // namespace
 
-VELOTONE_KERNEL("kernel_stream_transform_ext", stream_transform_rows, reads_own_pixel_only,
-                texture_argument("source", 0, Access::read), texture_argument("destination", 1, Access::write),
-                optional_texture_argument("table", 2), optional_buffer_argument("params_a", 3),
-                optional_buffer_argument("params_b", 4), optional_buffer_argument("matrix_a", 5), optional_buffer_argument("matrix_b", 6),
-                buffer_argument("direction", 7), buffer_argument("table_in_use", 8),
-                buffer_argument("function_in_use", 9), optional_buffer_argument("is_aces_cct", 10),
-                buffer_argument("amount", 11));
+VELOTONE_KERNEL(st::kernel, stream_transform_rows, reads_own_pixel_only,
+                texture_argument("source", st::source, Access::read),
+                texture_argument("destination", st::destination, Access::write),
+                optional_texture_argument("table", st::table), optional_value_argument("params_a", st::params_a),
+                optional_value_argument("params_b", st::params_b), optional_value_argument("matrix_a", st::matrix_a),
+                optional_value_argument("matrix_b", st::matrix_b), value_argument("direction", st::direction),
+                value_argument("table_in_use", st::table_in_use),
+                value_argument("function_in_use", st::function_in_use),
+                optional_value_argument("is_aces_cct", st::is_aces_cct), value_argument("amount", st::amount));
 
 }  // namespace velotone::kernels

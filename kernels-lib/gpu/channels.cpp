@@ -1,6 +1,7 @@
 // Channel planes: one channel of a texture into a float plane and back.
 #include <vector>
 
+#include "gpu/channels_arguments.h"
 #include "support/arguments.h"
 #include "support/grid_rows.h"
 #include "support/pixels.h"
@@ -11,6 +12,8 @@
 
 namespace velotone::kernels {
 namespace {
+
+namespace ch = args::channels;
 
 // The plane value p of a texture value v, and back (ChannelsTransform). A
 // plane holds b v as a fraction of the range a (a = 0: no range, p = b v),
@@ -32,18 +35,17 @@ struct Encoding {
     }
 };
 
-// The plane arguments from index `first` on: plane, width, height, channel,
-// then the encoding (a, b, c, direction; type 0 is the only one).
+// The plane arguments at a kernel's plane slots: plane, width, height,
+// channel, then the encoding (a, b, c, direction; type 0 is the only one).
 struct PlaneArguments {
     Span<float> plane;
     int32_t width, height, channel;
     Encoding encode;
 
-    PlaneArguments(const Arguments& a, int first)
-        : plane(buffer<float>(a, first)), width(value<int32_t>(a, first + 1)), height(value<int32_t>(a, first + 2)),
-          channel(value<int32_t>(a, first + 3)),
-          encode{value<float>(a, first + 4), value<float>(a, first + 5, 1.0f), value<uint32_t>(a, first + 6) != 0,
-                 value<int32_t>(a, first + 7, 2)} {}
+    PlaneArguments(const Arguments& a, const ch::PlaneSlots& s)
+        : plane(buffer(a, s.plane)), width(value(a, s.width)), height(value(a, s.height)),
+          channel(value(a, s.channel)),
+          encode{value(a, s.a), value(a, s.b, 1.0f), value(a, s.c) != 0, value(a, s.direction, 2)} {}
 
     bool valid() const {
         return width > 0 && height > 0 && channel >= 0 && channel <= 3 && plane.size >= std::size_t(width) * height;
@@ -51,12 +53,10 @@ struct PlaneArguments {
 };
 
 // plane(x, y) = encode(channel i of the texture resampled to the plane size).
-// 0 texture, 1 plane (float buffer), 2 int32 plane width, 3 int32 plane height,
-// 4 int32 channel i, 5 float a, 6 float b, 7 uint32 c (or bool false),
-// 8 int32 direction, 9 int32 type.
+// Arguments: gpu/channels_arguments.h.
 void image_to_one_channel_rows(const Arguments& a, uint32_t begin, uint32_t end) {
-    const TextureView& src = a.texture(0);
-    const PlaneArguments p(a, 1);
+    const TextureView& src = texture(a, ch::split::source);
+    const PlaneArguments p(a, ch::split::plane);
     if (!src.data || !p.valid()) return;
     const Span<float>& plane = p.plane;
     const int32_t pw = p.width, ph = p.height, channel = p.channel;
@@ -79,12 +79,10 @@ void image_to_one_channel_rows(const Arguments& a, uint32_t begin, uint32_t end)
 
 // Channel i of dst(x, y) = encode(plane bilinear at the pixel's normalised
 // coordinates); the other channels keep their values.
-// 0 texture (read), 1 texture (written, the same one), 2 plane, 3 int32 plane
-// width, 4 int32 plane height, 5 int32 channel i, 6 float a, 7 float b,
-// 8 uint32 c (or bool false), 9 int32 direction, 10 int32 type.
+// Arguments: gpu/channels_arguments.h.
 void one_channel_to_image_rows(const Arguments& a, uint32_t begin, uint32_t end) {
-    const TextureView& dst = a.texture(1);
-    const PlaneArguments p(a, 2);
+    const TextureView& dst = texture(a, ch::merge::destination);
+    const PlaneArguments p(a, ch::merge::plane);
     if (!dst.data || !p.valid()) return;
     const Span<float>& plane = p.plane;
     const int32_t pw = p.width, ph = p.height, channel = p.channel;
@@ -128,15 +126,20 @@ void one_channel_to_image_rows(const Arguments& a, uint32_t begin, uint32_t end)
 
 }  // namespace
 
-VELOTONE_KERNEL("image_to_one_channel", image_to_one_channel_rows, no_flags,
-                texture_argument("source", 0, Access::read), buffer_argument("plane", 1, Access::write),
-                buffer_argument("width", 2), buffer_argument("height", 3), buffer_argument("channel", 4),
-                buffer_argument("a", 5), buffer_argument("b", 6), buffer_argument("c", 7),
-                buffer_argument("direction", 8), buffer_argument("type", 9));
-VELOTONE_KERNEL("one_channel_to_image", one_channel_to_image_rows, reads_own_pixel_only,
-                texture_argument("source", 0, Access::read), texture_argument("destination", 1, Access::write),
-                buffer_argument("plane", 2), buffer_argument("width", 3), buffer_argument("height", 4),
-                buffer_argument("channel", 5), buffer_argument("a", 6), buffer_argument("b", 7),
-                buffer_argument("c", 8), buffer_argument("direction", 9), buffer_argument("type", 10));
+// The plane arguments of a kernel's list; the split writes its plane, the
+// merge reads it.
+#define VELOTONE_PLANE_ARGUMENTS(SLOTS, ACCESS)                                                                  \
+    buffer_argument("plane", SLOTS.plane, ACCESS), value_argument("width", SLOTS.width),                 \
+        value_argument("height", SLOTS.height), value_argument("channel", SLOTS.channel),                       \
+        value_argument("a", SLOTS.a), value_argument("b", SLOTS.b), value_argument("c", SLOTS.c),              \
+        value_argument("direction", SLOTS.direction), value_argument("type", SLOTS.type)
+
+VELOTONE_KERNEL(ch::split::kernel, image_to_one_channel_rows, no_flags,
+                texture_argument("source", ch::split::source, Access::read),
+                VELOTONE_PLANE_ARGUMENTS(ch::split::plane, Access::write));
+VELOTONE_KERNEL(ch::merge::kernel, one_channel_to_image_rows, reads_own_pixel_only,
+                texture_argument("source", ch::merge::source, Access::read),
+                texture_argument("destination", ch::merge::destination, Access::write),
+                VELOTONE_PLANE_ARGUMENTS(ch::merge::plane, Access::read));
 
 }  // namespace velotone::kernels

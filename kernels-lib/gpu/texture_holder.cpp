@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "gpu/cpu/kernel_abi.h"
+#include "gpu/texture_holder_arguments.h"
 #include "support/arguments.h"
 #include "support/float4.h"
 #include "support/grid_rows.h"
@@ -13,6 +14,7 @@ namespace velotone::kernels {
 namespace {
 
 using namespace velotone::cpu::abi;
+namespace th = args::texture_holder;
 
 // Whether a pixel of `format` read as floats and written back is the same
 // bytes (sRGB pixels are decoded on reading only, and 32-bit integers lose
@@ -23,12 +25,12 @@ bool round_trips(PixelFormat format) {
 
 // dst(x, y) = src(x + x0, y + y0), source coordinates clamped to the edge.
 // Rows inside a source of the destination's format are copied as bytes.
-// 0 source, 1 destination, 2 int32 x0, 3 int32 y0.
+// Arguments: gpu/texture_holder_arguments.h.
 void crop_rows(const Arguments& a, uint32_t begin, uint32_t end) {
-    const TextureView& src = a.texture(0);
-    const TextureView& dst = a.texture(1);
+    const TextureView& src = texture(a, th::source);
+    const TextureView& dst = texture(a, th::destination);
     if (!dst.data) return;
-    const int32_t x0 = value<int32_t>(a, 2), y0 = value<int32_t>(a, 3);
+    const int32_t x0 = value(a, th::crop::x0), y0 = value(a, th::crop::y0);
     const uint32_t width = columns(a, dst);
     const bool copy_bytes = src.data && src.format == dst.format && round_trips(src.format) && x0 >= 0 &&
                             int64_t(x0) + width <= int64_t(src.width);
@@ -48,11 +50,11 @@ void crop_rows(const Arguments& a, uint32_t begin, uint32_t end) {
 }
 
 // dst(x, y) = src(h ? W - 1 - x : x, v ? H - 1 - y : y): h mirrors
-// left-right, v top-bottom. 0 source, 1 destination, 2 bool h, 3 bool v.
+// left-right, v top-bottom. Arguments: gpu/texture_holder_arguments.h.
 void flip_rows(const Arguments& a, uint32_t begin, uint32_t end) {
-    const TextureView& src = a.texture(0);
-    const TextureView& dst = a.texture(1);
-    const bool mirror_x = value<uint8_t>(a, 2) != 0, mirror_y = value<uint8_t>(a, 3) != 0;
+    const TextureView& src = texture(a, th::source);
+    const TextureView& dst = texture(a, th::destination);
+    const bool mirror_x = value(a, th::flip::horizontal) != 0, mirror_y = value(a, th::flip::vertical) != 0;
     const uint32_t width = columns(a, dst);
     std::vector<float> row(4 * std::size_t(src.width)), out(4 * std::size_t(width));
     for_each_row(a, dst, begin, end, [&](uint32_t y, uint32_t z) {
@@ -69,11 +71,11 @@ void flip_rows(const Arguments& a, uint32_t begin, uint32_t end) {
 // Mode 1 (and any mode but 0 and 2), clockwise: dst(x, y) = src(y, H - 1 - x).
 // Mode 2, counter-clockwise: dst(x, y) = src(W - 1 - y, x).
 // Mode 0: dst(x, y) = src(x, y). Source coordinates clamped to the edge.
-// 0 source, 1 destination, 2 int32 mode.
+// Arguments: gpu/texture_holder_arguments.h.
 void rotate90_rows(const Arguments& a, uint32_t begin, uint32_t end) {
-    const TextureView& src = a.texture(0);
-    const TextureView& dst = a.texture(1);
-    const int32_t mode = value<int32_t>(a, 2);
+    const TextureView& src = texture(a, th::source);
+    const TextureView& dst = texture(a, th::destination);
+    const int32_t mode = value(a, th::rotate90::mode);
     const uint32_t width = columns(a, dst);
     std::vector<float> out(4 * std::size_t(width));
     for_each_row(a, dst, begin, end, [&](uint32_t y, uint32_t z) {
@@ -89,13 +91,14 @@ void rotate90_rows(const Arguments& a, uint32_t begin, uint32_t end) {
 
 }  // namespace
 
-VELOTONE_KERNEL("kernel_crop", crop_rows, writes_own_rows_only, texture_argument("source", 0, Access::read),
-                texture_argument("destination", 1, Access::write), buffer_argument("x0", 2),
-                buffer_argument("y0", 3));
-VELOTONE_KERNEL("kernel_flip", flip_rows, no_flags, texture_argument("source", 0, Access::read),
-                texture_argument("destination", 1, Access::write), buffer_argument("horizontal", 2),
-                buffer_argument("vertical", 3));
-VELOTONE_KERNEL("kernel_rotate90", rotate90_rows, no_flags, texture_argument("source", 0, Access::read),
-                texture_argument("destination", 1, Access::write), buffer_argument("mode", 2));
+VELOTONE_KERNEL(th::crop::kernel, crop_rows, writes_own_rows_only, texture_argument("source", th::source, Access::read),
+                texture_argument("destination", th::destination, Access::write),
+                value_argument("x0", th::crop::x0), value_argument("y0", th::crop::y0));
+VELOTONE_KERNEL(th::flip::kernel, flip_rows, no_flags, texture_argument("source", th::source, Access::read),
+                texture_argument("destination", th::destination, Access::write),
+                value_argument("horizontal", th::flip::horizontal), value_argument("vertical", th::flip::vertical));
+VELOTONE_KERNEL(th::rotate90::kernel, rotate90_rows, no_flags, texture_argument("source", th::source, Access::read),
+                texture_argument("destination", th::destination, Access::write),
+                value_argument("mode", th::rotate90::mode));
 
 }  // namespace velotone::kernels

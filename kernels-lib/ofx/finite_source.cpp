@@ -8,6 +8,8 @@
 #include <cstring>
 
 #include "gpu/cpu/kernel_abi.h"
+#include "ofx/finite_source_arguments.h"
+#include "support/arguments.h"
 #include "support/finite_value.h"
 #include "support/grid_rows.h"
 #include "support/rows.h"
@@ -32,10 +34,9 @@ bool any_not_finite(const float* values, std::size_t n) {
 // texture(x, y)[c] = finite_value(v, largest), in place: +inf largest,
 // -inf -largest, NaN 0, with largest = 65504 for half floats and FLT_MAX
 // for floats; rows that hold only finite values are read and left as they
-// are.
-// 0 texture (read and written).
+// are. Arguments: ofx/finite_source_arguments.h.
 void finite_source_rows(const Arguments& a, uint32_t begin, uint32_t end) {
-    const TextureView& texture = a.texture(0);
+    const TextureView& texture = kernels::texture(a, args::finite_source::texture);
     const float largest = texture.format == PixelFormat::rgba16float ? 65504.0f : FLT_MAX;
     const uint32_t width = columns(a, texture);
     const std::size_t n = 4 * std::size_t(width);
@@ -51,7 +52,7 @@ void finite_source_rows(const Arguments& a, uint32_t begin, uint32_t end) {
 
 }  // namespace
 
-VELOTONE_KERNEL("kernel_finite_source", finite_source_rows, reads_own_pixel_only,
-                texture_argument("texture", 0, Access::read_write));
+VELOTONE_KERNEL(args::finite_source::kernel, finite_source_rows, reads_own_pixel_only,
+                texture_argument("texture", args::finite_source::texture, Access::read_write));
 
 }  // namespace velotone::kernels

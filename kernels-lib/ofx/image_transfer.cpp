@@ -1,10 +1,12 @@
-// Transfers between host pictures (RGBA rows in a buffer) and textures.
-// Every kernel takes the buffer's row pitch in bytes at index 2 (packed rows
-// when unbound) and skips a row that the buffer does not hold whole. The
-// downloads write only the window at index 3 when one is bound.
+// Transfers between host pictures (RGBA rows in a buffer) and textures
+// (arguments: ofx/image_transfer_arguments.h). Every kernel takes the
+// buffer's row pitch in bytes (packed rows when unbound) and skips a row
+// that the buffer does not hold whole. The downloads write only the window
+// when one is bound.
 #include <cstdint>
 
 #include "gpu/cpu/kernel_abi.h"
+#include "ofx/image_transfer_arguments.h"
 #include "support/arguments.h"
 #include "support/grid_rows.h"
 #include "support/pixels.h"
@@ -15,17 +17,18 @@ namespace velotone::kernels {
 namespace {
 
 using namespace velotone::cpu::abi;
+namespace it = args::image_transfer;
 
 // Row y of a buffer of pitch `pitch`, or null when the buffer ends before
 // `row_bytes` bytes of it.
-std::byte* buffer_row(const BufferView& buffer, std::size_t pitch, uint32_t y, std::size_t row_bytes) {
+std::byte* buffer_row(const Span<std::byte>& buffer, std::size_t pitch, uint32_t y, std::size_t row_bytes) {
     const std::size_t offset = std::size_t(y) * pitch;
-    if (!buffer.data || offset + row_bytes > buffer.length) return nullptr;
-    return static_cast<std::byte*>(buffer.data) + offset;
+    if (!buffer.data || offset + row_bytes > buffer.size) return nullptr;
+    return buffer.data + offset;
 }
 
 std::size_t pitch_of(const Arguments& a, std::size_t packed_row) {
-    const uint32_t pitch = value<uint32_t>(a, 2, 0);
+    const uint32_t pitch = value(a, it::bytes_per_row, 0u);
     return pitch ? pitch : packed_row;
 }
 
@@ -49,11 +52,11 @@ void end_streaming() {
 #endif
 }
 
-// texture(x, y) = to_floats(buffer row y) for every row of the texture at
-// index 1, from the buffer at index 0 whose pixels are `PixelBytes` wide.
+// texture(x, y) = to_floats(buffer row y) for every row of the texture,
+// from the buffer whose pixels are `PixelBytes` wide.
 template <std::size_t PixelBytes, class ToFloats>
 void buffer_rows_to_texture(const Arguments& a, uint32_t begin, uint32_t end, ToFloats&& to_floats) {
-    const TextureView& dst = a.texture(1);
+    const TextureView& dst = texture(a, it::upload::texture);
     const uint32_t width = columns(a, dst);
     const std::size_t row_bytes = std::size_t(width) * PixelBytes;
     const std::size_t pitch = pitch_of(a, std::size_t(dst.width) * PixelBytes);
@@ -62,7 +65,7 @@ void buffer_rows_to_texture(const Arguments& a, uint32_t begin, uint32_t end, To
     const bool direct = PixelBytes == 16 && dst.format == PixelFormat::rgba32float;
     const bool streaming = dst.slice_pitch * std::max(dst.depth, 1u) > streaming_store_bytes;
     for_each_row(a, dst, begin, end, [&](uint32_t y, uint32_t z) {
-        if (const std::byte* row = buffer_row(a.buffer(0), pitch, y, row_bytes)) {
+        if (const std::byte* row = buffer_row(buffer(a, it::upload::pixels), pitch, y, row_bytes)) {
             if (direct && reinterpret_cast<uintptr_t>(row) % 4 == 0) {
                 const float* floats = reinterpret_cast<const float*>(row);
                 float* out = row_pointer<float>(dst, y, z);
@@ -80,26 +83,22 @@ void buffer_rows_to_texture(const Arguments& a, uint32_t begin, uint32_t end, To
     if (streaming) end_streaming();
 }
 
-// The pixels a download writes: columns x1 to x2 - 1 of rows y1 to y2 - 1,
-// from index 3 (four uint32: x1, y1, x2, y2), cut to the grid; the whole
-// grid when nothing is bound there.
-struct Window {
-    uint32_t x1, y1, x2, y2;
-};
+// The pixels a download writes: the bound window cut to the grid; the whole
+// grid when none is bound.
+using it::Window;
 
 Window window_of(const Arguments& a, uint32_t width, uint32_t height) {
-    const Span<const uint32_t> bound = buffer<const uint32_t>(a, 3);
-    if (bound.size < 4) return {0, 0, width, height};
-    const uint32_t x2 = std::min(bound[2], width), y2 = std::min(bound[3], height);
-    return {std::min(bound[0], x2), std::min(bound[1], y2), x2, y2};
+    const Window bound = value(a, it::window, Window{0, 0, width, height});
+    const uint32_t x2 = std::min(bound.x2, width), y2 = std::min(bound.y2, height);
+    return {std::min(bound.x1, x2), std::min(bound.y1, y2), x2, y2};
 }
 
-// buffer row y = from_floats(texture(., y)) for every row of the texture at
-// index 0 inside the window, into the buffer at index 1 whose pixels are
-// `PixelBytes` wide; pixels outside the window are left as they are.
+// buffer row y = from_floats(texture(., y)) for every row of the texture
+// inside the window, into the buffer whose pixels are `PixelBytes` wide;
+// pixels outside the window are left as they are.
 template <std::size_t PixelBytes, class FromFloats>
 void texture_rows_to_buffer(const Arguments& a, uint32_t begin, uint32_t end, FromFloats&& from_floats) {
-    const TextureView& src = a.texture(0);
+    const TextureView& src = texture(a, it::download::texture);
     const uint32_t width = columns(a, src);
     const Window window = window_of(a, width, src.height);
     const std::size_t count = 4 * std::size_t(window.x2 - window.x1);
@@ -107,10 +106,11 @@ void texture_rows_to_buffer(const Arguments& a, uint32_t begin, uint32_t end, Fr
     const std::size_t pitch = pitch_of(a, std::size_t(src.width) * PixelBytes);
     float* scratch = thread_scratch(0, 4 * std::size_t(width));
     // Float rows go out with streaming stores into a buffer larger than the cache.
-    const bool streaming = PixelBytes == 16 && a.buffer(1).length > streaming_store_bytes;
+    const bool streaming = PixelBytes == 16 && buffer(a, it::download::pixels).size > streaming_store_bytes;
     for_each_row(a, src, begin, end, [&](uint32_t y, uint32_t z) {
         if (y < window.y1 || y >= window.y2 || !count) return;
-        if (std::byte* row = buffer_row(a.buffer(1), pitch, y, std::size_t(window.x2) * PixelBytes)) {
+        if (std::byte* row =
+                buffer_row(buffer(a, it::download::pixels), pitch, y, std::size_t(window.x2) * PixelBytes)) {
             const float* floats = float_row(src, y, z, scratch, width) + 4 * std::size_t(window.x1);
             if (streaming) {
                 stream_floats(floats, reinterpret_cast<float*>(row + skipped), count);
@@ -139,43 +139,43 @@ void floats_to_bytes(const float* pixels, std::byte* row, std::size_t n) {
 
 // texture(x, y) = buffer(x, y), float RGBA, converted to the texture's
 // format (half floats rounded to nearest even).
-// 0 buffer (float RGBA rows), 1 texture (written), 2 uint bytes per row.
 void buffer_to_texture_rows(const Arguments& a, uint32_t begin, uint32_t end) {
     buffer_rows_to_texture<16>(a, begin, end, copy_floats_in);
 }
 
 // buffer(x, y) = texture(x, y) as float RGBA, inside the window.
-// 0 texture (read), 1 buffer (float RGBA rows, written), 2 uint bytes per row,
-// 3 uint4 window (x1, y1, x2, y2).
 void texture_to_buffer_rows(const Arguments& a, uint32_t begin, uint32_t end) {
     texture_rows_to_buffer<16>(a, begin, end, copy_floats_out);
 }
 
 // texture(x, y) = buffer(x, y) / 255, 8-bit RGBA.
-// 0 buffer (8-bit RGBA rows), 1 texture (written), 2 uint bytes per row.
 void rgba8b_to_texture_rows(const Arguments& a, uint32_t begin, uint32_t end) {
     buffer_rows_to_texture<4>(a, begin, end, bytes_to_floats);
 }
 
 // buffer(x, y) = round(clamp(texture(x, y), 0, 1) * 255), 8-bit RGBA,
 // inside the window.
-// 0 texture (read), 1 buffer (8-bit RGBA rows, written), 2 uint bytes per row,
-// 3 uint4 window (x1, y1, x2, y2).
 void texture_to_rgba8b_rows(const Arguments& a, uint32_t begin, uint32_t end) {
     texture_rows_to_buffer<4>(a, begin, end, floats_to_bytes);
 }
 
 }  // namespace
 
-VELOTONE_KERNEL("kernel_buffer_to_texture", buffer_to_texture_rows, writes_own_rows_only, buffer_argument("pixels", 0),
-                texture_argument("texture", 1, Access::write), buffer_argument("bytes_per_row", 2));
-VELOTONE_KERNEL("kernel_texture_to_buffer", texture_to_buffer_rows, no_flags,
-                texture_argument("texture", 0, Access::read), buffer_argument("pixels", 1, Access::write),
-                buffer_argument("bytes_per_row", 2), optional_buffer_argument("window", 3));
-VELOTONE_KERNEL("kernel_rgba8b_to_texture", rgba8b_to_texture_rows, no_flags, buffer_argument("pixels", 0),
-                texture_argument("texture", 1, Access::write), buffer_argument("bytes_per_row", 2));
-VELOTONE_KERNEL("kernel_texture_to_rgba8b", texture_to_rgba8b_rows, no_flags,
-                texture_argument("texture", 0, Access::read), buffer_argument("pixels", 1, Access::write),
-                buffer_argument("bytes_per_row", 2), optional_buffer_argument("window", 3));
+VELOTONE_KERNEL(it::buffer_to_texture_kernel, buffer_to_texture_rows, writes_own_rows_only,
+                buffer_argument("pixels", it::upload::pixels),
+                texture_argument("texture", it::upload::texture, Access::write),
+                value_argument("bytes_per_row", it::bytes_per_row));
+VELOTONE_KERNEL(it::texture_to_buffer_kernel, texture_to_buffer_rows, no_flags,
+                texture_argument("texture", it::download::texture, Access::read),
+                buffer_argument("pixels", it::download::pixels, Access::write),
+                value_argument("bytes_per_row", it::bytes_per_row), optional_value_argument("window", it::window));
+VELOTONE_KERNEL(it::rgba8b_to_texture_kernel, rgba8b_to_texture_rows, no_flags,
+                buffer_argument("pixels", it::upload::pixels),
+                texture_argument("texture", it::upload::texture, Access::write),
+                value_argument("bytes_per_row", it::bytes_per_row));
+VELOTONE_KERNEL(it::texture_to_rgba8b_kernel, texture_to_rgba8b_rows, no_flags,
+                texture_argument("texture", it::download::texture, Access::read),
+                buffer_argument("pixels", it::download::pixels, Access::write),
+                value_argument("bytes_per_row", it::bytes_per_row), optional_value_argument("window", it::window));
 
 }  // namespace velotone::kernels

@@ -4,6 +4,8 @@
 #include <cstdint>
 
 #include "gpu/cpu/kernel_abi.h"
+#include "ofx/premultiplication_arguments.h"
+#include "support/arguments.h"
 #include "support/grid_rows.h"
 #include "support/rows.h"
 #include "support/scratch.h"
@@ -12,13 +14,14 @@ namespace velotone::kernels {
 namespace {
 
 using namespace velotone::cpu::abi;
+namespace pm = args::premultiplication;
 
 // dst.rgb = src.a > 0 ? src.rgb / src.a : src.rgb, dst.a = src.a: a pixel
 // of alpha 0 (or below) has no colour to recover and passes as it is.
-// 0 source, 1 destination.
+// Arguments: ofx/premultiplication_arguments.h.
 void unpremultiply_rows(const Arguments& a, uint32_t begin, uint32_t end) {
-    const TextureView& src = a.texture(0);
-    const TextureView& dst = a.texture(1);
+    const TextureView& src = kernels::texture(a, pm::source);
+    const TextureView& dst = kernels::texture(a, pm::destination);
     const uint32_t width = columns(a, dst);
     float* in_row = thread_scratch(0, 4 * std::size_t(width));
     float* out = thread_scratch(1, 4 * std::size_t(width));
@@ -36,9 +39,9 @@ void unpremultiply_rows(const Arguments& a, uint32_t begin, uint32_t end) {
 
 // texture.rgb *= texture.a, in place: every pixel, so that one of alpha 0
 // comes out as no colour, as premultiplied colour has it.
-// 0 texture (read and written).
+// Arguments: ofx/premultiplication_arguments.h.
 void premultiply_rows(const Arguments& a, uint32_t begin, uint32_t end) {
-    const TextureView& texture = a.texture(0);
+    const TextureView& texture = kernels::texture(a, pm::texture);
     const uint32_t width = columns(a, texture);
     float* scratch = thread_scratch(0, 4 * std::size_t(width));
     // Float rows are multiplied in the texture's own memory.
@@ -56,9 +59,10 @@ void premultiply_rows(const Arguments& a, uint32_t begin, uint32_t end) {
 
 }  // namespace
 
-VELOTONE_KERNEL("kernel_unpremultiply", unpremultiply_rows, reads_own_pixel_only,
-                texture_argument("source", 0, Access::read), texture_argument("destination", 1, Access::write));
-VELOTONE_KERNEL("kernel_premultiply", premultiply_rows, reads_own_pixel_only,
-                texture_argument("texture", 0, Access::read_write));
+VELOTONE_KERNEL(pm::unpremultiply_kernel, unpremultiply_rows, reads_own_pixel_only,
+                texture_argument("source", pm::source, Access::read),
+                texture_argument("destination", pm::destination, Access::write));
+VELOTONE_KERNEL(pm::premultiply_kernel, premultiply_rows, reads_own_pixel_only,
+                texture_argument("texture", pm::texture, Access::read_write));
 
 }  // namespace velotone::kernels

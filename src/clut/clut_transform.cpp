@@ -5,11 +5,14 @@
 
 #include "base/error.h"
 #include "clut/clut_identity.h"
+#include "clut/clut_transform_arguments.h"
 #include "gpu/texture_holder.h"
 
 namespace velotone {
 
 namespace {
+
+namespace ct = args::clut_transform;
 
 enum class TargetLayout { line, square, cube };
 
@@ -26,20 +29,20 @@ std::optional<Conversion> find_conversion(CLut::Type source, CLut::Type to) {
     const bool known_target = to == Type::lut_1d || to == Type::lut_2d || to == Type::lut_3d;
     switch (source) {
     case Type::lut_1d:
-        if (to == Type::lut_2d) return Conversion{"kernel_convert1DLut_to_2DLut", TargetLayout::square};
-        if (to == Type::lut_3d) return Conversion{"kernel_convert1DLut_to_3DLut", TargetLayout::cube};
-        return Conversion{"kernel_resample3DLut_to_3DLut", TargetLayout::line};
+        if (to == Type::lut_2d) return Conversion{ct::convert_1d_to_2d_kernel, TargetLayout::square};
+        if (to == Type::lut_3d) return Conversion{ct::convert_1d_to_3d_kernel, TargetLayout::cube};
+        return Conversion{ct::resample_3d_kernel, TargetLayout::line};
     case Type::lut_2d:
-        if (to == Type::lut_1d) return Conversion{"kernel_convert2DLut_to_1DLut", TargetLayout::line};
-        if (to == Type::lut_3d) return Conversion{"kernel_convert2DLut_to_3DLut", TargetLayout::cube};
-        return Conversion{"kernel_resample2DLut_to_2DLut", TargetLayout::square};
+        if (to == Type::lut_1d) return Conversion{ct::convert_2d_to_1d_kernel, TargetLayout::line};
+        if (to == Type::lut_3d) return Conversion{ct::convert_2d_to_3d_kernel, TargetLayout::cube};
+        return Conversion{ct::resample_2d_kernel, TargetLayout::square};
     case Type::hald:
         if (!known_target) return std::nullopt;
         [[fallthrough]];
     case Type::lut_3d:
-        if (to == Type::lut_1d) return Conversion{"kernel_convert3DLut_to_1DLut", TargetLayout::line};
-        if (to == Type::lut_2d) return Conversion{"kernel_convert3DLut_to_2DLut", TargetLayout::square};
-        return Conversion{"kernel_resample3DLut_to_3DLut", TargetLayout::cube};
+        if (to == Type::lut_1d) return Conversion{ct::convert_3d_to_1d_kernel, TargetLayout::line};
+        if (to == Type::lut_2d) return Conversion{ct::convert_3d_to_2d_kernel, TargetLayout::square};
+        return Conversion{ct::resample_3d_kernel, TargetLayout::cube};
     }
     return std::nullopt;
 }
@@ -53,9 +56,9 @@ CLutTransformFunction::CLutTransformFunction(const void* command_queue, const st
     : Function(command_queue, kernel_name, wait_until_completed, library_path) {
     execute([&](CommandEncoder& encoder) {
         if (!destination) return CommandEncoder::Size{};
-        encoder.set(destination, 0);
-        encoder.set(destination, 1);
-        if (source) encoder.set(source, 2);
+        encoder.set(destination, ct::identity);
+        encoder.set(destination, ct::destination);
+        if (source) encoder.set(source, ct::table);
         return CommandEncoder::Size{destination->get_width(), destination->get_height(), destination->get_depth()};
     });
 }
@@ -94,7 +97,7 @@ CLutTransform::CLutTransform(const void* command_queue, const CLut& source, Type
 }
 
 bool CLutTransform::select_kernel(const void* command_queue, const CLut& source, const std::string& library_path) {
-    kernel_name_ = "kernel_passthrough";
+    kernel_name_ = ct::passthrough_kernel;
     const std::optional<Conversion> conversion = find_conversion(source.get_lut_type(), lut_type_);
     if (!conversion) throw Error(300, error_message_format("Look-up table conversion is not supported"));
     if (source.get_lut_type() == Type::hald) hald_source_ = std::make_shared<CLutHaldTo3DTransform>(command_queue, source);

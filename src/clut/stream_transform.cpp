@@ -1,10 +1,12 @@
 #include "clut/stream_transform.h"
 
 #include <algorithm>
+#include <bit>
 #include <functional>
 #include <stdexcept>
 
 #include "clut/clut_input.h"
+#include "clut/stream_transform_arguments.h"
 #include "gpu/kernels/stream_space_binder.h"
 #include "gpu/texture_holder.h"
 
@@ -62,7 +64,7 @@ StreamTransform::StreamTransform(const void* command_queue, const std::shared_pt
                                  const std::shared_ptr<TextureHolder>& destination, const StreamSpace& space,
                                  int32_t direction, float amount, bool wait_until_completed,
                                  const std::string& library_path, StreamLutCache& tables)
-    : Kernel(command_queue, "kernel_stream_transform_ext", source, destination, wait_until_completed, library_path),
+    : Kernel(command_queue, args::stream_transform::kernel, source, destination, wait_until_completed, library_path),
       tables_(tables), space_(space), direction_(direction), amount_(amount) {}
 
 StreamTransform::~StreamTransform() = default;
@@ -113,18 +115,17 @@ void StreamTransform::setup(CommandEncoder& encoder) {
     const bool has_texture = lut && lut->get_texture();
     const bool table_in_use =
         has_texture && !space_.transform_lut.is_identity && table_for(space_, direction_) != nullptr;
-    if (has_texture) encoder.set(lut->get_texture(), 2);
-    const auto params_a = pack_params(function.params_a);
-    const auto params_b = pack_params(function.params_b);
-    encoder.set(params_a.data(), params_a.size(), 3);
-    encoder.set(params_b.data(), params_b.size(), 4);
-    encoder.set(function.matrix_a, 5);
-    encoder.set(function.matrix_b, 6);
-    encoder.set(&direction_, sizeof direction_, 7);
-    encoder.set(table_in_use, 8);
-    encoder.set(!function.is_identity, 9);
-    encoder.set(space_.id == "aces_cct_ap1", 10);
-    encoder.set(amount_, 11);
+    namespace st = args::stream_transform;
+    if (has_texture) encoder.set(lut->get_texture(), st::table);
+    encoder.set(std::bit_cast<st::TransferParams>(pack_params(function.params_a)), st::params_a);
+    encoder.set(std::bit_cast<st::MatrixParams>(pack_params(function.params_b)), st::params_b);
+    encoder.set(function.matrix_a, st::matrix_a);
+    encoder.set(function.matrix_b, st::matrix_b);
+    encoder.set(direction_, st::direction);
+    encoder.set(table_in_use ? 1u : 0u, st::table_in_use);
+    encoder.set(function.is_identity ? 0u : 1u, st::function_in_use);
+    encoder.set(space_.id == "aces_cct_ap1" ? 1u : 0u, st::is_aces_cct);
+    encoder.set(amount_, st::amount);
 }
 
 }  // namespace velotone

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "gpu/channels_arguments.h"
 #include "gpu/device/memory_holder.h"
 #include "gpu/texture_holder.h"
 
@@ -76,17 +77,21 @@ std::shared_ptr<ChannelsHolder> ChannelsHolder::Make(const void* command_queue, 
 
 namespace {
 
-// The transform of channel i from `first` on: a, b, c (or a one-byte false
-// when c is not used), direction, type.
-void bind_transform(CommandEncoder& encoder, const ChannelsTransform& t, bool use_c, uint32_t i, int first) {
-    encoder.set(t.a.at(i), first);
-    encoder.set(t.b.at(i), first + 1);
-    if (use_c)
-        encoder.set(t.c[i], first + 2);
-    else
-        encoder.set(false, first + 2);
-    encoder.set(t.direction, first + 3);
-    encoder.set(int32_t(t.type), first + 4);
+namespace ch = args::channels;
+
+// Plane i of `holder` and the transform of channel i (c 0 when it is not
+// used) at their slots.
+void bind_plane(CommandEncoder& encoder, const ch::PlaneSlots& slots, const ChannelsHolder& holder, uint32_t i,
+                const ChannelsTransform& t, bool use_c) {
+    encoder.set(holder.get_memory(i), slots.plane);
+    encoder.set(int32_t(holder.get_width(i)), slots.width);
+    encoder.set(int32_t(holder.get_height(i)), slots.height);
+    encoder.set(int32_t(i), slots.channel);
+    encoder.set(t.a.at(i), slots.a);
+    encoder.set(t.b.at(i), slots.b);
+    encoder.set(use_c ? t.c.at(i) : 0u, slots.c);
+    encoder.set(t.direction, slots.direction);
+    encoder.set(int32_t(t.type), slots.type);
 }
 
 }  // namespace
@@ -94,7 +99,7 @@ void bind_transform(CommandEncoder& encoder, const ChannelsTransform& t, bool us
 ChannelsInput::ChannelsInput(const void* command_queue, const std::shared_ptr<TextureHolder>& source,
                              const ChannelsTransform& transform, const std::array<ChannelsDesc::Scale, 4>& scales,
                              const ChannelsActive& active, bool wait_until_completed, const std::string& library_path)
-    : Kernel(command_queue, "image_to_one_channel", source, nullptr, wait_until_completed, library_path),
+    : Kernel(command_queue, ch::split::kernel, source, nullptr, wait_until_completed, library_path),
       active_(active), transform_(transform) {
     desc_.width = source ? source->get_width() : 0;
     desc_.height = source ? source->get_height() : 0;
@@ -138,12 +143,8 @@ void ChannelsInput::process() {
         if (!plane) continue;
         const std::size_t width = holder_->get_width(i), height = holder_->get_height(i);
         execute([&](CommandEncoder& encoder) {
-            encoder.set(get_source(), 0);
-            encoder.set(plane, 1);
-            encoder.set(int32_t(width), 2);
-            encoder.set(int32_t(height), 3);
-            encoder.set(int32_t(i), 4);
-            bind_transform(encoder, transform_, transform_.use_c_on_split, i, 5);
+            encoder.set(get_source(), ch::split::source);
+            bind_plane(encoder, ch::split::plane, *holder_, i, transform_, transform_.use_c_on_split);
             return CommandEncoder::Size{width, height, 1};
         });
     }
@@ -152,7 +153,7 @@ void ChannelsInput::process() {
 ChannelsOutput::ChannelsOutput(const void* command_queue, const std::shared_ptr<TextureHolder>& destination,
                                const std::shared_ptr<ChannelsHolder>& channels, const ChannelsTransform& transform,
                                bool wait_until_completed, const std::string& library_path)
-    : Kernel(command_queue, "one_channel_to_image", nullptr, destination, wait_until_completed, library_path),
+    : Kernel(command_queue, ch::merge::kernel, nullptr, destination, wait_until_completed, library_path),
       holder_(channels), transform_(transform) {}
 
 ChannelsOutput::~ChannelsOutput() = default;
@@ -170,13 +171,9 @@ void ChannelsOutput::process() {
         const auto& plane = holder_->get_memory(i);
         if (!plane) continue;
         execute([&](CommandEncoder& encoder) {
-            encoder.set(destination, 0);
-            encoder.set(destination, 1);
-            encoder.set(plane, 2);
-            encoder.set(int32_t(holder_->get_width(i)), 3);
-            encoder.set(int32_t(holder_->get_height(i)), 4);
-            encoder.set(int32_t(i), 5);
-            bind_transform(encoder, transform_, transform_.use_c_on_merge, i, 6);
+            encoder.set(destination, ch::merge::source);
+            encoder.set(destination, ch::merge::destination);
+            bind_plane(encoder, ch::merge::plane, *holder_, i, transform_, transform_.use_c_on_merge);
             return CommandEncoder::Size{destination->get_width(), destination->get_height(), destination->get_depth()};
         });
     }

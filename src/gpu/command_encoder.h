@@ -103,8 +103,21 @@ public:
     void set(const std::shared_ptr<TextureHolder>& texture, cpu::abi::TextureSlot slot) {
         set(texture, int(slot.index));
     }
+    // Vectors and matrices bound to a slot of as many floats, in their
+    // stored order (a matrix column by column).
+    void set(const math::float2& value, cpu::abi::ValueSlot<std::array<float, 2>> slot) { set_floats(value, slot); }
+    void set(const math::float3& value, cpu::abi::ValueSlot<std::array<float, 3>> slot) { set_floats(value, slot); }
+    void set(const math::float4& value, cpu::abi::ValueSlot<std::array<float, 4>> slot) { set_floats(value, slot); }
+    void set(const float3x3& value, cpu::abi::ValueSlot<std::array<float, 9>> slot) { set_floats(value, slot); }
+    void set(const float4x4& value, cpu::abi::ValueSlot<std::array<float, 16>> slot) { set_floats(value, slot); }
 
     virtual ~CommandEncoder() = default;
+
+private:
+    template <typename Floats, std::size_t N>
+    void set_floats(const Floats& floats, cpu::abi::ValueSlot<std::array<float, N>> slot) {
+        set(floats.memptr(), N * sizeof(float), int(slot.index));
+    }
 };
 
 }  // namespace velotone

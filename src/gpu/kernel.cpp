@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "gpu/kernel_arguments.h"
 #include "gpu/texture_holder.h"
 
 namespace velotone {
@@ -26,8 +27,8 @@ void Kernel::process() {
     execute([this](CommandEncoder& encoder) {
         const auto& source = kernel_impl_->source;
         const auto& destination = kernel_impl_->destination;
-        if (source) encoder.set(source, 0);
-        if (destination) encoder.set(destination, source ? 1 : 0);
+        if (source) encoder.set(source, args::source);
+        if (destination) encoder.set(destination, source ? args::destination : args::destination_without_source);
         setup(encoder);
         if (destination) return extent_of(destination);
         if (source) return extent_of(source);

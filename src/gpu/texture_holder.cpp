@@ -6,10 +6,13 @@
 #include "base/log.h"
 #include "gpu/function.h"
 #include "gpu/device/texture_holder.h"
+#include "gpu/texture_holder_arguments.h"
 
 namespace velotone {
 
 namespace {
+
+namespace th = args::texture_holder;
 
 // Runs `make` and turns every failure into texture::memory_exception.
 template <typename F>
@@ -36,8 +39,8 @@ std::shared_ptr<TextureHolder> run_texture_kernel(const std::shared_ptr<TextureH
     auto destination = TextureHolder::Make(source->get_command_queue(), desc);
     const Function function(source->get_command_queue(), kernel_name, false, "");
     function.execute([&](CommandEncoder& encoder) {
-        encoder.set(source, 0);
-        encoder.set(destination, 1);
+        encoder.set(source, th::source);
+        encoder.set(destination, th::destination);
         bind(encoder);
         return CommandEncoder::Size{desc.width, desc.height, desc.depth};
     });
@@ -74,9 +77,9 @@ std::shared_ptr<TextureHolder> TextureHolder::Crop(const std::shared_ptr<Texture
     desc.width = source->get_width() - std::size_t(int64_t(x0) + x1);
     desc.height = source->get_height() - std::size_t(int64_t(y0) + y1);
     if (desc.width == 0 || desc.height == 0) return nullptr;
-    return run_texture_kernel(source, desc, "kernel_crop", [&](CommandEncoder& encoder) {
-        encoder.set(x0, 2);
-        encoder.set(y0, 3);
+    return run_texture_kernel(source, desc, th::crop::kernel, [&](CommandEncoder& encoder) {
+        encoder.set(x0, th::crop::x0);
+        encoder.set(y0, th::crop::y0);
     });
 }
 
@@ -90,9 +93,9 @@ std::shared_ptr<TextureHolder> TextureHolder::Flip(const std::shared_ptr<Texture
     TextureDesc desc = source->get_desc();
     desc.pixel_format = pixel_format;
     const uint32_t bits = static_cast<uint32_t>(mode);
-    return run_texture_kernel(source, desc, "kernel_flip", [&](CommandEncoder& encoder) {
-        encoder.set(bool(bits & 1), 2);
-        encoder.set(bool(bits & 2), 3);
+    return run_texture_kernel(source, desc, th::flip::kernel, [&](CommandEncoder& encoder) {
+        encoder.set(bool(bits & 1), th::flip::horizontal);
+        encoder.set(bool(bits & 2), th::flip::vertical);
     });
 }
 
@@ -105,8 +108,9 @@ std::shared_ptr<TextureHolder> TextureHolder::Rotate90(const std::shared_ptr<Tex
     TextureDesc desc = source->get_desc();
     desc.pixel_format = pixel_format;
     if (mode != Rotate90Mode::none) std::swap(desc.width, desc.height);
-    return run_texture_kernel(source, desc, "kernel_rotate90",
-                              [&](CommandEncoder& encoder) { encoder.set(static_cast<int32_t>(mode), 2); });
+    return run_texture_kernel(source, desc, th::rotate90::kernel, [&](CommandEncoder& encoder) {
+        encoder.set(static_cast<int32_t>(mode), th::rotate90::mode);
+    });
 }
 
 std::shared_ptr<TextureHolder> TextureHolder::Rotate90(const std::shared_ptr<TextureHolder>& source,

@@ -10,13 +10,16 @@
 #include "base/error.h"
 #include "gpu/cpu/parallel.h"
 #include "gpu/memory_holder.h"
+#include "ofx/image_transfer_arguments.h"
 
 namespace velotone {
 
 namespace {
 
-constexpr const char* default_upload_kernel = "kernel_buffer_to_texture";
-constexpr const char* default_download_kernel = "kernel_texture_to_buffer";
+namespace it = args::image_transfer;
+
+constexpr const char* default_upload_kernel = it::buffer_to_texture_kernel;
+constexpr const char* default_download_kernel = it::texture_to_buffer_kernel;
 
 std::size_t pixel_bytes(OFX::BitDepthEnum depth) {
     switch (depth) {
@@ -112,13 +115,13 @@ void run_kernel(const Function& kernel, const std::shared_ptr<TextureHolder>& te
                 const std::shared_ptr<MemoryHolder>& buffer, std::size_t pitch, bool upload,
                 const std::optional<RowWindow>& window = std::nullopt) {
     kernel.execute([&](CommandEncoder& encoder) {
-        encoder.set(buffer, upload ? 0 : 1);
-        encoder.set(texture, upload ? 1 : 0);
-        encoder.set(uint32_t(pitch), 2);
+        encoder.set(buffer, upload ? it::upload::pixels : it::download::pixels);
+        encoder.set(texture, upload ? it::upload::texture : it::download::texture);
+        encoder.set(uint32_t(pitch), it::bytes_per_row);
         if (window) {
-            const uint32_t corners[4] = {uint32_t(window->x1), uint32_t(window->y1), uint32_t(window->x2),
-                                         uint32_t(window->y2)};
-            encoder.set(corners, sizeof corners, 3);
+            const it::Window corners{uint32_t(window->x1), uint32_t(window->y1), uint32_t(window->x2),
+                                     uint32_t(window->y2)};
+            encoder.set(corners, it::window);
         }
         return CommandEncoder::Size{texture->get_width(), texture->get_height(), texture->get_depth()};
     });
@@ -231,7 +234,7 @@ TextureDesc::PixelFormat upload_format(bool half_float) {
 
 std::string buffer_upload_kernel(OFX::BitDepthEnum depth) {
     switch (depth) {
-    case OFX::eBitDepthUByte: return "kernel_rgba8b_to_texture";
+    case OFX::eBitDepthUByte: return it::rgba8b_to_texture_kernel;
     case OFX::eBitDepthFloat: return default_upload_kernel;
     default: return {};
     }
@@ -239,7 +242,7 @@ std::string buffer_upload_kernel(OFX::BitDepthEnum depth) {
 
 std::string buffer_download_kernel(OFX::BitDepthEnum depth) {
     switch (depth) {
-    case OFX::eBitDepthUByte: return "kernel_texture_to_rgba8b";
+    case OFX::eBitDepthUByte: return it::texture_to_rgba8b_kernel;
     case OFX::eBitDepthFloat: return default_download_kernel;
     default: return {};
     }

@@ -9,6 +9,7 @@
 #include "ofx/frame_share.h"
 #include "ofx/image_holder.h"
 #include "ofx/image_transfer.h"
+#include "ofx/image_transfer_arguments.h"
 #include "ofx/pipeline.h"
 #include "ofx/render_queue.h"
 #include "ofx/support/image_processor.h"
@@ -122,8 +123,8 @@ private:
     // What the constructor could not do, thrown again by process().
     std::exception_ptr failure_;
     std::vector<StockLook> stock_looks_;
-    const std::string upload_kernel_ = "kernel_buffer_to_texture";
-    const std::string download_kernel_ = "kernel_texture_to_buffer";
+    const std::string upload_kernel_ = args::image_transfer::buffer_to_texture_kernel;
+    const std::string download_kernel_ = args::image_transfer::texture_to_buffer_kernel;
 };
 
 }  // namespace velotone::ofx

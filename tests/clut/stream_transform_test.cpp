@@ -3,16 +3,18 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <map>
+#include <cstring>
 #include <vector>
 
 #include "clut/clut_input.h"
 #include "clut/lut_reference.h"
 #include "clut/stream_tables.h"
+#include "clut/stream_transform_arguments.h"
 #include "gpu/cpu/device.h"
 #include "gpu/texture_holder.h"
 #include "support/gpu_fixture.h"
 #include "support/half_float.h"
+#include "support/recording_encoder.h"
 
 namespace velotone {
 namespace {
@@ -20,22 +22,8 @@ namespace {
 using testing::GpuQueue;
 using testing::Image;
 
-// Keeps what setup binds, by index.
-class RecordingEncoder : public CommandEncoder {
-public:
-    using CommandEncoder::set;
-    std::size_t get_max_threads_per_threadgroup() const override { return 256; }
-    void set(const std::shared_ptr<TextureHolder>& texture, int index) override { textures[index] = texture; }
-    void set(const std::shared_ptr<MemoryHolder>&, int) override {}
-    void set(const void* bytes, std::size_t length, int index) override {
-        const auto* begin = static_cast<const uint8_t*>(bytes);
-        values[index].assign(begin, begin + length);
-    }
-    bool flag(int index) const { return values.at(index).at(0) != 0; }
-
-    std::map<int, std::shared_ptr<TextureHolder>> textures;
-    std::map<int, std::vector<uint8_t>> values;
-};
+using testing::RecordingEncoder;
+namespace st = args::stream_transform;
 
 StreamSpace space_with(const char* id, const StreamSpace::TransformTable& table) {
     StreamSpace space;
@@ -86,9 +74,9 @@ TEST_F(StreamTransformTest, BindsTheTableOnlyWhereTheSpaceHasOneForTheDirection)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const RecordingEncoder encoder = bound(queue, c.space, c.direction);
-        EXPECT_EQ(encoder.flag(8), c.in_use);
-        ASSERT_TRUE(encoder.textures.count(2));
-        const auto& table = encoder.textures.at(2);
+        EXPECT_EQ(encoder.value(st::table_in_use) != 0, c.in_use);
+        const auto table = encoder.texture(st::table);
+        ASSERT_TRUE(table);
         EXPECT_EQ(table->get_width(), c.table_width);
         EXPECT_EQ(table->get_type(), c.table_width == 1 ? TextureDesc::Type::i1D : TextureDesc::Type::i3D);
         const std::vector<float> entries = testing::texture_floats(table);
@@ -109,25 +97,25 @@ TEST_F(StreamTransformTest, BindsTheSpacesFunctionDirectionAndAmount) {
     StreamTransform transform(queue, nullptr, nullptr, space, 1, 0.75f);
     RecordingEncoder encoder;
     transform.setup(encoder);
-    ASSERT_EQ(encoder.values.at(3).size(), 28u);
-    EXPECT_EQ(encoder.values.at(3)[0], 1);
-    EXPECT_EQ(std::vector<uint8_t>(encoder.values.at(3).begin() + 1, encoder.values.at(3).begin() + 4),
-              std::vector<uint8_t>(3, 0));
+    const std::vector<uint8_t>& params_a = encoder.bytes(st::params_a);
+    ASSERT_EQ(params_a.size(), 28u);
+    EXPECT_EQ(params_a[0], 1);
+    EXPECT_EQ(std::vector<uint8_t>(params_a.begin() + 1, params_a.begin() + 4), std::vector<uint8_t>(3, 0));
     float exponent;
-    std::memcpy(&exponent, encoder.values.at(3).data() + 4, 4);
+    std::memcpy(&exponent, params_a.data() + 4, 4);
     EXPECT_EQ(exponent, 1.5f);
-    EXPECT_EQ(encoder.values.at(4), std::vector<uint8_t>(44, 0));
-    ASSERT_EQ(encoder.values.at(6).size(), 64u);
+    EXPECT_EQ(encoder.bytes(st::params_b), std::vector<uint8_t>(44, 0));
+    ASSERT_EQ(encoder.bytes(st::matrix_b).size(), 64u);
     float element;
-    std::memcpy(&element, encoder.values.at(6).data() + 4, 4);  // column 0, row 1
+    std::memcpy(&element, encoder.bytes(st::matrix_b).data() + 4, 4);  // column 0, row 1
     EXPECT_EQ(element, 0.25f);
     int32_t direction;
-    std::memcpy(&direction, encoder.values.at(7).data(), 4);
+    std::memcpy(&direction, encoder.bytes(st::direction).data(), 4);
     EXPECT_EQ(direction, 1);
-    EXPECT_TRUE(encoder.flag(9));
-    EXPECT_TRUE(encoder.flag(10));
+    EXPECT_TRUE(encoder.value(st::function_in_use) != 0);
+    EXPECT_TRUE(encoder.value(st::is_aces_cct) != 0);
     float amount;
-    std::memcpy(&amount, encoder.values.at(11).data(), 4);
+    std::memcpy(&amount, encoder.bytes(st::amount).data(), 4);
     EXPECT_EQ(amount, 0.75f);
 
     // Only the exact id marks ACEScct.
@@ -136,7 +124,7 @@ TEST_F(StreamTransformTest, BindsTheSpacesFunctionDirectionAndAmount) {
         transform.set_space(space);
         RecordingEncoder other;
         transform.setup(other);
-        EXPECT_FALSE(other.flag(10)) << id;
+        EXPECT_FALSE(other.value(st::is_aces_cct) != 0) << id;
     }
 }
 
@@ -162,8 +150,8 @@ TEST_F(StreamTransformTest, CacheSharesATablePerQueueAndTable) {
     three_channels.transform_lut.forward.channels = 3;
     EXPECT_FALSE(StreamTransform::get_cached_lut(queue, three_channels, 0));
     const RecordingEncoder encoder = bound(queue, three_channels, 0);
-    EXPECT_FALSE(encoder.flag(8));
-    EXPECT_FALSE(encoder.textures.count(2));
+    EXPECT_FALSE(encoder.value(st::table_in_use) != 0);
+    EXPECT_FALSE(encoder.texture(st::table));
     EXPECT_EQ(cache.size(), 4u);
     cache.clear();
     EXPECT_EQ(cache.size(), 0u);
@@ -230,15 +218,15 @@ TEST_F(StreamTransformTest, KernelAppliesHalfFloatTablesAsFloatOnes) {
     const Image picture = working_picture();
     const auto source = testing::upload(queue, picture);
     const auto destination = testing::blank(queue, picture.width, picture.height);
-    Function kernel(queue, "kernel_stream_transform_ext", true, "");
+    Function kernel(queue, st::kernel, true, "");
     kernel.execute([&](CommandEncoder& encoder) {
-        encoder.set(source, 0);
-        encoder.set(destination, 1);
-        encoder.set(table, 2);
-        encoder.set(int32_t(0), 7);
-        encoder.set(true, 8);
-        encoder.set(false, 9);
-        encoder.set(1.0f, 11);
+        encoder.set(source, st::source);
+        encoder.set(destination, st::destination);
+        encoder.set(table, st::table);
+        encoder.set(int32_t(0), st::direction);
+        encoder.set(1u, st::table_in_use);
+        encoder.set(0u, st::function_in_use);
+        encoder.set(1.0f, st::amount);
         return CommandEncoder::Size{picture.width, picture.height, 1};
     });
     const std::vector<float> stored = testing::texture_floats(table);

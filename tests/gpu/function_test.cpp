@@ -7,6 +7,7 @@
 
 #include "gpu/cpu/device.h"
 #include "gpu/device/pipeline.h"
+#include "gpu/test_kernels/probe_kernels_arguments.h"
 #include "support/gpu_fixture.h"
 #include "support/temp_dir.h"
 #include "support/time_limit.h"
@@ -59,7 +60,7 @@ TEST(Function, FindsAKernelRegisteredOnlyBehindThePrefix) {
     const Function fill(queue, "kernel_prefixed_fill", true, test_library);
     auto texture = testing::blank(queue, 3, 2);
     fill.execute([&](CommandEncoder& encoder) {
-        encoder.set(texture, 0);
+        encoder.set(texture, args::probe_kernels::prefixed_fill::destination);
         return CommandEncoder::Size{3, 2, 1};
     });
     EXPECT_TRUE(testing::images_near(testing::Image(3, 2, 0.25f), testing::download(texture), 0.0f));

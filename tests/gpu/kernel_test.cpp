@@ -2,16 +2,26 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+
 #include "gpu/cpu/kernel_abi.h"
 #include "gpu/function.h"
+#include "gpu/kernel_arguments.h"
+#include "gpu/kernels/pass_kernel_arguments.h"
 #include "gpu/memory_holder.h"
 #include "gpu/device/dispatch_encoder.h"
+#include "gpu/test_kernels/probe_kernels_arguments.h"
 #include "support/gpu_fixture.h"
 
 namespace velotone {
 namespace {
 
 using testing::GpuQueue;
+using cpu::abi::BufferSlot;
+using cpu::abi::TextureSlot;
+using cpu::abi::ValueSlot;
+namespace pk = args::probe_kernels;
 constexpr int bindings = cpu::abi::max_bindings;
 const std::string test_library = VELOTONE_TEST_KERNEL_LIBRARY;
 
@@ -31,14 +41,14 @@ class ProbeKernel : public Kernel {
 public:
     ProbeKernel(const void* queue, const std::shared_ptr<TextureHolder>& source,
                 const std::shared_ptr<TextureHolder>& destination)
-        : Kernel(queue, "kernel_probe", source, destination, true, test_library),
+        : Kernel(queue, pk::probe::kernel, source, destination, true, test_library),
           report_(MemoryHolder::Make(queue, std::size_t(4 * (3 + 3 * bindings)))) {}
 
     std::function<void(CommandEncoder&)> extra;
     std::shared_ptr<TextureHolder> last_destination_seen;
 
     void setup(CommandEncoder& encoder) override {
-        encoder.set(report_, 0);
+        encoder.set(report_, pk::probe::report);
         if (extra) extra(encoder);
     }
     void set_destination(const std::shared_ptr<TextureHolder>& destination) override {
@@ -114,17 +124,17 @@ TEST(CommandEncoder, ValueBindersPassTheirBytesAndKernelsReadThemZeroExtended) {
     CommandEncoder::float4x4 matrix;
     matrix.fill(0.5f);
     kernel.extra = [&](CommandEncoder& e) {
-        e.set(true, 2);
-        e.set(int16_t(-2), 3);
-        e.set(int32_t(-2), 4);
-        e.set(1.0f, 5);
-        e.set(color, 6);
-        e.set(matrix, 7);
-        e.set(CommandEncoder::int2{7, 9}, 8);
-        e.set(CommandEncoder::uchar3{1, 2, 3}, 9);
-        e.set(uint8_t(200), 10);
-        e.set(uint8_t(1), 11);
-        e.set(uint32_t(77), 11);  // a second bind replaces the first
+        e.set(true, ValueSlot<bool>{2});
+        e.set(int16_t(-2), ValueSlot<int16_t>{3});
+        e.set(int32_t(-2), ValueSlot<int32_t>{4});
+        e.set(1.0f, ValueSlot<float>{5});
+        e.set(color, ValueSlot<std::array<float, 4>>{6});
+        e.set(matrix, ValueSlot<std::array<float, 16>>{7});
+        e.set(CommandEncoder::int2{7, 9}, ValueSlot<CommandEncoder::int2>{8});
+        e.set(CommandEncoder::uchar3{1, 2, 3}, ValueSlot<CommandEncoder::uchar3>{9});
+        e.set(uint8_t(200), ValueSlot<uint8_t>{10});
+        e.set(uint8_t(1), ValueSlot<uint8_t>{11});
+        e.set(uint32_t(77), ValueSlot<uint32_t>{11});  // a second bind replaces the first
     };
     kernel.process();
     const Report r = kernel.report();
@@ -147,8 +157,8 @@ TEST(CommandEncoder, TexturesAndBuffersHaveSeparateTables) {
     auto texture = testing::blank(queue, 6, 2);
     ProbeKernel kernel(queue, nullptr, nullptr);
     kernel.extra = [&](CommandEncoder& e) {
-        e.set(texture, 2);
-        e.set(int32_t(5), 2);
+        e.set(texture, TextureSlot{2});
+        e.set(int32_t(5), ValueSlot<int32_t>{2});
     };
     kernel.process();
     EXPECT_EQ(kernel.report().texture_width(2), 6u);
@@ -157,7 +167,7 @@ TEST(CommandEncoder, TexturesAndBuffersHaveSeparateTables) {
 
 TEST(CommandEncoder, TransientEncoderOnlyAnswersSizes) {
     GpuQueue queue;
-    const auto pipeline = device::find_or_build_pipeline(queue, "kernel_velotone_pass", testing::kernel_library());
+    const auto pipeline = device::find_or_build_pipeline(queue, args::pass_kernel::kernel, testing::kernel_library());
     device::DispatchEncoder encoder(nullptr, pipeline.state.get(), nullptr);
     EXPECT_EQ(encoder.ask_compute_size(64, 64, 1).grid.width, 2u);
     auto texture = testing::blank(queue, 2, 2);
@@ -169,17 +179,18 @@ TEST(CommandEncoder, TransientEncoderOnlyAnswersSizes) {
         }
         return std::string();
     };
-    EXPECT_EQ(message([&] { encoder.set(texture, 0); }), "Unable to pass texture to null kernel");
-    EXPECT_EQ(message([&] { encoder.set(MemoryHolder::Make(queue, std::size_t(4)), 0); }),
+    EXPECT_EQ(message([&] { encoder.set(texture, args::pass_kernel::source); }),
+              "Unable to pass texture to null kernel");
+    EXPECT_EQ(message([&] { encoder.set(MemoryHolder::Make(queue, std::size_t(4)), BufferSlot<float>{0}); }),
               "Unable to pass buffer to null kernel");
-    EXPECT_EQ(message([&] { encoder.set(1.0f, 2); }), "Unable to pass bytes to null kernel");
+    EXPECT_EQ(message([&] { encoder.set(1.0f, ValueSlot<float>{2}); }), "Unable to pass bytes to null kernel");
 }
 
 TEST(Device, InPlaceKernelReadsASnapshotOfItsSource) {
     GpuQueue queue;
     const testing::Image image = testing::Image::pattern(9, 4);
     auto texture = testing::upload(queue, image);
-    Kernel shift(queue, "kernel_shift_right", texture, texture, true, test_library);
+    Kernel shift(queue, pk::shift_right::kernel, texture, texture, true, test_library);
     shift.process();
     const testing::Image expected =
         testing::Image::from(9, 4, [&](std::size_t x, std::size_t y, int c) { return image.at(x ? x - 1 : 0, y, c); });
@@ -193,8 +204,8 @@ TEST(Device, InPlaceKernelReadsASnapshotOfItsSource) {
 TEST(Device, NewTexturesReadZeroWhereTheirFirstKernelWritesNothing) {
     GpuQueue queue;
     constexpr std::size_t width = 600, height = 320;  // large enough for pooled, reused memory
-    const Function mark(queue, "kernel_mark_first_column", true, test_library);
-    const Function shift(queue, "kernel_shift_right", true, test_library);
+    const Function mark(queue, pk::mark_first_column::kernel, true, test_library);
+    const Function shift(queue, pk::shift_right::kernel, true, test_library);
     struct Case {
         const char* what;
         std::size_t grid_height;
@@ -208,8 +219,8 @@ TEST(Device, NewTexturesReadZeroWhereTheirFirstKernelWritesNothing) {
         auto texture = testing::blank(queue, width, height);
         auto copy = c.read ? testing::blank(queue, width, height) : nullptr;
         (c.read ? shift : mark).execute([&](CommandEncoder& encoder) {
-            encoder.set(texture, 0);
-            if (copy) encoder.set(copy, 1);
+            encoder.set(texture, c.read ? pk::shift_right::source : pk::mark_first_column::destination);
+            if (copy) encoder.set(copy, pk::shift_right::destination);
             return CommandEncoder::Size{width, c.grid_height, 1};
         });
         const testing::Image expected = testing::Image::from(width, height, [&](std::size_t x, std::size_t y, int) {
@@ -239,16 +250,62 @@ TEST(Device, ArgumentsOutsideTheKernelsListFailTheDispatchByName) {
         try {
             function.execute([&](CommandEncoder& encoder) {
                 if (c.bind_source) {
-                    encoder.set(texture, 0);
-                    encoder.set(0.75f, 1);
+                    encoder.set(texture, pk::undeclared_value::destination);
+                    encoder.set(0.75f, pk::undeclared_value::undeclared);
                 } else {
-                    encoder.set(texture, 1);
+                    encoder.set(texture, pk::shift_right::destination);
                 }
                 return CommandEncoder::Size{texture->get_width(), texture->get_height(), 1};
             });
             ADD_FAILURE() << "the dispatch ran";
         } catch (const std::runtime_error& error) {
             EXPECT_NE(std::string(error.what()).find(c.message), std::string::npos) << error.what();
+        }
+    }
+}
+
+// A value argument's declared size is part of the contract too: a dispatch
+// that binds it with another size (plain bytes or a buffer) fails before it
+// runs, with a message naming the kernel, the argument and both sizes; the
+// declared size runs.
+TEST(Device, ValuesBoundWithAnotherSizeThanDeclaredFailTheDispatchByName) {
+    GpuQueue queue;
+    namespace dv = pk::declared_value;
+    const uint32_t level = dv::level.index;
+    struct Case {
+        const char* what;
+        std::function<void(CommandEncoder&)> bind;
+        const char* message;  // null: the dispatch runs
+    } cases[] = {
+        {"a float", [](CommandEncoder& e) { e.set(0.75f, dv::level); }, nullptr},
+        {"one byte", [&](CommandEncoder& e) { e.set(uint8_t(1), ValueSlot<uint8_t>{level}); },
+         "kernel_declared_value reads argument \"level\" (buffer 1) as 4 bytes, but 1 are bound"},
+        {"a double", [&](CommandEncoder& e) { e.set(0.75, ValueSlot<double>{level}); },
+         "kernel_declared_value reads argument \"level\" (buffer 1) as 4 bytes, but 8 are bound"},
+        {"a buffer of two floats",
+         [&](CommandEncoder& e) { e.set(MemoryHolder::Make(queue, std::size_t(8)), BufferSlot<float>{level}); },
+         "kernel_declared_value reads argument \"level\" (buffer 1) as 4 bytes, but 8 are bound"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto texture = testing::blank(queue, 4, 3);
+        const Function function(queue, dv::kernel, true, test_library);
+        std::string error;
+        try {
+            function.execute([&](CommandEncoder& encoder) {
+                encoder.set(texture, dv::destination);
+                c.bind(encoder);
+                return CommandEncoder::Size{texture->get_width(), texture->get_height(), 1};
+            });
+        } catch (const std::runtime_error& e) {
+            error = e.what();
+        }
+        if (!c.message) {
+            EXPECT_EQ(error, "");
+            EXPECT_TRUE(testing::images_near(testing::Image(4, 3, 0.75f), testing::download(texture), 0.0f));
+        } else {
+            EXPECT_NE(error.find(c.message), std::string::npos) << error;
+            EXPECT_TRUE(testing::images_near(testing::Image(4, 3, 0.0f), testing::download(texture), 0.0f));
         }
     }
 }

@@ -1,12 +1,14 @@
 #pragma once
 
 // An argument binder that records what a kernel's set-up binds, by index,
-// so tests can read the bound values back.
+// so tests can read the bound values back, by slot or by index.
 
 #include <cstdint>
 #include <cstring>
 #include <map>
 #include <memory>
+#include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "gpu/command_encoder.h"
@@ -36,6 +38,32 @@ public:
     std::shared_ptr<MemoryHolder> buffer(int index) const {
         const auto it = buffers_.find(index);
         return it == buffers_.end() ? nullptr : it->second;
+    }
+
+    // The same through a kernel family's slots; value() is the bound bytes
+    // as the slot's type, and throws when they are another size.
+    template <typename T>
+    const std::vector<uint8_t>& bytes(cpu::abi::ValueSlot<T> slot) const {
+        return bytes(int(slot.index));
+    }
+    template <typename T>
+    bool has_bytes(cpu::abi::ValueSlot<T> slot) const {
+        return has_bytes(int(slot.index));
+    }
+    template <typename T>
+    T value(cpu::abi::ValueSlot<T> slot) const {
+        const std::vector<uint8_t>& b = bytes(slot);
+        if (b.size() != sizeof(T))
+            throw std::length_error("slot " + std::to_string(slot.index) + " holds " + std::to_string(b.size()) +
+                                    " bytes, not " + std::to_string(sizeof(T)));
+        T result;
+        std::memcpy(&result, b.data(), sizeof(T));
+        return result;
+    }
+    std::shared_ptr<TextureHolder> texture(cpu::abi::TextureSlot slot) const { return texture(int(slot.index)); }
+    template <typename T>
+    std::shared_ptr<MemoryHolder> buffer(cpu::abi::BufferSlot<T> slot) const {
+        return buffer(int(slot.index));
     }
 
 private:

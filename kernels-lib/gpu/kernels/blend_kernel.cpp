@@ -1,5 +1,6 @@
 // The blend kernel: mixes an overlay into the picture.
 #include "gpu/cpu/kernel_abi.h"
+#include "gpu/kernels/blend_kernel_arguments.h"
 #include "support/arguments.h"
 #include "support/float4.h"
 #include "support/grid_rows.h"
@@ -18,6 +19,7 @@ namespace velotone::kernels {
 namespace {
 
 using namespace velotone::cpu::abi;
+namespace bk = args::blend_kernel;
 
 // d = s + (o - s) * k (mix) or s + o * k (add) per channel over n pixels;
 // alpha as the colours when blend_alpha is set, else the source's.
@@ -61,17 +63,16 @@ void blend_span(bool add, bool blend_alpha, const float* s, const float* o, floa
 // normalised coordinates (bilinear, clamped), so a 1 x 1 mask of ones means
 // no masking; without an overlay the source is copied. A source of another
 // size than the destination is sampled the same way.
-// 0 source, 1 destination, 2 overlay, 3 bool has mask, 4 float opacity,
-// 5 int32 option_a, 6 int32 option_b, 7 mask.
+// Arguments: gpu/kernels/blend_kernel_arguments.h.
 void blend_rows(const Arguments& a, uint32_t begin, uint32_t end) {
-    const TextureView& src = a.texture(0);
-    const TextureView& dst = a.texture(1);
-    const TextureView& overlay = a.texture(2);
-    const TextureView& mask = a.texture(7);
-    const bool has_mask = value<uint32_t>(a, 3) != 0 && mask.data;
-    const float opacity = value<float>(a, 4);
-    const bool add = value<int32_t>(a, 5) != 0;
-    const bool blend_alpha = value<int32_t>(a, 6) != 0;
+    const TextureView& src = texture(a, bk::source);
+    const TextureView& dst = texture(a, bk::destination);
+    const TextureView& overlay = texture(a, bk::overlay);
+    const TextureView& mask = texture(a, bk::mask);
+    const bool has_mask = value(a, bk::has_mask) != 0 && mask.data;
+    const float opacity = value(a, bk::opacity);
+    const bool add = value(a, bk::option_a) != 0;
+    const bool blend_alpha = value(a, bk::option_b) != 0;
     const uint32_t width = columns(a, dst);
     const bool constant_mask = !has_mask || (mask.width == 1 && mask.height == 1);
     const float4 mask_constant = has_mask ? read_pixel(mask, 0, 0) : float4{1, 1, 1, 1};
@@ -127,9 +128,10 @@ void blend_rows(const Arguments& a, uint32_t begin, uint32_t end) {
 
 }  // namespace
 
-VELOTONE_KERNEL("kernel_blend", blend_rows, reads_own_pixel_only, texture_argument("source", 0, Access::read),
-                texture_argument("destination", 1, Access::write), optional_texture_argument("overlay", 2),
-                buffer_argument("has_mask", 3), buffer_argument("opacity", 4), buffer_argument("option_a", 5),
-                buffer_argument("option_b", 6), optional_texture_argument("mask", 7));
+VELOTONE_KERNEL(bk::kernel, blend_rows, reads_own_pixel_only, texture_argument("source", bk::source, Access::read),
+                texture_argument("destination", bk::destination, Access::write),
+                optional_texture_argument("overlay", bk::overlay), value_argument("has_mask", bk::has_mask),
+                value_argument("opacity", bk::opacity), value_argument("option_a", bk::option_a),
+                value_argument("option_b", bk::option_b), optional_texture_argument("mask", bk::mask));
 
 }  // namespace velotone::kernels

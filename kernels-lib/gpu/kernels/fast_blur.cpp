@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "gpu/cpu/kernel_abi.h"
+#include "gpu/kernels/fast_blur_arguments.h"
 #include "support/arguments.h"
 #include "support/float4.h"
 #include "support/grid_rows.h"
@@ -16,10 +17,7 @@ namespace velotone::kernels {
 namespace {
 
 using namespace velotone::cpu::abi;
-
-struct Direction {
-    float x = 0.0f, y = 0.0f;
-};
+namespace fb = args::fast_blur;
 
 // The tap pairs unfolded into the discrete symmetric kernel they sample:
 // pair (w, o) with o = i + f reads two linearly filtered samples at +o and
@@ -109,15 +107,13 @@ void convolve_columns(const Arguments& a, const TextureView& src, const TextureV
 // the edge repeating the edge texel. d = (1, 0) runs along rows, any
 // direction with a non-zero y along columns. The input is read at the
 // output's pixel coordinates.
-// 0 input, 1 output, 2 float weights[taps], 3 float offsets[taps],
-// 4 int32 taps, 5 float2 direction.
+// Arguments: gpu/kernels/fast_blur_arguments.h.
 void convolve_line_rows(const Arguments& a, uint32_t begin, uint32_t end) {
-    const TextureView& src = a.texture(0);
-    const TextureView& dst = a.texture(1);
+    const TextureView& src = texture(a, fb::input);
+    const TextureView& dst = texture(a, fb::output);
     if (!src.data || !dst.data) return;
-    const Direction direction = value<Direction>(a, 5);
-    const bool along_rows = direction.y == 0.0f;
-    const std::vector<float> half = unfold_taps(buffer<float>(a, 2), buffer<float>(a, 3), value<int32_t>(a, 4),
+    const bool along_rows = value(a, fb::direction)[1] == 0.0f;
+    const std::vector<float> half = unfold_taps(buffer(a, fb::weights), buffer(a, fb::offsets), value(a, fb::taps),
                                                 along_rows ? dst.width : dst.height);
     const int64_t reach = int64_t(half.size()) - 1;
     const uint32_t width = columns(a, dst);
@@ -137,9 +133,9 @@ void convolve_line_rows(const Arguments& a, uint32_t begin, uint32_t end) {
 
 }  // namespace
 
-VELOTONE_KERNEL("kernel_convolve2_line", convolve_line_rows, writes_own_rows_only,
-                texture_argument("input", 0, Access::read),
-                texture_argument("output", 1, Access::write), buffer_argument("weights", 2),
-                buffer_argument("offsets", 3), buffer_argument("taps", 4), buffer_argument("direction", 5));
+VELOTONE_KERNEL(fb::kernel, convolve_line_rows, writes_own_rows_only,
+                texture_argument("input", fb::input, Access::read), texture_argument("output", fb::output, Access::write), buffer_argument("weights", fb::weights),
+                buffer_argument("offsets", fb::offsets), value_argument("taps", fb::taps),
+                value_argument("direction", fb::direction));
 
 }  // namespace velotone::kernels

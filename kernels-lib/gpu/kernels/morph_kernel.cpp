@@ -1,6 +1,7 @@
 // Morphology along one axis; the host runs a row pass and a column pass,
 // so two passes take the extreme over a (2 size + 1) x (2 size + 1) square.
 #include "gpu/cpu/kernel_abi.h"
+#include "gpu/kernels/morph_kernel_arguments.h"
 #include "support/arguments.h"
 #include "support/grid_rows.h"
 #include "support/pixels.h"
@@ -13,9 +14,7 @@ namespace {
 
 using namespace velotone::cpu::abi;
 
-struct Direction {
-    int32_t x = 0, y = 0;
-};
+namespace mk = args::morph_kernel;
 
 // out[i] = pick over k of in_k[i] for the `count` inputs in_k = inputs[k]
 // + offset * k; in chunks that stay in the first-level cache.
@@ -78,10 +77,10 @@ void morph_along_columns(const Arguments& a, const TextureView& src, const Textu
 
 template <typename Pick>
 void morph_rows(const Arguments& a, uint32_t begin, uint32_t end, Pick pick) {
-    const TextureView& src = a.texture(0);
-    const TextureView& dst = a.texture(1);
-    const int32_t size = std::max(0, value<int32_t>(a, 2));
-    if (value<Direction>(a, 3).x != 0)
+    const TextureView& src = texture(a, mk::source);
+    const TextureView& dst = texture(a, mk::destination);
+    const int32_t size = std::max(0, value(a, mk::size));
+    if (value(a, mk::direction)[0] != 0)
         morph_along_rows(a, src, dst, size, begin, end, pick);
     else
         morph_along_columns(a, src, dst, size, begin, end, pick);
@@ -89,7 +88,7 @@ void morph_rows(const Arguments& a, uint32_t begin, uint32_t end, Pick pick) {
 
 // dst(p) = max over k in [-size, size] of src(p + k * direction), per
 // channel, the source clamped to the edge (so the window never reaches out).
-// 0 source, 1 destination, 2 int32 size, 3 int2 direction.
+// Arguments: gpu/kernels/morph_kernel_arguments.h.
 void dilate_rows(const Arguments& a, uint32_t begin, uint32_t end) {
     morph_rows(a, begin, end, [](float u, float v) { return u > v ? u : v; });
 }
@@ -102,11 +101,12 @@ void erode_rows(const Arguments& a, uint32_t begin, uint32_t end) {
 
 }  // namespace
 
-VELOTONE_KERNEL("kernel_dilate", dilate_rows, writes_own_rows_only, texture_argument("source", 0, Access::read),
-                texture_argument("destination", 1, Access::write), buffer_argument("size", 2),
-                buffer_argument("direction", 3));
-VELOTONE_KERNEL("kernel_erode", erode_rows, writes_own_rows_only, texture_argument("source", 0, Access::read),
-                texture_argument("destination", 1, Access::write), buffer_argument("size", 2),
-                buffer_argument("direction", 3));
+#define VELOTONE_MORPH_KERNEL(NAME, ROWS)                                                                     \
+    VELOTONE_KERNEL(NAME, ROWS, writes_own_rows_only, texture_argument("source", mk::source, Access::read),  \
+                    texture_argument("destination", mk::destination, Access::write),                        \
+                    value_argument("size", mk::size), value_argument("direction", mk::direction))
+
+VELOTONE_MORPH_KERNEL(mk::dilate_kernel, dilate_rows);
+VELOTONE_MORPH_KERNEL(mk::erode_kernel, erode_rows);
 
 }  // namespace velotone::kernels

@@ -1,5 +1,7 @@
 // The pass kernel: copies the source texture into the destination.
+#include "gpu/kernels/pass_kernel_arguments.h"
 #include "gpu/kernels/pass_rows.h"
+#include "support/arguments.h"
 #include "support/grid_rows.h"
 #include "support/pixels.h"
 #include "support/resampling.h"
@@ -9,8 +11,8 @@
 namespace velotone::kernels {
 
 void pass_rows(const Arguments& a, uint32_t begin, uint32_t end) {
-    const TextureView& src = a.texture(0);
-    const TextureView& dst = a.texture(1);
+    const TextureView& src = texture(a, args::pass_kernel::source);
+    const TextureView& dst = texture(a, args::pass_kernel::destination);
     if (!src.data || !dst.data) return;
     if (src.width != dst.width || src.height != dst.height) return resample_rows(a, src, dst, Filter::bilinear, begin, end);
     const uint32_t width = columns(a, dst);
@@ -25,7 +27,8 @@ void pass_rows(const Arguments& a, uint32_t begin, uint32_t end) {
     });
 }
 
-VELOTONE_KERNEL("kernel_velotone_pass", pass_rows, reads_own_pixel_only | writes_own_rows_only,
-                texture_argument("source", 0, Access::read), texture_argument("destination", 1, Access::write));
+VELOTONE_KERNEL(args::pass_kernel::kernel, pass_rows, reads_own_pixel_only | writes_own_rows_only,
+                texture_argument("source", args::pass_kernel::source, Access::read),
+                texture_argument("destination", args::pass_kernel::destination, Access::write));
 
 }  // namespace velotone::kernels

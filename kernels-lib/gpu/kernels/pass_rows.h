@@ -11,7 +11,7 @@ namespace velotone::kernels {
 // dst(x, y, z) = src(x, y, z) when both have the same width and height,
 // converted to the destination's format; otherwise
 // dst(x, y) = bilinear(src, (x + 0.5) / dst.width, (y + 0.5) / dst.height),
-// clamped to the edge. 0 source, 1 destination.
+// clamped to the edge. Arguments: gpu/kernels/pass_kernel_arguments.h.
 void pass_rows(const cpu::abi::Arguments& a, uint32_t begin, uint32_t end);
 
 }  // namespace velotone::kernels

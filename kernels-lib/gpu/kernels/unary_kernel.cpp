@@ -2,12 +2,11 @@
 // planes. The taps are host-computed 32-bit floats, centre tap at
 // (count - 1) / 2; planes are clamped to the edge (the edge value repeats),
 // so a normalised set of taps keeps flat areas flat up to the borders.
-// Arguments of both: 0 input plane, 1 output plane, 2 int32 width,
-// 3 int32 height, 4 taps, 5 int32 tap count, 6 int32 mode (every mode
-// clamps to the edge), 7 int32 channel (for the record only).
+// Arguments of both: gpu/kernels/unary_kernel_arguments.h.
 #include <vector>
 
 #include "gpu/cpu/kernel_abi.h"
+#include "gpu/kernels/unary_kernel_arguments.h"
 #include "support/arguments.h"
 #include "support/scratch.h"
 #include "support/tap_sums.h"
@@ -16,6 +15,7 @@ namespace velotone::kernels {
 namespace {
 
 using namespace velotone::cpu::abi;
+namespace uk = args::unary_kernel;
 
 struct Planes {
     const float* in = nullptr;
@@ -26,10 +26,10 @@ struct Planes {
 
     // False when a plane or the taps are missing or shorter than stated.
     bool read(const Arguments& a) {
-        const Span<float> input = buffer<float>(a, 0), output = buffer<float>(a, 1), weights = buffer<float>(a, 4);
-        width = value<int32_t>(a, 2);
-        height = value<int32_t>(a, 3);
-        count = value<int32_t>(a, 5);
+        const Span<float> input = buffer(a, uk::input), output = buffer(a, uk::output), weights = buffer(a, uk::taps);
+        width = value(a, uk::width);
+        height = value(a, uk::height);
+        count = value(a, uk::count);
         const std::size_t pixels = std::size_t(std::max(width, 0)) * std::size_t(std::max(height, 0));
         if (width <= 0 || height <= 0 || count <= 0 || input.size < pixels || output.size < pixels ||
             weights.size < std::size_t(count) || input.data == output.data)
@@ -83,11 +83,13 @@ void convolve_vertical_rows(const Arguments& a, uint32_t begin, uint32_t end) {
 }  // namespace
 
 #define VELOTONE_CONVOLUTION_KERNEL(NAME, ROWS)                                                              \
-    VELOTONE_KERNEL(NAME, ROWS, no_flags, buffer_argument("input", 0), buffer_argument("output", 1, Access::write), \
-                    buffer_argument("width", 2), buffer_argument("height", 3), buffer_argument("taps", 4),       \
-                    buffer_argument("count", 5), buffer_argument("mode", 6), buffer_argument("channel", 7))
+    VELOTONE_KERNEL(NAME, ROWS, no_flags, buffer_argument("input", uk::input),                              \
+                    buffer_argument("output", uk::output, Access::write), value_argument("width", uk::width),    \
+                    value_argument("height", uk::height), buffer_argument("taps", uk::taps),                     \
+                    value_argument("count", uk::count), value_argument("mode", uk::mode),                        \
+                    value_argument("channel", uk::channel))
 
-VELOTONE_CONVOLUTION_KERNEL("kernel_convolve_horizontal", convolve_horizontal_rows);
-VELOTONE_CONVOLUTION_KERNEL("kernel_convolve_vertical", convolve_vertical_rows);
+VELOTONE_CONVOLUTION_KERNEL(uk::horizontal_kernel, convolve_horizontal_rows);
+VELOTONE_CONVOLUTION_KERNEL(uk::vertical_kernel, convolve_vertical_rows);
 
 }  // namespace velotone::kernels

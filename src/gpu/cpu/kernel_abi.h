@@ -39,13 +39,23 @@
 //   1. Put the source beside its stage: kernels-lib/<folder>/<stem>.cpp for
 //      the host class in src/<folder>/<stem>.* (every .cpp under kernels-lib/
 //      is built into the library; no list to edit).
-//   2. Write the row function, with the formula and the meaning of each
-//      argument index in a comment above it:
-//        // dst = src * gain. 0 source, 1 destination, 2 float gain.
+//   2. Name its arguments once, for the host and the kernel, in
+//      src/<folder>/<stem>_arguments.h (gpu/kernel_arguments.h has the
+//      source and destination every image kernel's base binds), with the
+//      meaning of each beside its slot:
+//        namespace velotone::args::gain {
+//        inline constexpr const char* kernel = "kernel_gain";
+//        using args::destination;
+//        using args::source;
+//        inline constexpr ValueSlot<float> gain{2};  // 1 when unbound
+//        }
+//   3. Write the row function, with the formula in a comment above it,
+//      reading its bindings through the slots:
+//        // dst = src * gain. Arguments: <folder>/<stem>_arguments.h.
 //        static void gain_rows(const Arguments& a, uint32_t begin, uint32_t end) {
-//            const TextureView& src = a.texture(0);
-//            const TextureView& dst = a.texture(1);
-//            const float gain = value<float>(a, 2, 1.0f);
+//            const TextureView& src = texture(a, args::gain::source);
+//            const TextureView& dst = texture(a, args::gain::destination);
+//            const float gain = value(a, args::gain::gain, 1.0f);
 //            float* row = thread_scratch(0, 4 * std::size_t(dst.width));
 //            for_each_row(a, dst, begin, end, [&](uint32_t y, uint32_t z) {
 //                load_row(src, y, z, row, dst.width);
@@ -53,11 +63,13 @@
 //                store_row(dst, y, z, row, dst.width);
 //            });
 //        }
-//   3. Register it with its argument list (name, index, kind, access):
-//        VELOTONE_KERNEL("kernel_gain", gain_rows, reads_own_pixel_only,
-//                        texture_argument("source", 0, Access::read),
-//                        texture_argument("destination", 1, Access::write),
-//                        optional_buffer_argument("gain", 2));
+//   4. Register it with its argument list (name, slot, access); a value
+//      slot declares its size, and a dispatch that binds another fails:
+//        VELOTONE_KERNEL(args::gain::kernel, gain_rows, reads_own_pixel_only,
+//                        texture_argument("source", args::gain::source, Access::read),
+//                        texture_argument("destination", args::gain::destination, Access::write),
+//                        optional_value_argument("gain", args::gain::gain));
+//      The host binds through the same slots: encoder.set(gain, args::gain::gain).
 //   The host looks the kernel up by that name (or behind "GPUPipelines::").
 
 #include <atomic>

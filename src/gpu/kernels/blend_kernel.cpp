@@ -1,5 +1,6 @@
 #include "gpu/kernels/blend_kernel.h"
 
+#include "gpu/kernels/blend_kernel_arguments.h"
 #include "gpu/texture_holder.h"
 
 namespace velotone {
@@ -25,7 +26,7 @@ BlendKernel::BlendKernel(const void* command_queue, const std::shared_ptr<Textur
                          const std::shared_ptr<TextureHolder>& overlay, const std::shared_ptr<TextureHolder>& mask,
                          float opacity, int32_t option_a, int32_t option_b, bool wait_until_completed,
                          const std::string& library_path)
-    : Kernel(command_queue, "kernel_blend", source, destination, wait_until_completed, library_path),
+    : Kernel(command_queue, args::blend_kernel::kernel, source, destination, wait_until_completed, library_path),
       overlay_(overlay), mask_(mask), opacity_(opacity), option_a_(option_a), option_b_(option_b) {
     if (!mask_) mask_ = default_mask(command_queue);
 }
@@ -55,12 +56,13 @@ void BlendKernel::set_mask(const std::shared_ptr<TextureHolder>& mask) {
 
 void BlendKernel::setup(CommandEncoder& encoder) {
     // Without an overlay the kernel copies its source.
-    if (overlay_) encoder.set(overlay_, 2);
-    encoder.set(bool(mask_), 3);
-    encoder.set(opacity_, 4);
-    encoder.set(option_a_, 5);
-    encoder.set(option_b_, 6);
-    if (mask_) encoder.set(mask_, 7);
+    namespace bk = args::blend_kernel;
+    if (overlay_) encoder.set(overlay_, bk::overlay);
+    encoder.set(mask_ ? 1u : 0u, bk::has_mask);
+    encoder.set(opacity_, bk::opacity);
+    encoder.set(option_a_, bk::option_a);
+    encoder.set(option_b_, bk::option_b);
+    if (mask_) encoder.set(mask_, bk::mask);
 }
 
 }  // namespace velotone

@@ -7,13 +7,15 @@
 #include "gpu/kernels/pass_kernel.h"
 #include "gpu/kernels/resample_kernel.h"
 #include "gpu/kernels/unary_kernel.h"
+#include "gpu/kernels/fast_blur_arguments.h"
 #include "gpu/texture_holder.h"
 
 namespace velotone {
 
 namespace {
 
-constexpr const char* convolve_kernel_name = "kernel_convolve2_line";
+namespace fb = args::fast_blur;
+
 constexpr float sqrt2 = 1.4142135f;
 // Memory flags of the tap buffers: host-visible.
 constexpr uint32_t tap_buffer_flags = 1;
@@ -113,7 +115,7 @@ FastBlurTaps fast_blur_taps_at_step(float radius, FastBlur::Mode mode, float ste
 FastBlur::FastBlur(const void* command_queue, const std::shared_ptr<TextureHolder>& source,
                    const std::shared_ptr<TextureHolder>& destination, Mode mode, bool wait_until_completed,
                    float radius, const std::string& library_path)
-    : Kernel(command_queue, convolve_kernel_name, source, destination, wait_until_completed, library_path),
+    : Kernel(command_queue, fb::kernel, source, destination, wait_until_completed, library_path),
       radius_{0.0f, 0.0f, 0.0f, 0.0f} {
     options_.mode = mode;
     set_radius(radius);
@@ -141,12 +143,12 @@ void FastBlur::run_pass(const std::shared_ptr<TextureHolder>& input, const std::
                         const Options& options, const math::float2& direction) const {
     if (!output) return;
     execute([&](CommandEncoder& encoder) {
-        encoder.set(input, 0);
-        encoder.set(output, 1);
-        encoder.set(options.weights, 2);
-        encoder.set(options.offsets, 3);
-        encoder.set(options.taps, 4);
-        encoder.set(direction, 5);
+        encoder.set(input, fb::input);
+        encoder.set(output, fb::output);
+        encoder.set(options.weights, fb::weights);
+        encoder.set(options.offsets, fb::offsets);
+        encoder.set(options.taps, fb::taps);
+        encoder.set(direction, fb::direction);
         return CommandEncoder::Size{output->get_width(), output->get_height(), output->get_depth()};
     });
 }

@@ -1,5 +1,6 @@
 #include "gpu/kernels/morph_kernel.h"
 
+#include "gpu/kernels/morph_kernel_arguments.h"
 #include "gpu/texture_holder.h"
 
 namespace velotone {
@@ -16,10 +17,11 @@ MorphKernel::~MorphKernel() = default;
 void MorphKernel::run_pass(const std::shared_ptr<TextureHolder>& input, const std::shared_ptr<TextureHolder>& output,
                            CommandEncoder::int2 direction) const {
     execute([&](CommandEncoder& encoder) {
-        encoder.set(input, 0);
-        encoder.set(output, 1);
-        encoder.set(int32_t(uint32_t(size_)), 2);
-        encoder.set(direction, 3);
+        namespace mk = args::morph_kernel;
+        encoder.set(input, mk::source);
+        encoder.set(output, mk::destination);
+        encoder.set(int32_t(uint32_t(size_)), mk::size);
+        encoder.set(direction, mk::direction);
         return CommandEncoder::Size{output->get_width(), output->get_height(), output->get_depth()};
     });
 }
@@ -49,8 +51,8 @@ void MorphKernel::set_destination(const std::shared_ptr<TextureHolder>& destinat
 DilateKernel::DilateKernel(const void* command_queue, const std::shared_ptr<TextureHolder>& source,
                            const std::shared_ptr<TextureHolder>& destination, std::size_t size, std::size_t iterations,
                            bool wait_until_completed, const std::string& library_path)
-    : MorphKernel(command_queue, "kernel_dilate", source, destination, size, iterations, wait_until_completed,
-                  library_path) {}
+    : MorphKernel(command_queue, args::morph_kernel::dilate_kernel, source, destination, size, iterations,
+                  wait_until_completed, library_path) {}
 
 DilateKernel::DilateKernel(const void* command_queue, std::size_t size, std::size_t iterations,
                            bool wait_until_completed, const std::string& library_path)
@@ -61,8 +63,8 @@ DilateKernel::~DilateKernel() = default;
 ErodeKernel::ErodeKernel(const void* command_queue, const std::shared_ptr<TextureHolder>& source,
                          const std::shared_ptr<TextureHolder>& destination, std::size_t size, std::size_t iterations,
                          bool wait_until_completed, const std::string& library_path)
-    : MorphKernel(command_queue, "kernel_erode", source, destination, size, iterations, wait_until_completed,
-                  library_path) {}
+    : MorphKernel(command_queue, args::morph_kernel::erode_kernel, source, destination, size, iterations,
+                  wait_until_completed, library_path) {}
 
 ErodeKernel::ErodeKernel(const void* command_queue, std::size_t size, std::size_t iterations, bool wait_until_completed,
                          const std::string& library_path)

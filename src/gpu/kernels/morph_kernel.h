@@ -7,8 +7,7 @@ namespace velotone {
 // A separable neighbourhood filter run as a pass along the rows into a
 // half-float scratch texture and a pass along the columns into the
 // destination, `iterations` times (later repetitions read the destination).
-// Arguments of both passes: 0 input, 1 output, 2 int32 size, 3 int2
-// direction ((1, 0) then (0, 1)).
+// Arguments of both passes: gpu/kernels/morph_kernel_arguments.h.
 class MorphKernel : public Kernel {
 public:
     MorphKernel(const void* command_queue, const std::string& kernel_name, const std::shared_ptr<TextureHolder>& source,

@@ -3,11 +3,14 @@
 #include <array>
 #include <stdexcept>
 
+#include "gpu/kernels/resample_kernel_arguments.h"
+
 namespace velotone {
 
 namespace {
-const std::array<std::string, 4> resampling_modes = {"kernel_bilinear", "kernel_bicubic", "kernel_smooth_bicubic",
-                                                     "kernel_box_average"};
+namespace rk = args::resample_kernel;
+const std::array<std::string, 4> resampling_modes = {rk::bilinear_kernel, rk::bicubic_kernel,
+                                                     rk::smooth_bicubic_kernel, rk::box_average_kernel};
 }
 
 const std::string& ResampleKernel::kernel_name(uint32_t mode) {

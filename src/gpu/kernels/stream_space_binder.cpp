@@ -5,11 +5,11 @@ namespace velotone {
 namespace {
 
 template <typename T>
-void put(std::array<uint8_t, packed_stream_space_size>& bytes, std::size_t offset, const T& value) {
+void put(PackedStreamSpace& bytes, std::size_t offset, const T& value) {
     std::memcpy(bytes.data() + offset, &value, sizeof value);
 }
 
-void put_table(std::array<uint8_t, packed_stream_space_size>& bytes, std::size_t offset,
+void put_table(PackedStreamSpace& bytes, std::size_t offset,
                const StreamSpace::TableDescriptor& table) {
     bytes[offset] = table.enabled ? 1 : 0;
     put(bytes, offset + 4, table.size);
@@ -18,8 +18,8 @@ void put_table(std::array<uint8_t, packed_stream_space_size>& bytes, std::size_t
 
 }  // namespace
 
-std::array<uint8_t, packed_stream_space_size> pack_stream_space(const StreamSpace& space) {
-    std::array<uint8_t, packed_stream_space_size> bytes{};
+PackedStreamSpace pack_stream_space(const StreamSpace& space) {
+    PackedStreamSpace bytes{};
     const StreamSpace::TransformFunction& function = space.transform_func;
     put(bytes, 0, space.type);
     bytes[4] = space.expandable ? 1 : 0;
@@ -34,9 +34,8 @@ std::array<uint8_t, packed_stream_space_size> pack_stream_space(const StreamSpac
     return bytes;
 }
 
-void bind_stream_space(CommandEncoder& encoder, const StreamSpace& space, int index) {
-    const auto bytes = pack_stream_space(space);
-    encoder.set(bytes.data(), bytes.size(), index);
+void bind_stream_space(CommandEncoder& encoder, const StreamSpace& space, cpu::abi::ValueSlot<PackedStreamSpace> slot) {
+    encoder.set(pack_stream_space(space), slot);
 }
 
 }  // namespace velotone

@@ -30,9 +30,10 @@ std::array<uint8_t, 4 + 4 * N> pack_params(const StreamSpace::Params<N>& params)
 //   (int32); 222-233 the same for the inverse table; 234-235 zero.
 // The table data pointers and the strings are not part of it.
 inline constexpr std::size_t packed_stream_space_size = 236;
-std::array<uint8_t, packed_stream_space_size> pack_stream_space(const StreamSpace& space);
+using PackedStreamSpace = std::array<uint8_t, packed_stream_space_size>;
+PackedStreamSpace pack_stream_space(const StreamSpace& space);
 
-// Binds pack_stream_space(space) as bytes at `index`.
-void bind_stream_space(CommandEncoder& encoder, const StreamSpace& space, int index);
+// Binds pack_stream_space(space) at a kernel's slot.
+void bind_stream_space(CommandEncoder& encoder, const StreamSpace& space, cpu::abi::ValueSlot<PackedStreamSpace> slot);
 
 }  // namespace velotone

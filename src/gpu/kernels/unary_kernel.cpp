@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "gpu/function.h"
+#include "gpu/kernels/unary_kernel_arguments.h"
 #include "gpu/texture_holder.h"
 
 namespace velotone {
@@ -26,8 +27,7 @@ struct UnaryKernelImpl {
 
 namespace {
 
-constexpr const char* horizontal_kernel = "kernel_convolve_horizontal";
-constexpr const char* vertical_kernel = "kernel_convolve_vertical";
+namespace uk = args::unary_kernel;
 
 // Runs one convolution over `output`'s plane j.
 void convolve(const Function& function, const std::shared_ptr<MemoryHolder>& input,
@@ -35,14 +35,14 @@ void convolve(const Function& function, const std::shared_ptr<MemoryHolder>& inp
               const std::shared_ptr<MemoryHolder>& taps, int32_t count, int32_t mode) {
     const std::size_t width = sizes.get_width(j), height = sizes.get_height(j);
     function.execute([&](CommandEncoder& encoder) {
-        encoder.set(input, 0);
-        encoder.set(output, 1);
-        encoder.set(int32_t(width), 2);
-        encoder.set(int32_t(height), 3);
-        encoder.set(taps, 4);
-        encoder.set(count, 5);
-        encoder.set(mode, 6);
-        encoder.set(int32_t(j), 7);
+        encoder.set(input, uk::input);
+        encoder.set(output, uk::output);
+        encoder.set(int32_t(width), uk::width);
+        encoder.set(int32_t(height), uk::height);
+        encoder.set(taps, uk::taps);
+        encoder.set(count, uk::count);
+        encoder.set(mode, uk::mode);
+        encoder.set(int32_t(j), uk::channel);
         return CommandEncoder::Size{width, height, 1};
     });
 }
@@ -94,8 +94,10 @@ UnaryKernel::UnaryKernel(const void* command_queue, const std::shared_ptr<Textur
     impl_->options = options;
     impl_->transform = transform;
     impl_->library_path = library_path;
-    impl_->horizontal = std::make_shared<Function>(command_queue, horizontal_kernel, wait_until_completed, library_path);
-    impl_->vertical = std::make_shared<Function>(command_queue, vertical_kernel, wait_until_completed, library_path);
+    impl_->horizontal =
+        std::make_shared<Function>(command_queue, uk::horizontal_kernel, wait_until_completed, library_path);
+    impl_->vertical =
+        std::make_shared<Function>(command_queue, uk::vertical_kernel, wait_until_completed, library_path);
     recompute();
 }
 

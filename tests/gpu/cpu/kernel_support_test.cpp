@@ -85,13 +85,14 @@ TEST(KernelSupport, BoundValuesAreZeroExtended) {
     Arguments a{};
     uint8_t one_byte = 0xff;
     int16_t two_bytes = -1;
-    a.buffers[2] = {&one_byte, 1};
-    a.buffers[3] = {&two_bytes, 2};
-    EXPECT_EQ(value<uint32_t>(a, 2), 0xffu);
-    EXPECT_EQ(value<uint32_t>(a, 3), 0xffffu);
-    EXPECT_EQ(value<int32_t>(a, 4, -7), -7);
-    EXPECT_EQ(value<int32_t>(a, 99, 3), 3);
-    EXPECT_EQ(buffer<float>(a, 3).size, 0u);
+    constexpr cpu::abi::ValueSlot<uint32_t> byte_slot{2}, short_slot{3};
+    a.buffers[byte_slot.index] = {&one_byte, 1};
+    a.buffers[short_slot.index] = {&two_bytes, 2};
+    EXPECT_EQ(value(a, byte_slot), 0xffu);
+    EXPECT_EQ(value(a, short_slot), 0xffffu);
+    EXPECT_EQ(value(a, cpu::abi::ValueSlot<int32_t>{4}, -7), -7);
+    EXPECT_EQ(value(a, cpu::abi::ValueSlot<int32_t>{99}, 3), 3);
+    EXPECT_EQ(buffer(a, cpu::abi::BufferSlot<float>{short_slot.index}).size, 0u);
 }
 
 }  // namespace

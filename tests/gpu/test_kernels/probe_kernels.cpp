@@ -3,6 +3,7 @@
 #include <string>
 
 #include "gpu/cpu/kernel_abi.h"
+#include "probe_kernels_arguments.h"
 #include "support/arguments.h"
 #include "support/grid_rows.h"
 #include "support/pixels.h"
@@ -12,12 +13,13 @@ namespace {
 
 using namespace velotone::cpu::abi;
 using namespace velotone::kernels;
+namespace pk = args::probe_kernels;
 
-// Writes into the uint32 buffer at index 0: the grid (3 values), then per
+// Writes into the uint32 report: the grid (3 values), then per
 // binding index i: the texture width (0 unbound), the buffer length
 // (0 unbound) and the bound value read as uint32 with zero-extension.
 void probe_rows(const Arguments& a, uint32_t, uint32_t) {
-    Span<uint32_t> out = buffer<uint32_t>(a, 0);
+    Span<uint32_t> out = buffer(a, pk::probe::report);
     if (out.size < 3 + 3 * max_bindings) return;
     out[0] = a.grid.width;
     out[1] = a.grid.height;
@@ -29,39 +31,48 @@ void probe_rows(const Arguments& a, uint32_t, uint32_t) {
     }
 }
 
-// dst(x, y) = 0.25 in every channel. 0 destination.
+// dst(x, y) = 0.25 in every channel.
 void fill_rows(const Arguments& a, uint32_t begin, uint32_t end) {
-    const TextureView& dst = a.texture(0);
+    const TextureView& dst = texture(a, pk::prefixed_fill::destination);
     for_each_row(a, dst, begin, end, [&](uint32_t y, uint32_t z) {
         for (uint32_t x = 0; x < columns(a, dst); ++x) write_pixel(dst, x, y, z, {0.25f, 0.25f, 0.25f, 0.25f});
     });
 }
 
 // dst(x, y) = src(x - 1, y), clamped: reads a neighbour, so an in-place run
-// needs the source as it was. 0 source, 1 destination.
+// needs the source as it was.
 void shift_rows(const Arguments& a, uint32_t begin, uint32_t end) {
-    const TextureView& src = a.texture(0);
-    const TextureView& dst = a.texture(1);
+    const TextureView& src = texture(a, pk::shift_right::source);
+    const TextureView& dst = texture(a, pk::shift_right::destination);
     for_each_row(a, dst, begin, end, [&](uint32_t y, uint32_t z) {
         for (uint32_t x = 0; x < columns(a, dst); ++x) write_pixel(dst, x, y, z, read_pixel(src, int64_t(x) - 1, y, z));
     });
 }
 
 // dst(0, y) = 0.25 in every channel; the other pixels are left as they
-// are. 0 destination.
+// are.
 void mark_first_column_rows(const Arguments& a, uint32_t begin, uint32_t end) {
-    const TextureView& dst = a.texture(0);
+    const TextureView& dst = texture(a, pk::mark_first_column::destination);
     for_each_row(a, dst, begin, end, [&](uint32_t y, uint32_t z) { write_pixel(dst, 0, y, z, {0.25f, 0.25f, 0.25f, 0.25f}); });
 }
 
-// dst(x, y) = the float bound at buffer index 1, which the argument list
-// does not declare. 0 destination.
-void undeclared_value_rows(const Arguments& a, uint32_t begin, uint32_t end) {
-    const TextureView& dst = a.texture(0);
-    const float v = value<float>(a, 1, 0.5f);
+// dst(x, y) = v in every channel.
+void fill_with(const Arguments& a, const TextureView& dst, float v, uint32_t begin, uint32_t end) {
     for_each_row(a, dst, begin, end, [&](uint32_t y, uint32_t z) {
         for (uint32_t x = 0; x < columns(a, dst); ++x) write_pixel(dst, x, y, z, {v, v, v, v});
     });
+}
+
+// dst(x, y) = the float bound at an index which the argument list does not
+// declare (0.5 unbound).
+void undeclared_value_rows(const Arguments& a, uint32_t begin, uint32_t end) {
+    fill_with(a, texture(a, pk::undeclared_value::destination), value(a, pk::undeclared_value::undeclared, 0.5f),
+              begin, end);
+}
+
+// dst(x, y) = the declared float level.
+void declared_value_rows(const Arguments& a, uint32_t begin, uint32_t end) {
+    fill_with(a, texture(a, pk::declared_value::destination), value(a, pk::declared_value::level), begin, end);
 }
 
 // The probe declares every index of both tables (all optional, the report
@@ -70,7 +81,7 @@ struct ProbeArguments {
     std::array<std::string, 2 * max_bindings> names;
     std::array<ArgumentInfo, 2 * max_bindings> list;
     ProbeArguments() {
-        list[0] = buffer_argument("report", 0, Access::write);
+        list[0] = buffer_argument("report", pk::probe::report, Access::write);
         for (int i = 1; i < max_bindings; ++i) {
             names[i] = "buffer " + std::to_string(i);
             list[i] = optional_buffer_argument(names[i].c_str(), uint32_t(i));
@@ -83,20 +94,24 @@ struct ProbeArguments {
 };
 
 const ProbeArguments probe_arguments;
-const KernelEntry probe_entry{"kernel_probe", probe_rows, probe_arguments.list.data(),
+const KernelEntry probe_entry{pk::probe::kernel, probe_rows, probe_arguments.list.data(),
                               uint32_t(probe_arguments.list.size()), whole_grid};
 [[maybe_unused]] const bool probe_registered = register_kernel(&probe_entry);
 
 }  // namespace
 
-VELOTONE_KERNEL("GPUPipelines::kernel_prefixed_fill", fill_rows, no_flags,
-                texture_argument("destination", 0, Access::write));
-VELOTONE_KERNEL("kernel_shift_right", shift_rows, no_flags, texture_argument("source", 0, Access::read),
-                texture_argument("destination", 1, Access::write));
+VELOTONE_KERNEL(pk::prefixed_fill::registered_kernel, fill_rows, no_flags,
+                texture_argument("destination", pk::prefixed_fill::destination, Access::write));
+VELOTONE_KERNEL(pk::shift_right::kernel, shift_rows, no_flags,
+                texture_argument("source", pk::shift_right::source, Access::read),
+                texture_argument("destination", pk::shift_right::destination, Access::write));
 
-VELOTONE_KERNEL("kernel_mark_first_column", mark_first_column_rows, writes_own_rows_only,
-                texture_argument("destination", 0, Access::write));
-VELOTONE_KERNEL("kernel_undeclared_value", undeclared_value_rows, no_flags,
-                texture_argument("destination", 0, Access::write));
+VELOTONE_KERNEL(pk::mark_first_column::kernel, mark_first_column_rows, writes_own_rows_only,
+                texture_argument("destination", pk::mark_first_column::destination, Access::write));
+VELOTONE_KERNEL(pk::undeclared_value::kernel, undeclared_value_rows, no_flags,
+                texture_argument("destination", pk::undeclared_value::destination, Access::write));
+VELOTONE_KERNEL(pk::declared_value::kernel, declared_value_rows, no_flags,
+                texture_argument("destination", pk::declared_value::destination, Access::write),
+                value_argument("level", pk::declared_value::level));
 
 }  // namespace velotone::testing
