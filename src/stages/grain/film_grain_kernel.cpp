@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 
+#include "gpu/kernels/pass_kernel_arguments.h"
 #include "gpu/texture_holder.h"
 #include "stages/grain/film_grain_arguments.h"
 #include "stages/grain/grain_engines.h"
@@ -92,7 +93,7 @@ FilmGrainKernel::FilmGrainKernel(const void* command_queue, const State& state,
                                  const std::shared_ptr<TextureHolder>& source,
                                  const std::shared_ptr<TextureHolder>& destination, bool wait_until_completed,
                                  const std::string& library_path)
-    : Kernel(command_queue, "kernel_velotone_pass", source, destination, wait_until_completed, library_path),
+    : Kernel(command_queue, args::pass_kernel::kernel, source, destination, wait_until_completed, library_path),
       record_(state) {}
 
 FilmGrainKernel::~FilmGrainKernel() = default;

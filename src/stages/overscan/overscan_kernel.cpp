@@ -6,6 +6,7 @@
 #include "gpu/function.h"
 #include "gpu/kernel_arguments.h"
 #include "gpu/texture_holder.h"
+#include "gpu/texture_holder_arguments.h"
 #include "stages/color/viewport_overlay.h"
 #include "stages/optics/vignette_kernel.h"
 #include "stages/overscan/gate_repository.h"
@@ -39,7 +40,7 @@ void turn_back(const Function& rotate, const std::shared_ptr<TextureHolder>& sou
     rotate.execute([&](CommandEncoder& encoder) {
         encoder.set(source, args::source);
         encoder.set(destination, args::destination);
-        encoder.set(int32_t(Rotate90Mode::counter_clockwise), 2);
+        encoder.set(int32_t(Rotate90Mode::counter_clockwise), args::texture_holder::rotate90::mode);
         return CommandEncoder::Size{grid.width, grid.height, grid.depth};
     });
 }
@@ -219,7 +220,7 @@ void OverscanKernel::process() {
     layer.reset();
 
     if (turned) {
-        const Function rotate(output->get_command_queue(), "kernel_rotate90", false, "");
+        const Function rotate(output->get_command_queue(), args::texture_holder::rotate90::kernel, false, "");
         const std::shared_ptr<TextureHolder> upright = viewport ? frame_desc.make(queue) : get_destination();
         turn_back(rotate, output, upright, frame_desc);
         const std::shared_ptr<TextureHolder> upright_mask = frame_desc.make(queue);
