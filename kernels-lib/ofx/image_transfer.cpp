@@ -1,15 +1,21 @@
 // Transfers between host pictures (RGBA rows in a buffer) and textures.
 // Every kernel takes the buffer's row pitch in bytes at index 2 (packed rows
-// when unbound) and skips a row that the buffer does not hold whole. The
-// downloads write only the window at index 3 when one is bound.
+// when unbound) and writes zeros for a row that the buffer does not hold
+// whole. With index 4 set the buffer holds the picture's rows last first
+// (a host picture stored top down): texture row y is buffer row
+// height - 1 - y. The downloads write only the window at index 3 when one
+// is bound; the float upload makes every value finite with index 3 set.
+#include <cfloat>
 #include <cstdint>
 
 #include "gpu/cpu/kernel_abi.h"
 #include "support/arguments.h"
+#include "support/finite_value.h"
 #include "support/grid_rows.h"
 #include "support/pixels.h"
 #include "support/rows.h"
 #include "support/scratch.h"
+#include "support/streaming.h"
 
 namespace velotone::kernels {
 namespace {
@@ -29,52 +35,56 @@ std::size_t pitch_of(const Arguments& a, std::size_t packed_row) {
     return pitch ? pitch : packed_row;
 }
 
-// Copies n floats with streaming stores where out is 16-byte aligned. The
-// writing thread orders the stores (end_streaming, a fence) before its band
-// ends.
-void stream_floats(const float* in, float* out, std::size_t n) {
-    std::size_t i = 0;
-#if defined(__x86_64__) && defined(__GNUC__)
-    if (reinterpret_cast<uintptr_t>(out) % 4 == 0) {
-        for (; i < n && reinterpret_cast<uintptr_t>(out + i) % 16 != 0; ++i) out[i] = in[i];
-        for (; i + 4 <= n; i += 4) _mm_stream_ps(out + i, _mm_loadu_ps(in + i));
-    }
-#endif
-    std::memcpy(out + i, in + i, (n - i) * 4);
+// Which buffer row holds texture row y of a picture `height` rows high.
+struct RowOrder {
+    bool last_first;
+    uint32_t height;
+    uint32_t operator()(uint32_t y) const { return last_first ? height - 1 - y : y; }
+};
+
+RowOrder row_order(const Arguments& a, const TextureView& texture) {
+    return {value<uint32_t>(a, 4, 0) != 0, texture.height};
 }
 
-void end_streaming() {
-#if defined(__x86_64__) && defined(__GNUC__)
-    _mm_sfence();
-#endif
+// out = finite_value(in, largest) over n floats.
+void finite_floats(const float* __restrict in, float* __restrict out, std::size_t n, float largest) {
+    for (std::size_t i = 0; i < n; ++i) out[i] = finite_value(in[i], largest);
 }
 
 // texture(x, y) = to_floats(buffer row y) for every row of the texture at
-// index 1, from the buffer at index 0 whose pixels are `PixelBytes` wide.
+// index 1, from the buffer at index 0 whose pixels are `PixelBytes` wide;
+// with `finite`, each value made finite in the texture's precision
+// (finite_value: infinities its largest value of their sign, NaN 0).
 template <std::size_t PixelBytes, class ToFloats>
-void buffer_rows_to_texture(const Arguments& a, uint32_t begin, uint32_t end, ToFloats&& to_floats) {
+void buffer_rows_to_texture(const Arguments& a, uint32_t begin, uint32_t end, bool finite, ToFloats&& to_floats) {
     const TextureView& dst = a.texture(1);
     const uint32_t width = columns(a, dst);
+    const std::size_t values = 4 * std::size_t(width);
     const std::size_t row_bytes = std::size_t(width) * PixelBytes;
     const std::size_t pitch = pitch_of(a, std::size_t(dst.width) * PixelBytes);
-    float* pixels = thread_scratch(0, 4 * std::size_t(width));
-    // Float rows of a float texture go straight from the buffer.
-    const bool direct = PixelBytes == 16 && dst.format == PixelFormat::rgba32float;
-    const bool streaming = dst.slice_pitch * std::max(dst.depth, 1u) > streaming_store_bytes;
+    const float largest = dst.format == PixelFormat::rgba16float ? 65504.0f : FLT_MAX;
+    float* pixels = thread_scratch(0, values);
+    const bool streaming = streams(dst);
+    const RowOrder order = row_order(a, dst);
     for_each_row(a, dst, begin, end, [&](uint32_t y, uint32_t z) {
-        if (const std::byte* row = buffer_row(a.buffer(0), pitch, y, row_bytes)) {
-            if (direct && reinterpret_cast<uintptr_t>(row) % 4 == 0) {
-                const float* floats = reinterpret_cast<const float*>(row);
-                float* out = row_pointer<float>(dst, y, z);
-                if (streaming) {
-                    stream_floats(floats, out, 4 * std::size_t(width));
-                } else {
-                    std::memcpy(out, floats, row_bytes);
-                }
-                return;
-            }
-            to_floats(row, pixels, 4 * std::size_t(width));
-            store_row(dst, y, z, pixels, width);
+        const std::byte* row = buffer_row(a.buffer(0), pitch, order(y), row_bytes);
+        const float* in = pixels;
+        if (!row) {
+            std::fill(pixels, pixels + values, 0.0f);
+        } else if (PixelBytes == 16 && reinterpret_cast<uintptr_t>(row) % 4 == 0) {
+            // Float rows are read in place.
+            in = reinterpret_cast<const float*>(row);
+        } else {
+            to_floats(row, pixels, values);
+        }
+        if (finite) {
+            finite_floats(in, pixels, values, largest);
+            in = pixels;
+        }
+        if (streaming) {
+            stream_row(dst, y, z, in, width);
+        } else {
+            store_row(dst, y, z, in, width);
         }
     });
     if (streaming) end_streaming();
@@ -108,9 +118,10 @@ void texture_rows_to_buffer(const Arguments& a, uint32_t begin, uint32_t end, Fr
     float* scratch = thread_scratch(0, 4 * std::size_t(width));
     // Float rows go out with streaming stores into a buffer larger than the cache.
     const bool streaming = PixelBytes == 16 && a.buffer(1).length > streaming_store_bytes;
+    const RowOrder order = row_order(a, src);
     for_each_row(a, src, begin, end, [&](uint32_t y, uint32_t z) {
         if (y < window.y1 || y >= window.y2 || !count) return;
-        if (std::byte* row = buffer_row(a.buffer(1), pitch, y, std::size_t(window.x2) * PixelBytes)) {
+        if (std::byte* row = buffer_row(a.buffer(1), pitch, order(y), std::size_t(window.x2) * PixelBytes)) {
             const float* floats = float_row(src, y, z, scratch, width) + 4 * std::size_t(window.x1);
             if (streaming) {
                 stream_floats(floats, reinterpret_cast<float*>(row + skipped), count);
@@ -138,44 +149,52 @@ void floats_to_bytes(const float* pixels, std::byte* row, std::size_t n) {
 }
 
 // texture(x, y) = buffer(x, y), float RGBA, converted to the texture's
-// format (half floats rounded to nearest even).
-// 0 buffer (float RGBA rows), 1 texture (written), 2 uint bytes per row.
+// format (half floats rounded to nearest even); with index 3 set,
+// finite_value(buffer(x, y)) (+inf the format's largest value, -inf its
+// lowest, NaN 0).
+// 0 buffer (float RGBA rows), 1 texture (written), 2 uint bytes per row,
+// 3 uint finite, 4 uint rows last first.
 void buffer_to_texture_rows(const Arguments& a, uint32_t begin, uint32_t end) {
-    buffer_rows_to_texture<16>(a, begin, end, copy_floats_in);
+    buffer_rows_to_texture<16>(a, begin, end, value<uint32_t>(a, 3, 0) != 0, copy_floats_in);
 }
 
 // buffer(x, y) = texture(x, y) as float RGBA, inside the window.
 // 0 texture (read), 1 buffer (float RGBA rows, written), 2 uint bytes per row,
-// 3 uint4 window (x1, y1, x2, y2).
+// 3 uint4 window (x1, y1, x2, y2), 4 uint rows last first.
 void texture_to_buffer_rows(const Arguments& a, uint32_t begin, uint32_t end) {
     texture_rows_to_buffer<16>(a, begin, end, copy_floats_out);
 }
 
 // texture(x, y) = buffer(x, y) / 255, 8-bit RGBA.
-// 0 buffer (8-bit RGBA rows), 1 texture (written), 2 uint bytes per row.
+// 0 buffer (8-bit RGBA rows), 1 texture (written), 2 uint bytes per row,
+// 4 uint rows last first.
 void rgba8b_to_texture_rows(const Arguments& a, uint32_t begin, uint32_t end) {
-    buffer_rows_to_texture<4>(a, begin, end, bytes_to_floats);
+    buffer_rows_to_texture<4>(a, begin, end, false, bytes_to_floats);
 }
 
 // buffer(x, y) = round(clamp(texture(x, y), 0, 1) * 255), 8-bit RGBA,
 // inside the window.
 // 0 texture (read), 1 buffer (8-bit RGBA rows, written), 2 uint bytes per row,
-// 3 uint4 window (x1, y1, x2, y2).
+// 3 uint4 window (x1, y1, x2, y2), 4 uint rows last first.
 void texture_to_rgba8b_rows(const Arguments& a, uint32_t begin, uint32_t end) {
     texture_rows_to_buffer<4>(a, begin, end, floats_to_bytes);
 }
 
 }  // namespace
 
-VELOTONE_KERNEL("kernel_buffer_to_texture", buffer_to_texture_rows, writes_own_rows_only, buffer_argument("pixels", 0),
-                texture_argument("texture", 1, Access::write), buffer_argument("bytes_per_row", 2));
+VELOTONE_KERNEL("kernel_buffer_to_texture", buffer_to_texture_rows, writes_whole_rows, buffer_argument("pixels", 0),
+                texture_argument("texture", 1, Access::write), buffer_argument("bytes_per_row", 2),
+                optional_buffer_argument("finite", 3), optional_buffer_argument("last_row_first", 4));
 VELOTONE_KERNEL("kernel_texture_to_buffer", texture_to_buffer_rows, no_flags,
                 texture_argument("texture", 0, Access::read), buffer_argument("pixels", 1, Access::write),
-                buffer_argument("bytes_per_row", 2), optional_buffer_argument("window", 3));
-VELOTONE_KERNEL("kernel_rgba8b_to_texture", rgba8b_to_texture_rows, no_flags, buffer_argument("pixels", 0),
-                texture_argument("texture", 1, Access::write), buffer_argument("bytes_per_row", 2));
+                buffer_argument("bytes_per_row", 2), optional_buffer_argument("window", 3),
+                optional_buffer_argument("last_row_first", 4));
+VELOTONE_KERNEL("kernel_rgba8b_to_texture", rgba8b_to_texture_rows, writes_whole_rows, buffer_argument("pixels", 0),
+                texture_argument("texture", 1, Access::write), buffer_argument("bytes_per_row", 2),
+                optional_buffer_argument("last_row_first", 4));
 VELOTONE_KERNEL("kernel_texture_to_rgba8b", texture_to_rgba8b_rows, no_flags,
                 texture_argument("texture", 0, Access::read), buffer_argument("pixels", 1, Access::write),
-                buffer_argument("bytes_per_row", 2), optional_buffer_argument("window", 3));
+                buffer_argument("bytes_per_row", 2), optional_buffer_argument("window", 3),
+                optional_buffer_argument("last_row_first", 4));
 
 }  // namespace velotone::kernels
