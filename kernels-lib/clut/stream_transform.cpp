@@ -308,7 +308,7 @@ void stream_transform_rows(const Arguments& a, uint32_t begin, uint32_t end) {
 
 }  // namespace
 
-VELOTONE_KERNEL("kernel_stream_transform_ext", stream_transform_rows, reads_own_pixel_only,
+VELOTONE_KERNEL("kernel_stream_transform_ext", stream_transform_rows, reads_own_pixel_only | writes_whole_rows,
                 texture_argument("source", 0, Access::read), texture_argument("destination", 1, Access::write),
                 optional_texture_argument("table", 2), optional_buffer_argument("params_a", 3),
                 optional_buffer_argument("params_b", 4), optional_buffer_argument("matrix_a", 5), optional_buffer_argument("matrix_b", 6),

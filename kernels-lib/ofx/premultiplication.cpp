@@ -56,7 +56,7 @@ void premultiply_rows(const Arguments& a, uint32_t begin, uint32_t end) {
 
 }  // namespace
 
-VELOTONE_KERNEL("kernel_unpremultiply", unpremultiply_rows, reads_own_pixel_only,
+VELOTONE_KERNEL("kernel_unpremultiply", unpremultiply_rows, reads_own_pixel_only | writes_whole_rows,
                 texture_argument("source", 0, Access::read), texture_argument("destination", 1, Access::write));
 VELOTONE_KERNEL("kernel_premultiply", premultiply_rows, reads_own_pixel_only,
                 texture_argument("texture", 0, Access::read_write));

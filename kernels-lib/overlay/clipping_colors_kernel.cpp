@@ -59,7 +59,7 @@ void clipping_colors_rows(const Arguments& a, uint32_t begin, uint32_t end) {
 
 }  // namespace
 
-VELOTONE_KERNEL("kernel_clipping_colors", clipping_colors_rows, reads_own_pixel_only,
+VELOTONE_KERNEL("kernel_clipping_colors", clipping_colors_rows, reads_own_pixel_only | writes_whole_rows,
                 texture_argument("source", 0, Access::read), texture_argument("destination", 1, Access::write),
                 buffer_argument("low_threshold", 2), buffer_argument("high_threshold", 3));
 

@@ -103,7 +103,7 @@ static_assert(false_color::zone_count == 16);
 
 }  // namespace
 
-VELOTONE_KERNEL("kernel_falseColor", false_color_rows, reads_own_pixel_only,
+VELOTONE_KERNEL("kernel_falseColor", false_color_rows, reads_own_pixel_only | writes_whole_rows,
                 texture_argument("source", 0, Access::read), texture_argument("destination", 1, Access::write),
                 buffer_argument("palette", 2), buffer_argument("palette_size", 3));
 

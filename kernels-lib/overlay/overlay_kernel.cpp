@@ -88,7 +88,7 @@ void overlay_image_rows(const Arguments& a, uint32_t begin, uint32_t end) {
 
 }  // namespace
 
-VELOTONE_KERNEL("kernel_overlay_image", overlay_image_rows, reads_own_pixel_only,
+VELOTONE_KERNEL("kernel_overlay_image", overlay_image_rows, reads_own_pixel_only | writes_whole_rows,
                 texture_argument("source", 0, Access::read), texture_argument("destination", 1, Access::write),
                 optional_texture_argument("image", 2), buffer_argument("opacity", 3),
                 buffer_argument("offset", 6));

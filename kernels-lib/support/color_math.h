@@ -23,6 +23,7 @@
 #include "support/pixels.h"
 #include "support/rows.h"
 #include "support/scratch.h"
+#include "support/streaming.h"
 
 namespace velotone::kernels::color {
 
@@ -214,8 +215,8 @@ void rgba_rows(const Arguments& a, uint32_t begin, uint32_t end, const F& f) {
 inline void copy_rows(const Arguments& a, uint32_t begin, uint32_t end) {
     const TextureView& src = a.texture(0);
     const TextureView& dst = a.texture(1);
-    if (src.data == dst.data && src.format == dst.format) return;
-    rgba_rows(a, begin, end, [](float*, uint32_t, uint32_t, uint32_t) VELOTONE_INLINE_LAMBDA {});
+    if (!dst.data || (src.data == dst.data && src.format == dst.format)) return;
+    copy_texture_rows(a, src, dst, begin, end);
 }
 
 // The per-pixel driver of rgba_rows with each row split into planes for

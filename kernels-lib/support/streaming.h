@@ -6,6 +6,7 @@
 // next reader comes after the whole picture is written. A band that streams
 // ends with end_streaming(), which orders its stores before the band ends.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -14,9 +15,11 @@
 #endif
 
 #include "gpu/cpu/kernel_abi.h"
+#include "support/grid_rows.h"
 #include "support/half_float.h"
 #include "support/pixels.h"
 #include "support/rows.h"
+#include "support/scratch.h"
 
 namespace velotone::kernels {
 
@@ -59,6 +62,30 @@ inline void end_streaming() {
 #if defined(__x86_64__) && defined(__GNUC__)
     _mm_sfence();
 #endif
+}
+
+// dst(x, y, z) = src(x, y, z) for the rows of [begin, end) inside `dst`
+// (source layers clamped to its depth): a byte copy between textures of one
+// format, streamed into a large destination; converted through floats
+// otherwise. Both textures have the destination's width at least.
+inline void copy_texture_rows(const Arguments& a, const TextureView& src, const TextureView& dst, uint32_t begin,
+                              uint32_t end) {
+    const uint32_t width = columns(a, dst);
+    const bool same_format = src.format == dst.format;
+    float* scratch = same_format ? nullptr : thread_scratch(0, 4 * std::size_t(width));
+    const bool streaming = streams(dst);
+    const std::size_t row_bytes = std::size_t(width) * bytes_per_pixel(dst.format);
+    for_each_row(a, dst, begin, end, [&](uint32_t y, uint32_t z) {
+        if (!same_format) return store_row(dst, y, z, float_row(src, y, z, scratch, width), width);
+        const std::byte* from = row_pointer<std::byte>(src, y, clamp_coordinate(z, src.depth));
+        std::byte* to = row_pointer<std::byte>(dst, y, z);
+        if (streaming) {
+            stream_bytes(from, to, row_bytes);
+        } else {
+            std::memcpy(to, from, row_bytes);
+        }
+    });
+    if (streaming) end_streaming();
 }
 
 }  // namespace velotone::kernels

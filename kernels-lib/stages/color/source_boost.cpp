@@ -69,7 +69,7 @@ void source_boost_rows(const Arguments& a, uint32_t begin, uint32_t end) {
 
 }  // namespace
 
-VELOTONE_KERNEL("kernel_velotone_source_boost", source_boost_rows, reads_own_pixel_only | writes_own_rows_only,
+VELOTONE_KERNEL("kernel_velotone_source_boost", source_boost_rows, reads_own_pixel_only | writes_whole_rows,
                 texture_argument("source", 0, Access::read), texture_argument("destination", 1, Access::write),
                 buffer_argument("exposure", 2), buffer_argument("contrast", 3), buffer_argument("midtone_point", 4),
                 buffer_argument("color_contrast", 5), buffer_argument("color_boost", 6),

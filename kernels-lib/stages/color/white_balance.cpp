@@ -122,7 +122,7 @@ void white_balance_rows(const Arguments& a, uint32_t begin, uint32_t end) {
 
 }  // namespace
 
-VELOTONE_KERNEL("kernel_white_balance", white_balance_rows, reads_own_pixel_only,
+VELOTONE_KERNEL("kernel_white_balance", white_balance_rows, reads_own_pixel_only | writes_whole_rows,
                 texture_argument("source", 0, Access::read), texture_argument("destination", 1, Access::write),
                 buffer_argument("temperature", 2), buffer_argument("tint", 3));
 
