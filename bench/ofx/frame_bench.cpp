@@ -1,6 +1,7 @@
 // The frame's own share of a render, at UHD RGBA float, as ratios to a
 // plain parallel copy of the frame ("x_copy"): the transfers between host
-// pictures and textures, the pass that makes the source finite, and whole
+// pictures and textures, the pass that makes the source finite and the
+// upload that makes it finite on the way, and whole
 // renders through the shipped bundle with the film chain that the State
 // builds (no tool has a stage yet).
 #include <benchmark/benchmark.h>
@@ -46,8 +47,10 @@ HostRows bottom_up_rows(float* pixels) {
 }
 
 struct RowsUpload : Rgba2Texture {
-    RowsUpload(bool half, const HostRows& rows) : Rgba2Texture(queue(), "kernel_buffer_to_texture", false, "") {
+    RowsUpload(bool half, const HostRows& rows, bool finite = false)
+        : Rgba2Texture(queue(), "kernel_buffer_to_texture", false, "") {
         half_float_ = half;
+        finite_ = finite;
         upload(rows);
     }
 };
@@ -116,6 +119,21 @@ void FiniteSourcePass(benchmark::State& state) {
     state.SetLabel(half ? "half" : "float");
 }
 BENCHMARK(FiniteSourcePass)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The render's upload: host pixels into a texture, every value made finite
+// on the way.
+void FiniteUpload(benchmark::State& state) {
+    const bool half = state.range(0) != 0;
+    RatioTimer timer(state);
+    for (auto _ : state) {
+        timer.start();
+        const RowsUpload upload(half, HostRows::packed(frame().data(), uhd_width, uhd_height, false), true);
+        timer.stop();
+        benchmark::DoNotOptimize(upload.get_texture());
+    }
+    state.SetLabel(half ? "half" : "float");
+}
+BENCHMARK(FiniteUpload)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // One render of the shipped plug-in through the host stand-in: images in
 // host memory or on the host's device, in either precision.

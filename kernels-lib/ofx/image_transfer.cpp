@@ -16,6 +16,7 @@
 #include "support/rows.h"
 #include "support/scratch.h"
 #include "support/streaming.h"
+#include "support/vector_clones.h"
 
 namespace velotone::kernels {
 namespace {
@@ -46,8 +47,12 @@ RowOrder row_order(const Arguments& a, const TextureView& texture) {
     return {value<uint32_t>(a, 4, 0) != 0, texture.height};
 }
 
+// Pixels a band makes finite at a time.
+constexpr uint32_t finite_run = 256;
+
 // out = finite_value(in, largest) over n floats.
-void finite_floats(const float* __restrict in, float* __restrict out, std::size_t n, float largest) {
+VELOTONE_VECTOR_CLONES void finite_floats(const float* __restrict in, float* __restrict out, std::size_t n,
+                                          float largest) {
     for (std::size_t i = 0; i < n; ++i) out[i] = finite_value(in[i], largest);
 }
 
@@ -66,6 +71,13 @@ void buffer_rows_to_texture(const Arguments& a, uint32_t begin, uint32_t end, bo
     float* pixels = thread_scratch(0, values);
     const bool streaming = streams(dst);
     const RowOrder order = row_order(a, dst);
+    const auto store = [&](uint32_t x0, uint32_t y, uint32_t z, const float* in, uint32_t count) {
+        if (streaming) {
+            stream_span(dst, x0, y, z, in, count);
+        } else {
+            store_span(dst, x0, y, z, in, count);
+        }
+    };
     for_each_row(a, dst, begin, end, [&](uint32_t y, uint32_t z) {
         const std::byte* row = buffer_row(a.buffer(0), pitch, order(y), row_bytes);
         const float* in = pixels;
@@ -77,14 +89,18 @@ void buffer_rows_to_texture(const Arguments& a, uint32_t begin, uint32_t end, bo
         } else {
             to_floats(row, pixels, values);
         }
-        if (finite) {
-            finite_floats(in, pixels, values, largest);
-            in = pixels;
-        }
-        if (streaming) {
-            stream_row(dst, y, z, in, width);
-        } else {
-            store_row(dst, y, z, in, width);
+        if (!finite) return store(0, y, z, in, width);
+#if defined(__x86_64__) && defined(__GNUC__)
+        if (dst.format == PixelFormat::rgba16float && has_f16c())
+            return float_to_finite_half_f16c(in, row_pointer<uint16_t>(dst, y, z), values, streaming);
+#endif
+        // Made finite a run of pixels at a time, while the run is in the
+        // nearest cache.
+        float run[4 * finite_run];
+        for (uint32_t x = 0; x < width; x += finite_run) {
+            const uint32_t n = std::min(width - x, finite_run);
+            finite_floats(in + 4 * std::size_t(x), run, 4 * std::size_t(n), largest);
+            store(x, y, z, run, n);
         }
     });
     if (streaming) end_streaming();

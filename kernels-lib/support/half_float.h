@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <algorithm>
 #include <cstring>
 #include <limits>
 #if defined(__x86_64__) && defined(__GNUC__)
@@ -99,6 +100,34 @@ __attribute__((target("f16c,avx"))) inline void stream_float_to_half_f16c(const 
     for (; i + 8 <= n; i += 8)
         _mm_stream_si128(reinterpret_cast<__m128i*>(out + i), eight_halves(_mm256_loadu_ps(in + i)));
     for (; i < n; ++i) out[i] = float_to_half(in[i]);
+}
+// Eight floats made finite numbers of the half range, then halves: each
+// v as float_to_half(finite_value(v, 65504)) (support/finite_value.h) has
+// it, +inf 65504, -inf -65504, NaN 0. Written past the cache with
+// `streaming` (see support/streaming.h) where `out` is 16-byte aligned.
+__attribute__((target("f16c,avx"))) inline void float_to_finite_half_f16c(const float* in, uint16_t* out,
+                                                                           std::size_t n, bool streaming) {
+    const auto finite_half = [](float v) {
+        return float_to_half(v == v ? std::min(std::max(v, -65504.0f), 65504.0f) : 0.0f);
+    };
+    std::size_t i = 0;
+    if (streaming)
+        for (; i < n && reinterpret_cast<uintptr_t>(out + i) % 16 != 0; ++i) out[i] = finite_half(in[i]);
+    const __m256 largest = _mm256_set1_ps(65504.0f), lowest = _mm256_set1_ps(-65504.0f);
+    for (; i + 8 <= n; i += 8) {
+        const __m256 value = _mm256_loadu_ps(in + i);
+        // max and min with the value second hand a NaN on; the order test
+        // then makes it 0.
+        const __m256 clamped = _mm256_min_ps(largest, _mm256_max_ps(lowest, value));
+        const __m256 finite = _mm256_and_ps(clamped, _mm256_cmp_ps(value, value, _CMP_ORD_Q));
+        const __m128i h = _mm256_cvtps_ph(finite, _MM_FROUND_TO_NEAREST_INT);
+        if (streaming) {
+            _mm_stream_si128(reinterpret_cast<__m128i*>(out + i), h);
+        } else {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), h);
+        }
+    }
+    for (; i < n; ++i) out[i] = finite_half(in[i]);
 }
 // F16C and AVX present and AVX state enabled by the system.
 inline bool has_f16c() {

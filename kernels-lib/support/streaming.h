@@ -45,17 +45,22 @@ inline void stream_bytes(const void* in, void* out, std::size_t bytes) {
 
 inline void stream_floats(const float* in, float* out, std::size_t n) { stream_bytes(in, out, n * 4); }
 
+// store_span with streaming stores for the float formats.
+inline void stream_span(const TextureView& t, uint32_t x0, int64_t y, int64_t z, const float* in, uint32_t count) {
+    if (!t.data || y < 0 || z < 0 || y >= t.height || z >= t.depth || x0 >= t.width) return;
+    const std::size_t values = std::size_t(std::min(count, t.width - x0)) * 4, first = 4 * std::size_t(x0);
+    if (t.format == PixelFormat::rgba32float) {
+        stream_floats(in, row_pointer<float>(t, uint32_t(y), uint32_t(z)) + first, values);
+    } else if (t.format == PixelFormat::rgba16float) {
+        stream_float_to_half_row(in, row_pointer<uint16_t>(t, uint32_t(y), uint32_t(z)) + first, values);
+    } else {
+        store_span(t, x0, y, z, in, count);
+    }
+}
+
 // store_row with streaming stores for the float formats.
 inline void stream_row(const TextureView& t, int64_t y, int64_t z, const float* in, uint32_t count) {
-    if (!t.data || y < 0 || z < 0 || y >= t.height || z >= t.depth) return;
-    const std::size_t values = std::size_t(std::min(count, t.width)) * 4;
-    if (t.format == PixelFormat::rgba32float) {
-        stream_floats(in, row_pointer<float>(t, uint32_t(y), uint32_t(z)), values);
-    } else if (t.format == PixelFormat::rgba16float) {
-        stream_float_to_half_row(in, row_pointer<uint16_t>(t, uint32_t(y), uint32_t(z)), values);
-    } else {
-        store_row(t, y, z, in, count);
-    }
+    stream_span(t, 0, y, z, in, count);
 }
 
 inline void end_streaming() {
