@@ -83,7 +83,10 @@ __attribute__((target("f16c,avx"))) inline __m128i eight_halves(__m256 value) {
     const __m256 magnitude = _mm256_castsi256_ps(_mm256_set1_epi32(0x7fffffff));
     const __m256 clamped = _mm256_min_ps(largest, _mm256_max_ps(lowest, value));
     const __m256 infinite = _mm256_cmp_ps(_mm256_and_ps(value, magnitude), infinity, _CMP_EQ_OQ);
-    return _mm256_cvtps_ph(_mm256_blendv_ps(clamped, value, infinite), _MM_FROUND_TO_NEAREST_INT);
+    // The select as masks: GCC splits a blend on a comparison into a branch
+    // a lane.
+    const __m256 kept = _mm256_or_ps(_mm256_and_ps(infinite, value), _mm256_andnot_ps(infinite, clamped));
+    return _mm256_cvtps_ph(kept, _MM_FROUND_TO_NEAREST_INT);
 }
 __attribute__((target("f16c,avx"))) inline void float_to_half_f16c(const float* in, uint16_t* out, std::size_t n) {
     std::size_t i = 0;
