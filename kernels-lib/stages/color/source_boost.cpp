@@ -21,6 +21,12 @@ VELOTONE_COLOR_INLINE void chroma(const Planes& p, float contrast, float boost) 
     }
 }
 
+// rgb = scale rgb over `count` RGBA pixels; alpha unchanged.
+VELOTONE_COLOR_INLINE void scale_colours(float* __restrict rgba, uint32_t count, float scale) {
+    const float gains[4] = {scale, scale, scale, 1.0f};
+    for (std::size_t i = 0; i < 4 * std::size_t(count); ++i) rgba[i] *= gains[i % 4];
+}
+
 // On linear light L per channel, with g = 0.18:
 //   exposure   L1 = 2^E L
 //   developer (when index 7 is set):
@@ -41,9 +47,11 @@ void source_boost_rows(const Arguments& a, uint32_t begin, uint32_t end) {
     const float exposure = value<float>(a, 2);
     if (!value<uint32_t>(a, 7)) {
         if (exposure == 0.0f) return copy_rows(a, begin, end);
+        // A scale of the colours alone: applied to the pixels as they lie,
+        // with no planes to split them into.
         const float scale = std::exp2(exposure / encoding_gamma);
-        return transform_rows(a, begin, end, [&](const Planes& p, uint32_t, uint32_t) VELOTONE_INLINE_LAMBDA {
-            each_colour(p, [&](float v) VELOTONE_INLINE_LAMBDA { return v * scale; });
+        return rgba_rows(a, begin, end, [&](float* rgba, uint32_t count, uint32_t, uint32_t) VELOTONE_INLINE_LAMBDA {
+            scale_colours(rgba, count, scale);
         });
     }
     const float k = std::exp2(value<float>(a, 3));

@@ -93,15 +93,17 @@ Matrix adaptation(float temperature, float tint) {
     return m;
 }
 
+// rgb = encode(M decode(rgb)) per pixel, in one loop: the three channels
+// of a pixel are decoded, adapted and encoded while they are in registers.
 VELOTONE_COLOR_INLINE void adapt(const Planes& p, const Matrix& m) {
     float* __restrict r = p.r;
     float* __restrict g = p.g;
     float* __restrict b = p.b;
     for (uint32_t i = 0; i < p.count; ++i) {
-        const float x = r[i], y = g[i], z = b[i];
-        r[i] = m[0] * x + m[1] * y + m[2] * z;
-        g[i] = m[3] * x + m[4] * y + m[5] * z;
-        b[i] = m[6] * x + m[7] * y + m[8] * z;
+        const float x = decode(r[i]), y = decode(g[i]), z = decode(b[i]);
+        r[i] = encode(m[0] * x + m[1] * y + m[2] * z);
+        g[i] = encode(m[3] * x + m[4] * y + m[5] * z);
+        b[i] = encode(m[6] * x + m[7] * y + m[8] * z);
     }
 }
 
@@ -114,9 +116,7 @@ void white_balance_rows(const Arguments& a, uint32_t begin, uint32_t end) {
     if (temperature == 0.0f && tint == 0.0f) return copy_rows(a, begin, end);
     const Matrix m = adaptation(temperature, tint);
     transform_rows(a, begin, end, [&](const Planes& p, uint32_t, uint32_t) VELOTONE_INLINE_LAMBDA {
-        decode_planes(p);
         adapt(p, m);
-        encode_planes(p);
     });
 }
 
