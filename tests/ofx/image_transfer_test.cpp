@@ -110,14 +110,22 @@ std::string failure_of(Call&& call) {
     return "no exception";
 }
 
+// Host rows of one pitch in one precision, in host memory or the host's
+// device buffer.
+struct RowsCase {
+    std::ptrdiff_t pitch;
+    bool half;
+    bool device;
+    std::string name() const {
+        return "pitch " + std::to_string(pitch) + (half ? ", half" : ", float") +
+               (device ? ", device buffer" : ", host memory");
+    }
+};
+
 TEST(ImageTransfer, RowsOfEveryLayoutGoThereAndBack) {
     GpuQueue queue;
     const std::size_t width = 13, height = 7, packed = width * 16;
-    const struct {
-        std::ptrdiff_t pitch;
-        bool half;
-        bool device;
-    } cases[] = {
+    const RowsCase cases[] = {
         {std::ptrdiff_t(packed), false, false},       {std::ptrdiff_t(packed), true, false},
         {std::ptrdiff_t(packed + 48), false, false},  {std::ptrdiff_t(packed + 48), true, false},
         {-std::ptrdiff_t(packed), false, false},      {-std::ptrdiff_t(packed + 32), true, false},
@@ -126,8 +134,7 @@ TEST(ImageTransfer, RowsOfEveryLayoutGoThereAndBack) {
     };
     const Image source = Image::pattern(width, height);
     for (const auto& each : cases) {
-        SCOPED_TRACE("pitch " + std::to_string(each.pitch) + (each.half ? ", half" : ", float") +
-                     (each.device ? ", device buffer" : ", host memory"));
+        SCOPED_TRACE(each.name());
         HostPicture in(width, height, each.pitch);
         in.fill(source);
         RowsUpload upload(queue, each.half);
@@ -272,11 +279,7 @@ TEST(ImageTransfer, AFiniteUploadGivesTheFinitePassResultInOnePass) {
     Image source = Image::pattern(width, height);
     const float specials[] = {inf, -inf, std::nanf(""), -std::nanf(""), 1e5f, -7e4f, -0.0f, 65519.0f};
     for (std::size_t i = 0; i < std::size(specials); ++i) source.pixels[4 + 3 * i] = specials[i];
-    const struct {
-        std::ptrdiff_t pitch;
-        bool half;
-        bool device;
-    } cases[] = {
+    const RowsCase cases[] = {
         {std::ptrdiff_t(packed), false, false}, {std::ptrdiff_t(packed), true, false},
         {-std::ptrdiff_t(packed + 16), false, false}, {-std::ptrdiff_t(packed), true, false},
         {std::ptrdiff_t(packed), false, true}, {std::ptrdiff_t(packed + 32), true, true},
@@ -285,8 +288,7 @@ TEST(ImageTransfer, AFiniteUploadGivesTheFinitePassResultInOnePass) {
         FiniteUpload(const void* queue, bool half) : RowsUpload(queue, half) { finite_ = true; }
     };
     for (const auto& each : cases) {
-        SCOPED_TRACE("pitch " + std::to_string(each.pitch) + (each.half ? ", half" : ", float") +
-                     (each.device ? ", device buffer" : ", host memory"));
+        SCOPED_TRACE(each.name());
         HostPicture in(width, height, each.pitch);
         in.fill(source);
         RowsUpload plain(queue, each.half);

@@ -1,6 +1,7 @@
 // The source boost kernel: camera exposure compensation and the developer.
 #include "support/arguments.h"
 #include "support/color_math.h"
+#include "support/pixel_lanes.h"
 
 namespace velotone::kernels::color {
 namespace {
@@ -21,10 +22,11 @@ VELOTONE_COLOR_INLINE void chroma(const Planes& p, float contrast, float boost) 
     }
 }
 
-// rgb = scale rgb over `count` RGBA pixels; alpha unchanged.
-VELOTONE_COLOR_INLINE void scale_colours(float* __restrict rgba, uint32_t count, float scale) {
-    const float gains[4] = {scale, scale, scale, 1.0f};
-    for (std::size_t i = 0; i < 4 * std::size_t(count); ++i) rgba[i] *= gains[i % 4];
+// rgb = scale rgb over `count` RGBA pixels; alpha unchanged: each pixel
+// times (scale, scale, scale, 1) in four lanes.
+VELOTONE_COLOR_INLINE void scale_colours(float* rgba, uint32_t count, float scale) {
+    const PixelLanes gains{scale, scale, scale, 1.0f};
+    for (std::size_t i = 0; i < count; ++i) store_lanes4(rgba + 4 * i, load_lanes4(rgba + 4 * i) * gains);
 }
 
 // On linear light L per channel, with g = 0.18:
