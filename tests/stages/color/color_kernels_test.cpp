@@ -4,7 +4,9 @@
 
 #include <cmath>
 #include <array>
+#include <cstring>
 #include <functional>
+#include <iterator>
 
 #include "stages/color/color_head.h"
 #include "stages/color/film_compression.h"
@@ -157,6 +159,34 @@ TEST_F(ColorKernels, WhiteBalanceNearNeutralStaysNearTheIdentity) {
                 EXPECT_NEAR(decode(out.at(x, y, c)), decode(picture.at(x, y, c)), 1e-2 * brightest + 1e-7)
                     << x << ", " << y << ", " << c;
         }
+}
+
+// A picture of half floats is decoded by table: the result is the float
+// path's (the same values held as floats, into a half-float destination)
+// bit for bit, over negatives, zeros, half subnormals and values above 1,
+// beside and in place.
+TEST_F(ColorKernels, WhiteBalanceOfHalfFloatsIsTheFloatPathsBitForBit) {
+    using Format = TextureDesc::PixelFormat;
+    State state;
+    state.input.wb.temperature.value = 40;
+    state.input.wb.tint.value = -25;
+    WBKernel kernel(queue, state, nullptr, nullptr);
+    const float specials[] = {0.0f, -0.0f, 6e-8f, 3e-5f, -2e-6f, 1.0f, 4.5f, -0.7f, 65504.0f, 0.18f};
+    const Image wanted = Image::from(37, 3, [&](std::size_t x, std::size_t y, int c) {
+        const std::size_t i = x * 3 + y * 5 + std::size_t(c);
+        return c == 3 ? 0.5f : i % 4 == 0 ? specials[(i / 4) % std::size(specials)] : float(i % 61) / 23.0f - 0.6f;
+    });
+    // The values as half floats hold them, as floats.
+    const Image halves = velotone::testing::download(velotone::testing::upload(queue, wanted, Format::rgba16float));
+    const auto float_source = velotone::testing::upload(queue, halves, Format::rgba32float);
+    const auto expected = velotone::testing::blank(queue, halves.width, halves.height, Format::rgba16float);
+    kernel.process(float_source, expected);
+    const Image reference = velotone::testing::download(expected);
+    for (const bool in_place : {false, true}) {
+        SCOPED_TRACE(in_place ? "in place" : "beside");
+        const Image out = run(kernel, halves, in_place, Format::rgba16float);
+        EXPECT_EQ(std::memcmp(out.pixels.data(), reference.pixels.data(), reference.pixels.size() * sizeof(float)), 0);
+    }
 }
 
 TEST_F(ColorKernels, SourceBoostExposesInStopsAndPivotsOnMiddleGrey) {
