@@ -64,11 +64,11 @@ std::string layout_label(bool half, bool bottom_up) {
 }
 
 // The most a transfer may cost, in frame copies, by [half][bottom up]: set
-// from a side-by-side comparison with the revision before (scripts/bench
-// --against), about 10 % above what the transfers reach. Rows stored
-// bottom up cost about what packed rows cost.
-constexpr double upload_limits[2][2] = {{0.65, 0.65}, {0.61, 0.49}};
-constexpr double download_limits[2][2] = {{0.67, 1.3}, {0.74, 0.58}};
+// from side-by-side comparisons with the revision before (scripts/bench
+// --against), about 10 % above the largest median the transfers reached.
+// Rows stored bottom up cost about what packed rows cost.
+constexpr double upload_limits[2][2] = {{0.80, 0.92}, {0.68, 0.75}};
+constexpr double download_limits[2][2] = {{0.72, 1.3}, {0.74, 0.64}};
 
 // Host pixels into a texture: full float packed rows copy directly, half
 // float runs the conversion kernel.

@@ -32,9 +32,10 @@ using bench::uhd_width;
 
 // The most each setting's render may cost, in frame copies (defaults,
 // Rec.2020 compensated, ACEScct; in host memory or on the host's device):
-// set from a side-by-side comparison with the revision before
-// (scripts/bench --against), about 10 % above what the renders reach.
-constexpr double allowed_ratios[3] = {4.8, 10.1, 26.8};
+// set from side-by-side comparisons with the revision before
+// (scripts/bench --against), about 10 % above the largest median the
+// renders reached.
+constexpr double allowed_ratios[3] = {4.8, 11.7, 26.8};
 
 void set_container_home() {
     static const bool set = [] {

@@ -144,7 +144,7 @@ void white_balance_rows(const Arguments& a, uint32_t begin, uint32_t end) {
     if (temperature == 0.0f && tint == 0.0f) return copy_rows(a, begin, end);
     const Matrix m = adaptation(temperature, tint);
     const TextureView& src = a.texture(0);
-    const bool halves = src.format == PixelFormat::rgba16float && src.width >= columns(a, a.texture(1));
+    const bool halves = src.data && src.format == PixelFormat::rgba16float && src.width >= columns(a, a.texture(1));
     const float* decoded = halves ? half_decodes() : nullptr;
     transform_rows(a, begin, end, [&](const Planes& p, uint32_t y, uint32_t z) VELOTONE_INLINE_LAMBDA {
         if (!decoded) return adapt(p, m);

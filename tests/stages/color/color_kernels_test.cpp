@@ -4,9 +4,10 @@
 
 #include <cmath>
 #include <array>
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <functional>
-#include <iterator>
 
 #include "stages/color/color_head.h"
 #include "stages/color/film_compression.h"
@@ -161,26 +162,36 @@ TEST_F(ColorKernels, WhiteBalanceNearNeutralStaysNearTheIdentity) {
         }
 }
 
+// The value of the half float with bits h (IEEE binary16).
+float half_value(uint32_t h) {
+    const int exponent = int(h >> 10 & 31), mantissa = int(h & 1023);
+    const float magnitude = exponent == 0    ? std::ldexp(float(mantissa), -24)
+                            : exponent == 31 ? (mantissa ? std::nanf("") : INFINITY)
+                                             : std::ldexp(float(mantissa | 1024), exponent - 25);
+    return h & 0x8000 ? -magnitude : magnitude;
+}
+
 // A picture of half floats is decoded by table: the result is the float
 // path's (the same values held as floats, into a half-float destination)
-// bit for bit, over negatives, zeros, half subnormals and values above 1,
-// beside and in place.
+// bit for bit, for every half float in a colour channel, beside and in
+// place.
 TEST_F(ColorKernels, WhiteBalanceOfHalfFloatsIsTheFloatPathsBitForBit) {
     using Format = TextureDesc::PixelFormat;
     State state;
     state.input.wb.temperature.value = 40;
     state.input.wb.tint.value = -25;
     WBKernel kernel(queue, state, nullptr, nullptr);
-    const float specials[] = {0.0f, -0.0f, 6e-8f, 3e-5f, -2e-6f, 1.0f, 4.5f, -0.7f, 65504.0f, 0.18f};
-    const Image wanted = Image::from(37, 3, [&](std::size_t x, std::size_t y, int c) {
-        const std::size_t i = x * 3 + y * 5 + std::size_t(c);
-        return c == 3 ? 0.5f : i % 4 == 0 ? specials[(i / 4) % std::size(specials)] : float(i % 61) / 23.0f - 0.6f;
+    const uint32_t every_half = 1u << 16;
+    // Three colour channels a pixel, rows as wide as a texture may be.
+    const std::size_t width = 8192, height = (every_half / 3 + width) / width;
+    const Image wanted = Image::from(width, height, [&](std::size_t x, std::size_t y, int c) {
+        const std::size_t bits = 3 * (y * width + x) + std::size_t(c);
+        return c == 3 ? 0.5f : half_value(uint32_t(std::min<std::size_t>(bits, every_half - 1)));
     });
     // The values as half floats hold them, as floats.
     const Image halves = velotone::testing::download(velotone::testing::upload(queue, wanted, Format::rgba16float));
-    const auto float_source = velotone::testing::upload(queue, halves, Format::rgba32float);
     const auto expected = velotone::testing::blank(queue, halves.width, halves.height, Format::rgba16float);
-    kernel.process(float_source, expected);
+    kernel.process(velotone::testing::upload(queue, halves, Format::rgba32float), expected);
     const Image reference = velotone::testing::download(expected);
     for (const bool in_place : {false, true}) {
         SCOPED_TRACE(in_place ? "in place" : "beside");
