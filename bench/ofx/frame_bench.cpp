@@ -1,7 +1,7 @@
 // The frame's own share of a render, at UHD RGBA float, as ratios to a
-// plain parallel copy of the frame ("x_copy", with the transfers' "limit"): the transfers between host
-// pictures and textures, the pass that makes the source finite and the
-// upload that makes it finite on the way, and whole
+// plain parallel copy of the frame ("x_copy", with the transfers' "limit"):
+// the transfers between host pictures and textures, the pass that makes the
+// source finite and the upload that makes it finite on the way, and whole
 // renders through the shipped bundle with the film chain that the State
 // builds (no tool has a stage yet).
 #include <benchmark/benchmark.h>
