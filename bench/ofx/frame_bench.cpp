@@ -1,6 +1,7 @@
 // The frame's own share of a render, at UHD RGBA float, as ratios to a
-// plain parallel copy of the frame ("x_copy"): the transfers between host
-// pictures and textures, the pass that makes the source finite, and whole
+// plain parallel copy of the frame ("x_copy", with the transfers' "limit"):
+// the transfers between host pictures and textures, the pass that makes the
+// source finite and the upload that makes it finite on the way, and whole
 // renders through the shipped bundle with the film chain that the State
 // builds (no tool has a stage yet).
 #include <benchmark/benchmark.h>
@@ -37,8 +38,7 @@ std::vector<float>& frame() {
 }
 
 // The frame's rows stored bottom up (a negative pitch, as a host may hand
-// them): the host's side gathers them into packed rows before the kernel
-// reads them, and scatters the packed rows the kernel wrote.
+// them): the transfer kernels read and write them in place, last row first.
 HostRows bottom_up_rows(float* pixels) {
     const std::ptrdiff_t pitch = std::ptrdiff_t(uhd_width * 16);
     return HostRows{reinterpret_cast<std::byte*>(pixels) + (uhd_height - 1) * pitch, uhd_width, uhd_height, -pitch,
@@ -46,8 +46,10 @@ HostRows bottom_up_rows(float* pixels) {
 }
 
 struct RowsUpload : Rgba2Texture {
-    RowsUpload(bool half, const HostRows& rows) : Rgba2Texture(queue(), "kernel_buffer_to_texture", false, "") {
+    RowsUpload(bool half, const HostRows& rows, bool finite = false)
+        : Rgba2Texture(queue(), "kernel_buffer_to_texture", false, "") {
         half_float_ = half;
+        finite_ = finite;
         upload(rows);
     }
 };
@@ -61,11 +63,18 @@ std::string layout_label(bool half, bool bottom_up) {
     return std::string(half ? "half" : "float") + (bottom_up ? ", bottom up" : "");
 }
 
+// The most a transfer may cost, in frame copies, by [half][bottom up]: set
+// from side-by-side comparisons with the revision before (scripts/bench
+// --against), about 10 % above the largest median the transfers reached.
+// Rows stored bottom up cost about what packed rows cost.
+constexpr double upload_limits[2][2] = {{0.80, 0.92}, {0.68, 0.75}};
+constexpr double download_limits[2][2] = {{0.72, 1.3}, {0.74, 0.64}};
+
 // Host pixels into a texture: full float packed rows copy directly, half
 // float runs the conversion kernel.
 void Upload(benchmark::State& state) {
     const bool half = state.range(0) != 0, bottom_up = state.range(1) != 0;
-    RatioTimer timer(state);
+    RatioTimer timer(state, upload_limits[half][bottom_up]);
     for (auto _ : state) {
         timer.start();
         const auto frame_upload = bottom_up ? std::make_unique<RowsUpload>(half, bottom_up_rows(frame().data()))
@@ -85,7 +94,7 @@ void Download(benchmark::State& state) {
     const Rgba2Texture source(queue(), frame().data(), uhd_width, uhd_height, false, half, "kernel_buffer_to_texture",
                               false, "");
     std::vector<float> destination(frame().size());
-    RatioTimer timer(state);
+    RatioTimer timer(state, download_limits[half][bottom_up]);
     for (auto _ : state) {
         timer.start();
         if (bottom_up)
@@ -116,6 +125,21 @@ void FiniteSourcePass(benchmark::State& state) {
     state.SetLabel(half ? "half" : "float");
 }
 BENCHMARK(FiniteSourcePass)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The render's upload: host pixels into a texture, every value made finite
+// on the way.
+void FiniteUpload(benchmark::State& state) {
+    const bool half = state.range(0) != 0;
+    RatioTimer timer(state);
+    for (auto _ : state) {
+        timer.start();
+        const RowsUpload upload(half, HostRows::packed(frame().data(), uhd_width, uhd_height, false), true);
+        timer.stop();
+        benchmark::DoNotOptimize(upload.get_texture());
+    }
+    state.SetLabel(half ? "half" : "float");
+}
+BENCHMARK(FiniteUpload)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // One render of the shipped plug-in through the host stand-in: images in
 // host memory or on the host's device, in either precision.

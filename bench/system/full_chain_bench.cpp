@@ -132,7 +132,9 @@ void run(benchmark::State& state, Renderer& renderer, double limit) {
 // The shipped bundle as it installs, every default as it stands.
 void ShippedIdentity(benchmark::State& state) {
     Renderer renderer(VELOTONE_SHIPPED_BUNDLE, false);
-    run(state, renderer, 10.0);
+    // Set from a side-by-side comparison with the revision before
+    // (scripts/bench --against), about 10 % above what the render reaches.
+    run(state, renderer, 2.8);
 }
 BENCHMARK(ShippedIdentity)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 

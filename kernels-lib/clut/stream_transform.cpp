@@ -286,7 +286,7 @@ void stream_transform_rows(const Arguments& a, uint32_t begin, uint32_t end) {
 
 }  // namespace
 
-VELOTONE_KERNEL(st::kernel, stream_transform_rows, reads_own_pixel_only,
+VELOTONE_KERNEL(st::kernel, stream_transform_rows, reads_own_pixel_only | writes_whole_rows,
                 texture_argument("source", st::source, Access::read),
                 texture_argument("destination", st::destination, Access::write),
                 optional_texture_argument("table", st::table), optional_value_argument("params_a", st::params_a),

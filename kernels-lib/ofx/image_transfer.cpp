@@ -1,30 +1,38 @@
-// Transfers between host pictures (RGBA rows in a buffer) and textures
-// (arguments: ofx/image_transfer_arguments.h). Every kernel takes the
-// buffer's row pitch in bytes (packed rows when unbound) and skips a row
-// that the buffer does not hold whole. The downloads write only the window
-// when one is bound.
+// Transfers between host pictures (RGBA rows in a buffer) and textures.
+// Arguments: ofx/image_transfer_arguments.h. Every kernel takes the
+// buffer's row pitch in bytes (packed rows when unbound) and writes zeros
+// for a row that the buffer does not hold whole. With last_row_first set
+// the buffer holds the picture's rows last first (a host picture stored top
+// down): texture row y is buffer row height - 1 - y. The downloads write
+// only their window when one is bound; the float upload makes every value
+// finite with its finite switch set.
+#include <cfloat>
 #include <cstdint>
 
 #include "gpu/cpu/kernel_abi.h"
 #include "ofx/image_transfer_arguments.h"
 #include "support/arguments.h"
+#include "support/finite_value.h"
 #include "support/grid_rows.h"
 #include "support/pixels.h"
 #include "support/rows.h"
 #include "support/scratch.h"
+#include "support/streaming.h"
+#include "support/vector_clones.h"
 
 namespace velotone::kernels {
 namespace {
 
-using namespace velotone::cpu::abi;
 namespace it = args::image_transfer;
+
+using namespace velotone::cpu::abi;
 
 // Row y of a buffer of pitch `pitch`, or null when the buffer ends before
 // `row_bytes` bytes of it.
-std::byte* buffer_row(const Span<std::byte>& buffer, std::size_t pitch, uint32_t y, std::size_t row_bytes) {
+std::byte* buffer_row(const BufferView& buffer, std::size_t pitch, uint32_t y, std::size_t row_bytes) {
     const std::size_t offset = std::size_t(y) * pitch;
-    if (!buffer.data || offset + row_bytes > buffer.size) return nullptr;
-    return buffer.data + offset;
+    if (!buffer.data || offset + row_bytes > buffer.length) return nullptr;
+    return static_cast<std::byte*>(buffer.data) + offset;
 }
 
 std::size_t pitch_of(const Arguments& a, std::size_t packed_row) {
@@ -32,59 +40,79 @@ std::size_t pitch_of(const Arguments& a, std::size_t packed_row) {
     return pitch ? pitch : packed_row;
 }
 
-// Copies n floats with streaming stores where out is 16-byte aligned. The
-// writing thread orders the stores (end_streaming, a fence) before its band
-// ends.
-void stream_floats(const float* in, float* out, std::size_t n) {
-    std::size_t i = 0;
-#if defined(__x86_64__) && defined(__GNUC__)
-    if (reinterpret_cast<uintptr_t>(out) % 4 == 0) {
-        for (; i < n && reinterpret_cast<uintptr_t>(out + i) % 16 != 0; ++i) out[i] = in[i];
-        for (; i + 4 <= n; i += 4) _mm_stream_ps(out + i, _mm_loadu_ps(in + i));
-    }
-#endif
-    std::memcpy(out + i, in + i, (n - i) * 4);
+// Which buffer row holds texture row y of a picture `height` rows high.
+struct RowOrder {
+    bool last_first;
+    uint32_t height;
+    uint32_t operator()(uint32_t y) const { return last_first ? height - 1 - y : y; }
+};
+
+RowOrder row_order(const Arguments& a, const TextureView& texture) {
+    return {value(a, it::last_row_first, 0u) != 0, texture.height};
 }
 
-void end_streaming() {
-#if defined(__x86_64__) && defined(__GNUC__)
-    _mm_sfence();
-#endif
+// Pixels a band makes finite at a time.
+constexpr uint32_t finite_run = 256;
+
+// out = finite_value(in, largest) over n floats.
+VELOTONE_VECTOR_CLONES void finite_floats(const float* __restrict in, float* __restrict out, std::size_t n,
+                                          float largest) {
+    for (std::size_t i = 0; i < n; ++i) out[i] = finite_value(in[i], largest);
 }
 
-// texture(x, y) = to_floats(buffer row y) for every row of the texture,
-// from the buffer whose pixels are `PixelBytes` wide.
+// texture(x, y) = to_floats(buffer row y) for every row of the upload's
+// texture, from its buffer whose pixels are `PixelBytes` wide;
+// with `finite`, each value made finite in the texture's precision
+// (finite_value: infinities its largest value of their sign, NaN 0).
 template <std::size_t PixelBytes, class ToFloats>
-void buffer_rows_to_texture(const Arguments& a, uint32_t begin, uint32_t end, ToFloats&& to_floats) {
+void buffer_rows_to_texture(const Arguments& a, uint32_t begin, uint32_t end, bool finite, ToFloats&& to_floats) {
     const TextureView& dst = texture(a, it::upload::texture);
     const uint32_t width = columns(a, dst);
+    const std::size_t values = 4 * std::size_t(width);
     const std::size_t row_bytes = std::size_t(width) * PixelBytes;
     const std::size_t pitch = pitch_of(a, std::size_t(dst.width) * PixelBytes);
-    float* pixels = thread_scratch(0, 4 * std::size_t(width));
-    // Float rows of a float texture go straight from the buffer.
-    const bool direct = PixelBytes == 16 && dst.format == PixelFormat::rgba32float;
-    const bool streaming = dst.slice_pitch * std::max(dst.depth, 1u) > streaming_store_bytes;
+    const float largest = dst.format == PixelFormat::rgba16float ? 65504.0f : FLT_MAX;
+    float* pixels = thread_scratch(0, values);
+    const bool streaming = streams(dst);
+    const RowOrder order = row_order(a, dst);
+    const auto store = [&](uint32_t x0, uint32_t y, uint32_t z, const float* in, uint32_t count) {
+        if (streaming) {
+            stream_span(dst, x0, y, z, in, count);
+        } else {
+            store_span(dst, x0, y, z, in, count);
+        }
+    };
     for_each_row(a, dst, begin, end, [&](uint32_t y, uint32_t z) {
-        if (const std::byte* row = buffer_row(buffer(a, it::upload::pixels), pitch, y, row_bytes)) {
-            if (direct && reinterpret_cast<uintptr_t>(row) % 4 == 0) {
-                const float* floats = reinterpret_cast<const float*>(row);
-                float* out = row_pointer<float>(dst, y, z);
-                if (streaming) {
-                    stream_floats(floats, out, 4 * std::size_t(width));
-                } else {
-                    std::memcpy(out, floats, row_bytes);
-                }
-                return;
-            }
-            to_floats(row, pixels, 4 * std::size_t(width));
-            store_row(dst, y, z, pixels, width);
+        const std::byte* row = buffer_row(buffer_view(a, it::upload::pixels), pitch, order(y), row_bytes);
+        const float* in = pixels;
+        if (!row) {
+            std::fill(pixels, pixels + values, 0.0f);
+        } else if (PixelBytes == 16 && reinterpret_cast<uintptr_t>(row) % 4 == 0) {
+            // Float rows are read in place.
+            in = reinterpret_cast<const float*>(row);
+        } else {
+            to_floats(row, pixels, values);
+        }
+        if (!finite) return store(0, y, z, in, width);
+#if defined(__x86_64__) && defined(__GNUC__)
+        if (dst.format == PixelFormat::rgba16float && has_f16c())
+            return float_to_finite_half_f16c(in, row_pointer<uint16_t>(dst, y, z), values, streaming);
+#endif
+        // Made finite a run of pixels at a time, while the run is in the
+        // nearest cache.
+        float run[4 * finite_run];
+        for (uint32_t x = 0; x < width; x += finite_run) {
+            const uint32_t n = std::min(width - x, finite_run);
+            finite_floats(in + 4 * std::size_t(x), run, 4 * std::size_t(n), largest);
+            store(x, y, z, run, n);
         }
     });
     if (streaming) end_streaming();
 }
 
-// The pixels a download writes: the bound window cut to the grid; the whole
-// grid when none is bound.
+// The pixels a download writes: columns x1 to x2 - 1 of rows y1 to y2 - 1
+// of its window, cut to the grid; the whole grid when nothing is bound
+// there.
 using it::Window;
 
 Window window_of(const Arguments& a, uint32_t width, uint32_t height) {
@@ -93,9 +121,9 @@ Window window_of(const Arguments& a, uint32_t width, uint32_t height) {
     return {std::min(bound.x1, x2), std::min(bound.y1, y2), x2, y2};
 }
 
-// buffer row y = from_floats(texture(., y)) for every row of the texture
-// inside the window, into the buffer whose pixels are `PixelBytes` wide;
-// pixels outside the window are left as they are.
+// buffer row y = from_floats(texture(., y)) for every row of the
+// download's texture inside the window, into its buffer whose pixels are
+// `PixelBytes` wide; pixels outside the window are left as they are.
 template <std::size_t PixelBytes, class FromFloats>
 void texture_rows_to_buffer(const Arguments& a, uint32_t begin, uint32_t end, FromFloats&& from_floats) {
     const TextureView& src = texture(a, it::download::texture);
@@ -106,11 +134,12 @@ void texture_rows_to_buffer(const Arguments& a, uint32_t begin, uint32_t end, Fr
     const std::size_t pitch = pitch_of(a, std::size_t(src.width) * PixelBytes);
     float* scratch = thread_scratch(0, 4 * std::size_t(width));
     // Float rows go out with streaming stores into a buffer larger than the cache.
-    const bool streaming = PixelBytes == 16 && buffer(a, it::download::pixels).size > streaming_store_bytes;
+    const bool streaming = PixelBytes == 16 && buffer_view(a, it::download::pixels).length > streaming_store_bytes;
+    const RowOrder order = row_order(a, src);
     for_each_row(a, src, begin, end, [&](uint32_t y, uint32_t z) {
         if (y < window.y1 || y >= window.y2 || !count) return;
-        if (std::byte* row =
-                buffer_row(buffer(a, it::download::pixels), pitch, y, std::size_t(window.x2) * PixelBytes)) {
+        const std::size_t row_bytes = std::size_t(window.x2) * PixelBytes;
+        if (std::byte* row = buffer_row(buffer_view(a, it::download::pixels), pitch, order(y), row_bytes)) {
             const float* floats = float_row(src, y, z, scratch, width) + 4 * std::size_t(window.x1);
             if (streaming) {
                 stream_floats(floats, reinterpret_cast<float*>(row + skipped), count);
@@ -138,9 +167,11 @@ void floats_to_bytes(const float* pixels, std::byte* row, std::size_t n) {
 }
 
 // texture(x, y) = buffer(x, y), float RGBA, converted to the texture's
-// format (half floats rounded to nearest even).
+// format (half floats rounded to nearest even); with finite set,
+// finite_value(buffer(x, y)) (+inf the format's largest value, -inf its
+// lowest, NaN 0). The buffer holds float RGBA rows.
 void buffer_to_texture_rows(const Arguments& a, uint32_t begin, uint32_t end) {
-    buffer_rows_to_texture<16>(a, begin, end, copy_floats_in);
+    buffer_rows_to_texture<16>(a, begin, end, value(a, it::upload::finite, 0u) != 0, copy_floats_in);
 }
 
 // buffer(x, y) = texture(x, y) as float RGBA, inside the window.
@@ -150,7 +181,7 @@ void texture_to_buffer_rows(const Arguments& a, uint32_t begin, uint32_t end) {
 
 // texture(x, y) = buffer(x, y) / 255, 8-bit RGBA.
 void rgba8b_to_texture_rows(const Arguments& a, uint32_t begin, uint32_t end) {
-    buffer_rows_to_texture<4>(a, begin, end, bytes_to_floats);
+    buffer_rows_to_texture<4>(a, begin, end, false, bytes_to_floats);
 }
 
 // buffer(x, y) = round(clamp(texture(x, y), 0, 1) * 255), 8-bit RGBA,
@@ -161,21 +192,25 @@ void texture_to_rgba8b_rows(const Arguments& a, uint32_t begin, uint32_t end) {
 
 }  // namespace
 
-VELOTONE_KERNEL(it::buffer_to_texture_kernel, buffer_to_texture_rows, writes_own_rows_only,
+VELOTONE_KERNEL(it::buffer_to_texture_kernel, buffer_to_texture_rows, writes_whole_rows,
                 buffer_argument("pixels", it::upload::pixels),
                 texture_argument("texture", it::upload::texture, Access::write),
-                value_argument("bytes_per_row", it::bytes_per_row));
+                value_argument("bytes_per_row", it::bytes_per_row), optional_value_argument("finite", it::upload::finite),
+                optional_value_argument("last_row_first", it::last_row_first));
 VELOTONE_KERNEL(it::texture_to_buffer_kernel, texture_to_buffer_rows, no_flags,
                 texture_argument("texture", it::download::texture, Access::read),
                 buffer_argument("pixels", it::download::pixels, Access::write),
-                value_argument("bytes_per_row", it::bytes_per_row), optional_value_argument("window", it::window));
-VELOTONE_KERNEL(it::rgba8b_to_texture_kernel, rgba8b_to_texture_rows, no_flags,
+                value_argument("bytes_per_row", it::bytes_per_row), optional_value_argument("window", it::window),
+                optional_value_argument("last_row_first", it::last_row_first));
+VELOTONE_KERNEL(it::rgba8b_to_texture_kernel, rgba8b_to_texture_rows, writes_whole_rows,
                 buffer_argument("pixels", it::upload::pixels),
                 texture_argument("texture", it::upload::texture, Access::write),
-                value_argument("bytes_per_row", it::bytes_per_row));
+                value_argument("bytes_per_row", it::bytes_per_row),
+                optional_value_argument("last_row_first", it::last_row_first));
 VELOTONE_KERNEL(it::texture_to_rgba8b_kernel, texture_to_rgba8b_rows, no_flags,
                 texture_argument("texture", it::download::texture, Access::read),
                 buffer_argument("pixels", it::download::pixels, Access::write),
-                value_argument("bytes_per_row", it::bytes_per_row), optional_value_argument("window", it::window));
+                value_argument("bytes_per_row", it::bytes_per_row), optional_value_argument("window", it::window),
+                optional_value_argument("last_row_first", it::last_row_first));
 
 }  // namespace velotone::kernels

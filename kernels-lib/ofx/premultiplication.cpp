@@ -59,7 +59,7 @@ void premultiply_rows(const Arguments& a, uint32_t begin, uint32_t end) {
 
 }  // namespace
 
-VELOTONE_KERNEL(pm::unpremultiply_kernel, unpremultiply_rows, reads_own_pixel_only,
+VELOTONE_KERNEL(pm::unpremultiply_kernel, unpremultiply_rows, reads_own_pixel_only | writes_whole_rows,
                 texture_argument("source", pm::source, Access::read),
                 texture_argument("destination", pm::destination, Access::write));
 VELOTONE_KERNEL(pm::premultiply_kernel, premultiply_rows, reads_own_pixel_only,

@@ -61,7 +61,7 @@ void clipping_colors_rows(const Arguments& a, uint32_t begin, uint32_t end) {
 
 }  // namespace
 
-VELOTONE_KERNEL(cc::kernel, clipping_colors_rows, reads_own_pixel_only,
+VELOTONE_KERNEL(cc::kernel, clipping_colors_rows, reads_own_pixel_only | writes_whole_rows,
                 texture_argument("source", cc::source, Access::read),
                 texture_argument("destination", cc::destination, Access::write),
                 value_argument("low_threshold", cc::low_threshold),

@@ -2,6 +2,9 @@
 // zone.
 #include <algorithm>
 #include <cstring>
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
 
 #include "gpu/cpu/kernel_abi.h"
 #include "overlay/false_color_zones.h"
@@ -28,6 +31,86 @@ inline LaneMask zone_lanes(PixelLanes luma) {
     for (const float bound : zone_floor_levels) zone -= luma >= bound;  // a lane at or above is -1
     return zone;
 }
+
+// The palette as the painters read it: entry z for every zone z, the last
+// colour for the zones beyond the palette, as red, green and blue planes.
+struct ZoneColours {
+    float r[false_color::zone_count], g[false_color::zone_count], b[false_color::zone_count];
+};
+
+ZoneColours zone_colours(const float* palette, int32_t entries) {
+    ZoneColours colours{};
+    for (int32_t z = 0; z < false_color::zone_count; ++z) {
+        const float* colour = palette + 3 * std::size_t(std::min(z, entries - 1));
+        colours.r[z] = colour[0];
+        colours.g[z] = colour[1];
+        colours.b[z] = colour[2];
+    }
+    return colours;
+}
+
+#if defined(__x86_64__) && defined(__GNUC__)
+bool has_avx2() {
+    static const bool supported = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx2");
+    }();
+    return supported;
+}
+
+// The entry of each lane's zone (0 to 15) of a 16-entry plane.
+__attribute__((target("avx2"))) inline __m256 zone_entry(const float* plane, __m256i zone) {
+    const __m256 low = _mm256_permutevar8x32_ps(_mm256_loadu_ps(plane), zone);
+    const __m256 high = _mm256_permutevar8x32_ps(_mm256_loadu_ps(plane + 8), zone);
+    // The select as masks (GCC splits a blend on a comparison into a branch
+    // a lane).
+    const __m256 upper = _mm256_castsi256_ps(_mm256_cmpgt_epi32(zone, _mm256_set1_epi32(7)));
+    return _mm256_or_ps(_mm256_and_ps(upper, high), _mm256_andnot_ps(upper, low));
+}
+
+// paint_zones eight pixels at a time: the same luma, the same comparisons
+// and the same colours, lane by lane (no fused products, as in the plain
+// loop). The four pixel pairs are transposed into planes within each half
+// of the registers and back.
+__attribute__((target("avx2"))) uint32_t paint_zones_avx2(const float* in, const ZoneColours& colours, float* out,
+                                                          uint32_t count) {
+    const __m256 wr = _mm256_set1_ps(0.2126f), wg = _mm256_set1_ps(0.7152f), wb = _mm256_set1_ps(0.0722f);
+    uint32_t x = 0;
+    for (; x + 8 <= count; x += 8) {
+        const float* p = in + 4 * std::size_t(x);
+        // Pixels 0, 1 | 4, 5 and 2, 3 | 6, 7 of the run, then the planes.
+        const __m256 a = _mm256_loadu2_m128(p + 16, p), b = _mm256_loadu2_m128(p + 20, p + 4);
+        const __m256 c = _mm256_loadu2_m128(p + 24, p + 8), d = _mm256_loadu2_m128(p + 28, p + 12);
+        const __m256 ab_low = _mm256_unpacklo_ps(a, b), ab_high = _mm256_unpackhi_ps(a, b);
+        const __m256 cd_low = _mm256_unpacklo_ps(c, d), cd_high = _mm256_unpackhi_ps(c, d);
+        const __m256 r = _mm256_castpd_ps(_mm256_unpacklo_pd(_mm256_castps_pd(ab_low), _mm256_castps_pd(cd_low)));
+        const __m256 g = _mm256_castpd_ps(_mm256_unpackhi_pd(_mm256_castps_pd(ab_low), _mm256_castps_pd(cd_low)));
+        const __m256 bl = _mm256_castpd_ps(_mm256_unpacklo_pd(_mm256_castps_pd(ab_high), _mm256_castps_pd(cd_high)));
+        const __m256 alpha =
+            _mm256_castpd_ps(_mm256_unpackhi_pd(_mm256_castps_pd(ab_high), _mm256_castps_pd(cd_high)));
+        const __m256 luma =
+            _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(wr, r), _mm256_mul_ps(wg, g)), _mm256_mul_ps(wb, bl));
+        __m256i zone = _mm256_setzero_si256();
+        for (const float bound : zone_floor_levels)
+            zone = _mm256_sub_epi32(zone, _mm256_castps_si256(_mm256_cmp_ps(luma, _mm256_set1_ps(bound), _CMP_GE_OQ)));
+        const __m256 cr = zone_entry(colours.r, zone), cg = zone_entry(colours.g, zone);
+        const __m256 cb = zone_entry(colours.b, zone);
+        // Back from planes to pixels.
+        const __m256 rg_low = _mm256_unpacklo_ps(cr, cg), rg_high = _mm256_unpackhi_ps(cr, cg);
+        const __m256 ba_low = _mm256_unpacklo_ps(cb, alpha), ba_high = _mm256_unpackhi_ps(cb, alpha);
+        const __m256 q0 = _mm256_castpd_ps(_mm256_unpacklo_pd(_mm256_castps_pd(rg_low), _mm256_castps_pd(ba_low)));
+        const __m256 q1 = _mm256_castpd_ps(_mm256_unpackhi_pd(_mm256_castps_pd(rg_low), _mm256_castps_pd(ba_low)));
+        const __m256 q2 = _mm256_castpd_ps(_mm256_unpacklo_pd(_mm256_castps_pd(rg_high), _mm256_castps_pd(ba_high)));
+        const __m256 q3 = _mm256_castpd_ps(_mm256_unpackhi_pd(_mm256_castps_pd(rg_high), _mm256_castps_pd(ba_high)));
+        float* o = out + 4 * std::size_t(x);
+        _mm256_storeu2_m128(o + 16, o, q0);
+        _mm256_storeu2_m128(o + 20, o + 4, q1);
+        _mm256_storeu2_m128(o + 24, o + 8, q2);
+        _mm256_storeu2_m128(o + 28, o + 12, q3);
+    }
+    return x;
+}
+#endif
 
 // out = the palette colour of each pixel's zone, with the pixel's alpha,
 // four pixels at a time. `in` and `out` may be the same row.
@@ -88,6 +171,7 @@ void false_color_rows(const Arguments& a, uint32_t begin, uint32_t end) {
     float* source_row = thread_scratch(0, 4 * std::size_t(width));
     float* out_row = thread_scratch(1, 4 * std::size_t(width));
     const bool direct = dst.format == PixelFormat::rgba32float;
+    const ZoneColours colours = entries > 0 ? zone_colours(palette.data, entries) : ZoneColours{};
     for_each_row(a, dst, begin, end, [&](uint32_t y, uint32_t z) {
         const float* in = float_row(src, y, z, source_row, width);
         if (entries <= 0) {
@@ -95,7 +179,12 @@ void false_color_rows(const Arguments& a, uint32_t begin, uint32_t end) {
             return;
         }
         float* out = direct ? row_pointer<float>(dst, y, z) : out_row;
-        paint_zones(in, palette.data, entries, out, width);
+        uint32_t painted = 0;
+#if defined(__x86_64__) && defined(__GNUC__)
+        if (has_avx2()) painted = paint_zones_avx2(in, colours, out, width);
+#endif
+        paint_zones(in + 4 * std::size_t(painted), palette.data, entries, out + 4 * std::size_t(painted),
+                    width - painted);
         if (!direct) store_row(dst, y, z, out, width);
     });
 }
@@ -104,7 +193,7 @@ static_assert(false_color::zone_count == 16);
 
 }  // namespace
 
-VELOTONE_KERNEL(fc::kernel, false_color_rows, reads_own_pixel_only,
+VELOTONE_KERNEL(fc::kernel, false_color_rows, reads_own_pixel_only | writes_whole_rows,
                 texture_argument("source", fc::source, Access::read),
                 texture_argument("destination", fc::destination, Access::write),
                 buffer_argument("palette", fc::palette), value_argument("palette_size", fc::palette_size));

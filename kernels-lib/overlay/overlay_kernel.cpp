@@ -11,6 +11,7 @@
 #include "support/pixels.h"
 #include "support/rows.h"
 #include "support/scratch.h"
+#include "support/streaming.h"
 
 namespace velotone::kernels {
 namespace {
@@ -32,6 +33,27 @@ void compose_over(const float* in, const float* __restrict image, float opacity,
     }
 }
 
+// Columns [from, to) of row (y, z) of `src` into `dst`: bytes between
+// textures of one format (streamed into a large destination where
+// `streaming`), converted through floats in `scratch` otherwise (and where
+// the source does not reach, read clamped to its edge).
+void copy_columns(const TextureView& src, const TextureView& dst, uint32_t y, uint32_t z, uint32_t from, uint32_t to,
+                  bool streaming, float* scratch) {
+    if (to <= from) return;
+    if (src.format != dst.format || to > src.width || y >= src.height || z >= std::max(src.depth, 1u)) {
+        load_span(src, from, y, z, scratch, to - from);
+        return store_span(dst, from, y, z, scratch, to - from);
+    }
+    const std::size_t pixel = bytes_per_pixel(dst.format);
+    const std::byte* in = row_pointer<std::byte>(src, y, z) + from * pixel;
+    std::byte* out = row_pointer<std::byte>(dst, y, z) + from * pixel;
+    if (streaming) {
+        stream_bytes(in, out, (to - from) * pixel);
+    } else {
+        std::memcpy(out, in, (to - from) * pixel);
+    }
+}
+
 // The image sits at `offset` (destination pixels); each destination pixel
 // takes the image texel under its centre, (floor(x + 0.5 - offset.x),
 // floor(y + 0.5 - offset.y)). With a = image.a * opacity there (0 outside
@@ -40,7 +62,8 @@ void compose_over(const float* in, const float* __restrict image, float opacity,
 //   dst.rgb = src.rgb + (image.rgb - src.rgb) * a
 //   dst.a   = src.a + (1 - src.a) * a
 // Without an image dst = src. Both host variants compose alike (the host's
-// variant flags are no argument of the kernel).
+// variant flags are no argument of the kernel). Only the pixels over the
+// image are composed; in place the others are left as they are.
 // Arguments: overlay/overlay_arguments.h.
 void overlay_image_rows(const Arguments& a, uint32_t begin, uint32_t end) {
     const TextureView& src = texture(a, ov::source);
@@ -53,40 +76,39 @@ void overlay_image_rows(const Arguments& a, uint32_t begin, uint32_t end) {
     const uint32_t width = columns(a, dst);
     // Destination columns [x0, x1) lie over the image.
     const int64_t shift_x = int64_t(std::floor(0.5f - offset.x));
-    const int64_t x0 = std::clamp<int64_t>(-shift_x, 0, width);
-    const int64_t x1 = std::clamp<int64_t>(int64_t(image.width) - shift_x, x0, width);
-    float* row = thread_scratch(0, 4 * std::size_t(width));
-    float* texels = thread_scratch(1, 4 * std::size_t(std::max<int64_t>(x1 - x0, 0)));
-    // Float rows are composed in the destination's own memory.
-    const bool direct = dst.format == PixelFormat::rgba32float;
+    const uint32_t x0 = uint32_t(std::clamp<int64_t>(-shift_x, 0, width));
+    const uint32_t x1 = uint32_t(std::clamp<int64_t>(int64_t(image.width) - shift_x, x0, width));
+    float* scratch = thread_scratch(0, 4 * std::size_t(width));
+    float* pixels = thread_scratch(1, 4 * std::size_t(x1 - x0));
+    float* texels = thread_scratch(2, 4 * std::size_t(x1 - x0));
+    const bool streaming = !in_place && streams(dst);
     for_each_row(a, dst, begin, end, [&](uint32_t y, uint32_t z) {
         const int64_t iy = int64_t(std::floor(float(y) + 0.5f - offset.y));
         const bool over = image.data && x1 > x0 && iy >= 0 && iy < int64_t(image.height);
         if (!over) {
-            if (!in_place) store_row(dst, y, z, float_row(src, y, z, row, width), width);
+            if (!in_place) copy_columns(src, dst, y, z, 0, width, streaming, scratch);
             return;
         }
-        const float* in = direct ? float_row(src, y, z, row, width) : row;
-        if (!direct) load_row(src, y, z, row, width);
-        float* out = direct ? row_pointer<float>(dst, y, z) : row;
-        if (in != out) {
-            std::memcpy(out, in, 16 * std::size_t(x0));
-            std::memcpy(out + 4 * x1, in + 4 * x1, 16 * std::size_t(width - x1));
+        if (!in_place) {
+            copy_columns(src, dst, y, z, 0, x0, false, scratch);
+            copy_columns(src, dst, y, z, x1, width, false, scratch);
         }
         const float* t = texels;
         if (image.format == PixelFormat::rgba32float) {
             t = row_pointer<float>(image, uint32_t(iy)) + 4 * (x0 + shift_x);
         } else {
-            load_span(image, x0 + shift_x, iy, 0, texels, uint32_t(x1 - x0));
+            load_span(image, x0 + shift_x, iy, 0, texels, x1 - x0);
         }
-        compose_over(in + 4 * x0, t, opacity, out + 4 * x0, uint32_t(x1 - x0));
-        if (!direct) store_row(dst, y, z, row, width);
+        load_span(src, x0, y, z, pixels, x1 - x0);
+        compose_over(pixels, t, opacity, pixels, x1 - x0);
+        store_span(dst, x0, y, z, pixels, x1 - x0);
     });
+    if (streaming) end_streaming();
 }
 
 }  // namespace
 
-VELOTONE_KERNEL(ov::kernel, overlay_image_rows, reads_own_pixel_only,
+VELOTONE_KERNEL(ov::kernel, overlay_image_rows, reads_own_pixel_only | writes_whole_rows,
                 texture_argument("source", ov::source, Access::read),
                 texture_argument("destination", ov::destination, Access::write),
                 optional_texture_argument("image", ov::image), value_argument("opacity", ov::opacity),

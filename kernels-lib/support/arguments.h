@@ -49,6 +49,10 @@ template <typename T>
 Span<T> buffer(const Arguments& arguments, cpu::abi::BufferSlot<T> slot) {
     return buffer<T>(arguments, int(slot.index));
 }
+template <typename T>
+const BufferView& buffer_view(const Arguments& arguments, cpu::abi::BufferSlot<T> slot) {
+    return arguments.buffer(int(slot.index));
+}
 inline const cpu::abi::TextureView& texture(const Arguments& arguments, cpu::abi::TextureSlot slot) {
     return arguments.texture(int(slot.index));
 }

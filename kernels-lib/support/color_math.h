@@ -25,6 +25,7 @@
 #include "support/pixels.h"
 #include "support/rows.h"
 #include "support/scratch.h"
+#include "support/streaming.h"
 
 namespace velotone::kernels::color {
 
@@ -216,8 +217,8 @@ void rgba_rows(const Arguments& a, uint32_t begin, uint32_t end, const F& f) {
 inline void copy_rows(const Arguments& a, uint32_t begin, uint32_t end) {
     const TextureView& src = texture(a, args::source);
     const TextureView& dst = texture(a, args::destination);
-    if (src.data == dst.data && src.format == dst.format) return;
-    rgba_rows(a, begin, end, [](float*, uint32_t, uint32_t, uint32_t) VELOTONE_INLINE_LAMBDA {});
+    if (!dst.data || (src.data == dst.data && src.format == dst.format)) return;
+    copy_texture_rows(a, src, dst, begin, end);
 }
 
 // The per-pixel driver of rgba_rows with each row split into planes for

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <algorithm>
 #include <cstring>
 #include <limits>
 #if defined(__x86_64__) && defined(__GNUC__)
@@ -73,21 +74,63 @@ __attribute__((target("f16c,avx"))) inline void half_to_float_f16c(const uint16_
     }
     for (; i < n; ++i) out[i] = half_to_float(in[i]);
 }
-__attribute__((target("f16c,avx"))) inline void float_to_half_f16c(const float* in, uint16_t* out, std::size_t n) {
-    std::size_t i = 0;
-    // min(max(v, -65504), 65504) for finite v (with the value second, max
-    // and min hand a NaN on); infinities kept.
+// Eight floats as halves, as float_to_half converts them: min(max(v,
+// -65504), 65504) for finite v (with the value second, max and min hand a
+// NaN on); infinities kept.
+__attribute__((target("f16c,avx"))) inline __m128i eight_halves(__m256 value) {
     const __m256 largest = _mm256_set1_ps(65504.0f), lowest = _mm256_set1_ps(-65504.0f);
     const __m256 infinity = _mm256_set1_ps(std::numeric_limits<float>::infinity());
     const __m256 magnitude = _mm256_castsi256_ps(_mm256_set1_epi32(0x7fffffff));
+    const __m256 clamped = _mm256_min_ps(largest, _mm256_max_ps(lowest, value));
+    const __m256 infinite = _mm256_cmp_ps(_mm256_and_ps(value, magnitude), infinity, _CMP_EQ_OQ);
+    // The select as masks: GCC splits a blend on a comparison into a branch
+    // a lane.
+    const __m256 kept = _mm256_or_ps(_mm256_and_ps(infinite, value), _mm256_andnot_ps(infinite, clamped));
+    return _mm256_cvtps_ph(kept, _MM_FROUND_TO_NEAREST_INT);
+}
+__attribute__((target("f16c,avx"))) inline void float_to_half_f16c(const float* in, uint16_t* out, std::size_t n) {
+    std::size_t i = 0;
+    for (; i + 8 <= n; i += 8)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), eight_halves(_mm256_loadu_ps(in + i)));
+    for (; i < n; ++i) out[i] = float_to_half(in[i]);
+}
+// float_to_half_f16c with streaming stores where `out` is 16-byte aligned
+// (see support/streaming.h).
+__attribute__((target("f16c,avx"))) inline void stream_float_to_half_f16c(const float* in, uint16_t* out,
+                                                                           std::size_t n) {
+    std::size_t i = 0;
+    for (; i < n && reinterpret_cast<uintptr_t>(out + i) % 16 != 0; ++i) out[i] = float_to_half(in[i]);
+    for (; i + 8 <= n; i += 8)
+        _mm_stream_si128(reinterpret_cast<__m128i*>(out + i), eight_halves(_mm256_loadu_ps(in + i)));
+    for (; i < n; ++i) out[i] = float_to_half(in[i]);
+}
+// Eight floats made finite numbers of the half range, then halves: each
+// v as float_to_half(finite_value(v, 65504)) (support/finite_value.h) has
+// it, +inf 65504, -inf -65504, NaN 0. Written past the cache with
+// `streaming` (see support/streaming.h) where `out` is 16-byte aligned.
+__attribute__((target("f16c,avx"))) inline void float_to_finite_half_f16c(const float* in, uint16_t* out,
+                                                                           std::size_t n, bool streaming) {
+    const auto finite_half = [](float v) {
+        return float_to_half(v == v ? std::min(std::max(v, -65504.0f), 65504.0f) : 0.0f);
+    };
+    std::size_t i = 0;
+    if (streaming)
+        for (; i < n && reinterpret_cast<uintptr_t>(out + i) % 16 != 0; ++i) out[i] = finite_half(in[i]);
+    const __m256 largest = _mm256_set1_ps(65504.0f), lowest = _mm256_set1_ps(-65504.0f);
     for (; i + 8 <= n; i += 8) {
         const __m256 value = _mm256_loadu_ps(in + i);
+        // max and min with the value second hand a NaN on; the order test
+        // then makes it 0.
         const __m256 clamped = _mm256_min_ps(largest, _mm256_max_ps(lowest, value));
-        const __m256 infinite = _mm256_cmp_ps(_mm256_and_ps(value, magnitude), infinity, _CMP_EQ_OQ);
-        const __m128i h = _mm256_cvtps_ph(_mm256_blendv_ps(clamped, value, infinite), _MM_FROUND_TO_NEAREST_INT);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), h);
+        const __m256 finite = _mm256_and_ps(clamped, _mm256_cmp_ps(value, value, _CMP_ORD_Q));
+        const __m128i h = _mm256_cvtps_ph(finite, _MM_FROUND_TO_NEAREST_INT);
+        if (streaming) {
+            _mm_stream_si128(reinterpret_cast<__m128i*>(out + i), h);
+        } else {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), h);
+        }
     }
-    for (; i < n; ++i) out[i] = float_to_half(in[i]);
+    for (; i < n; ++i) out[i] = finite_half(in[i]);
 }
 // F16C and AVX present and AVX state enabled by the system.
 inline bool has_f16c() {
@@ -114,6 +157,14 @@ inline void half_to_float_row(const uint16_t* in, float* out, std::size_t n) {
 inline void float_to_half_row(const float* in, uint16_t* out, std::size_t n) {
 #if defined(__x86_64__) && defined(__GNUC__)
     if (has_f16c()) return float_to_half_f16c(in, out, n);
+#endif
+    for (std::size_t i = 0; i < n; ++i) out[i] = float_to_half(in[i]);
+}
+
+// float_to_half_row written past the cache where the processor can.
+inline void stream_float_to_half_row(const float* in, uint16_t* out, std::size_t n) {
+#if defined(__x86_64__) && defined(__GNUC__)
+    if (has_f16c()) return stream_float_to_half_f16c(in, out, n);
 #endif
     for (std::size_t i = 0; i < n; ++i) out[i] = float_to_half(in[i]);
 }

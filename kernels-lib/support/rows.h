@@ -68,23 +68,30 @@ inline const float* float_row(const TextureView& t, int64_t y, int64_t z, float*
     return scratch;
 }
 
-// Writes `count` RGBA float pixels (clipped to the texture's width) into row
-// (y, z) from column 0; a row outside the texture is dropped.
-inline void store_row(const TextureView& t, int64_t y, int64_t z, const float* in, uint32_t count) {
-    if (!t.data || y < 0 || z < 0 || y >= t.height || z >= t.depth) return;
-    const uint32_t inside = std::min(count, t.width);
+// Writes `count` RGBA float pixels into row (y, z) from column x0, clipped
+// to the texture's width; a row outside the texture is dropped.
+inline void store_span(const TextureView& t, uint32_t x0, int64_t y, int64_t z, const float* in, uint32_t count) {
+    if (!t.data || y < 0 || z < 0 || y >= t.height || z >= t.depth || x0 >= t.width) return;
+    const uint32_t inside = std::min(count, t.width - x0);
+    const std::size_t first = 4 * std::size_t(x0);
     if (t.format == PixelFormat::rgba32float) {
-        std::memcpy(row_pointer<float>(t, uint32_t(y), uint32_t(z)), in, std::size_t(inside) * 16);
+        std::memcpy(row_pointer<float>(t, uint32_t(y), uint32_t(z)) + first, in, std::size_t(inside) * 16);
     } else if (t.format == PixelFormat::rgba16float) {
-        float_to_half_row(in, row_pointer<uint16_t>(t, uint32_t(y), uint32_t(z)), std::size_t(inside) * 4);
+        float_to_half_row(in, row_pointer<uint16_t>(t, uint32_t(y), uint32_t(z)) + first, std::size_t(inside) * 4);
     } else if (t.format == PixelFormat::rgba8unorm) {
-        float_to_unorm8_row(in, row_pointer<uint8_t>(t, uint32_t(y), uint32_t(z)), std::size_t(inside) * 4);
+        float_to_unorm8_row(in, row_pointer<uint8_t>(t, uint32_t(y), uint32_t(z)) + first, std::size_t(inside) * 4);
     } else {
         for (uint32_t x = 0; x < inside; ++x) {
             const float* p = in + 4 * std::size_t(x);
-            write_pixel(t, x, y, z, float4{p[0], p[1], p[2], p[3]});
+            write_pixel(t, x0 + x, y, z, float4{p[0], p[1], p[2], p[3]});
         }
     }
+}
+
+// Writes `count` RGBA float pixels (clipped to the texture's width) into row
+// (y, z) from column 0; a row outside the texture is dropped.
+inline void store_row(const TextureView& t, int64_t y, int64_t z, const float* in, uint32_t count) {
+    store_span(t, 0, y, z, in, count);
 }
 
 }  // namespace velotone::kernels

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "base/error.h"
-#include "gpu/cpu/parallel.h"
 #include "gpu/memory_holder.h"
+#include "ofx/finite_source.h"
 #include "ofx/image_transfer_arguments.h"
 
 namespace velotone {
@@ -77,52 +77,47 @@ std::shared_ptr<MemoryHolder> checked_buffer(Make&& make) {
     }
 }
 
-// A device buffer of `length` bytes, filled from `data` when given.
-std::shared_ptr<MemoryHolder> staging_buffer(const void* queue, std::size_t length, const void* data = nullptr) {
-    return checked_buffer([&] { return MemoryHolder::Make(queue, data, length, 1); });
+// Host memory is a device buffer in place, whichever way its rows run: the
+// transfer kernels read and write the rows with their pitch, bottom up
+// rows in the order memory holds them, with no staging copy.
+bool in_place(const HostRows& rows) { return !rows.device_buffer; }
+
+// The lowest address of the rows: the first row's, or the last row's when
+// the rows are stored the other way (a negative pitch).
+std::byte* lowest_row(const HostRows& rows) {
+    const std::ptrdiff_t last = std::ptrdiff_t(rows.height ? rows.height - 1 : 0) * rows.bytes_per_row;
+    return static_cast<std::byte*>(rows.data) + std::min<std::ptrdiff_t>(last, 0);
 }
 
-// Host rows stored top to bottom in memory order (positive pitch) are a
-// device buffer in place: the transfer kernels read and write them with
-// their pitch, with no staging copy.
-bool in_place(const HostRows& rows) { return !rows.device_buffer && rows.bytes_per_row > 0; }
-
-// The host memory of in-place rows as a device buffer that ends with the
-// last row's pixels.
+// The host memory of in-place rows as a device buffer from the lowest row to
+// the end of the highest row's pixels.
 std::shared_ptr<MemoryHolder> wrap_host_rows(const void* queue, const HostRows& rows) {
-    return checked_buffer([&] { return MemoryHolder::Wrap(queue, rows.data, covered_bytes(rows)); });
+    return checked_buffer([&] { return MemoryHolder::Wrap(queue, lowest_row(rows), covered_bytes(rows)); });
 }
 
-// Row y of the host picture.
-std::byte* host_row(const HostRows& rows, std::size_t y) {
-    return static_cast<std::byte*>(rows.data) + std::ptrdiff_t(y) * rows.bytes_per_row;
-}
-
-// Rows a band of a host-side copy holds at least.
-constexpr std::size_t rows_per_band = 16;
-
-// Runs copy(y) for every row of the host picture, in parallel over bands of
-// rows on the device's workers.
-template <class Copy>
-void for_rows(const HostRows& rows, Copy&& copy) {
-    cpu::parallel_bands(rows.height, rows_per_band, [&](std::size_t begin, std::size_t end) {
-        for (std::size_t y = begin; y != end; ++y) copy(y);
-    });
-}
+// What a transfer kernel is told beyond its two ends.
+struct TransferOptions {
+    // Upload: every value made finite in the texture's precision.
+    bool finite = false;
+    // Download: only this part of the picture.
+    std::optional<RowWindow> window;
+};
 
 // Runs the transfer kernel; a download with a window writes only that.
 void run_kernel(const Function& kernel, const std::shared_ptr<TextureHolder>& texture,
-                const std::shared_ptr<MemoryHolder>& buffer, std::size_t pitch, bool upload,
-                const std::optional<RowWindow>& window = std::nullopt) {
+                const std::shared_ptr<MemoryHolder>& buffer, const HostRows& rows, bool upload,
+                const TransferOptions& options = {}) {
     kernel.execute([&](CommandEncoder& encoder) {
         encoder.set(buffer, upload ? it::upload::pixels : it::download::pixels);
         encoder.set(texture, upload ? it::upload::texture : it::download::texture);
-        encoder.set(uint32_t(pitch), it::bytes_per_row);
-        if (window) {
+        encoder.set(uint32_t(row_pitch(rows)), it::bytes_per_row);
+        if (options.finite) encoder.set(1u, it::upload::finite);
+        if (const std::optional<RowWindow>& window = options.window) {
             const it::Window corners{uint32_t(window->x1), uint32_t(window->y1), uint32_t(window->x2),
                                      uint32_t(window->y2)};
             encoder.set(corners, it::window);
         }
+        if (rows.bytes_per_row < 0) encoder.set(1u, it::last_row_first);
         return CommandEncoder::Size{texture->get_width(), texture->get_height(), texture->get_depth()};
     });
 }
@@ -136,30 +131,25 @@ TextureDesc texture_desc(std::size_t width, std::size_t height, TextureDesc::Pix
 }
 
 // The texture of `rows`: made anew, or `keep` when it has the description.
-// `direct` allows the texture layer's own copy of float rows.
-std::shared_ptr<TextureHolder> upload_rows(const Function& kernel, const HostRows& rows,
-                                           TextureDesc::PixelFormat format, bool direct,
-                                           std::shared_ptr<TextureHolder> keep = nullptr) {
+// `direct` allows the texture layer's own copy of float rows, except where
+// the values are to be made finite (`finite`) in host memory: the kernel
+// then copies and makes them finite in one pass. Returns whether the values
+// were made finite.
+bool upload_rows(const Function& kernel, const HostRows& rows, TextureDesc::PixelFormat format, bool direct,
+                 bool finite, std::shared_ptr<TextureHolder>& texture) {
     check_rows(rows);
     const void* queue = kernel.get_command_queue();
     const TextureDesc desc = texture_desc(rows.width, rows.height, format);
-    if (direct && format == TextureDesc::PixelFormat::rgba32float && rows.depth == OFX::eBitDepthFloat &&
-        is_packed(rows)) {
+    if (direct && (rows.device_buffer || !finite) && format == TextureDesc::PixelFormat::rgba32float &&
+        rows.depth == OFX::eBitDepthFloat && is_packed(rows)) {
         if (rows.device_buffer) wrap_device_buffer(queue, rows);
-        return TextureHolder::Make(queue, desc, rows.data, rows.device_buffer);
+        texture = TextureHolder::Make(queue, desc, rows.data, rows.device_buffer);
+        return false;
     }
-    std::shared_ptr<TextureHolder> texture = keep && keep->get_desc() == desc ? std::move(keep) : desc.make(queue);
-    if (rows.device_buffer || in_place(rows)) {
-        run_kernel(kernel, texture, rows.device_buffer ? wrap_device_buffer(queue, rows) : wrap_host_rows(queue, rows),
-                   row_pitch(rows), true);
-        return texture;
-    }
-    // Bottom-up rows: gathered into packed rows in texture order first.
-    const std::size_t packed = packed_row_bytes(rows);
-    std::vector<std::byte> gathered(packed * rows.height);
-    for_rows(rows, [&](std::size_t y) { std::memcpy(gathered.data() + y * packed, host_row(rows, y), packed); });
-    run_kernel(kernel, texture, staging_buffer(queue, gathered.size(), gathered.data()), packed, true);
-    return texture;
+    if (!texture || texture->get_desc() != desc) texture = desc.make(queue);
+    run_kernel(kernel, texture, in_place(rows) ? wrap_host_rows(queue, rows) : wrap_device_buffer(queue, rows), rows,
+               true, {finite, std::nullopt});
+    return finite;
 }
 
 void check_copy(const Error& error) {
@@ -197,25 +187,12 @@ void download_rows(Function& kernel, const std::shared_ptr<TextureHolder>& textu
     if (rows.device_buffer) {
         std::shared_ptr<MemoryHolder> buffer = wrap_device_buffer(queue, rows);
         if (copy) return check_copy(texture->get_contents(rows.data));
-        return run_kernel(kernel, texture, buffer, row_pitch(rows), false, window);
+        return run_kernel(kernel, texture, buffer, rows, false, {false, window});
     }
-    const std::size_t packed = packed_row_bytes(rows);
-    if (copy) return check_copy(texture->get_contents(rows.data, packed * rows.height));
+    if (copy) return check_copy(texture->get_contents(rows.data, packed_row_bytes(rows) * rows.height));
     // The host reads the rows next: the kernel's work must be done.
     kernel.set_wait_completed(true);
-    if (in_place(rows))
-        return run_kernel(kernel, texture, wrap_host_rows(queue, rows), row_pitch(rows), false, window);
-    // Bottom-up rows: written packed, then scattered into the picture.
-    std::shared_ptr<MemoryHolder> staging = staging_buffer(queue, packed * rows.height);
-    run_kernel(kernel, texture, staging, packed, false, window);
-    std::vector<std::byte> gathered(packed * rows.height);
-    check_copy(staging->get_contents(gathered.data(), gathered.size()));
-    const RowWindow part = window.value_or(RowWindow{0, 0, rows.width, rows.height});
-    const std::size_t pixel = pixel_bytes(rows.depth), skipped = part.x1 * pixel, bytes = (part.x2 - part.x1) * pixel;
-    for_rows(rows, [&](std::size_t y) {
-        if (y >= part.y1 && y < part.y2)
-            std::memcpy(host_row(rows, y) + skipped, gathered.data() + y * packed + skipped, bytes);
-    });
+    run_kernel(kernel, texture, wrap_host_rows(queue, rows), rows, false, {false, window});
 }
 
 // A render window (in the image's pixel coordinates) as the rows and
@@ -292,14 +269,19 @@ void Rgba2Texture::set(const float* data, std::size_t width, std::size_t height,
 
 void Rgba2Texture::upload(const HostRows& rows) {
     if (!rows.data) return;
-    texture_ = upload_rows(*this, rows, upload_format(half_float_), !half_float_ && !custom_kernel_);
+    std::shared_ptr<TextureHolder> texture;
+    const bool made_finite =
+        upload_rows(*this, rows, upload_format(half_float_), !half_float_ && !custom_kernel_, finite_, texture);
+    texture_ = std::move(texture);
+    if (finite_ && !made_finite) FiniteSource(get_command_queue()).apply(texture_);
 }
 
 Image2Texture::Image2Texture(const void* command_queue, const ImageHolder& source, bool device_buffer,
                              bool half_float, const std::string& kernel_name, bool wait,
-                             const std::string& library_path)
+                             const std::string& library_path, bool finite)
     : Rgba2Texture(command_queue, kernel_name, wait, library_path) {
     half_float_ = half_float;
+    finite_ = finite;
     set(source, device_buffer);
 }
 
@@ -349,7 +331,7 @@ void Buffer2Texture::set(const void* data, std::size_t width, std::size_t height
                          bool device_buffer) {
     if (!data) return;
     const HostRows rows{const_cast<void*>(data), width, height, std::ptrdiff_t(bytes_per_row), depth_, device_buffer};
-    texture_ = upload_rows(*this, rows, TextureDesc::PixelFormat::rgba32float, false, texture_);
+    upload_rows(*this, rows, TextureDesc::PixelFormat::rgba32float, false, false, texture_);
 }
 
 BufferFromTexture::BufferFromTexture(const void* command_queue, std::size_t bytes_per_row, OFX::BitDepthEnum depth,

@@ -21,10 +21,10 @@
 // named kernel converts: "kernel_buffer_to_texture" / "kernel_texture_to_buffer"
 // for float rows, "kernel_rgba8b_to_texture" / "kernel_texture_to_rgba8b" for
 // 8-bit rows, each with the buffer at index 0 or 1, the texture at the other
-// and the buffer's bytes per row at index 2. Host memory with rows in
-// memory order (a positive pitch, padded or not) is that buffer itself, read
-// and written in place; rows stored the other way (a negative pitch) go
-// through a device buffer of packed rows, copied row by row.
+// and the buffer's bytes per row at index 2. Host memory is that buffer
+// itself, read and written in place, whichever way its rows run: rows
+// stored the other way (a negative pitch) are handed over from the lowest
+// address with index 4 set, which has the kernel take them last first.
 //
 // Failures are thrown: std::runtime_error with a "Velotone error: " text
 // (sizes that do not agree are error 603, an unsupported depth or a row
@@ -83,13 +83,18 @@ protected:
     std::shared_ptr<TextureHolder> texture_;
     bool half_float_ = false;
     bool custom_kernel_ = false;
+    // Every channel that is not a finite number is made one (FiniteSource).
+    bool finite_ = false;
 };
 
-// Upload of an OFX image (float RGBA, any row pitch).
+// Upload of an OFX image (float RGBA, any row pitch). With `finite`, every
+// channel that is not a finite number becomes one as FiniteSource has it:
+// in the upload's own pass, or where the texture layer copies the rows of
+// the host's device buffer, in a pass after it.
 class Image2Texture : public Rgba2Texture {
 public:
     Image2Texture(const void* command_queue, const ImageHolder& source, bool device_buffer, bool half_float,
-                  const std::string& kernel_name, bool wait, const std::string& library_path);
+                  const std::string& kernel_name, bool wait, const std::string& library_path, bool finite = false);
     ~Image2Texture() override;
 
     void set(const ImageHolder& source, bool device_buffer);

@@ -22,6 +22,9 @@ inline constexpr const char* texture_to_rgba8b_kernel = "kernel_texture_to_rgba8
 namespace upload {
 inline constexpr BufferSlot<std::byte> pixels{0};
 inline constexpr TextureSlot texture{1};
+// Non-zero: every value is made finite in the texture's precision on the
+// way (the float upload only).
+inline constexpr ValueSlot<uint32_t> finite{3};
 }  // namespace upload
 
 namespace download {
@@ -32,6 +35,9 @@ inline constexpr BufferSlot<std::byte> pixels{1};
 
 // The buffer's row pitch in bytes; 0: packed rows.
 inline constexpr ValueSlot<uint32_t> bytes_per_row{2};
+// Non-zero: the host stores its rows top down, so buffer row 0 is the
+// picture's last row (the rows lie at -bytes_per_row from each other).
+inline constexpr ValueSlot<uint32_t> last_row_first{4};
 
 // The pixels a download writes: columns x1 to x2 - 1 of rows y1 to y2 - 1
 // (the whole picture when unbound).

@@ -13,7 +13,6 @@
 #include "gpu/device_cache.h"
 #include "gpu/filter.h"
 #include "gpu/device/context.h"
-#include "ofx/finite_source.h"
 #include "ofx/interaction.h"
 #include "ofx/pipeline.h"
 #include "ofx/premultiplication.h"
@@ -205,9 +204,8 @@ void Processor::refuse_beyond_device_limit() {
 void Processor::make_source_texture() {
     if (source_.get_pixel_data()) {
         upload_ = std::make_unique<Image2Texture>(command_queue_, source_, device_images_,
-                                                  state_.input.precision_half, upload_kernel_, false, "");
+                                                  state_.input.precision_half, upload_kernel_, false, "", true);
         source_texture_ = upload_->get_texture();
-        FiniteSource(command_queue_).apply(source_texture_);
         return;
     }
     // As the OpenFX standard has it: a source that cannot be fetched is

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
+#include <iterator>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -9,6 +12,7 @@
 
 #include "gpu/cpu/commands.h"
 #include "gpu/cpu/device.h"
+#include "ofx/finite_source.h"
 #include "ofx/image_transfer.h"
 #include "support/gpu_fixture.h"
 
@@ -106,14 +110,22 @@ std::string failure_of(Call&& call) {
     return "no exception";
 }
 
+// Host rows of one pitch in one precision, in host memory or the host's
+// device buffer.
+struct RowsCase {
+    std::ptrdiff_t pitch;
+    bool half;
+    bool device;
+    std::string name() const {
+        return "pitch " + std::to_string(pitch) + (half ? ", half" : ", float") +
+               (device ? ", device buffer" : ", host memory");
+    }
+};
+
 TEST(ImageTransfer, RowsOfEveryLayoutGoThereAndBack) {
     GpuQueue queue;
     const std::size_t width = 13, height = 7, packed = width * 16;
-    const struct {
-        std::ptrdiff_t pitch;
-        bool half;
-        bool device;
-    } cases[] = {
+    const RowsCase cases[] = {
         {std::ptrdiff_t(packed), false, false},       {std::ptrdiff_t(packed), true, false},
         {std::ptrdiff_t(packed + 48), false, false},  {std::ptrdiff_t(packed + 48), true, false},
         {-std::ptrdiff_t(packed), false, false},      {-std::ptrdiff_t(packed + 32), true, false},
@@ -122,8 +134,7 @@ TEST(ImageTransfer, RowsOfEveryLayoutGoThereAndBack) {
     };
     const Image source = Image::pattern(width, height);
     for (const auto& each : cases) {
-        SCOPED_TRACE("pitch " + std::to_string(each.pitch) + (each.half ? ", half" : ", float") +
-                     (each.device ? ", device buffer" : ", host memory"));
+        SCOPED_TRACE(each.name());
         HostPicture in(width, height, each.pitch);
         in.fill(source);
         RowsUpload upload(queue, each.half);
@@ -254,6 +265,41 @@ TEST(ImageTransfer, OnlyConversionsRunAKernel) {
         if (each.kernel == "kernel_texture_to_buffer") {
             EXPECT_TRUE(images_near(source, out.pixels(), half ? half_tolerance(source) : 0.0f));
         }
+    }
+}
+
+// An upload that makes the values finite gives what the plain upload and
+// the finite pass after it give (FiniteSource), in one pass: only the rows
+// of the host's device buffer that the texture layer copies take a pass
+// of their own.
+TEST(ImageTransfer, AFiniteUploadGivesTheFinitePassResultInOnePass) {
+    GpuQueue queue;
+    const std::size_t width = 5, height = 3, packed = width * 16;
+    const float inf = std::numeric_limits<float>::infinity();
+    Image source = Image::pattern(width, height);
+    const float specials[] = {inf, -inf, std::nanf(""), -std::nanf(""), 1e5f, -7e4f, -0.0f, 65519.0f};
+    for (std::size_t i = 0; i < std::size(specials); ++i) source.pixels[4 + 3 * i] = specials[i];
+    const RowsCase cases[] = {
+        {std::ptrdiff_t(packed), false, false}, {std::ptrdiff_t(packed), true, false},
+        {-std::ptrdiff_t(packed + 16), false, false}, {-std::ptrdiff_t(packed), true, false},
+        {std::ptrdiff_t(packed), false, true}, {std::ptrdiff_t(packed + 32), true, true},
+    };
+    struct FiniteUpload : RowsUpload {
+        FiniteUpload(const void* queue, bool half) : RowsUpload(queue, half) { finite_ = true; }
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.name());
+        HostPicture in(width, height, each.pitch);
+        in.fill(source);
+        RowsUpload plain(queue, each.half);
+        plain.upload(in.rows(each.device));
+        FiniteSource(queue).apply(plain.get_texture());
+        const uint64_t before = dispatches(queue);
+        FiniteUpload finite(queue, each.half);
+        finite.upload(in.rows(each.device));
+        EXPECT_EQ(dispatches(queue) - before, 1u);
+        const Image expected = download(plain.get_texture()), made = download(finite.get_texture());
+        EXPECT_EQ(std::memcmp(expected.pixels.data(), made.pixels.data(), expected.pixels.size() * 4), 0);
     }
 }
 

@@ -2,6 +2,7 @@
 #include "stages/color/source_boost_arguments.h"
 #include "support/arguments.h"
 #include "support/color_math.h"
+#include "support/pixel_lanes.h"
 
 namespace velotone::kernels::color {
 namespace {
@@ -24,6 +25,13 @@ VELOTONE_COLOR_INLINE void chroma(const Planes& p, float contrast, float boost) 
     }
 }
 
+// rgb = scale rgb over `count` RGBA pixels; alpha unchanged: each pixel
+// times (scale, scale, scale, 1) in four lanes.
+VELOTONE_COLOR_INLINE void scale_colours(float* rgba, uint32_t count, float scale) {
+    const PixelLanes gains{scale, scale, scale, 1.0f};
+    for (std::size_t i = 0; i < count; ++i) store_lanes4(rgba + 4 * i, load_lanes4(rgba + 4 * i) * gains);
+}
+
 // On linear light L per channel, with g = 0.18:
 //   exposure   L1 = 2^E L
 //   developer (while it is enabled):
@@ -41,9 +49,11 @@ void source_boost_rows(const Arguments& a, uint32_t begin, uint32_t end) {
     const float exposure = value(a, sb::exposure);
     if (!value(a, sb::developer_enabled)) {
         if (exposure == 0.0f) return copy_rows(a, begin, end);
+        // A scale of the colours alone: applied to the pixels as they lie,
+        // with no planes to split them into.
         const float scale = std::exp2(exposure / encoding_gamma);
-        return transform_rows(a, begin, end, [&](const Planes& p, uint32_t, uint32_t) VELOTONE_INLINE_LAMBDA {
-            each_colour(p, [&](float v) VELOTONE_INLINE_LAMBDA { return v * scale; });
+        return rgba_rows(a, begin, end, [&](float* rgba, uint32_t count, uint32_t, uint32_t) VELOTONE_INLINE_LAMBDA {
+            scale_colours(rgba, count, scale);
         });
     }
     const float k = std::exp2(value(a, sb::contrast));
@@ -69,7 +79,7 @@ void source_boost_rows(const Arguments& a, uint32_t begin, uint32_t end) {
 
 }  // namespace
 
-VELOTONE_KERNEL(sb::kernel, source_boost_rows, reads_own_pixel_only | writes_own_rows_only,
+VELOTONE_KERNEL(sb::kernel, source_boost_rows, reads_own_pixel_only | writes_whole_rows,
                 texture_argument("source", sb::source, Access::read),
                 texture_argument("destination", sb::destination, Access::write),
                 value_argument("exposure", sb::exposure), value_argument("contrast", sb::contrast),

@@ -1,9 +1,14 @@
 // The white balance kernel: temperature and tint as a chromatic adaptation.
 #include <array>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
 
 #include "stages/color/white_balance_arguments.h"
 #include "support/arguments.h"
 #include "support/color_math.h"
+#include "support/half_float.h"
+#include "support/pixels.h"
 
 namespace velotone::kernels::color {
 namespace {
@@ -96,16 +101,41 @@ Matrix adaptation(float temperature, float tint) {
     return m;
 }
 
+// rgb = encode(M (x, y, z)) of pixel i of the planes.
+VELOTONE_COLOR_INLINE void adapted(const Planes& p, uint32_t i, const Matrix& m, float x, float y, float z) {
+    p.r[i] = encode(m[0] * x + m[1] * y + m[2] * z);
+    p.g[i] = encode(m[3] * x + m[4] * y + m[5] * z);
+    p.b[i] = encode(m[6] * x + m[7] * y + m[8] * z);
+}
+
+// rgb = encode(M decode(rgb)) per pixel, in one loop: the three channels
+// of a pixel are decoded, adapted and encoded while they are in registers.
 VELOTONE_COLOR_INLINE void adapt(const Planes& p, const Matrix& m) {
-    float* __restrict r = p.r;
-    float* __restrict g = p.g;
-    float* __restrict b = p.b;
-    for (uint32_t i = 0; i < p.count; ++i) {
-        const float x = r[i], y = g[i], z = b[i];
-        r[i] = m[0] * x + m[1] * y + m[2] * z;
-        g[i] = m[3] * x + m[4] * y + m[5] * z;
-        b[i] = m[6] * x + m[7] * y + m[8] * z;
-    }
+    for (uint32_t i = 0; i < p.count; ++i) adapted(p, i, m, decode(p.r[i]), decode(p.g[i]), decode(p.b[i]));
+}
+
+// decode(v) of every half float v, at the index of its bits, computed by
+// the vector code that decodes the planes (so the same numbers): a row of
+// half floats is decoded by looking its channels up.
+const float* half_decodes() {
+    static const std::vector<float> table = [] {
+        std::vector<float> values(std::size_t(1) << 16);
+        for (std::size_t h = 0; h < values.size(); ++h) values[h] = half_to_float(uint16_t(h));
+        float* v = values.data();
+        run_vectorised([&]() VELOTONE_INLINE_LAMBDA {
+            for (std::size_t i = 0; i < std::size_t(1) << 16; ++i) v[i] = decode(v[i]);
+        });
+        return values;
+    }();
+    return table.data();
+}
+
+// adapt for the planes of a row of half floats `halves` (RGBA), each
+// channel decoded by half_decodes.
+VELOTONE_COLOR_INLINE void adapt_halves(const Planes& p, const uint16_t* __restrict halves,
+                                        const float* __restrict decoded, const Matrix& m) {
+    for (std::size_t i = 0; i < p.count; ++i)
+        adapted(p, uint32_t(i), m, decoded[halves[4 * i]], decoded[halves[4 * i + 1]], decoded[halves[4 * i + 2]]);
 }
 
 // rgb_out = encode(M decode(rgb_in)) with the adaptation matrix M above;
@@ -115,16 +145,21 @@ void white_balance_rows(const Arguments& a, uint32_t begin, uint32_t end) {
     const float temperature = value(a, wb::temperature), tint = value(a, wb::tint);
     if (temperature == 0.0f && tint == 0.0f) return copy_rows(a, begin, end);
     const Matrix m = adaptation(temperature, tint);
-    transform_rows(a, begin, end, [&](const Planes& p, uint32_t, uint32_t) VELOTONE_INLINE_LAMBDA {
-        decode_planes(p);
-        adapt(p, m);
-        encode_planes(p);
+    const TextureView& src = texture(a, wb::source);
+    const bool halves = src.data && src.format == PixelFormat::rgba16float && src.width >= columns(a, texture(a, wb::destination));
+    const float* decoded = halves ? half_decodes() : nullptr;
+    transform_rows(a, begin, end, [&](const Planes& p, uint32_t y, uint32_t z) VELOTONE_INLINE_LAMBDA {
+        if (!decoded) return adapt(p, m);
+        // The row as it lies in the source (transform_rows reads it before
+        // it writes the destination's row, which may be the same).
+        adapt_halves(p, row_pointer<uint16_t>(src, clamp_coordinate(y, src.height), clamp_coordinate(z, src.depth)),
+                     decoded, m);
     });
 }
 
 }  // namespace
 
-VELOTONE_KERNEL(wb::kernel, white_balance_rows, reads_own_pixel_only,
+VELOTONE_KERNEL(wb::kernel, white_balance_rows, reads_own_pixel_only | writes_whole_rows,
                 texture_argument("source", wb::source, Access::read),
                 texture_argument("destination", wb::destination, Access::write),
                 value_argument("temperature", wb::temperature), value_argument("tint", wb::tint));

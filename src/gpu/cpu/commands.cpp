@@ -71,11 +71,14 @@ struct BandZeroFill {
 
 // Takes over the owed zero fill of the textures the kernel only writes,
 // when it writes no rows but its band's, the grid holds every row of the
-// texture and the texture is bound once (textures own their memory).
+// texture and the texture is bound once (textures own their memory). A
+// kernel that writes the whole of its rows leaves nothing to fill.
 std::vector<BandZeroFill> band_zero_fills(const Dispatch& d) {
     std::vector<BandZeroFill> fills;
     const abi::KernelEntry& entry = d.pipeline->entry();
-    if (!(entry.flags & abi::writes_own_rows_only) || (entry.flags & abi::whole_grid)) return fills;
+    if ((entry.flags & abi::writes_own_rows_only) != abi::writes_own_rows_only || (entry.flags & abi::whole_grid))
+        return fills;
+    const bool whole_rows = (entry.flags & abi::writes_whole_rows) == abi::writes_whole_rows;
     for (const ArgumentReflection& argument : d.pipeline->arguments()) {
         if (argument.kind != abi::ArgumentKind::texture || argument.access != abi::Access::write) continue;
         if (!valid_index(int(argument.index)) || !d.textures[argument.index]) continue;
@@ -85,7 +88,7 @@ std::vector<BandZeroFill> band_zero_fills(const Dispatch& d) {
         const Storage* storage = texture.storage().get();
         const auto bound = std::count_if(d.textures.begin(), d.textures.end(),
                                          [&](const auto& other) { return other && other->storage().get() == storage; });
-        if (bound != 1 || !storage->take_zero_fill()) continue;
+        if (bound != 1 || !storage->take_zero_fill() || whole_rows) continue;
         const abi::TextureView view = texture.view();
         fills.push_back({static_cast<std::byte*>(view.data), view.row_pitch, view.slice_pitch, view.height, view.depth,
                          d.grid.height});

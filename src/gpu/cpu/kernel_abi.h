@@ -260,6 +260,10 @@ enum KernelFlags : uint32_t {
     // with as many rows as the grid is zero-filled band by band, just
     // before the kernel writes it, while its rows are in the cache.
     writes_own_rows_only = 4,
+    // writes_own_rows_only, and a band writes every pixel of those rows
+    // that lies inside the destination: a new destination with as many rows
+    // and columns as the grid needs no zero fill at all.
+    writes_whole_rows = 4 | 8,
 };
 
 using RowFunction = void (*)(const Arguments& arguments, uint32_t row_begin, uint32_t row_end);

@@ -4,6 +4,9 @@
 
 #include <cmath>
 #include <array>
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <functional>
 
 #include "stages/color/color_head.h"
@@ -157,6 +160,44 @@ TEST_F(ColorKernels, WhiteBalanceNearNeutralStaysNearTheIdentity) {
                 EXPECT_NEAR(decode(out.at(x, y, c)), decode(picture.at(x, y, c)), 1e-2 * brightest + 1e-7)
                     << x << ", " << y << ", " << c;
         }
+}
+
+// The value of the half float with bits h (IEEE binary16).
+float half_value(uint32_t h) {
+    const int exponent = int(h >> 10 & 31), mantissa = int(h & 1023);
+    const float magnitude = exponent == 0    ? std::ldexp(float(mantissa), -24)
+                            : exponent == 31 ? (mantissa ? std::nanf("") : INFINITY)
+                                             : std::ldexp(float(mantissa | 1024), exponent - 25);
+    return h & 0x8000 ? -magnitude : magnitude;
+}
+
+// A picture of half floats is decoded by table: the result is the float
+// path's (the same values held as floats, into a half-float destination)
+// bit for bit, for every half float in a colour channel, beside and in
+// place.
+TEST_F(ColorKernels, WhiteBalanceOfHalfFloatsIsTheFloatPathsBitForBit) {
+    using Format = TextureDesc::PixelFormat;
+    State state;
+    state.input.wb.temperature.value = 40;
+    state.input.wb.tint.value = -25;
+    WBKernel kernel(queue, state, nullptr, nullptr);
+    const uint32_t every_half = 1u << 16;
+    // Three colour channels a pixel, rows as wide as a texture may be.
+    const std::size_t width = 8192, height = (every_half / 3 + width) / width;
+    const Image wanted = Image::from(width, height, [&](std::size_t x, std::size_t y, int c) {
+        const std::size_t bits = 3 * (y * width + x) + std::size_t(c);
+        return c == 3 ? 0.5f : half_value(uint32_t(std::min<std::size_t>(bits, every_half - 1)));
+    });
+    // The values as half floats hold them, as floats.
+    const Image halves = velotone::testing::download(velotone::testing::upload(queue, wanted, Format::rgba16float));
+    const auto expected = velotone::testing::blank(queue, halves.width, halves.height, Format::rgba16float);
+    kernel.process(velotone::testing::upload(queue, halves, Format::rgba32float), expected);
+    const Image reference = velotone::testing::download(expected);
+    for (const bool in_place : {false, true}) {
+        SCOPED_TRACE(in_place ? "in place" : "beside");
+        const Image out = run(kernel, halves, in_place, Format::rgba16float);
+        EXPECT_EQ(std::memcmp(out.pixels.data(), reference.pixels.data(), reference.pixels.size() * sizeof(float)), 0);
+    }
 }
 
 TEST_F(ColorKernels, SourceBoostExposesInStopsAndPivotsOnMiddleGrey) {
