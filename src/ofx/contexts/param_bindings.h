@@ -56,6 +56,8 @@ public:
     // "Disable All Tools" sets the parameter and its field to zero (off).
     bool switched_off() const { return switched_off_; }
 
+    // The parameter; null where the host lacks it.
+    virtual OFX::ValueParam* param() const = 0;
     virtual void set_default(const Record& profile) const = 0;
     virtual void set_value(const Record& profile) const = 0;
     virtual void write(Record& record, double time) const = 0;
@@ -91,6 +93,7 @@ public:
           field_(std::move(field)),
           options_(std::move(options)) {}
 
+    OFX::ValueParam* param() const override { return param_; }
     void set_default(const Record& profile) const override {
         if (param_) param_->setDefault(options_.convert.template to_param<Value>(field_(profile)));
     }
@@ -129,14 +132,21 @@ public:
     template <class Param, class Field, class Convert = CastValue>
     Param* bind(Param* param, ProfileRole role, Field field, BindingOptions<Convert> options = {}) {
         if (!param && options.absent == Absent::keep && !options.switched_off) return nullptr;
-        bindings_.push_back(
-            std::make_unique<FieldBinding<Record, Param, Field, Convert>>(param, role, std::move(field), std::move(options)));
+        bindings_.push_back(std::make_unique<FieldBinding<Record, Param, Field, Convert>>(param, role, std::move(field),
+                                                                                           std::move(options)));
         return param;
     }
 
     // Every field from its parameter at `time`.
     void write(Record& record, double time) const {
         for (const auto& binding : bindings_) binding->write(record, time);
+    }
+    // A chosen profile's values into the parameters that take them (all but
+    // the custom_only ones).
+    void set_values(const Record& profile) const {
+        for (const auto& binding : bindings_) {
+            if (binding->from_profile()) binding->set_value(profile);
+        }
     }
     // The switches "Disable All Tools" turns off, parameters and fields.
     void switch_off(Record& record) const {

@@ -78,9 +78,7 @@ public:
         const auto* profile = first_profile_with_id(**list, selector_.selected());
         if (!profile) return true;
         selector_.delete_custom_keys();
-        for (const auto& binding : bindings_) {
-            if (binding->from_profile()) binding->set_value(profile->profile);
-        }
+        bindings_.set_values(profile->profile);
         return true;
     }
 
