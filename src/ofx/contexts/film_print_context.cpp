@@ -61,7 +61,8 @@ const std::tuple print_params{
 
 // The colour head's switch also switches the toning (see update_state).
 const std::tuple color_head_params{
-    print_setting(yellow_name, "Yellow - Blue", "Apply Yellow Filter", [](auto& r) -> auto& { return r.color_head.yellow; }),
+    print_setting(yellow_name, "Yellow - Blue", "Apply Yellow Filter",
+                  [](auto& r) -> auto& { return r.color_head.yellow; }),
     print_setting(magenta_name, "Magenta - Green", "Apply Magenta Filter",
                   [](auto& r) -> auto& { return r.color_head.magenta; }),
     print_setting(cyan_name, "Cyan - Red", "Apply Cyan Filter", [](auto& r) -> auto& { return r.color_head.cyan; }),
@@ -72,14 +73,16 @@ const std::tuple color_head_params{
                 .when = ReadAt::current_value,
                 .long_label = "Gang Filters",
                 .short_label = "Gang"},
-    print_setting("colorHeadShadowsHue", "Shadows Tone", "Shadow Tone", [](auto& r) -> auto& { return r.toning.shadows; }),
+    print_setting("colorHeadShadowsHue", "Shadows Tone", "Shadow Tone",
+                  [](auto& r) -> auto& { return r.toning.shadows; }),
     print_setting("colorHeadMidtonesHue", "Midtones Tone", "Midtones Tone",
                   [](auto& r) -> auto& { return r.toning.midtones; }),
     print_setting("colorHeadHighlightsHue", "Highlights Tone", "Highlight Tone",
                   [](auto& r) -> auto& { return r.toning.highlights; }),
     print_setting("colorHeadPreserveExposure", "Preserve Exposure", "Preserve Exposure",
                   [](auto& r) -> auto& { return r.color_head.preserve_exposure; }),
-    print_setting("colorHeadImpact", "Impact", "CH Impact", [](auto& r) -> auto& { return r.color_head.blending.opacity; }),
+    print_setting("colorHeadImpact", "Impact", "CH Impact",
+                  [](auto& r) -> auto& { return r.color_head.blending.opacity; }),
     SwitchParam{.name = "colorHeadEnabled",
                 .label = "Enabled",
                 .role = custom_only,
