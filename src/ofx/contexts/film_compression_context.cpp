@@ -23,13 +23,7 @@ const std::tuple film_compression_params{
                  [](auto& r) -> auto& { return r.range; }},
     SettingParam{"compressionPreserveSaturation", "Color Density", "Color Density", custom_only, step,
                  [](auto& r) -> auto& { return r.color_density; }},
-    SwitchParam{.name = "filmCompressionGroupEnabled",
-                .label = "Enabled",
-                .role = custom_only,
-                .field = [](auto& r) -> auto& { return r.enabled; },
-                .when = ReadAt::render_time,
-                .absent = Absent::zero,
-                .switched_off = true},
+    enable_switch("filmCompressionGroupEnabled", ReadAt::render_time, Absent::zero),
 };
 
 }  // namespace

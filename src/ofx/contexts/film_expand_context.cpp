@@ -18,12 +18,7 @@ const std::tuple film_expand_params{
                  [](auto& r) -> auto& { return r.whites; }},
     FixedChoiceParam{"colorMode", "Color Mode", "Choose Expanding Color Mode", custom_only, expand_color_modes,
                      [](auto& r) -> auto& { return r.value.mode; }, Absent::zero},
-    SwitchParam{.name = "expandEnabled",
-                .label = "Enabled",
-                .role = custom_only,
-                .field = [](auto& r) -> auto& { return r.enabled; },
-                .when = ReadAt::render_time,
-                .switched_off = true},
+    enable_switch("expandEnabled", ReadAt::render_time),
 };
 
 }  // namespace

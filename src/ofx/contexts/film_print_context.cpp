@@ -50,13 +50,7 @@ const std::tuple print_params{
                 .field = [](auto& r) -> auto& { return r.print_film_emulation; },
                 .when = ReadAt::current_value,
                 .absent = Absent::zero},
-    SwitchParam{.name = "printCorrectionEnabled",
-                .label = "Enabled",
-                .role = custom_only,
-                .field = [](auto& r) -> auto& { return r.enabled; },
-                .when = ReadAt::current_value,
-                .absent = Absent::zero,
-                .switched_off = true},
+    enable_switch("printCorrectionEnabled", ReadAt::current_value, Absent::zero),
 };
 
 // The colour head's switch also switches the toning (see update_state).

@@ -26,16 +26,6 @@ constexpr double developer_step = double(0.1f);
 using enum ProfileRole;
 
 template <class Field>
-constexpr SwitchParam<Field> enable_switch(const char* name, Field field) {
-    return {.name = name,
-            .label = "Enabled",
-            .role = custom_only,
-            .field = field,
-            .when = ReadAt::render_time,
-            .switched_off = true};
-}
-
-template <class Field>
 constexpr SettingParam<Field> developer_setting(const char* name, const char* label, Field field) {
     return {name, label, label, custom_only, developer_step, field};
 }
@@ -44,7 +34,7 @@ constexpr SettingParam<Field> developer_setting(const char* name, const char* la
 const std::tuple film_params{
     RangeParam{"indexISO", "Push/Pull (Ev)", "Apply Film Pull/Push Correction", custom_only, -2.0, 2.0,
                [](auto& s) -> auto& { return s.film.iso_index; }, 0.01},
-    enable_switch("profileEnabled", [](auto& s) -> auto& { return s.film.enabled; }),
+    enable_switch("profileEnabled", ReadAt::render_time, Absent::keep, [](auto& s) -> auto& { return s.film.enabled; }),
 };
 
 const std::tuple developer_params{
@@ -56,7 +46,8 @@ const std::tuple developer_params{
                       [](auto& s) -> auto& { return s.input.developer.color_contrast; }),
     developer_setting("developerColorBoost", "Color Boost",
                       [](auto& s) -> auto& { return s.input.developer.color_boost; }),
-    enable_switch("developerEnabled", [](auto& s) -> auto& { return s.input.developer.enabled; }),
+    enable_switch("developerEnabled", ReadAt::render_time, Absent::keep,
+                  [](auto& s) -> auto& { return s.input.developer.enabled; }),
 };
 
 constexpr const char* download_hint = "Check updates to download profiles";

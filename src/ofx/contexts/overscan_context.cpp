@@ -48,13 +48,7 @@ const std::tuple overscan_params{
                  [](auto& r) -> auto& { return r.gate_defocus; }),
     render_time_switch(static_gate_name, "Static Gate", [](auto& r) -> auto& { return r.static_gate; }),
     render_time_switch("overscanFlip", "Flip", [](auto& r) -> auto& { return r.flip; }),
-    SwitchParam{.name = enabled_name,
-                .label = "Enabled",
-                .role = custom_only,
-                .field = [](auto& r) -> auto& { return r.enabled; },
-                .when = ReadAt::current_value,
-                .absent = Absent::zero,
-                .switched_off = true},
+    enable_switch(enabled_name, ReadAt::current_value, Absent::zero),
 };
 
 // Empties a list choice: its keys and its options.

@@ -185,23 +185,53 @@ struct SwitchParam {
     }
 };
 
-// The value a fixed choice's option stands for (fixed_choices.h): an index
-// outside the options gives the first option's value.
-template <std::size_t N>
-struct FixedChoiceValue {
-    const std::array<FixedChoice, N>* options;
+// The `enabled` field of a tool's record.
+struct EnabledField {
+    template <class Record>
+    auto& operator()(Record& record) const {
+        return record.enabled;
+    }
+};
+
+// A tool's "Enabled" switch, which "Disable All Tools" switches off; by
+// default the record's `enabled`.
+template <class Field = EnabledField>
+constexpr SwitchParam<Field> enable_switch(const char* name, ReadAt when, Absent absent = Absent::keep,
+                                           Field field = {}) {
+    return {.name = name,
+            .label = "Enabled",
+            .role = ProfileRole::custom_only,
+            .field = field,
+            .when = when,
+            .absent = absent,
+            .switched_off = true};
+}
+
+// A choice's option index and the value the option stands for, given by
+// `value_of(position)`: an index outside the options stands for the first
+// option, a value no option stands for gives the first option.
+template <std::size_t N, class ValueOf>
+struct OptionValue {
+    ValueOf value_of;
 
     template <class Field, class Value>
     Field to_field(const Value& index) const {
-        return static_cast<Field>((*options)[choice_position(int(index), N)].value);
+        return static_cast<Field>(value_of(choice_position(int(index), N)));
     }
     template <class Value, class Field>
     Value to_param(const Field& value) const {
         for (std::size_t i = 0; i < N; ++i) {
-            if ((*options)[i].value == value) return static_cast<Value>(i);
+            if (value_of(i) == value) return static_cast<Value>(i);
         }
         return Value{};
     }
+};
+
+// The values of a fixed choice's options (fixed_choices.h).
+template <std::size_t N>
+struct FixedOptionValues {
+    const std::array<FixedChoice, N>* options;
+    std::int32_t operator()(std::size_t position) const { return (*options)[position].value; }
 };
 
 // A choice of fixed options (fixed_choices.h), not animated, read at its
@@ -210,6 +240,8 @@ struct FixedChoiceValue {
 // 0 (the first option's value in every list).
 template <std::size_t N, class Field>
 struct FixedChoiceParam {
+    using Convert = OptionValue<N, FixedOptionValues<N>>;
+
     const char* name;
     const char* label;
     const char* hint;
@@ -224,41 +256,29 @@ struct FixedChoiceParam {
         OFX::ChoiceParamDescriptor* choice = define_choice_param(desc, name, label, hint, page, nullptr);
         choice->setAnimates(false);
         append_fixed_options(*choice, options);
-        choice->setDefault(FixedChoiceValue<N>{&options}.template to_param<int>(field(defaults)));
+        choice->setDefault(Convert{{&options}}.template to_param<int>(field(defaults)));
         return choice;
     }
     template <class Context, class Binder>
     void bind(const Context& context, Binder& binder) const {
         binder.bind(context.template param<OFX::ChoiceParam>(name), role, field,
-                    BindingOptions<FixedChoiceValue<N>>{
-                        .when = ReadAt::current_value, .absent = absent, .convert = {&options}});
+                    BindingOptions<Convert>{.when = ReadAt::current_value, .absent = absent, .convert = {{&options}}});
     }
 };
 
-// The value a listed choice's option stands for: its entry of `values`,
-// or its position without values; an index outside the options gives the
-// first option's.
+// The values of a listed choice's options: their entries of `values`, or
+// their positions without values.
 template <std::size_t N>
-struct ListedChoiceValue {
+struct ListedOptionValues {
     const std::array<std::int32_t, N>* values;
-
-    template <class Field, class Value>
-    Field to_field(const Value& index) const {
-        const std::size_t position = choice_position(int(index), N);
-        return static_cast<Field>(values ? (*values)[position] : std::int32_t(position));
-    }
-    template <class Value, class Field>
-    Value to_param(const Field& value) const {
-        for (std::size_t i = 0; i < N; ++i) {
-            if ((values ? (*values)[i] : std::int32_t(i)) == value) return static_cast<Value>(i);
-        }
-        return Value{};
+    std::int32_t operator()(std::size_t position) const {
+        return values ? (*values)[position] : std::int32_t(position);
     }
 };
 
 // A choice of the texts `options` (each its own label), not animated,
 // starting at the first option and read at the render time as the value its
-// option stands for (see ListedChoiceValue); where the host lacks it, the
+// option stands for (see ListedOptionValues); where the host lacks it, the
 // field is 0.
 template <std::size_t N, class Field>
 struct ListedChoiceParam {
@@ -283,7 +303,8 @@ struct ListedChoiceParam {
     template <class Context, class Binder>
     void bind(const Context& context, Binder& binder) const {
         binder.bind(context.template param<OFX::ChoiceParam>(name), role, field,
-                    BindingOptions<ListedChoiceValue<N>>{.absent = Absent::zero, .convert = {values}});
+                    BindingOptions<OptionValue<N, ListedOptionValues<N>>>{.absent = Absent::zero,
+                                                                          .convert = {{values}}});
     }
 };
 

@@ -46,13 +46,7 @@ const std::tuple vignette_switches{
                 .when = ReadAt::current_value,
                 .animates = true,
                 .absent = Absent::zero},
-    SwitchParam{.name = "vignetteEnabled",
-                .label = "Enabled",
-                .role = custom_only,
-                .field = [](auto& r) -> auto& { return r.enabled; },
-                .when = ReadAt::current_value,
-                .absent = Absent::zero,
-                .switched_off = true},
+    enable_switch("vignetteEnabled", ReadAt::current_value, Absent::zero),
 };
 
 }  // namespace
