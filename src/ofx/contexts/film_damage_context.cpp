@@ -17,24 +17,18 @@ constexpr const char* selector_name = "filmDamageGlobalPresetSelector";
 constexpr const char* period_name = "filmDamageGlobalPeriod";
 constexpr const char* enabled_name = "filmDamageEnabled";
 
-
-template <class Field>
-constexpr SettingParam<Field> global_setting(const char* name, const char* label, ProfileRole role, Field field) {
-    return {name, label, label, role, 0.1, field};
-}
-
 // The settings over every damage type: the total amount on the main page,
 // then (after the period) opacity and chromaticity on the custom page, all
 // taken from a chosen profile; the switches on the main page.
 const std::tuple total_amount_params{
-    global_setting("amountImpactDamageGroup", "Total Amount", ProfileRole::strength,
-                   [](auto& r) -> auto& { return r.total_amount; }),
+    SettingParam{"amountImpactDamageGroup", "Total Amount", "Total Amount", ProfileRole::strength, 0.1,
+                 [](auto& r) -> auto& { return r.total_amount; }},
 };
 const std::tuple global_params{
-    global_setting("filmDamageGlobalOpacity", "Global Opacity", ProfileRole::custom,
-                   [](auto& r) -> auto& { return r.opacity; }),
-    global_setting("filmDamageGlobalChromaticity", "Global Chromaticity", ProfileRole::custom,
-                   [](auto& r) -> auto& { return r.chromaticity; }),
+    SettingParam{"filmDamageGlobalOpacity", "Global Opacity", "Global Opacity", ProfileRole::custom, 0.1,
+                 [](auto& r) -> auto& { return r.opacity; }},
+    SettingParam{"filmDamageGlobalChromaticity", "Global Chromaticity", "Global Chromaticity", ProfileRole::custom, 0.1,
+                 [](auto& r) -> auto& { return r.chromaticity; }},
 };
 const std::tuple switch_params{
     SwitchParam{.name = "filmDamageAmountJitter",

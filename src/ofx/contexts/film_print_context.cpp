@@ -24,11 +24,6 @@ constexpr const char* magenta_name = "slideColorHeadMagenta";
 constexpr const char* cyan_name = "slideColorHeadCyan";
 constexpr const char* gang_name = "colorHeadGang";
 
-template <class Field>
-constexpr SettingParam<Field> print_setting(const char* name, const char* label, const char* hint, Field field) {
-    return {name, label, hint, custom_only, 1.0, field};
-}
-
 // After the print list and its download button.
 const std::tuple print_media_params{
     RangeParam{target_white_name, "Target White", "Target White", custom_only, -2.0, 2.0,
@@ -38,12 +33,14 @@ const std::tuple print_media_params{
 const std::tuple print_params{
     RangeParam{"printCorrectionExposure", "Exposure (Ev)", "Apply film positive slide Exposure correction",
                custom_only, -3.0, 3.0, [](auto& r) -> auto& { return r.exposure; }, 0.01},
-    print_setting("printCorrectionContrast", "Tonal Contrast", "Apply film positive slide Contrast correction",
-                  [](auto& r) -> auto& { return r.tonal_contrast; }),
-    print_setting("printCorrectionColorDensity", "Color Density", "Apply film positive slide Color Density correction",
-                  [](auto& r) -> auto& { return r.color_density; }),
-    print_setting("printCorrectionSaturation", "Saturation", "Apply film saturation correction",
-                  [](auto& r) -> auto& { return r.saturation; }),
+    SettingParam{"printCorrectionContrast", "Tonal Contrast", "Apply film positive slide Contrast correction",
+                 custom_only, 1.0,
+                 [](auto& r) -> auto& { return r.tonal_contrast; }},
+    SettingParam{"printCorrectionColorDensity", "Color Density", "Apply film positive slide Color Density correction",
+                 custom_only, 1.0,
+                 [](auto& r) -> auto& { return r.color_density; }},
+    SettingParam{"printCorrectionSaturation", "Saturation", "Apply film saturation correction", custom_only, 1.0,
+                 [](auto& r) -> auto& { return r.saturation; }},
     SwitchParam{.name = "printCorrectionFilmEmulation",
                 .label = "Analogue Range Limiter",
                 .role = custom_only,
@@ -55,11 +52,12 @@ const std::tuple print_params{
 
 // The colour head's switch also switches the toning (see update_state).
 const std::tuple color_head_params{
-    print_setting(yellow_name, "Yellow - Blue", "Apply Yellow Filter",
-                  [](auto& r) -> auto& { return r.color_head.yellow; }),
-    print_setting(magenta_name, "Magenta - Green", "Apply Magenta Filter",
-                  [](auto& r) -> auto& { return r.color_head.magenta; }),
-    print_setting(cyan_name, "Cyan - Red", "Apply Cyan Filter", [](auto& r) -> auto& { return r.color_head.cyan; }),
+    SettingParam{yellow_name, "Yellow - Blue", "Apply Yellow Filter", custom_only, 1.0,
+                 [](auto& r) -> auto& { return r.color_head.yellow; }},
+    SettingParam{magenta_name, "Magenta - Green", "Apply Magenta Filter", custom_only, 1.0,
+                 [](auto& r) -> auto& { return r.color_head.magenta; }},
+    SettingParam{cyan_name, "Cyan - Red", "Apply Cyan Filter", custom_only, 1.0,
+                 [](auto& r) -> auto& { return r.color_head.cyan; }},
     SwitchParam{.name = gang_name,
                 .label = "Gang",
                 .role = custom_only,
@@ -67,16 +65,16 @@ const std::tuple color_head_params{
                 .when = ReadAt::current_value,
                 .long_label = "Gang Filters",
                 .short_label = "Gang"},
-    print_setting("colorHeadShadowsHue", "Shadows Tone", "Shadow Tone",
-                  [](auto& r) -> auto& { return r.toning.shadows; }),
-    print_setting("colorHeadMidtonesHue", "Midtones Tone", "Midtones Tone",
-                  [](auto& r) -> auto& { return r.toning.midtones; }),
-    print_setting("colorHeadHighlightsHue", "Highlights Tone", "Highlight Tone",
-                  [](auto& r) -> auto& { return r.toning.highlights; }),
-    print_setting("colorHeadPreserveExposure", "Preserve Exposure", "Preserve Exposure",
-                  [](auto& r) -> auto& { return r.color_head.preserve_exposure; }),
-    print_setting("colorHeadImpact", "Impact", "CH Impact",
-                  [](auto& r) -> auto& { return r.color_head.blending.opacity; }),
+    SettingParam{"colorHeadShadowsHue", "Shadows Tone", "Shadow Tone", custom_only, 1.0,
+                 [](auto& r) -> auto& { return r.toning.shadows; }},
+    SettingParam{"colorHeadMidtonesHue", "Midtones Tone", "Midtones Tone", custom_only, 1.0,
+                 [](auto& r) -> auto& { return r.toning.midtones; }},
+    SettingParam{"colorHeadHighlightsHue", "Highlights Tone", "Highlight Tone", custom_only, 1.0,
+                 [](auto& r) -> auto& { return r.toning.highlights; }},
+    SettingParam{"colorHeadPreserveExposure", "Preserve Exposure", "Preserve Exposure", custom_only, 1.0,
+                 [](auto& r) -> auto& { return r.color_head.preserve_exposure; }},
+    SettingParam{"colorHeadImpact", "Impact", "CH Impact", custom_only, 1.0,
+                 [](auto& r) -> auto& { return r.color_head.blending.opacity; }},
     SwitchParam{.name = "colorHeadEnabled",
                 .label = "Enabled",
                 .role = custom_only,

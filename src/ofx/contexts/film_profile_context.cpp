@@ -25,11 +25,6 @@ constexpr double developer_step = double(0.1f);
 
 using enum ProfileRole;
 
-template <class Field>
-constexpr SettingParam<Field> developer_setting(const char* name, const char* label, Field field) {
-    return {name, label, label, custom_only, developer_step, field};
-}
-
 // After the film list and its download button.
 const std::tuple film_params{
     RangeParam{"indexISO", "Push/Pull (Ev)", "Apply Film Pull/Push Correction", custom_only, -2.0, 2.0,
@@ -38,14 +33,14 @@ const std::tuple film_params{
 };
 
 const std::tuple developer_params{
-    developer_setting("developerContrastGain", "Contrast Boost",
-                      [](auto& s) -> auto& { return s.input.developer.contrast; }),
-    developer_setting("developerContrastBase", "Gamma Correction",
-                      [](auto& s) -> auto& { return s.input.developer.midtone_point; }),
-    developer_setting("developerContrastColor", "Color Separation",
-                      [](auto& s) -> auto& { return s.input.developer.color_contrast; }),
-    developer_setting("developerColorBoost", "Color Boost",
-                      [](auto& s) -> auto& { return s.input.developer.color_boost; }),
+    SettingParam{"developerContrastGain", "Contrast Boost", "Contrast Boost", custom_only, developer_step,
+                 [](auto& s) -> auto& { return s.input.developer.contrast; }},
+    SettingParam{"developerContrastBase", "Gamma Correction", "Gamma Correction", custom_only, developer_step,
+                 [](auto& s) -> auto& { return s.input.developer.midtone_point; }},
+    SettingParam{"developerContrastColor", "Color Separation", "Color Separation", custom_only, developer_step,
+                 [](auto& s) -> auto& { return s.input.developer.color_contrast; }},
+    SettingParam{"developerColorBoost", "Color Boost", "Color Boost", custom_only, developer_step,
+                 [](auto& s) -> auto& { return s.input.developer.color_boost; }},
     enable_switch("developerEnabled", ReadAt::render_time, Absent::keep,
                   [](auto& s) -> auto& { return s.input.developer.enabled; }),
 };

@@ -25,24 +25,21 @@ constexpr const char* exposure_name = "cameraExposureComp";
 
 using enum ProfileRole;
 
-template <class Field>
-constexpr SettingParam<Field> compensation(const char* name, const char* label, const char* hint, Field field,
-                                           Absent absent = Absent::keep) {
-    return {name, label, hint, custom_only, 1.0, field, false, absent};
-}
-
 // After the source and the exposure compensation.
 const std::tuple white_balance_params{
-    compensation("inputTemperature", "Temperature Comp.", "Source Temperature Compensation",
-                 [](auto& r) -> auto& { return r.wb.temperature; }),
-    compensation("inputTint", "Tint Comp.", "Source Tint Compensation", [](auto& r) -> auto& { return r.wb.tint; }),
+    SettingParam{"inputTemperature", "Temperature Comp.", "Source Temperature Compensation", custom_only, 1.0,
+                 [](auto& r) -> auto& { return r.wb.temperature; }},
+    SettingParam{"inputTint", "Tint Comp.", "Source Tint Compensation", custom_only, 1.0,
+                 [](auto& r) -> auto& { return r.wb.tint; }},
 };
 
 const std::tuple defringe_params{
-    compensation("cameraCAReductionAmount", "Defringe", "Apply Purple Defringe (Chromatic Aberrations Reduction)",
-                 [](auto& r) -> auto& { return r.ca_reduction.amount; }, Absent::zero),
-    compensation("cameraCAReductionDetails", "Defringe Radius", "Apply Purple Defringe (Chromatic Aberrations Details)",
-                 [](auto& r) -> auto& { return r.ca_reduction.details; }),
+    SettingParam{"cameraCAReductionAmount", "Defringe", "Apply Purple Defringe (Chromatic Aberrations Reduction)",
+                 custom_only, 1.0,
+                 [](auto& r) -> auto& { return r.ca_reduction.amount; }, false, Absent::zero},
+    SettingParam{"cameraCAReductionDetails", "Defringe Radius", "Apply Purple Defringe (Chromatic Aberrations Details)",
+                 custom_only, 1.0,
+                 [](auto& r) -> auto& { return r.ca_reduction.details; }},
     SwitchParam{.name = "inputEnabled",
                 .label = "Defringe Enabled",
                 .role = custom_only,

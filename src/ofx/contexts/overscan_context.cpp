@@ -20,11 +20,6 @@ constexpr const char* gate_list_name = "overscanGateSelector";
 constexpr const char* gate_shape_list_name = "overscanGateShapeShapeSelector";
 
 template <class Field>
-constexpr SettingParam<Field> lens_setting(const char* name, const char* label, const char* hint, Field field) {
-    return {name, label, hint, custom_only, 0.1, field};
-}
-
-template <class Field>
 constexpr SwitchParam<Field> render_time_switch(const char* name, const char* label, Field field) {
     return {.name = name, .label = label, .role = custom_only, .field = field, .when = ReadAt::render_time};
 }
@@ -37,15 +32,16 @@ const std::tuple overscan_params{
                      [](auto& r) -> auto& { return r.film_orientation; }},
     RangeParam{"overscanExposure", "Exposure", "Scanner Exposure", custom_only, -2.0, 2.0,
                [](auto& r) -> auto& { return r.exposure; }, 0.01},
-    lens_setting("overscanScale", "Scale", "Film Gate Scale Factor", [](auto& r) -> auto& { return r.scale; }),
-    lens_setting("overscanLensZoom", "Lens Zoom", "Film Overscan Lens Zoom",
-                 [](auto& r) -> auto& { return r.lens_zoom; }),
-    lens_setting("overscanLensOffsetX", "Offset X", "Film Overscan Offset X",
-                 [](auto& r) -> auto& { return r.offset_x; }),
-    lens_setting("overscanLensOffsetY", "Offset Y", "Film Overscan Offset Y",
-                 [](auto& r) -> auto& { return r.offset_y; }),
-    lens_setting("overscanGateDefocus", "Gate Defocus", "Film Gate Defocus",
-                 [](auto& r) -> auto& { return r.gate_defocus; }),
+    SettingParam{"overscanScale", "Scale", "Film Gate Scale Factor", custom_only, 0.1,
+                 [](auto& r) -> auto& { return r.scale; }},
+    SettingParam{"overscanLensZoom", "Lens Zoom", "Film Overscan Lens Zoom", custom_only, 0.1,
+                 [](auto& r) -> auto& { return r.lens_zoom; }},
+    SettingParam{"overscanLensOffsetX", "Offset X", "Film Overscan Offset X", custom_only, 0.1,
+                 [](auto& r) -> auto& { return r.offset_x; }},
+    SettingParam{"overscanLensOffsetY", "Offset Y", "Film Overscan Offset Y", custom_only, 0.1,
+                 [](auto& r) -> auto& { return r.offset_y; }},
+    SettingParam{"overscanGateDefocus", "Gate Defocus", "Film Gate Defocus", custom_only, 0.1,
+                 [](auto& r) -> auto& { return r.gate_defocus; }},
     render_time_switch(static_gate_name, "Static Gate", [](auto& r) -> auto& { return r.static_gate; }),
     render_time_switch("overscanFlip", "Flip", [](auto& r) -> auto& { return r.flip; }),
     enable_switch(enabled_name, ReadAt::current_value, Absent::zero),
