@@ -65,6 +65,13 @@ public:
 
     const std::shared_ptr<platform::User>& get_user() const { return user_; }
 
+    // The instance's parameter of the tool (see fetch_param), where the
+    // tool's parameter table binds its rows.
+    template <class Param>
+    Param* param(const std::string& name) const {
+        return fetch_param<Param>(name);
+    }
+
 protected:
     OFX::ImageEffect* effect() const { return effect_; }
     uint32_t tool_mask() const { return tool_mask_; }

@@ -1,47 +1,57 @@
 #include "ofx/contexts/blur_context.h"
 
-#include "ofx/param_definitions.h"
+#include <tuple>
+
+#include "ofx/contexts/profile_params.h"
 #include "states/tool_mask.h"
 
 namespace velotone::ofx {
 
 namespace {
 
-constexpr const char* enabled_name = "blurEnabled";
-constexpr const char* legacy_name = "blurLegacy";
-constexpr const char* gang_name = "blurGang";
+using enum ProfileRole;
+
 constexpr const char* red_name = "blurRRadius";
 constexpr const char* green_name = "blurGRadius";
 constexpr const char* blue_name = "blurBRadius";
+constexpr const char* gang_name = "blurGang";
 
-void define_radius(OFX::ImageEffectDescriptor& desc, const char* name, const char* label, const char* hint,
-                   OFX::PageParamDescriptor* page, const states::RangedValue& radius) {
-    define_double_param(desc, name, label, hint, page, nullptr, radius.value, radius.min, radius.max, 1.0, true);
+template <class Field>
+constexpr SwitchParam<Field> blur_switch(const char* name, const char* label, Field field) {
+    return {.name = name, .label = label, .role = custom_only, .field = field, .when = ReadAt::current_value};
 }
+
+const std::tuple blur_params{
+    SettingParam{red_name, "Red Radius", "Apply Blur Red Channel", custom_only, 1.0,
+                 [](auto& r) -> auto& { return r.r_radius; }},
+    SettingParam{green_name, "Green Radius", "Apply Blur Green Channel", custom_only, 1.0,
+                 [](auto& r) -> auto& { return r.g_radius; }},
+    SettingParam{blue_name, "Blue Radius", "Apply Blur Blue Channel", custom_only, 1.0,
+                 [](auto& r) -> auto& { return r.b_radius; }},
+    blur_switch(gang_name, "Gang", [](auto& r) -> auto& { return r.gang; }),
+    blur_switch("blurEnabled", "Enabled", [](auto& r) -> auto& { return r.enabled; }),
+    blur_switch("blurLegacy", "Legacy", [](auto& r) -> auto& { return r.legacy; }),
+};
 
 }  // namespace
 
 BlurContext::BlurContext(uint32_t tool_mask, uint32_t second_mask, const std::shared_ptr<platform::User>& user,
                          OFX::ImageEffect* effect)
     : EffectContext(tool_mask, second_mask, user, effect),
-      enabled_(fetch_param<OFX::BooleanParam>(enabled_name)),
-      legacy_(fetch_param<OFX::BooleanParam>(legacy_name)),
       gang_(fetch_param<OFX::BooleanParam>(gang_name)),
       red_(fetch_param<OFX::DoubleParam>(red_name)),
       green_(fetch_param<OFX::DoubleParam>(green_name)),
-      blue_(fetch_param<OFX::DoubleParam>(blue_name)) {}
+      blue_(fetch_param<OFX::DoubleParam>(blue_name)) {
+    bind_params<blur_params>(*this, params_);
+}
 
 void BlurContext::define(OFX::ImageEffectDescriptor& desc, OFX::ContextEnum) {
-    const states::Blur& blur = default_state().blur;
-    OFX::PageParamDescriptor* page = define_page_param(desc, "blurGroup", "Blur", "Blur");
-    define_radius(desc, red_name, "Red Radius", "Apply Blur Red Channel", page, blur.r_radius);
-    define_radius(desc, green_name, "Green Radius", "Apply Blur Green Channel", page, blur.g_radius);
-    define_radius(desc, blue_name, "Blue Radius", "Apply Blur Blue Channel", page, blur.b_radius);
-    define_switch_param(desc, gang_name, "Gang", page, blur.gang);
+    states::Blur defaults = default_state().blur;
     // On by default only for an identity whose second mask is the blur
     // tool alone.
-    define_switch_param(desc, enabled_name, "Enabled", page, blur.enabled || second_mask() == tool_bits::blur);
-    define_switch_param(desc, legacy_name, "Legacy", page, blur.legacy);
+    defaults.enabled = defaults.enabled || second_mask() == tool_bits::blur;
+    OFX::PageParamDescriptor* page = define_page_param(desc, "blurGroup", "Blur", "Blur");
+    define_params<blur_params>(desc, page, defaults);
 }
 
 State BlurContext::changed_param(State state, const OFX::InstanceChangedArgs& args, const std::string& name) {
@@ -65,13 +75,7 @@ State BlurContext::changed_param(State state, const OFX::InstanceChangedArgs& ar
 }
 
 State BlurContext::update_state(State state, const OFX::RenderArguments& args) {
-    states::Blur& blur = state.blur;
-    if (gang_) blur.gang = gang_->getValue();
-    if (enabled_) blur.enabled = enabled_->getValue();
-    if (legacy_) blur.legacy = legacy_->getValue();
-    if (red_) blur.r_radius.value = float(red_->getValueAtTime(args.time));
-    if (green_) blur.g_radius.value = float(green_->getValueAtTime(args.time));
-    if (blue_) blur.b_radius.value = float(blue_->getValueAtTime(args.time));
+    params_.write(state.blur, args.time);
     return state;
 }
 

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "ofx/contexts/param_bindings.h"
 #include "ofx/effect_context.h"
 
 namespace velotone::ofx {
@@ -25,8 +26,7 @@ public:
     State update_state(State state, const OFX::RenderArguments& args) override;
 
 private:
-    OFX::BooleanParam* enabled_;
-    OFX::BooleanParam* legacy_;
+    ParamBindings<states::Blur> params_;
     OFX::BooleanParam* gang_;
     OFX::DoubleParam* red_;
     OFX::DoubleParam* green_;

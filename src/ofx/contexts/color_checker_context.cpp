@@ -1,37 +1,42 @@
 #include "ofx/contexts/color_checker_context.h"
 
+#include <tuple>
+
 #include "ofx/contexts/builtin_choices.h"
-#include "ofx/contexts/choice_position.h"
-#include "ofx/param_definitions.h"
+#include "ofx/contexts/profile_params.h"
 
 namespace velotone::ofx {
 
 namespace {
 
-constexpr const char* chart_name = "cc_Selector";
-constexpr const char* enabled_name = "cc_Enabled";
+using enum ProfileRole;
+
+const std::tuple color_checker_params{
+    ListedChoiceParam{"cc_Selector", "CC Type", "CC Type", custom_only, chart_choice_options, nullptr,
+                      [](auto& r) -> auto& { return r.chart; }},
+    SwitchParam{.name = "cc_Enabled",
+                .label = "Enabled",
+                .role = custom_only,
+                .field = [](auto& r) -> auto& { return r.enabled; },
+                .when = ReadAt::current_value},
+};
 
 }  // namespace
 
 ColorCheckerContext::ColorCheckerContext(uint32_t tool_mask, uint32_t second_mask,
                                          const std::shared_ptr<platform::User>& user, OFX::ImageEffect* effect)
-    : EffectContext(tool_mask, second_mask, user, effect),
-      chart_(fetch_param<OFX::ChoiceParam>(chart_name)),
-      enabled_(fetch_param<OFX::BooleanParam>(enabled_name)) {}
+    : EffectContext(tool_mask, second_mask, user, effect) {
+    bind_params<color_checker_params>(*this, params_);
+}
 
 void ColorCheckerContext::define(OFX::ImageEffectDescriptor& desc, OFX::ContextEnum) {
     OFX::PageParamDescriptor* page =
         define_page_param(desc, "cc_Group", "Color Checker Generator", "Color Checker Group");
-    OFX::ChoiceParamDescriptor* chart = define_choice_param(desc, chart_name, "CC Type", "CC Type", page, nullptr);
-    chart->setAnimates(false);
-    for (const char* option : chart_choice_options) chart->appendOption(option, option);
-    define_switch_param(desc, enabled_name, "Enabled", page, default_state().color_checker.enabled);
+    define_params<color_checker_params>(desc, page, default_state().color_checker);
 }
 
 State ColorCheckerContext::update_state(State state, const OFX::RenderArguments& args) {
-    const int index = chart_ ? chart_->getValueAtTime(args.time) : 0;
-    state.color_checker.chart = int32_t(choice_position(index, chart_choice_options.size()));
-    if (enabled_) state.color_checker.enabled = enabled_->getValue();
+    params_.write(state.color_checker, args.time);
     return state;
 }
 

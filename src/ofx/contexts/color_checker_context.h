@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "ofx/contexts/param_bindings.h"
 #include "ofx/effect_context.h"
 
 namespace velotone::ofx {
@@ -23,8 +24,7 @@ public:
     State update_state(State state, const OFX::RenderArguments& args) override;
 
 private:
-    OFX::ChoiceParam* chart_;
-    OFX::BooleanParam* enabled_;
+    ParamBindings<states::ColorChecker> params_;
 };
 
 }  // namespace velotone::ofx

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "ofx/contexts/param_bindings.h"
 #include "ofx/effect_context.h"
 
 namespace velotone::ofx {
@@ -22,8 +23,7 @@ public:
     State update_state(State state, const OFX::RenderArguments& args) override;
 
 private:
-    OFX::ChoiceParam* size_;
-    OFX::BooleanParam* without_input_transform_;
+    ParamBindings<states::Export> params_;
 };
 
 }  // namespace velotone::ofx

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "ofx/contexts/param_bindings.h"
 #include "ofx/effect_context.h"
 
 namespace velotone::ofx {
@@ -22,11 +23,7 @@ public:
     State update_state(State state, const OFX::RenderArguments& args) override;
 
 private:
-    OFX::BooleanParam* enabled_;
-    OFX::DoubleParam* impact_;
-    OFX::DoubleParam* white_point_;
-    OFX::DoubleParam* range_;
-    OFX::DoubleParam* color_density_;
+    ParamBindings<states::FilmCompression> params_;
 };
 
 }  // namespace velotone::ofx

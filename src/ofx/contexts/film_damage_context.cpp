@@ -1,7 +1,9 @@
 #include "ofx/contexts/film_damage_context.h"
 
+#include <tuple>
+
 #include "base/log.h"
-#include "ofx/contexts/setting_params.h"
+#include "ofx/contexts/profile_params.h"
 #include "processor/chain_resources.h"
 #include "stages/damage/damage_types.h"
 #include "states/tool_mask.h"
@@ -12,12 +14,40 @@ namespace {
 
 constexpr const char* main_page_name = "filmDamageGroup";
 constexpr const char* selector_name = "filmDamageGlobalPresetSelector";
-constexpr const char* total_amount_name = "amountImpactDamageGroup";
 constexpr const char* period_name = "filmDamageGlobalPeriod";
-constexpr const char* opacity_name = "filmDamageGlobalOpacity";
-constexpr const char* chromaticity_name = "filmDamageGlobalChromaticity";
-constexpr const char* amount_jitter_name = "filmDamageAmountJitter";
 constexpr const char* enabled_name = "filmDamageEnabled";
+
+// The settings over every damage type: the total amount on the main page,
+// then (after the period) opacity and chromaticity on the custom page, all
+// taken from a chosen profile; the switches on the main page.
+const std::tuple total_amount_params{
+    SettingParam{"amountImpactDamageGroup", "Total Amount", "Total Amount", ProfileRole::strength, 0.1,
+                 [](auto& r) -> auto& { return r.total_amount; }},
+};
+const std::tuple global_params{
+    SettingParam{"filmDamageGlobalOpacity", "Global Opacity", "Global Opacity", ProfileRole::custom, 0.1,
+                 [](auto& r) -> auto& { return r.opacity; }},
+    SettingParam{"filmDamageGlobalChromaticity", "Global Chromaticity", "Global Chromaticity", ProfileRole::custom, 0.1,
+                 [](auto& r) -> auto& { return r.chromaticity; }},
+};
+const std::tuple switch_params{
+    SwitchParam{.name = "filmDamageAmountJitter",
+                .label = "Amount Jitter",
+                .role = ProfileRole::custom_only,
+                .field = [](auto& r) -> auto& { return r.amount_jitter; },
+                .when = ReadAt::current_value,
+                .long_label = "Amount Jitter Enabled",
+                .short_label = "Amount Jitter",
+                .switched_off = true},
+    SwitchParam{.name = enabled_name,
+                .label = "Enabled",
+                .role = ProfileRole::custom_only,
+                .field = [](auto& r) -> auto& { return r.enabled; },
+                .when = ReadAt::current_value,
+                .long_label = "All Damage Enabled",
+                .absent = Absent::zero,
+                .switched_off = true},
+};
 
 // The names of a damage type's parameters: "filmDamageGroup" + its name +
 // the setting ("filmDamageGroupDust_amount"); projects store them.
@@ -47,17 +77,17 @@ void restart(Param* param, Value value) {
 FilmDamageContext::FilmDamageContext(uint32_t tool_mask, uint32_t second_mask,
                                      const std::shared_ptr<platform::User>& user, OFX::ImageEffect* effect)
     : EffectContext(tool_mask, second_mask, user, effect),
-      total_amount_(fetch_param<OFX::DoubleParam>(total_amount_name)),
       period_(fetch_param<OFX::IntParam>(period_name)),
-      amount_jitter_(fetch_param<OFX::BooleanParam>(amount_jitter_name)),
-      enabled_(fetch_param<OFX::BooleanParam>(enabled_name)),
-      opacity_(fetch_param<OFX::DoubleParam>(opacity_name)),
-      chromaticity_(fetch_param<OFX::DoubleParam>(chromaticity_name)) {
+      enabled_(fetch_param<OFX::BooleanParam>(enabled_name)) {
+    bind_params<total_amount_params>(*this, globals_);
+    bind_params<global_params>(*this, globals_);
+    bind_params<switch_params>(*this, globals_);
     if (!this->effect()) return;
     selector_.set_param(fetch_param<OFX::StrChoiceParam>(selector_name));
     selector_.add_custom(period_);
-    selector_.add_custom(chromaticity_);
-    selector_.add_custom(opacity_);
+    for (const auto& global : globals_) {
+        if (global->role() == ProfileRole::custom) selector_.add_custom(global->param());
+    }
     for (const states::PatchState& type : damage_type_definitions()) {
         DamageTypeParams params{fetch_param<OFX::IntParam>(type_param_name(type.name, "_amount")),
                                 fetch_param<OFX::DoubleParam>(type_param_name(type.name, "_scale")),
@@ -75,7 +105,10 @@ FilmDamageContext::FilmDamageContext(uint32_t tool_mask, uint32_t second_mask,
 }
 
 void FilmDamageContext::define(OFX::ImageEffectDescriptor& desc, OFX::ContextEnum context) {
-    const states::FilmDamage& damage = default_state().film_damage;
+    states::FilmDamage damage = default_state().film_damage;
+    const bool own_bit = (second_mask() & tool_bits::film_damage) != 0;
+    damage.amount_jitter = damage.amount_jitter || own_bit;
+    damage.enabled = damage.enabled || own_bit;
     OFX::PageParamDescriptor* page = define_page_param(desc, main_page_name, "Film Damage", "Film Damage");
     OFX::PageParamDescriptor* custom = define_page_param(desc, std::string(main_page_name) + " / Custom",
                                                          "Film Damage / Custom", "Film Damage / Custom");
@@ -93,21 +126,15 @@ void FilmDamageContext::define(OFX::ImageEffectDescriptor& desc, OFX::ContextEnu
                              type.negative_balance, 0.1);
         define_switch_param(desc, type_param_name(n, "_enabled"), n + " Enabled", custom, type.enabled);
     }
-    define_setting_param(desc, total_amount_name, "Total Amount", "Total Amount", page, damage.total_amount, 0.1);
+    define_params<total_amount_params>(desc, page, damage);
+    // Its range is the record's length.
     define_int_param(desc, period_name, "Global Period", "The Frequency of Amount Changing in Frames", custom, nullptr,
                      damage.period, 1, damage.length, true);
-    define_setting_param(desc, opacity_name, "Global Opacity", "Global Opacity", custom, damage.opacity, 0.1);
-    define_setting_param(desc, chromaticity_name, "Global Chromaticity", "Global Chromaticity", custom,
-                         damage.chromaticity, 0.1);
-    const bool own_bit = (second_mask() & tool_bits::film_damage) != 0;
-    define_switch_param(desc, amount_jitter_name, "Amount Jitter", page, damage.amount_jitter || own_bit)
-        ->setLabels("Amount Jitter", "Amount Jitter", "Amount Jitter Enabled");
-    OFX::BooleanParamDescriptor* enabled = define_switch_param(desc, enabled_name, "Enabled", page,
-                                                               damage.enabled || own_bit);
-    enabled->setLabels("Enabled", "All Damage Enabled", "All Damage Enabled");
+    define_params<global_params>(desc, custom, damage);
+    define_params<switch_params>(desc, page, damage);
     // The damage is drawn anew on every frame: the switch decides whether the
     // output is frame-varying.
-    desc.addClipPreferencesSlaveParam(*enabled);
+    desc.addClipPreferencesSlaveParam(*desc.defineBooleanParam(enabled_name));
 }
 
 void FilmDamageContext::update_selectors() {
@@ -142,10 +169,8 @@ void FilmDamageContext::apply_profile() const {
     const auto* profile = first_profile_with_id(**list, selector_.selected());
     if (!profile) return;
     const states::FilmDamage& damage = profile->profile;
-    if (total_amount_) total_amount_->setValue(damage.total_amount.value);
+    globals_.set_values(damage);
     if (period_) period_->setValue(damage.period);
-    if (chromaticity_) chromaticity_->setValue(damage.chromaticity.value);
-    if (opacity_) opacity_->setValue(damage.opacity.value);
     for (const states::PatchState& type : damage.get_damage_types()) {
         const auto found = damage_types_.find(type.name);
         if (found == damage_types_.end()) continue;
@@ -160,10 +185,7 @@ void FilmDamageContext::apply_profile() const {
 }
 
 State FilmDamageContext::disable(State state, const OFX::InstanceChangedArgs&, const std::string&) {
-    if (enabled_) enabled_->setValue(false);
-    if (amount_jitter_) amount_jitter_->setValue(false);
-    state.film_damage.enabled = false;
-    state.film_damage.amount_jitter = false;
+    globals_.switch_off(state.film_damage);
     return state;
 }
 
@@ -208,12 +230,8 @@ State FilmDamageContext::update_state(State state, const OFX::RenderArguments& a
     } else {
         log("FilmDamageContext::update_state: No profile found with id: %s", id.c_str());
     }
-    if (opacity_) damage.opacity.value = float(opacity_->getValueAtTime(t));
+    globals_.write(damage, t);
     if (period_) damage.period = period_->getValueAtTime(t);
-    if (total_amount_) damage.total_amount.value = float(total_amount_->getValueAtTime(t));
-    if (chromaticity_) damage.chromaticity.value = float(chromaticity_->getValueAtTime(t));
-    damage.enabled = enabled_ && enabled_->getValue();
-    if (amount_jitter_) damage.amount_jitter = amount_jitter_->getValue();
     damage.present = present;
     return state;
 }

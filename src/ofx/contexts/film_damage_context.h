@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "ofx/contexts/param_bindings.h"
 #include "ofx/contexts/profile_selector.h"
 #include "ofx/effect_context.h"
 
@@ -41,12 +42,10 @@ private:
     void apply_profile() const;
     void write_custom_damage_types(states::FilmDamage& damage, double time) const;
 
-    OFX::DoubleParam* total_amount_ = nullptr;
+    // The total amount, global opacity and chromaticity and the switches.
+    ParamBindings<states::FilmDamage> globals_;
     OFX::IntParam* period_ = nullptr;
-    OFX::BooleanParam* amount_jitter_ = nullptr;
     OFX::BooleanParam* enabled_ = nullptr;
-    OFX::DoubleParam* opacity_ = nullptr;
-    OFX::DoubleParam* chromaticity_ = nullptr;
     ProfileSelector selector_;
     // By the damage type's name ("Dust").
     std::map<std::string, DamageTypeParams> damage_types_;

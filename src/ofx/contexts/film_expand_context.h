@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "ofx/contexts/param_bindings.h"
 #include "ofx/effect_context.h"
 
 namespace velotone::ofx {
@@ -24,10 +25,7 @@ public:
     State update_state(State state, const OFX::RenderArguments& args) override;
 
 private:
-    OFX::BooleanParam* enabled_;
-    OFX::DoubleParam* black_point_;
-    OFX::DoubleParam* white_point_;
-    OFX::ChoiceParam* color_mode_;
+    ParamBindings<states::Expand> params_;
 };
 
 }  // namespace velotone::ofx

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "film/print_lut_list.h"
+#include "ofx/contexts/param_bindings.h"
 #include "ofx/effect_context.h"
 
 namespace velotone::ofx {
@@ -37,23 +38,12 @@ private:
 
     OFX::StrChoiceParam* print_list_;
     OFX::PushButtonParam* download_button_;
+    ParamBindings<states::Print> params_;
     OFX::DoubleParam* target_white_;
-    OFX::DoubleParam* exposure_;
-    OFX::DoubleParam* contrast_;
-    OFX::DoubleParam* color_density_;
-    OFX::DoubleParam* saturation_;
-    OFX::BooleanParam* range_limiter_;
-    OFX::BooleanParam* enabled_;
     OFX::DoubleParam* yellow_;
     OFX::DoubleParam* magenta_;
     OFX::DoubleParam* cyan_;
-    OFX::DoubleParam* preserve_exposure_;
-    OFX::DoubleParam* color_head_impact_;
-    OFX::BooleanParam* color_head_enabled_;
     OFX::BooleanParam* gang_;
-    OFX::DoubleParam* shadows_tone_;
-    OFX::DoubleParam* midtones_tone_;
-    OFX::DoubleParam* highlights_tone_;
     // The entries offered at the last rebuild; what a change of the list
     // looks its entry up in.
     PrintLutList::Snapshot entries_;

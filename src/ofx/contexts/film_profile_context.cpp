@@ -1,11 +1,12 @@
 #include "ofx/contexts/film_profile_context.h"
 
 #include <optional>
+#include <tuple>
 
 #include "base/log.h"
 #include "film/profile_storage.h"
 #include "ofx/contexts/film_list_placeholder.h"
-#include "ofx/contexts/setting_params.h"
+#include "ofx/contexts/profile_params.h"
 #include "sql/error.h"
 #include "states/tool_mask.h"
 #include "user/user.h"
@@ -16,18 +17,33 @@ namespace {
 
 constexpr const char* download_button_name = "filmDownloadButton";
 constexpr const char* film_list_name = "profileList";
-constexpr const char* push_pull_name = "indexISO";
-constexpr const char* enabled_name = "profileEnabled";
-constexpr const char* developer_contrast_name = "developerContrastGain";
-constexpr const char* developer_midtone_name = "developerContrastBase";
-constexpr const char* developer_color_contrast_name = "developerContrastColor";
-constexpr const char* developer_color_boost_name = "developerColorBoost";
-constexpr const char* developer_enabled_name = "developerEnabled";
 
 // The stock the film list offers first when the catalogue has it.
 constexpr const char* default_film_profile_id = "kodak-vision3-250d";
 // The developer sliders step by the single-precision 0.1.
 constexpr double developer_step = double(0.1f);
+
+using enum ProfileRole;
+
+// After the film list and its download button.
+const std::tuple film_params{
+    RangeParam{"indexISO", "Push/Pull (Ev)", "Apply Film Pull/Push Correction", custom_only, -2.0, 2.0,
+               [](auto& s) -> auto& { return s.film.iso_index; }, 0.01},
+    enable_switch("profileEnabled", ReadAt::render_time, Absent::keep, [](auto& s) -> auto& { return s.film.enabled; }),
+};
+
+const std::tuple developer_params{
+    SettingParam{"developerContrastGain", "Contrast Boost", "Contrast Boost", custom_only, developer_step,
+                 [](auto& s) -> auto& { return s.input.developer.contrast; }},
+    SettingParam{"developerContrastBase", "Gamma Correction", "Gamma Correction", custom_only, developer_step,
+                 [](auto& s) -> auto& { return s.input.developer.midtone_point; }},
+    SettingParam{"developerContrastColor", "Color Separation", "Color Separation", custom_only, developer_step,
+                 [](auto& s) -> auto& { return s.input.developer.color_contrast; }},
+    SettingParam{"developerColorBoost", "Color Boost", "Color Boost", custom_only, developer_step,
+                 [](auto& s) -> auto& { return s.input.developer.color_boost; }},
+    enable_switch("developerEnabled", ReadAt::render_time, Absent::keep,
+                  [](auto& s) -> auto& { return s.input.developer.enabled; }),
+};
 
 constexpr const char* download_hint = "Check updates to download profiles";
 
@@ -53,14 +69,9 @@ FilmProfileContext::FilmProfileContext(uint32_t tool_mask, uint32_t second_mask,
                                        const std::shared_ptr<platform::User>& user, OFX::ImageEffect* effect)
     : EffectContext(tool_mask, second_mask, user, effect),
       download_button_(fetch_param<OFX::PushButtonParam>(download_button_name)),
-      film_list_(fetch_param<OFX::StrChoiceParam>(film_list_name)),
-      push_pull_(fetch_param<OFX::DoubleParam>(push_pull_name)),
-      enabled_(fetch_param<OFX::BooleanParam>(enabled_name)),
-      developer_color_boost_(fetch_param<OFX::DoubleParam>(developer_color_boost_name)),
-      developer_contrast_(fetch_param<OFX::DoubleParam>(developer_contrast_name)),
-      developer_midtone_(fetch_param<OFX::DoubleParam>(developer_midtone_name)),
-      developer_color_contrast_(fetch_param<OFX::DoubleParam>(developer_color_contrast_name)),
-      developer_enabled_(fetch_param<OFX::BooleanParam>(developer_enabled_name)) {
+      film_list_(fetch_param<OFX::StrChoiceParam>(film_list_name)) {
+    bind_params<film_params>(*this, params_);
+    bind_params<developer_params>(*this, params_);
     if (!this->effect()) return;
     update_profile_list();
     resolve_selected_profile();
@@ -68,33 +79,23 @@ FilmProfileContext::FilmProfileContext(uint32_t tool_mask, uint32_t second_mask,
 
 void FilmProfileContext::define(OFX::ImageEffectDescriptor& desc, OFX::ContextEnum context) {
     EffectContext::define(desc, context);
-    const State& defaults = default_state();
+    State defaults = default_state();
+    defaults.film.enabled = defaults.film.enabled || (second_mask() & tool_bits::film_profile) != 0;
+    defaults.input.developer.enabled =
+        defaults.input.developer.enabled || (second_mask() & tool_bits::developer) != 0;
     OFX::PageParamDescriptor* page = define_page_param(desc, "profilesGroup", "Film", "Velotone Film Profiles");
     define_str_choice_param(desc, film_list_name, "Profile", "Choose Film Profile", page, nullptr);
     OFX::PushButtonParamDescriptor* download = desc.definePushButtonParam(download_button_name);
     download->setLabels("Download Profiles", "Download Profiles", "Download Profiles");
     download->setIsSecret(true);
     page->addChild(*download);
-    define_double_param(desc, push_pull_name, "Push/Pull (Ev)", "Apply Film Pull/Push Correction", page, nullptr, 0.0,
-                        -2.0, 2.0, 0.01, true);
-    define_switch_param(desc, enabled_name, "Enabled", page,
-                        defaults.film.enabled || (second_mask() & tool_bits::film_profile) != 0);
+    define_params<film_params>(desc, page, defaults);
     if ((tool_mask() & tool_bits::developer) == 0) return;
 
-    const states::Developer& developer = defaults.input.developer;
     OFX::PageParamDescriptor* developer_page =
         define_page_param(desc, "developerGroup", "Film Developer", "Film Developer Preparation");
     developer_page->setLabels("Film Developer", "Developer", "Film Developer Preparation");
-    define_setting_param(desc, developer_contrast_name, "Contrast Boost", "Contrast Boost", developer_page,
-                         developer.contrast, developer_step);
-    define_setting_param(desc, developer_midtone_name, "Gamma Correction", "Gamma Correction", developer_page,
-                         developer.midtone_point, developer_step);
-    define_setting_param(desc, developer_color_contrast_name, "Color Separation", "Color Separation", developer_page,
-                         developer.color_contrast, developer_step);
-    define_setting_param(desc, developer_color_boost_name, "Color Boost", "Color Boost", developer_page,
-                         developer.color_boost, developer_step);
-    define_switch_param(desc, developer_enabled_name, "Enabled", developer_page,
-                        developer.enabled || (second_mask() & tool_bits::developer) != 0);
+    define_params<developer_params>(desc, developer_page, defaults);
 }
 
 void FilmProfileContext::update_profile_list() {
@@ -147,10 +148,7 @@ void FilmProfileContext::resolve_selected_profile() {
 }
 
 State FilmProfileContext::disable(State state, const OFX::InstanceChangedArgs&, const std::string&) {
-    if (enabled_) enabled_->setValue(false);
-    if (developer_enabled_) developer_enabled_->setValue(false);
-    state.film.enabled = false;
-    state.input.developer.enabled = false;
+    params_.switch_off(state);
     return state;
 }
 
@@ -168,17 +166,8 @@ State FilmProfileContext::refresh_profiles(State state, const OFX::InstanceChang
 }
 
 State FilmProfileContext::update_state(State state, const OFX::RenderArguments& args) {
-    const double t = args.time;
     if (film_list_ && get_user()) film_profile_.apply(state, film_list_->getValue(), *get_user());
-    if (enabled_) state.film.enabled = enabled_->getValueAtTime(t);
-    if (push_pull_) state.film.iso_index = float(push_pull_->getValueAtTime(t));
-    states::Developer& developer = state.input.developer;
-    if (developer_contrast_) developer.contrast.value = float(developer_contrast_->getValueAtTime(t));
-    if (developer_midtone_) developer.midtone_point.value = float(developer_midtone_->getValueAtTime(t));
-    if (developer_color_contrast_)
-        developer.color_contrast.value = float(developer_color_contrast_->getValueAtTime(t));
-    if (developer_color_boost_) developer.color_boost.value = float(developer_color_boost_->getValueAtTime(t));
-    if (developer_enabled_) developer.enabled = developer_enabled_->getValueAtTime(t);
+    params_.write(state, args.time);
     return state;
 }
 

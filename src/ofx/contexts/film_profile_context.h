@@ -5,6 +5,7 @@
 #include <string>
 
 #include "ofx/contexts/catalogue_resolution.h"
+#include "ofx/contexts/param_bindings.h"
 #include "ofx/effect_context.h"
 
 namespace velotone::ofx {
@@ -43,13 +44,7 @@ private:
 
     OFX::PushButtonParam* download_button_;
     OFX::StrChoiceParam* film_list_;
-    OFX::DoubleParam* push_pull_;
-    OFX::BooleanParam* enabled_;
-    OFX::DoubleParam* developer_color_boost_;
-    OFX::DoubleParam* developer_contrast_;
-    OFX::DoubleParam* developer_midtone_;
-    OFX::DoubleParam* developer_color_contrast_;
-    OFX::BooleanParam* developer_enabled_;
+    ParamBindings<State> params_;
     // The catalogue's default stock, once it has been found.
     std::string default_film_id_;
     CatalogueResolution film_profile_{film_profiles};

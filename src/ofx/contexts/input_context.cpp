@@ -1,9 +1,10 @@
 #include "ofx/contexts/input_context.h"
 
+#include <tuple>
 #include <vector>
 
 #include "camera/profile_storage.h"
-#include "ofx/param_definitions.h"
+#include "ofx/contexts/profile_params.h"
 #include "processor/stream_input.h"
 #include "states/tool_mask.h"
 #include "user/user.h"
@@ -12,9 +13,6 @@ namespace velotone::ofx {
 
 namespace {
 
-constexpr const char* defringe_name = "inputEnabled";
-constexpr const char* defringe_amount_name = "cameraCAReductionAmount";
-constexpr const char* defringe_details_name = "cameraCAReductionDetails";
 constexpr const char* source_name = "inputSource";
 constexpr const char* vendor_choice_name = "inputVendor";
 constexpr const char* model_choice_name = "inputModel";
@@ -24,8 +22,32 @@ constexpr const char* vendor_id_name = "inputVendorId";
 constexpr const char* model_id_name = "inputModelId";
 constexpr const char* profile_id_name = "inputFormatId";
 constexpr const char* exposure_name = "cameraExposureComp";
-constexpr const char* temperature_name = "inputTemperature";
-constexpr const char* tint_name = "inputTint";
+
+using enum ProfileRole;
+
+// After the source and the exposure compensation.
+const std::tuple white_balance_params{
+    SettingParam{"inputTemperature", "Temperature Comp.", "Source Temperature Compensation", custom_only, 1.0,
+                 [](auto& r) -> auto& { return r.wb.temperature; }},
+    SettingParam{"inputTint", "Tint Comp.", "Source Tint Compensation", custom_only, 1.0,
+                 [](auto& r) -> auto& { return r.wb.tint; }},
+};
+
+const std::tuple defringe_params{
+    SettingParam{"cameraCAReductionAmount", "Defringe", "Apply Purple Defringe (Chromatic Aberrations Reduction)",
+                 custom_only, 1.0,
+                 [](auto& r) -> auto& { return r.ca_reduction.amount; }, false, Absent::zero},
+    SettingParam{"cameraCAReductionDetails", "Defringe Radius", "Apply Purple Defringe (Chromatic Aberrations Details)",
+                 custom_only, 1.0,
+                 [](auto& r) -> auto& { return r.ca_reduction.details; }},
+    SwitchParam{.name = "inputEnabled",
+                .label = "Defringe Enabled",
+                .role = custom_only,
+                .field = [](auto& r) -> auto& { return r.ca_reduction.enabled; },
+                .when = ReadAt::render_time,
+                .absent = Absent::zero,
+                .switched_off = true},
+};
 
 // Any catalogue version.
 constexpr int32_t any_version = -1;
@@ -105,13 +127,6 @@ std::string selected_id(const OFX::ChoiceParam* choice, const std::vector<Record
     return "";
 }
 
-OFX::DoubleParamDescriptor* define_compensation(OFX::ImageEffectDescriptor& desc, const char* name, const char* label,
-                                                const char* hint, OFX::PageParamDescriptor* page,
-                                                const states::RangedValue& setting) {
-    return define_double_param(desc, name, label, hint, page, nullptr, setting.value, setting.min, setting.max, 1.0,
-                               true);
-}
-
 // A hidden text that keeps one id of the camera selection with the project.
 void define_stored_id(OFX::ImageEffectDescriptor& desc, const char* name, OFX::PageParamDescriptor* page) {
     OFX::StringParamDescriptor* param = desc.defineStringParam(name);
@@ -127,9 +142,6 @@ void define_stored_id(OFX::ImageEffectDescriptor& desc, const char* name, OFX::P
 InputContext::InputContext(uint32_t tool_mask, uint32_t second_mask, const std::shared_ptr<platform::User>& user,
                            OFX::ImageEffect* effect)
     : EffectContext(tool_mask, second_mask, user, effect),
-      defringe_(fetch_param<OFX::BooleanParam>(defringe_name)),
-      defringe_amount_(fetch_param<OFX::DoubleParam>(defringe_amount_name)),
-      defringe_details_(fetch_param<OFX::DoubleParam>(defringe_details_name)),
       source_(fetch_param<OFX::StrChoiceParam>(source_name)),
       vendor_choice_(fetch_param<OFX::ChoiceParam>(vendor_choice_name)),
       model_choice_(fetch_param<OFX::ChoiceParam>(model_choice_name)),
@@ -139,9 +151,9 @@ InputContext::InputContext(uint32_t tool_mask, uint32_t second_mask, const std::
       model_id_(fetch_param<OFX::StringParam>(model_id_name)),
       profile_id_(fetch_param<OFX::StringParam>(profile_id_name)),
       exposure_(fetch_param<OFX::DoubleParam>(exposure_name)),
-      temperature_(fetch_param<OFX::DoubleParam>(temperature_name)),
-      tint_(fetch_param<OFX::DoubleParam>(tint_name)),
       sources_(std::make_shared<processor::video::StreamInputPlugin>()) {
+    bind_params<white_balance_params>(*this, params_);
+    bind_params<defringe_params>(*this, params_);
     if (exposure_) exposure_->setIsSecret(false);
     if (!effect) return;
     update_camera_selectors();
@@ -151,7 +163,8 @@ InputContext::InputContext(uint32_t tool_mask, uint32_t second_mask, const std::
 InputContext::~InputContext() = default;
 
 void InputContext::define(OFX::ImageEffectDescriptor& desc, OFX::ContextEnum) {
-    const states::Input& input = default_state().input;
+    states::Input input = default_state().input;
+    input.ca_reduction.enabled = input.ca_reduction.enabled || (second_mask() & tool_bits::ca_reduction) != 0;
     OFX::PageParamDescriptor* page = define_page_param(desc, "inputGroup", "Input", "Input");
     page->setLabels("Input", "Input", "Processing Input Timeline");
 
@@ -170,19 +183,9 @@ void InputContext::define(OFX::ImageEffectDescriptor& desc, OFX::ContextEnum) {
         const states::Camera::Exposure& exposure = input.camera.exposure;
         define_double_param(desc, exposure_name, "Exposure Comp.", "Camera Exposure Compensation", page, nullptr,
                             exposure.compensation, exposure.min, exposure.max, 1.0 / exposure.delim, true);
-        define_compensation(desc, temperature_name, "Temperature Comp.", "Source Temperature Compensation", page,
-                            input.wb.temperature);
-        define_compensation(desc, tint_name, "Tint Comp.", "Source Tint Compensation", page, input.wb.tint);
+        define_params<white_balance_params>(desc, page, input);
     }
-
-    if (tool_mask() & tool_bits::ca_reduction) {
-        define_compensation(desc, defringe_amount_name, "Defringe",
-                            "Apply Purple Defringe (Chromatic Aberrations Reduction)", page, input.ca_reduction.amount);
-        define_compensation(desc, defringe_details_name, "Defringe Radius",
-                            "Apply Purple Defringe (Chromatic Aberrations Details)", page, input.ca_reduction.details);
-        define_switch_param(desc, defringe_name, "Defringe Enabled", page,
-                            input.ca_reduction.enabled || (second_mask() & tool_bits::ca_reduction) != 0);
-    }
+    if (tool_mask() & tool_bits::ca_reduction) define_params<defringe_params>(desc, page, input);
 
     define_stored_id(desc, vendor_id_name, page);
     define_stored_id(desc, model_id_name, page);
@@ -227,8 +230,7 @@ void InputContext::resolve_selected_profile() {
 }
 
 State InputContext::disable(State state, const OFX::InstanceChangedArgs&, const std::string&) {
-    if (defringe_) defringe_->setValue(false);
-    state.input.ca_reduction.enabled = false;
+    params_.switch_off(state.input);
     return state;
 }
 
@@ -275,13 +277,9 @@ State InputContext::refresh_profiles(State state, const OFX::InstanceChangedArgs
 State InputContext::update_state(State state, const OFX::RenderArguments& args) {
     states::Input& input = state.input;
     const double t = args.time;
-    input.ca_reduction.amount.value = defringe_amount_ ? float(defringe_amount_->getValueAtTime(t)) : 0.0f;
-    if (defringe_details_) input.ca_reduction.details.value = float(defringe_details_->getValueAtTime(t));
-    input.ca_reduction.enabled = defringe_ && defringe_->getValueAtTime(t);
+    params_.write(input, t);
     // Stored over delim: the slider's -3..3 becomes -0.75..0.75.
     if (exposure_) input.camera.exposure.compensation = float(exposure_->getValueAtTime(t)) / input.camera.exposure.delim;
-    if (temperature_) input.wb.temperature.value = float(temperature_->getValueAtTime(t));
-    if (tint_) input.wb.tint.value = float(tint_->getValueAtTime(t));
     input.space = chosen_source();
     input.reference_space = sources_->get(-1);
 

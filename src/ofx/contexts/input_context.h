@@ -5,6 +5,7 @@
 #include <string>
 
 #include "ofx/contexts/catalogue_resolution.h"
+#include "ofx/contexts/param_bindings.h"
 #include "ofx/effect_context.h"
 
 namespace velotone::processor::video {
@@ -52,9 +53,7 @@ private:
     // The stored profile id looked up for the renders to come.
     void resolve_selected_profile();
 
-    OFX::BooleanParam* defringe_;
-    OFX::DoubleParam* defringe_amount_;
-    OFX::DoubleParam* defringe_details_;
+    ParamBindings<states::Input> params_;
     OFX::StrChoiceParam* source_;
     OFX::ChoiceParam* vendor_choice_;
     OFX::ChoiceParam* model_choice_;
@@ -64,8 +63,6 @@ private:
     OFX::StringParam* model_id_;
     OFX::StringParam* profile_id_;
     OFX::DoubleParam* exposure_;
-    OFX::DoubleParam* temperature_;
-    OFX::DoubleParam* tint_;
     std::shared_ptr<processor::video::StreamInputPlugin> sources_;
     CatalogueResolution camera_profile_{camera_profiles};
 };

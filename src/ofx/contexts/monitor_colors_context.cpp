@@ -1,6 +1,8 @@
 #include "ofx/contexts/monitor_colors_context.h"
 
-#include "ofx/param_definitions.h"
+#include <tuple>
+
+#include "ofx/contexts/profile_params.h"
 
 namespace velotone::ofx {
 
@@ -8,6 +10,24 @@ namespace {
 
 constexpr const char* false_colors_name = "falseColorEnabled";
 constexpr const char* clipping_name = "clippingColorsEnabled";
+
+using enum ProfileRole;
+
+const std::tuple monitor_colors_params{
+    SwitchParam{.name = false_colors_name,
+                .label = "False Color IRE, 16 zones",
+                .role = custom_only,
+                .field = [](auto& r) -> auto& { return r.false_colors.enabled; },
+                .when = ReadAt::current_value,
+                .long_label = "Check False Colors",
+                .switched_off = true},
+    SwitchParam{.name = clipping_name,
+                .label = "Clipping Indication",
+                .role = custom_only,
+                .field = [](auto& r) -> auto& { return r.clipping_colors.enabled; },
+                .when = ReadAt::current_value,
+                .switched_off = true},
+};
 
 void switch_off(OFX::BooleanParam* param) {
     if (param && param->getValue()) param->setValue(false);
@@ -19,20 +39,17 @@ MonitorColorsContext::MonitorColorsContext(uint32_t tool_mask, uint32_t second_m
                                            const std::shared_ptr<platform::User>& user, OFX::ImageEffect* effect)
     : EffectContext(tool_mask, second_mask, user, effect),
       false_colors_(fetch_param<OFX::BooleanParam>(false_colors_name)),
-      clipping_(fetch_param<OFX::BooleanParam>(clipping_name)) {}
+      clipping_(fetch_param<OFX::BooleanParam>(clipping_name)) {
+    bind_params<monitor_colors_params>(*this, params_);
+}
 
 void MonitorColorsContext::define(OFX::ImageEffectDescriptor& desc, OFX::ContextEnum) {
     OFX::PageParamDescriptor* page = define_page_param(desc, "falseColorGroup", "Monitor", "Monitor Group");
-    define_switch_param(desc, false_colors_name, "False Color IRE, 16 zones", page, false)
-        ->setLabels("False Color IRE, 16 zones", "Check False Colors", "Check False Colors");
-    define_switch_param(desc, clipping_name, "Clipping Indication", page, false);
+    define_params<monitor_colors_params>(desc, page, default_state().output);
 }
 
 State MonitorColorsContext::disable(State state, const OFX::InstanceChangedArgs&, const std::string&) {
-    if (clipping_) clipping_->setValue(false);
-    if (false_colors_) false_colors_->setValue(false);
-    state.output.false_colors.enabled = false;
-    state.output.clipping_colors.enabled = false;
+    params_.switch_off(state.output);
     return state;
 }
 
@@ -45,9 +62,8 @@ State MonitorColorsContext::changed_param(State state, const OFX::InstanceChange
     return state;
 }
 
-State MonitorColorsContext::update_state(State state, const OFX::RenderArguments&) {
-    if (false_colors_) state.output.false_colors.enabled = false_colors_->getValue();
-    if (clipping_) state.output.clipping_colors.enabled = clipping_->getValue();
+State MonitorColorsContext::update_state(State state, const OFX::RenderArguments& args) {
+    params_.write(state.output, args.time);
     return state;
 }
 

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "ofx/contexts/param_bindings.h"
 #include "ofx/effect_context.h"
 
 namespace velotone::ofx {
@@ -27,6 +28,7 @@ public:
     State update_state(State state, const OFX::RenderArguments& args) override;
 
 private:
+    ParamBindings<states::Output> params_;
     OFX::BooleanParam* false_colors_;
     OFX::BooleanParam* clipping_;
 };

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "ofx/contexts/param_bindings.h"
 #include "ofx/effect_context.h"
 
 namespace velotone::ofx {
@@ -23,7 +24,7 @@ public:
     State update_state(State state, const OFX::RenderArguments& args) override;
 
 private:
-    OFX::DoubleParam* impact_;
+    ParamBindings<states::Output> params_;
 };
 
 }  // namespace velotone::ofx

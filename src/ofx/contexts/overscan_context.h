@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "ofx/contexts/param_bindings.h"
 #include "ofx/effect_context.h"
 
 namespace velotone::ofx {
@@ -34,17 +35,8 @@ public:
     void update_gate_shape_list(const std::string& gate_id);
 
 private:
+    ParamBindings<states::Overscan> params_;
     OFX::BooleanParam* enabled_;
-    OFX::BooleanParam* static_gate_;
-    OFX::BooleanParam* flip_;
-    OFX::ChoiceParam* perforation_mode_;
-    OFX::ChoiceParam* orientation_;
-    OFX::DoubleParam* scale_;
-    OFX::DoubleParam* lens_zoom_;
-    OFX::DoubleParam* offset_x_;
-    OFX::DoubleParam* offset_y_;
-    OFX::DoubleParam* gate_defocus_;
-    OFX::DoubleParam* exposure_;
     OFX::StrChoiceParam* gate_list_;
     OFX::StrChoiceParam* gate_shape_list_ = nullptr;
 };

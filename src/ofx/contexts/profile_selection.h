@@ -6,27 +6,15 @@
 // ("Custom") and the record from a chosen profile. Film damage, whose
 // parameters are per damage type, uses the selector alone.
 
-#include <memory>
 #include <string>
-#include <type_traits>
 #include <utility>
-#include <vector>
 
 #include "base/log.h"
+#include "ofx/contexts/param_bindings.h"
 #include "ofx/contexts/profile_selector.h"
 #include "ofx/support/params.h"
 
 namespace velotone::ofx {
-
-// When a parameter is read for the State.
-enum class ReadAt { render_time, current_value };
-
-// What a parameter is to the profile selection.
-enum class ProfileRole {
-    custom,       // hidden while a profile is chosen; takes the profile's value
-    strength,     // always shown; takes the profile's value and is applied over the profile
-    custom_only,  // read only with "Custom"; a profile neither sets it nor is changed by it
-};
 
 // The tool's texts for the diagnostic log; each "%s" takes the error's
 // message or the id.
@@ -37,60 +25,17 @@ struct ProfileLogTexts {
     const char* changed_no_repository;
 };
 
-// One parameter and the field of the record it stands for.
-template <class Record>
-class ParamBinding {
-public:
-    explicit ParamBinding(ProfileRole role) : role_(role) {}
-    virtual ~ParamBinding() = default;
-    ProfileRole role() const { return role_; }
-    bool from_profile() const { return role_ != ProfileRole::custom_only; }
-
-    virtual void set_default(const Record& profile) const = 0;
-    virtual void set_value(const Record& profile) const = 0;
-    virtual void write(Record& record, double time) const = 0;
-
-private:
-    ProfileRole role_;
-};
-
-// `field` is a callable giving the field of a (const or mutable) record,
-// e.g. [](auto& r) -> auto& { return r.scale.value; }. Doubles are narrowed
-// to the field's float, choices give their option index.
-template <class Record, class Param, class Field>
-class FieldBinding final : public ParamBinding<Record> {
-public:
-    using Value = decltype(std::declval<const Param&>().getValue());
-
-    FieldBinding(Param* param, ProfileRole role, Field field, ReadAt when)
-        : ParamBinding<Record>(role), param_(param), field_(std::move(field)), when_(when) {}
-
-    void set_default(const Record& profile) const override { param_->setDefault(static_cast<Value>(field_(profile))); }
-    void set_value(const Record& profile) const override { param_->setValue(static_cast<Value>(field_(profile))); }
-    void write(Record& record, double time) const override {
-        auto& field = field_(record);
-        const Value value = when_ == ReadAt::render_time ? param_->getValueAtTime(time) : param_->getValue();
-        field = static_cast<std::remove_reference_t<decltype(field)>>(value);
-    }
-
-private:
-    Param* param_;
-    Field field_;
-    ReadAt when_;
-};
-
 template <class Record>
 class ProfileSelection {
 public:
     explicit ProfileSelection(const ProfileLogTexts& texts) : texts_(texts) {}
 
-    // Maps a fetched parameter (null: the host lacks it, nothing is bound)
-    // to a field of the record; returns the parameter.
-    template <class Param, class Field>
-    Param* bind(Param* param, ProfileRole role, Field field, ReadAt when = ReadAt::render_time) {
-        if (!param) return nullptr;
-        bindings_.push_back(std::make_unique<FieldBinding<Record, Param, Field>>(param, role, std::move(field), when));
-        if (role == ProfileRole::custom) selector_.add_custom(param);
+    // Maps a fetched parameter to a field of the record (see
+    // ParamBindings::bind); returns the parameter.
+    template <class Param, class Field, class Convert = CastValue>
+    Param* bind(Param* param, ProfileRole role, Field field, BindingOptions<Convert> options = {}) {
+        bindings_.bind(param, role, std::move(field), std::move(options));
+        if (param && role == ProfileRole::custom) selector_.add_custom(param);
         return param;
     }
 
@@ -133,9 +78,7 @@ public:
         const auto* profile = first_profile_with_id(**list, selector_.selected());
         if (!profile) return true;
         selector_.delete_custom_keys();
-        for (const auto& binding : bindings_) {
-            if (binding->from_profile()) binding->set_value(profile->profile);
-        }
+        bindings_.set_values(profile->profile);
         return true;
     }
 
@@ -146,7 +89,7 @@ public:
     bool write(Record& record, double time) const {
         const std::string id = selector_.selected();
         if (ProfileSelector::is_custom(id)) {
-            for (const auto& binding : bindings_) binding->write(record, time);
+            bindings_.write(record, time);
             return true;
         }
         const auto list = find_profile_repository<Record>();
@@ -171,7 +114,7 @@ public:
 private:
     ProfileLogTexts texts_;
     ProfileSelector selector_;
-    std::vector<std::unique_ptr<ParamBinding<Record>>> bindings_;
+    ParamBindings<Record> bindings_;
 };
 
 }  // namespace velotone::ofx

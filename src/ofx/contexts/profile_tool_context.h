@@ -123,12 +123,6 @@ public:
         return state;
     }
 
-    // The instance's parameter of the tool (see EffectContext::fetch_param).
-    template <class Param>
-    Param* param(const std::string& name) const {
-        return fetch_param<Param>(name);
-    }
-
 protected:
     static const ProfileTool<Record>& tool() { return profile_tool<Record>(); }
     const ProfileSelection<Record>& selection() const { return selection_; }

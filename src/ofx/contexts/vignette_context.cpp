@@ -1,65 +1,69 @@
 #include "ofx/contexts/vignette_context.h"
 
 #include <array>
+#include <tuple>
 
-#include "ofx/param_definitions.h"
+#include "ofx/contexts/profile_params.h"
 #include "states/tool_mask.h"
 
 namespace velotone::ofx {
 
 namespace {
 
-constexpr const char* enabled_name = "vignetteEnabled";
-constexpr const char* mask_mode_name = "vignetteMaskMode";
-constexpr const char* size_name = "vignetteGradientSize";
-constexpr const char* feather_name = "vignetteGradientFeather";
+using enum ProfileRole;
+
 constexpr const char* position_name = "vignettePosition";
-constexpr const char* interaction_name = "vignettePositionInteraction";
-constexpr const char* ratio_name = "vignetteRatio";
-constexpr const char* exposure_name = "vignetteExposure";
 
 // The overscan's film orientation that runs the film horizontally.
 constexpr int32_t horizontal_film = 1;
 
-void define_setting(OFX::ImageEffectDescriptor& desc, const char* name, const char* label, const char* hint,
-                    OFX::PageParamDescriptor* page, const states::RangedValue& setting) {
-    define_double_param(desc, name, label, hint, page, nullptr, setting.value, setting.min, setting.max, 1.0, true);
-}
+// The parameters before the centre on the page.
+const std::tuple vignette_params{
+    SettingParam{"vignetteExposure", "Exposure", "Apply Vignette Exposure", custom_only, 1.0,
+                 [](auto& r) -> auto& { return r.exposure; }},
+    SettingParam{"vignetteGradientSize", "Size", "Apply Vignette Size", custom_only, 1.0,
+                 [](auto& r) -> auto& { return r.gradient.size; }},
+    SettingParam{"vignetteGradientFeather", "Feather", "Apply Vignette Feather", custom_only, 1.0,
+                 [](auto& r) -> auto& { return r.gradient.feather; }},
+    // Set while the user drags the centre; never shown.
+    SwitchParam{.name = "vignettePositionInteraction",
+                .label = "Interaction",
+                .role = custom_only,
+                .field = [](auto& r) -> auto& { return r.position.in_progress; },
+                .when = ReadAt::render_time,
+                .secret = true,
+                .absent = Absent::zero},
+    SettingParam{"vignetteRatio", "Aspect Ratio", "Apply Vignette Aspect Ratio", custom_only, 1.0,
+                 [](auto& r) -> auto& { return r.ratio; }},
+};
 
-// A switch whose animation is left at the host's default.
-OFX::BooleanParamDescriptor* define_flag(OFX::ImageEffectDescriptor& desc, const char* name, const char* label,
-                                         OFX::PageParamDescriptor* page, bool default_value) {
-    OFX::BooleanParamDescriptor* param = desc.defineBooleanParam(name);
-    param->setLabels(label, label, label);
-    param->setDefault(default_value);
-    param->setEvaluateOnChange(true);
-    page->addChild(*param);
-    return param;
-}
+// The switches after the centre.
+const std::tuple vignette_switches{
+    SwitchParam{.name = "vignetteMaskMode",
+                .label = "Mask Mode",
+                .role = custom_only,
+                .field = [](auto& r) -> auto& { return r.mask_view.mode; },
+                .when = ReadAt::current_value,
+                .animates = true,
+                .absent = Absent::zero},
+    enable_switch("vignetteEnabled", ReadAt::current_value, Absent::zero),
+};
 
 }  // namespace
 
 VignetteContext::VignetteContext(uint32_t tool_mask, uint32_t second_mask,
                                  const std::shared_ptr<platform::User>& user, OFX::ImageEffect* effect)
     : EffectContext(tool_mask, second_mask, user, effect),
-      enabled_(fetch_param<OFX::BooleanParam>(enabled_name)),
-      mask_mode_(fetch_param<OFX::BooleanParam>(mask_mode_name)),
-      size_(fetch_param<OFX::DoubleParam>(size_name)),
-      feather_(fetch_param<OFX::DoubleParam>(feather_name)),
-      position_(fetch_param<OFX::Double2DParam>(position_name)),
-      interaction_(fetch_param<OFX::BooleanParam>(interaction_name)),
-      ratio_(fetch_param<OFX::DoubleParam>(ratio_name)),
-      exposure_(fetch_param<OFX::DoubleParam>(exposure_name)) {}
+      position_(fetch_param<OFX::Double2DParam>(position_name)) {
+    bind_params<vignette_params>(*this, params_);
+    bind_params<vignette_switches>(*this, params_);
+}
 
 void VignetteContext::define(OFX::ImageEffectDescriptor& desc, OFX::ContextEnum) {
-    const states::Vignette& vignette = default_state().vignette_options;
+    states::Vignette vignette = default_state().vignette_options;
+    vignette.enabled = vignette.enabled || (second_mask() & tool_bits::vignette) != 0;
     OFX::PageParamDescriptor* page = define_page_param(desc, "vignetteGroup", "Vignette", "Vignette");
-    define_setting(desc, exposure_name, "Exposure", "Apply Vignette Exposure", page, vignette.exposure);
-    define_setting(desc, size_name, "Size", "Apply Vignette Size", page, vignette.gradient.size);
-    define_setting(desc, feather_name, "Feather", "Apply Vignette Feather", page, vignette.gradient.feather);
-    // Set while the user drags the centre; never shown.
-    define_flag(desc, interaction_name, "Interaction", page, vignette.position.in_progress)->setIsSecret(true);
-    define_setting(desc, ratio_name, "Aspect Ratio", "Apply Vignette Aspect Ratio", page, vignette.ratio);
+    define_params<vignette_params>(desc, page, vignette);
 
     OFX::Double2DParamDescriptor* position = desc.defineDouble2DParam(position_name);
     position->setLabel("Center");
@@ -71,27 +75,18 @@ void VignetteContext::define(OFX::ImageEffectDescriptor& desc, OFX::ContextEnum)
     if (position->getHostHasNativeOverlayHandle()) position->setUseHostNativeOverlayHandle(true);
     page->addChild(*position);
 
-    define_flag(desc, mask_mode_name, "Mask Mode", page, vignette.mask_view.mode);
-    define_switch_param(desc, enabled_name, "Enabled", page,
-                        vignette.enabled || (second_mask() & tool_bits::vignette) != 0);
+    define_params<vignette_switches>(desc, page, vignette);
 }
 
 State VignetteContext::disable(State state, const OFX::InstanceChangedArgs&, const std::string&) {
-    if (enabled_) enabled_->setValue(false);
-    state.vignette_options.enabled = false;
+    params_.switch_off(state.vignette_options);
     return state;
 }
 
 State VignetteContext::update_state(State state, const OFX::RenderArguments& args) {
     states::Vignette& vignette = state.vignette_options;
     const double t = args.time;
-    vignette.enabled = enabled_ && enabled_->getValue();
-    vignette.mask_view.mode = mask_mode_ && mask_mode_->getValue();
-    vignette.position.in_progress = interaction_ && interaction_->getValueAtTime(t);
-    if (size_) vignette.gradient.size.value = float(size_->getValueAtTime(t));
-    if (feather_) vignette.gradient.feather.value = float(feather_->getValueAtTime(t));
-    if (exposure_) vignette.exposure.value = float(exposure_->getValueAtTime(t));
-    if (ratio_) vignette.ratio.value = float(ratio_->getValueAtTime(t));
+    params_.write(vignette, t);
     if (position_) {
         double x = 0.0, y = 0.0;
         position_->getValueAtTime(t, x, y);

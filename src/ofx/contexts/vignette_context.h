@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "ofx/contexts/param_bindings.h"
 #include "ofx/effect_context.h"
 
 namespace velotone::ofx {
@@ -25,14 +26,8 @@ public:
     State update_state(State state, const OFX::RenderArguments& args) override;
 
 private:
-    OFX::BooleanParam* enabled_;
-    OFX::BooleanParam* mask_mode_;
-    OFX::DoubleParam* size_;
-    OFX::DoubleParam* feather_;
+    ParamBindings<states::Vignette> params_;
     OFX::Double2DParam* position_;
-    OFX::BooleanParam* interaction_;
-    OFX::DoubleParam* ratio_;
-    OFX::DoubleParam* exposure_;
 };
 
 }  // namespace velotone::ofx
