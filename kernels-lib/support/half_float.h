@@ -76,7 +76,8 @@ __attribute__((target("f16c,avx"))) inline void half_to_float_f16c(const uint16_
 __attribute__((target("f16c,avx"))) inline void float_to_half_f16c(const float* in, uint16_t* out, std::size_t n) {
     std::size_t i = 0;
     // min(max(v, -65504), 65504) for finite v (with the value second, max
-    // and min hand a NaN on); infinities kept.
+    // and min hand a NaN on); infinities kept. The pick is written as mask
+    // operations: GCC lowers a blendv of a compare mask to a branch per lane.
     const __m256 largest = _mm256_set1_ps(65504.0f), lowest = _mm256_set1_ps(-65504.0f);
     const __m256 infinity = _mm256_set1_ps(std::numeric_limits<float>::infinity());
     const __m256 magnitude = _mm256_castsi256_ps(_mm256_set1_epi32(0x7fffffff));
@@ -84,7 +85,8 @@ __attribute__((target("f16c,avx"))) inline void float_to_half_f16c(const float* 
         const __m256 value = _mm256_loadu_ps(in + i);
         const __m256 clamped = _mm256_min_ps(largest, _mm256_max_ps(lowest, value));
         const __m256 infinite = _mm256_cmp_ps(_mm256_and_ps(value, magnitude), infinity, _CMP_EQ_OQ);
-        const __m128i h = _mm256_cvtps_ph(_mm256_blendv_ps(clamped, value, infinite), _MM_FROUND_TO_NEAREST_INT);
+        const __m256 kept = _mm256_or_ps(_mm256_and_ps(infinite, value), _mm256_andnot_ps(infinite, clamped));
+        const __m128i h = _mm256_cvtps_ph(kept, _MM_FROUND_TO_NEAREST_INT);
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), h);
     }
     for (; i < n; ++i) out[i] = float_to_half(in[i]);
