@@ -44,11 +44,11 @@ void make_square_identity_rows(const Arguments& a, uint32_t begin, uint32_t end)
 
 }  // namespace
 
-VELOTONE_KERNEL("kernel_make1DLut", make_cube_identity_rows, no_flags, texture_argument("table", 0, Access::write),
-                buffer_argument("value_transform", 1));
-VELOTONE_KERNEL("kernel_make2DLut", make_square_identity_rows, no_flags, texture_argument("table", 0, Access::write),
-                buffer_argument("value_transform", 1));
-VELOTONE_KERNEL("kernel_make3DLut", make_cube_identity_rows, no_flags, texture_argument("table", 0, Access::write),
-                buffer_argument("value_transform", 1));
+VELOTONE_KERNEL("kernel_make1DLut", make_cube_identity_rows, writes_own_rows_only,
+                texture_argument("table", 0, Access::write), buffer_argument("value_transform", 1));
+VELOTONE_KERNEL("kernel_make2DLut", make_square_identity_rows, writes_own_rows_only,
+                texture_argument("table", 0, Access::write), buffer_argument("value_transform", 1));
+VELOTONE_KERNEL("kernel_make3DLut", make_cube_identity_rows, writes_own_rows_only,
+                texture_argument("table", 0, Access::write), buffer_argument("value_transform", 1));
 
 }  // namespace velotone::kernels

@@ -54,6 +54,18 @@ void mark_first_column_rows(const Arguments& a, uint32_t begin, uint32_t end) {
     for_each_row(a, dst, begin, end, [&](uint32_t y, uint32_t z) { write_pixel(dst, 0, y, z, {0.25f, 0.25f, 0.25f, 0.25f}); });
 }
 
+// dst(x, y) = src(x, y) + 0.25, for the first column only; the other
+// pixels are left as they are. Reads only the pixel it writes, so it may
+// run in place. 0 source, 1 destination.
+void add_to_first_column_rows(const Arguments& a, uint32_t begin, uint32_t end) {
+    const TextureView& src = a.texture(0);
+    const TextureView& dst = a.texture(1);
+    for_each_row(a, dst, begin, end, [&](uint32_t y, uint32_t z) {
+        const float4 value = read_pixel(src, 0, y, z);
+        write_pixel(dst, 0, y, z, {value.x + 0.25f, value.y + 0.25f, value.z + 0.25f, value.w + 0.25f});
+    });
+}
+
 // dst(x, y) = the float bound at buffer index 1, which the argument list
 // does not declare. 0 destination.
 void undeclared_value_rows(const Arguments& a, uint32_t begin, uint32_t end) {
@@ -96,6 +108,8 @@ VELOTONE_KERNEL("kernel_shift_right", shift_rows, no_flags, texture_argument("so
 
 VELOTONE_KERNEL("kernel_mark_first_column", mark_first_column_rows, writes_own_rows_only,
                 texture_argument("destination", 0, Access::write));
+VELOTONE_KERNEL("kernel_add_to_first_column", add_to_first_column_rows, reads_own_pixel_only | writes_own_rows_only,
+                texture_argument("source", 0, Access::read), texture_argument("destination", 1, Access::write));
 VELOTONE_KERNEL("kernel_undeclared_value", undeclared_value_rows, no_flags,
                 texture_argument("destination", 0, Access::write));
 
