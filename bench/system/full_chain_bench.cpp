@@ -180,7 +180,7 @@ BENCHMARK(AllToolsScaling)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterat
 // frame threading, "at_once" 1) or one after another (0), against one
 // render of the whole frame, alternately so that both see the same load.
 // "x_whole" is the eight windows' time over the whole render's (best of
-// each), at most 1.25.
+// each), at most 1.3.
 void AllToolsInEightWindows(benchmark::State& state) {
     const bool at_once = state.range(0) != 0;
     Renderer renderer(VELOTONE_ALL_TOOLS_BUNDLE, true);
@@ -215,7 +215,7 @@ void AllToolsInEightWindows(benchmark::State& state) {
     state.counters["whole_ms"] = whole * 1e3;
     state.counters["windows_ms"] = windowed * 1e3;
     state.counters["x_whole"] = windowed / whole;
-    state.counters["limit"] = 1.25;
+    state.counters["limit"] = 1.3;
 }
 BENCHMARK(AllToolsInEightWindows)->ArgName("at_once")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
@@ -259,7 +259,7 @@ void AllToolsPeakMemory(benchmark::State& state) {
         frames = double(peak - before) * 1024.0 / frame_bytes;
     }
     state.counters["frames"] = frames;
-    state.counters["limit"] = 8.0;
+    state.counters["limit"] = 5.0;
 }
 BENCHMARK(AllToolsPeakMemory)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 

@@ -26,12 +26,26 @@ struct Encoding {
     bool clamp_unit;
     int32_t direction;
 
-    float operator()(float v) const {
+    // out[x] = the plane (or texture) value of in[stride x], for n values;
+    // in and out may be one row (stride 1).
+    void operator()(const float* in, std::size_t stride, float* out, uint32_t n) const {
+        if (clamp_unit) return values<true>(in, stride, out, n);
+        values<false>(in, stride, out, n);
+    }
+
+private:
+    // The choices made once for the row, so that the loops are vector code.
+    template <bool clamp>
+    void values(const float* in, std::size_t stride, float* out, uint32_t n) const {
+        const auto clamped = [](float x) { return clamp ? std::clamp(x, 0.0f, 1.0f) : x; };
         const float range = a != 0.0f ? a : 1.0f;
-        const auto clamped = [&](float x) { return clamp_unit ? std::clamp(x, 0.0f, 1.0f) : x; };
-        if (direction == 0) return clamped(b * v / range);
-        if (direction == 1) return b != 0.0f ? range * clamped(v) / b : clamped(v);
-        return clamped(v);
+        if (direction == 0) {
+            for (uint32_t x = 0; x < n; ++x) out[x] = clamped(b * in[stride * x] / range);
+        } else if (direction == 1 && b != 0.0f) {
+            for (uint32_t x = 0; x < n; ++x) out[x] = range * clamped(in[stride * x]) / b;
+        } else {
+            for (uint32_t x = 0; x < n; ++x) out[x] = clamped(in[stride * x]);
+        }
     }
 };
 
@@ -67,13 +81,23 @@ void image_to_one_channel_rows(const Arguments& a, uint32_t begin, uint32_t end)
     RowScratch scratch(src.width);
     float* rgba = thread_scratch(5, 4 * std::size_t(pw));
     const uint32_t width = std::min<uint32_t>(a.grid.width, uint32_t(pw));
+    const bool half_source = same_size && src.format == PixelFormat::rgba16float;
+    uint16_t* halves = reinterpret_cast<uint16_t*>(thread_scratch(4, std::size_t(pw)));
     for (uint32_t r = begin; r < end; ++r) {
         const uint32_t y = r % std::max(a.grid.height, 1u);
         if (r >= a.grid.height || y >= uint32_t(ph)) continue;
+        float* out = plane.data + std::size_t(y) * pw;
+        if (half_source) {
+            // The channel alone becomes floats, in the plane row itself.
+            const uint16_t* row = row_pointer<uint16_t>(src, y, 0);
+            for (uint32_t x = 0; x < width; ++x) halves[x] = row[4 * std::size_t(x) + channel];
+            half_to_float_row(halves, out, width);
+            encode(out, 1, out, width);
+            continue;
+        }
         const float* row = same_size ? float_row(src, y, 0, rgba, width) : rgba;
         if (!same_size) resample_row(src, across, down, y, 0, scratch, rgba, width);
-        float* out = plane.data + std::size_t(y) * pw;
-        for (uint32_t x = 0; x < width; ++x) out[x] = encode(row[4 * std::size_t(x) + channel]);
+        encode(row + channel, 4, out, width);
     }
 }
 
@@ -94,6 +118,8 @@ void one_channel_to_image_rows(const Arguments& a, uint32_t begin, uint32_t end)
     const bool direct = dst.format == PixelFormat::rgba32float;
     float* scratch_row = thread_scratch(4, 4 * std::size_t(width));
     float* vertical = thread_scratch(5, std::size_t(pw));
+    float* encoded = thread_scratch(6, std::size_t(width));
+    uint16_t* halves = reinterpret_cast<uint16_t*>(thread_scratch(7, std::size_t(width)));
     for_each_row(a, dst, begin, end, [&](uint32_t y, uint32_t z) {
         const float* values = plane.data + std::size_t(y) * pw;
         if (!same_size) {
@@ -106,21 +132,30 @@ void one_channel_to_image_rows(const Arguments& a, uint32_t begin, uint32_t end)
             }
             values = vertical;
         }
-        // A float destination is changed in place; other formats go through a row.
-        float* row = direct ? row_pointer<float>(dst, y, z) : scratch_row;
-        if (!direct) load_row(dst, y, z, row, width);
-        for (uint32_t x = 0; x < width; ++x) {
-            float v;
-            if (same_size) {
-                v = values[x];
-            } else {
+        if (same_size) {
+            encode(values, 1, encoded, width);
+        } else {
+            for (uint32_t x = 0; x < width; ++x) {
                 const int* index = &across.index[std::size_t(x) * across.taps];
                 const float* weight = &across.weight[std::size_t(x) * across.taps];
-                v = weight[0] * values[index[0]] + weight[1] * values[index[1]];
+                encoded[x] = weight[0] * values[index[0]] + weight[1] * values[index[1]];
             }
-            row[4 * std::size_t(x) + channel] = encode(v);
+            encode(encoded, 1, encoded, width);
         }
-        if (!direct) store_row(dst, y, z, row, width);
+        // The channel alone is written: in place in a float or half-float
+        // destination, through a whole row for the other formats.
+        if (direct) {
+            float* row = row_pointer<float>(dst, y, z);
+            for (uint32_t x = 0; x < width; ++x) row[4 * std::size_t(x) + channel] = encoded[x];
+        } else if (dst.format == PixelFormat::rgba16float) {
+            float_to_half_row(encoded, halves, width);
+            uint16_t* row = row_pointer<uint16_t>(dst, y, z);
+            for (uint32_t x = 0; x < width; ++x) row[4 * std::size_t(x) + channel] = halves[x];
+        } else {
+            load_row(dst, y, z, scratch_row, width);
+            for (uint32_t x = 0; x < width; ++x) scratch_row[4 * std::size_t(x) + channel] = encoded[x];
+            store_row(dst, y, z, scratch_row, width);
+        }
     });
 }
 

@@ -63,8 +63,8 @@ std::shared_ptr<ChannelsHolder> ChannelsHolder::Make(const ChannelsDesc& desc, c
 }
 
 std::shared_ptr<ChannelsHolder> ChannelsHolder::Make(const void* command_queue, const ChannelsDesc& desc,
-                                                     const ChannelsActive& active) {
-    return Make(desc, command_queue, active);
+                                                     const ChannelsActive& active, bool zero) {
+    return std::make_shared<impl::ChannelsHolder>(command_queue, desc, active, zero);
 }
 
 std::shared_ptr<ChannelsHolder> ChannelsHolder::Make(const void* command_queue, std::size_t width, std::size_t height,

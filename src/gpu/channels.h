@@ -60,8 +60,10 @@ public:
 
     static std::shared_ptr<ChannelsHolder> Make(const ChannelsDesc& desc, const void* command_queue,
                                                 const ChannelsActive& active);
+    // Planes are zero-filled unless `zero` is false (for planes a pass
+    // writes whole before anything reads them).
     static std::shared_ptr<ChannelsHolder> Make(const void* command_queue, const ChannelsDesc& desc,
-                                                const ChannelsActive& active);
+                                                const ChannelsActive& active, bool zero = true);
     static std::shared_ptr<ChannelsHolder> Make(const void* command_queue, std::size_t width, std::size_t height,
                                                 const ChannelsActive& active);
 };

@@ -200,27 +200,35 @@ TEST(Device, InPlaceKernelReadsASnapshotOfItsSource) {
 // A kernel that writes only its own rows may take over a new texture's zero
 // fill band by band; whatever it leaves unwritten still reads zero, also
 // when the texture's memory held another picture before and the grid misses
-// rows of the texture, and a new texture a kernel reads is zero.
+// rows of the texture, and a new texture a kernel reads is zero (also to a
+// kernel that reads it in place, pixel by pixel, as it writes it).
 TEST(Device, NewTexturesReadZeroWhereTheirFirstKernelWritesNothing) {
     GpuQueue queue;
     constexpr std::size_t width = 600, height = 320;  // large enough for pooled, reused memory
     const Function mark(queue, pk::mark_first_column::kernel, true, test_library);
     const Function shift(queue, pk::shift_right::kernel, true, test_library);
+    const Function add_in_place(queue, pk::add_to_first_column::kernel, true, test_library);
     struct Case {
         const char* what;
         std::size_t grid_height;
-        bool read;  // the new texture is the source of a copy
-    } cases[] = {{"whole grid", height, false},
-                 {"a part of the rows", 128, false},  // whole thread groups: the grid is not rounded up
-                 {"read", height, true}};  // whole groups
+        bool read;      // the new texture is the source of a copy
+        bool in_place;  // the new texture is source and destination of a kernel reading only its own pixel
+    } cases[] = {{"whole grid", height, false, false},
+                 {"a part of the rows", 128, false, false},  // whole thread groups: the grid is not rounded up
+                 {"read", height, true, false},               // whole groups
+                 {"read in place", height, false, true},
+                 {"read in place, a part of the rows", 128, false, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         testing::upload(queue, testing::Image(width, height, 7.0f)).reset();  // leaves its memory to the next
         auto texture = testing::blank(queue, width, height);
         auto copy = c.read ? testing::blank(queue, width, height) : nullptr;
-        (c.read ? shift : mark).execute([&](CommandEncoder& encoder) {
-            encoder.set(texture, c.read ? pk::shift_right::source : pk::mark_first_column::destination);
+        (c.read ? shift : c.in_place ? add_in_place : mark).execute([&](CommandEncoder& encoder) {
+            encoder.set(texture, c.read ? pk::shift_right::source
+                                 : c.in_place ? pk::add_to_first_column::source
+                                              : pk::mark_first_column::destination);
             if (copy) encoder.set(copy, pk::shift_right::destination);
+            if (c.in_place) encoder.set(texture, pk::add_to_first_column::destination);
             return CommandEncoder::Size{width, c.grid_height, 1};
         });
         const testing::Image expected = testing::Image::from(width, height, [&](std::size_t x, std::size_t y, int) {

@@ -69,10 +69,12 @@ struct BandZeroFill {
     }
 };
 
-// Takes over the owed zero fill of the textures the kernel only writes,
-// when it writes no rows but its band's, the grid holds every row of the
-// texture and the texture is bound once (textures own their memory). A
-// kernel that writes the whole of its rows leaves nothing to fill.
+// Takes over the owed zero fill of the textures the kernel writes, when it
+// writes no rows but its band's, the grid holds every row of the texture
+// and the texture is bound once (textures own their memory), or is also
+// the source of a kernel that reads only the pixel it writes (its band then
+// reads the zeros of its own rows only). A kernel that writes the whole of
+// its rows and does not read them leaves nothing to fill.
 std::vector<BandZeroFill> band_zero_fills(const Dispatch& d) {
     std::vector<BandZeroFill> fills;
     const abi::KernelEntry& entry = d.pipeline->entry();
@@ -88,7 +90,11 @@ std::vector<BandZeroFill> band_zero_fills(const Dispatch& d) {
         const Storage* storage = texture.storage().get();
         const auto bound = std::count_if(d.textures.begin(), d.textures.end(),
                                          [&](const auto& other) { return other && other->storage().get() == storage; });
-        if (bound != 1 || !storage->take_zero_fill() || whole_rows) continue;
+        const auto bound_itself = std::count_if(d.textures.begin(), d.textures.end(),
+                                                [&](const auto& other) { return other.get() == &texture; });
+        const bool own_pixels_read = bound == bound_itself && (entry.flags & abi::reads_own_pixel_only);
+        if ((bound != 1 && !own_pixels_read) || !storage->take_zero_fill()) continue;
+        if (whole_rows && bound == 1) continue;
         const abi::TextureView view = texture.view();
         fills.push_back({static_cast<std::byte*>(view.data), view.row_pitch, view.slice_pitch, view.height, view.depth,
                          d.grid.height});

@@ -131,13 +131,14 @@ void UnaryKernel::process() {
     const auto& planes = s.split->get_channels();
     recompute();
     // Each channel passes through an intermediate plane of its own, made
-    // (zero-filled) for it and released after it, so that only one is held
-    // at a time.
+    // for it and released after it, so that only one is held at a time. The
+    // row pass writes the plane whole; without one it is zero-filled.
     for (uint32_t j = 0; j < 4; ++j) {
         if (!planes->get_memory(j) || (!s.row_buffers[j] && !s.column_buffers[j])) continue;
         ChannelsActive only{};
         only[j] = true;
-        const auto intermediate = ChannelsHolder::Make(get_command_queue(), planes->get_desc(), only);
+        const auto intermediate =
+            ChannelsHolder::Make(get_command_queue(), planes->get_desc(), only, !s.row_buffers[j]);
         if (!intermediate->get_memory(j)) continue;
         if (s.row_buffers[j])
             convolve(*s.horizontal, planes->get_memory(j), intermediate->get_memory(j), *intermediate, j,

@@ -56,6 +56,18 @@ void mark_first_column_rows(const Arguments& a, uint32_t begin, uint32_t end) {
     for_each_row(a, dst, begin, end, [&](uint32_t y, uint32_t z) { write_pixel(dst, 0, y, z, {0.25f, 0.25f, 0.25f, 0.25f}); });
 }
 
+// dst(x, y) = src(x, y) + 0.25, for the first column only; the other
+// pixels are left as they are. Reads only the pixel it writes, so it may
+// run in place.
+void add_to_first_column_rows(const Arguments& a, uint32_t begin, uint32_t end) {
+    const TextureView& src = texture(a, pk::add_to_first_column::source);
+    const TextureView& dst = texture(a, pk::add_to_first_column::destination);
+    for_each_row(a, dst, begin, end, [&](uint32_t y, uint32_t z) {
+        const float4 value = read_pixel(src, 0, y, z);
+        write_pixel(dst, 0, y, z, {value.x + 0.25f, value.y + 0.25f, value.z + 0.25f, value.w + 0.25f});
+    });
+}
+
 // dst(x, y) = v in every channel.
 void fill_with(const Arguments& a, const TextureView& dst, float v, uint32_t begin, uint32_t end) {
     for_each_row(a, dst, begin, end, [&](uint32_t y, uint32_t z) {
@@ -108,6 +120,10 @@ VELOTONE_KERNEL(pk::shift_right::kernel, shift_rows, no_flags,
 
 VELOTONE_KERNEL(pk::mark_first_column::kernel, mark_first_column_rows, writes_own_rows_only,
                 texture_argument("destination", pk::mark_first_column::destination, Access::write));
+VELOTONE_KERNEL(pk::add_to_first_column::kernel, add_to_first_column_rows,
+                reads_own_pixel_only | writes_own_rows_only,
+                texture_argument("source", pk::add_to_first_column::source, Access::read),
+                texture_argument("destination", pk::add_to_first_column::destination, Access::write));
 VELOTONE_KERNEL(pk::undeclared_value::kernel, undeclared_value_rows, no_flags,
                 texture_argument("destination", pk::undeclared_value::destination, Access::write));
 VELOTONE_KERNEL(pk::declared_value::kernel, declared_value_rows, no_flags,

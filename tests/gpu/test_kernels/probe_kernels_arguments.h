@@ -35,6 +35,14 @@ inline constexpr const char* kernel = "kernel_mark_first_column";
 inline constexpr TextureSlot destination{0};
 }  // namespace mark_first_column
 
+// Adds 0.25 to the first column of its source; reads only the pixel it
+// writes, so it may run in place.
+namespace add_to_first_column {
+inline constexpr const char* kernel = "kernel_add_to_first_column";
+using args::destination;
+using args::source;
+}  // namespace add_to_first_column
+
 // Reads a value at an index its list does not declare.
 namespace undeclared_value {
 inline constexpr const char* kernel = "kernel_undeclared_value";
