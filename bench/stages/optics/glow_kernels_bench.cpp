@@ -4,11 +4,15 @@
 // processor (taskset) for figures that others' load disturbs least.
 #include <benchmark/benchmark.h>
 
+#include <array>
 #include <cmath>
 #include <memory>
 #include <vector>
 
+#include "gpu/channels_arguments.h"
 #include "gpu/function.h"
+#include "gpu/kernels/fast_blur_arguments.h"
+#include "gpu/kernels/unary_kernel_arguments.h"
 #include "gpu/memory_holder.h"
 #include "gpu/texture_holder.h"
 #include "stages/optics/halation_bloom_mixer_arguments.h"
@@ -83,14 +87,15 @@ void FastBlurLine(benchmark::State& state) {
     const auto destination = texture(working_width, working_height, PF::rgba32float);
     const auto weights = floats({0.2f, 0.15f, 0.1f, 0.07f, 0.05f, 0.03f, 0.02f, 0.01f, 0.005f});
     const auto offsets = floats({0.5f, 2.4f, 4.4f, 6.4f, 8.4f, 10.4f, 12.4f, 14.4f, 16.4f});
-    const math::float2 direction = state.range(0) ? math::float2{1.0f, 0.0f} : math::float2{0.0f, 1.0f};
-    time_kernel(state, "kernel_convolve2_line", [&](CommandEncoder& e) {
-        e.set(source, 0);
-        e.set(destination, 1);
-        e.set(weights, 2);
-        e.set(offsets, 3);
-        e.set(int32_t(9), 4);
-        e.set(direction, 5);
+    namespace fb = args::fast_blur;
+    const std::array<float, 2> direction = state.range(0) ? std::array{1.0f, 0.0f} : std::array{0.0f, 1.0f};
+    time_kernel(state, fb::kernel, [&](CommandEncoder& e) {
+        e.set(source, fb::input);
+        e.set(destination, fb::output);
+        e.set(weights, fb::weights);
+        e.set(offsets, fb::offsets);
+        e.set(9, fb::taps);
+        e.set(direction, fb::direction);
         return CommandEncoder::Size{working_width, working_height, 1};
     });
 }
@@ -103,34 +108,35 @@ void PlaneConvolution(benchmark::State& state, const char* name) {
     for (std::size_t i = 0; i < pixels; ++i) plane[i] = float(i % 997) / 997.0f;
     for (std::size_t k = 0; k < taps.size(); ++k) taps[k] = std::exp(-0.01f * float((k - 19) * (k - 19)));
     const auto input = floats(plane), output = floats(plane), weights = floats(taps);
+    namespace uk = args::unary_kernel;
     time_kernel(state, name, [&](CommandEncoder& e) {
-        e.set(input, 0);
-        e.set(output, 1);
-        e.set(int32_t(working_width), 2);
-        e.set(int32_t(working_height), 3);
-        e.set(weights, 4);
-        e.set(int32_t(taps.size()), 5);
-        e.set(int32_t(0), 6);
-        e.set(int32_t(0), 7);
+        e.set(input, uk::input);
+        e.set(output, uk::output);
+        e.set(int32_t(working_width), uk::width);
+        e.set(int32_t(working_height), uk::height);
+        e.set(weights, uk::taps);
+        e.set(int32_t(taps.size()), uk::count);
+        e.set(0, uk::mode);
+        e.set(0, uk::channel);
         return CommandEncoder::Size{working_width, working_height, 1};
     });
 }
-BENCHMARK_CAPTURE(PlaneConvolution, Horizontal, "kernel_convolve_horizontal")->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
-BENCHMARK_CAPTURE(PlaneConvolution, Vertical, "kernel_convolve_vertical")->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+BENCHMARK_CAPTURE(PlaneConvolution, Horizontal, args::unary_kernel::horizontal_kernel)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+BENCHMARK_CAPTURE(PlaneConvolution, Vertical, args::unary_kernel::vertical_kernel)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
-// The plane arguments from index `first` on: plane, its size, channel 1,
-// range 2 with b = 1, clamped, and the direction.
-void bind_plane(CommandEncoder& e, int first, const std::shared_ptr<MemoryHolder>& plane, std::size_t pw,
-                std::size_t ph, int32_t direction) {
-    e.set(plane, first);
-    e.set(int32_t(pw), first + 1);
-    e.set(int32_t(ph), first + 2);
-    e.set(int32_t(1), first + 3);
-    e.set(2.0f, first + 4);
-    e.set(1.0f, first + 5);
-    e.set(uint32_t(1), first + 6);
-    e.set(direction, first + 7);
-    e.set(int32_t(0), first + 8);
+// The plane arguments at `slots`: plane, its size, channel 1, range 2 with
+// b = 1, clamped, and the direction.
+void bind_plane(CommandEncoder& e, const args::channels::PlaneSlots& slots, const std::shared_ptr<MemoryHolder>& plane,
+                std::size_t pw, std::size_t ph, int32_t direction) {
+    e.set(plane, slots.plane);
+    e.set(int32_t(pw), slots.width);
+    e.set(int32_t(ph), slots.height);
+    e.set(1, slots.channel);
+    e.set(2.0f, slots.a);
+    e.set(1.0f, slots.b);
+    e.set(1u, slots.c);
+    e.set(direction, slots.direction);
+    e.set(0, slots.type);
 }
 
 // One channel of a working-size float picture into a plane of the same
@@ -139,9 +145,10 @@ void ChannelSplit(benchmark::State& state) {
     const std::size_t pw = working_width / state.range(0), ph = working_height / state.range(0);
     const auto source = texture(working_width, working_height, PF::rgba32float);
     const auto plane = floats(std::vector<float>(pw * ph));
-    time_kernel(state, "image_to_one_channel", [&](CommandEncoder& e) {
-        e.set(source, 0);
-        bind_plane(e, 1, plane, pw, ph, 0);
+    namespace split = args::channels::split;
+    time_kernel(state, split::kernel, [&](CommandEncoder& e) {
+        e.set(source, split::source);
+        bind_plane(e, split::plane, plane, pw, ph, 0);
         return CommandEncoder::Size{pw, ph, 1};
     });
 }
@@ -153,10 +160,11 @@ void ChannelMerge(benchmark::State& state) {
     std::vector<float> values(pw * ph);
     for (std::size_t i = 0; i < values.size(); ++i) values[i] = float(i % 251) / 251.0f;
     const auto plane = floats(values);
-    time_kernel(state, "one_channel_to_image", [&](CommandEncoder& e) {
-        e.set(picture, 0);
-        e.set(picture, 1);
-        bind_plane(e, 2, plane, pw, ph, 1);
+    namespace merge = args::channels::merge;
+    time_kernel(state, merge::kernel, [&](CommandEncoder& e) {
+        e.set(picture, merge::source);
+        e.set(picture, merge::destination);
+        bind_plane(e, merge::plane, plane, pw, ph, 1);
         return CommandEncoder::Size{working_width, working_height, 1};
     });
 }
