@@ -36,30 +36,4 @@ CommandEncoder::ComputeSize CommandEncoder::ask_compute_size(const std::shared_p
     return ask_compute_size(desc.width, desc.height, desc.depth);
 }
 
-void CommandEncoder::set(bool value, int index) { set(&value, 1, index); }
-void CommandEncoder::set(char value, int index) { set(&value, 1, index); }
-void CommandEncoder::set(int8_t value, int index) { set(&value, 1, index); }
-void CommandEncoder::set(int16_t value, int index) { set(&value, 2, index); }
-void CommandEncoder::set(int32_t value, int index) { set(&value, 4, index); }
-void CommandEncoder::set(uint8_t value, int index) { set(&value, 1, index); }
-void CommandEncoder::set(uint16_t value, int index) { set(&value, 2, index); }
-void CommandEncoder::set(uint32_t value, int index) { set(&value, 4, index); }
-void CommandEncoder::set(float value, int index) { set(&value, 4, index); }
-// Armadillo fixed vectors and matrices: the elements only, in storage order.
-void CommandEncoder::set(const math::float2& value, int index) { set(value.memptr(), 2 * 4, index); }
-void CommandEncoder::set(const math::float3& value, int index) { set(value.memptr(), 3 * 4, index); }
-void CommandEncoder::set(const math::float4& value, int index) { set(value.memptr(), 4 * 4, index); }
-void CommandEncoder::set(const float2x2& value, int index) { set(value.memptr(), 4 * 4, index); }
-void CommandEncoder::set(const float3x3& value, int index) { set(value.memptr(), 9 * 4, index); }
-void CommandEncoder::set(const float4x4& value, int index) { set(value.memptr(), 16 * 4, index); }
-void CommandEncoder::set(const uint2& value, int index) { set(value.data(), sizeof value, index); }
-void CommandEncoder::set(const uint3& value, int index) { set(value.data(), sizeof value, index); }
-void CommandEncoder::set(const uint4& value, int index) { set(value.data(), sizeof value, index); }
-void CommandEncoder::set(const int2& value, int index) { set(value.data(), sizeof value, index); }
-void CommandEncoder::set(const int3& value, int index) { set(value.data(), sizeof value, index); }
-void CommandEncoder::set(const int4& value, int index) { set(value.data(), sizeof value, index); }
-void CommandEncoder::set(const uchar2& value, int index) { set(value.data(), sizeof value, index); }
-void CommandEncoder::set(const uchar3& value, int index) { set(value.data(), sizeof value, index); }
-void CommandEncoder::set(const uchar4& value, int index) { set(value.data(), sizeof value, index); }
-
 }  // namespace velotone

@@ -59,31 +59,6 @@ public:
     virtual void set(const std::shared_ptr<MemoryHolder>& buffer, int index) = 0;
     virtual void set(const void* bytes, std::size_t length, int index) = 0;
 
-    virtual void set(bool value, int index);
-    virtual void set(char value, int index);
-    virtual void set(int8_t value, int index);
-    virtual void set(int16_t value, int index);
-    virtual void set(int32_t value, int index);
-    virtual void set(uint8_t value, int index);
-    virtual void set(uint16_t value, int index);
-    virtual void set(uint32_t value, int index);
-    virtual void set(float value, int index);
-    virtual void set(const math::float2& value, int index);
-    virtual void set(const math::float3& value, int index);
-    virtual void set(const math::float4& value, int index);
-    virtual void set(const float2x2& value, int index);
-    virtual void set(const float3x3& value, int index);
-    virtual void set(const float4x4& value, int index);
-    virtual void set(const uint2& value, int index);
-    virtual void set(const uint3& value, int index);
-    virtual void set(const uint4& value, int index);
-    virtual void set(const int2& value, int index);
-    virtual void set(const int3& value, int index);
-    virtual void set(const int4& value, int index);
-    virtual void set(const uchar2& value, int index);
-    virtual void set(const uchar3& value, int index);
-    virtual void set(const uchar4& value, int index);
-
     // Binding through a kernel family's slots: a value is converted to the
     // slot's type and bound as its bytes, so both sides agree on its size.
     template <typename T>

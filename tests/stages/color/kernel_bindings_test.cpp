@@ -198,7 +198,10 @@ TEST(ColorKernelBindings, AFlagBoundAsOneByteFailsTheDispatchByName) {
     const std::string message = std::string(sb::kernel) + " reads argument \"developer_enabled\" (buffer " +
                                 std::to_string(sb::developer_enabled.index) + ") as 4 bytes, but 1 are bound";
     try {
-        run([](CommandEncoder& encoder) { encoder.set(true, int(sb::developer_enabled.index)); });
+        run([](CommandEncoder& encoder) {
+            const bool one_byte = true;
+            encoder.set(&one_byte, sizeof one_byte, int(sb::developer_enabled.index));
+        });
         ADD_FAILURE() << "the dispatch ran";
     } catch (const std::runtime_error& error) {
         EXPECT_NE(std::string(error.what()).find(message), std::string::npos) << error.what();

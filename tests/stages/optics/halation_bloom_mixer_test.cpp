@@ -92,7 +92,8 @@ TEST(HalationBloomMixer, AFlagBoundWiderThanItsByteFailsThePassByName) {
     kernel.set_arguments([&](CommandEncoder& encoder) {
         encoder.set(layer, mixer::bloom_layer);
         encoder.set(layer, mixer::halation_layer);
-        encoder.set(uint32_t(1), int(mixer::bloom_enabled.index));
+        const uint32_t four_bytes = 1;
+        encoder.set(&four_bytes, sizeof four_bytes, int(mixer::bloom_enabled.index));
         encoder.set(true, mixer::halation_enabled);
         encoder.set(false, mixer::bloom_view);
         encoder.set(false, mixer::halation_view);
