@@ -18,7 +18,6 @@
 #include "ofx/contexts/output_context.h"
 #include "ofx/contexts/overscan_context.h"
 #include "ofx/contexts/vignette_context.h"
-#include "states/tool_mask.h"
 
 namespace velotone::ofx {
 
@@ -27,58 +26,52 @@ namespace {
 // The identity offers the halation's blue compensation.
 constexpr uint32_t blue_compensation_bit = 0x400;
 
-uint32_t tool_bits_of(Tool tool) {
-    using namespace tool_bits;
-    switch (tool) {
-    case Tool::Input: return input;
-    case Tool::FilmProfile: return film_profile;
-    case Tool::FilmPrint: return print | color_head | film_breath;
-    case Tool::FilmCompression: return film_compression;
-    case Tool::FilmExpand: return film_expand;
-    case Tool::MonitorColors: return monitor_colors;
-    case Tool::Grain: return grain;
-    case Tool::Halation: return halation;
-    case Tool::Bloom: return bloom;
-    case Tool::Vignette: return vignette;
-    case Tool::FilmBreath: return film_breath;
-    case Tool::GateWeave: return gate_weave;
-    case Tool::FilmDamage: return film_damage;
-    case Tool::Overscan: return overscan;
-    case Tool::Output: return output;
-    case Tool::Export: return lut_export;
-    case Tool::Blur: return blur;
-    case Tool::ColorChecker: return color_checker;
+using MakeContext = std::shared_ptr<EffectContext> (*)(const ContextArguments&);
+
+// Each tool's context maker.
+struct ContextRow {
+    Tool tool;
+    MakeContext make;
+};
+
+constexpr std::array<ContextRow, tool_count> context_rows{{
+    {Tool::Input, make_context<InputContext>},
+    {Tool::FilmProfile, make_context<FilmProfileContext>},
+    {Tool::FilmPrint, make_context<FilmPrintContext>},
+    {Tool::FilmCompression, make_context<FilmCompressionContext>},
+    {Tool::FilmExpand, make_context<FilmExpandContext>},
+    {Tool::MonitorColors, make_context<MonitorColorsContext>},
+    {Tool::Grain, make_context<GrainContext>},
+    {Tool::Halation,
+     [](const ContextArguments& a) -> std::shared_ptr<EffectContext> {
+         return std::make_shared<HalationContext>(a.tool_mask, a.second_mask, a.user, a.effect,
+                                                  (a.tool_mask & blue_compensation_bit) == 0);
+     }},
+    {Tool::Bloom, make_context<BloomContext>},
+    {Tool::Vignette, make_context<VignetteContext>},
+    {Tool::FilmBreath, make_context<FilmBreathContext>},
+    {Tool::GateWeave, make_context<GateWeaveContext>},
+    {Tool::FilmDamage, make_context<FilmDamageContext>},
+    {Tool::Overscan, make_context<OverscanContext>},
+    {Tool::Output, make_context<OutputContext>},
+    {Tool::Export, make_context<ExportContext>},
+    {Tool::Blur, make_context<BlurContext>},
+    {Tool::ColorChecker, make_context<ColorCheckerContext>},
+}};
+
+consteval bool every_tool_has_its_maker() {
+    for (std::size_t i = 0; i < tool_count; ++i) {
+        if (context_rows[i].tool != Tool(i) || !context_rows[i].make) return false;
     }
-    return 0;
+    return true;
 }
+static_assert(every_tool_has_its_maker(), "one context row per tool, in the order of Tool");
 
 }  // namespace
 
-bool has_tool(uint32_t tool_mask, Tool tool) { return (tool_mask & tool_bits_of(tool)) != 0; }
-
 ContextCatalog built_contexts() {
     ContextCatalog catalog;
-    catalog[std::size_t(Tool::Input)] = make_context<InputContext>;
-    catalog[std::size_t(Tool::FilmProfile)] = make_context<FilmProfileContext>;
-    catalog[std::size_t(Tool::FilmPrint)] = make_context<FilmPrintContext>;
-    catalog[std::size_t(Tool::FilmCompression)] = make_context<FilmCompressionContext>;
-    catalog[std::size_t(Tool::FilmExpand)] = make_context<FilmExpandContext>;
-    catalog[std::size_t(Tool::MonitorColors)] = make_context<MonitorColorsContext>;
-    catalog[std::size_t(Tool::Grain)] = make_context<GrainContext>;
-    catalog[std::size_t(Tool::Halation)] = [](const ContextArguments& a) -> std::shared_ptr<EffectContext> {
-        return std::make_shared<HalationContext>(a.tool_mask, a.second_mask, a.user, a.effect,
-                                                 (a.tool_mask & blue_compensation_bit) == 0);
-    };
-    catalog[std::size_t(Tool::Bloom)] = make_context<BloomContext>;
-    catalog[std::size_t(Tool::Vignette)] = make_context<VignetteContext>;
-    catalog[std::size_t(Tool::FilmBreath)] = make_context<FilmBreathContext>;
-    catalog[std::size_t(Tool::GateWeave)] = make_context<GateWeaveContext>;
-    catalog[std::size_t(Tool::FilmDamage)] = make_context<FilmDamageContext>;
-    catalog[std::size_t(Tool::Overscan)] = make_context<OverscanContext>;
-    catalog[std::size_t(Tool::Output)] = make_context<OutputContext>;
-    catalog[std::size_t(Tool::Export)] = make_context<ExportContext>;
-    catalog[std::size_t(Tool::Blur)] = make_context<BlurContext>;
-    catalog[std::size_t(Tool::ColorChecker)] = make_context<ColorCheckerContext>;
+    for (const ContextRow& row : context_rows) catalog[std::size_t(row.tool)] = row.make;
     return catalog;
 }
 

@@ -6,6 +6,9 @@
 #include <functional>
 #include <memory>
 
+#include "states/tool_mask.h"
+
+
 namespace OFX {
 class ImageEffect;
 }
@@ -18,62 +21,30 @@ namespace velotone::ofx {
 
 class EffectContext;
 
-// The eighteen tools, in the order in which the factory creates its
-// describe-side contexts; the value indexes every per-tool table.
-enum class Tool : std::size_t {
-    Input,
-    FilmProfile,
-    FilmPrint,
-    FilmCompression,
-    FilmExpand,
-    MonitorColors,
-    Grain,
-    Halation,
-    Bloom,
-    Vignette,
-    FilmBreath,
-    GateWeave,
-    FilmDamage,
-    Overscan,
-    Output,
-    Export,
-    Blur,
-    ColorChecker,
-};
-inline constexpr std::size_t tool_count = 18;
+using velotone::has_tool;
+using velotone::Tool;
+using velotone::tool_count;
 
 using ToolOrder = std::array<Tool, tool_count>;
 
+// The tools in the order of their rows' positions.
+template <class Position>
+constexpr ToolOrder order_by(Position position_of) {
+    ToolOrder order{};
+    for (const ToolRow& row : tool_rows) order[position_of(row)] = row.id;
+    return order;
+}
+
 // The factory's creation order: Tool's own order.
-inline constexpr ToolOrder factory_order{
-    Tool::Input,   Tool::FilmProfile, Tool::FilmPrint,  Tool::FilmCompression, Tool::FilmExpand, Tool::MonitorColors,
-    Tool::Grain,   Tool::Halation,    Tool::Bloom,      Tool::Vignette,        Tool::FilmBreath, Tool::GateWeave,
-    Tool::FilmDamage, Tool::Overscan, Tool::Output,     Tool::Export,          Tool::Blur,       Tool::ColorChecker};
-
+inline constexpr ToolOrder factory_order = order_by([](const ToolRow& row) { return std::size_t(row.id); });
 // An instance's creation order.
-inline constexpr ToolOrder instance_order{
-    Tool::Input,   Tool::FilmProfile, Tool::FilmCompression, Tool::FilmExpand, Tool::FilmPrint, Tool::MonitorColors,
-    Tool::Grain,   Tool::Halation,    Tool::Bloom,           Tool::Vignette,   Tool::FilmBreath, Tool::GateWeave,
-    Tool::FilmDamage, Tool::Overscan, Tool::Output,          Tool::Export,     Tool::Blur,       Tool::ColorChecker};
-
+inline constexpr ToolOrder instance_order = order_by([](const ToolRow& row) { return row.instance_position; });
 // The order in which the tools appear on the host's panel: the order of
 // describe-in-context.
-inline constexpr ToolOrder panel_order{
-    Tool::Input,      Tool::FilmProfile, Tool::FilmCompression, Tool::FilmExpand, Tool::FilmPrint,
-    Tool::Grain,      Tool::Halation,    Tool::Bloom,           Tool::FilmDamage, Tool::FilmBreath,
-    Tool::GateWeave,  Tool::Overscan,    Tool::Vignette,        Tool::MonitorColors, Tool::Output,
-    Tool::Export,     Tool::Blur,        Tool::ColorChecker};
-
+inline constexpr ToolOrder panel_order = order_by([](const ToolRow& row) { return row.panel_position; });
 // The order of every pass over an instance's contexts (State assembly,
 // parameter changes); later contexts see what earlier ones wrote.
-inline constexpr ToolOrder call_order{
-    Tool::Input,     Tool::FilmProfile, Tool::FilmCompression, Tool::FilmExpand, Tool::FilmPrint, Tool::Halation,
-    Tool::Bloom,     Tool::Grain,       Tool::FilmBreath,      Tool::FilmDamage, Tool::GateWeave, Tool::Overscan,
-    Tool::Vignette,  Tool::Blur,        Tool::ColorChecker,    Tool::MonitorColors, Tool::Output, Tool::Export};
-
-// Whether a tool mask gives the tool a context. The print tool exists with
-// any of the print, colour head and film breath bits.
-bool has_tool(uint32_t tool_mask, Tool tool);
+inline constexpr ToolOrder call_order = order_by([](const ToolRow& row) { return row.call_position; });
 
 // What every context is constructed with.
 struct ContextArguments {
@@ -88,9 +59,7 @@ struct ContextArguments {
 using ContextMaker = std::function<std::shared_ptr<EffectContext>(const ContextArguments&)>;
 using ContextCatalog = std::array<ContextMaker, tool_count>;
 
-// The contexts the plug-in is built with. A tool context joins by filling
-// its maker here, e.g.
-//   catalog[size_t(Tool::Input)] = make_context<InputContext>;
+// The contexts the plug-in is built with, one maker per tool.
 ContextCatalog built_contexts();
 
 // The maker of a context class whose constructor takes the four arguments.

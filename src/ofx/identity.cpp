@@ -9,16 +9,10 @@ namespace {
 constexpr const char* description =
     "Velotone Monitor OFX Plugin is a tool for exposure monitoring and shot matching.";
 
-// Every bit that selects a tool or one of its records. 0x400 is left clear:
-// it is not a tool but switches the halation tool's blue compensation off.
-constexpr uint32_t every_tool = tool_bits::input | tool_bits::camera | tool_bits::ca_reduction |
-                                tool_bits::film_profile | tool_bits::film_expand | tool_bits::print |
-                                tool_bits::print_media | tool_bits::color_head | tool_bits::grain |
-                                tool_bits::halation | tool_bits::bloom | tool_bits::vignette |
-                                tool_bits::monitor_colors | tool_bits::film_breath | tool_bits::gate_weave |
-                                tool_bits::output | tool_bits::lut_export | tool_bits::film_compression |
-                                tool_bits::developer | tool_bits::film_damage | tool_bits::overscan |
-                                tool_bits::blur | tool_bits::color_checker;
+// Every bit that selects a tool or a part of its record. 0x400 is left
+// clear: it is not a tool but switches the halation tool's blue compensation
+// off.
+constexpr uint32_t every_tool = every_tool_bit();
 
 }  // namespace
 

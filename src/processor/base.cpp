@@ -8,12 +8,7 @@
 namespace velotone::processor {
 
 bool transforms_bypassed(const State& state) {
-    const states::Print& print = state.print_options;
-    const bool working = state.input.ca_reduction.enabled || state.expand.enabled || print.enabled ||
-                         print.color_head.enabled || state.film.enabled || state.grain_options.enabled ||
-                         state.bloom_options.enabled || state.halation_options.enabled ||
-                         state.vignette_options.enabled || state.film_breath.enabled;
-    return !working && state.input.space.id == state.input.reference_space.id;
+    return !works_in_working_encoding(base_chain, state) && state.input.space.id == state.input.reference_space.id;
 }
 
 const StreamSpace& print_log_space() {

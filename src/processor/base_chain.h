@@ -25,9 +25,9 @@
 
 namespace velotone::processor {
 
-// Whether both colour-space transforms are needless: no stage that works in
-// the working encoding is enabled and the source is already in the
-// colour-space list's default space.
+// Whether both colour-space transforms are needless: no row of base_chain
+// says its stage works in the working encoding and the source is already in
+// the colour-space list's default space.
 bool transforms_bypassed(const State& state);
 
 // The space the picture is converted into after the print profile when the
@@ -55,6 +55,12 @@ inline bool print_paper_present(const State& s) {
 
 // The print stages run for the print and for the film breath.
 inline bool printing(const State& s) { return s.film_breath.enabled || s.print_options.enabled; }
+
+// The halation and bloom work while either is on.
+inline bool halation_or_bloom(const State& s) { return s.halation_options.enabled || s.bloom_options.enabled; }
+
+// The grain works while it is on, of either type.
+inline bool grain_on(const State& s) { return s.grain_options.enabled; }
 
 // The film stage chain of one frame ("Base Filter"), in its order. A stage
 // whose row is present but disabled stays in the chain and is skipped.
@@ -86,7 +92,8 @@ inline constexpr std::tuple base_chain{
         .name = "CA reduction",
         .present = [](const State& s) { return s.input.present && s.input.ca_reduction.present; },
         .feed = takes_state,
-        .enabled = [](const CAReductionKernel&, const State& s) { return s.input.ca_reduction.enabled; }},
+        .enabled = [](const CAReductionKernel&, const State& s) { return s.input.ca_reduction.enabled; },
+        .in_working_encoding = [](const State& s) { return s.input.ca_reduction.enabled; }},
     StageRow<WBKernel>{
         .name = "white balance",
         .present = [](const State& s) { return s.input.present; },
@@ -103,29 +110,34 @@ inline constexpr std::tuple base_chain{
         .name = "halation and bloom mixer",
         .present = [](const State& s) { return s.halation_options.present && s.bloom_options.present; },
         .feed = takes_state,
-        .fed_when = [](const State& s) { return s.halation_options.enabled || s.bloom_options.enabled; },
+        .fed_when = halation_or_bloom,
         .enabled = always,
-        .mask = Mask::both},
+        .mask = Mask::both,
+        .in_working_encoding = halation_or_bloom},
     StageRow<HalationKernel>{
         .name = "halation",
         .present = [](const State& s) { return s.halation_options.present && !s.bloom_options.present; },
         .feed = takes_state,
         .enabled = [](const HalationKernel&, const State& s) { return s.halation_options.enabled; },
-        .mask = Mask::both},
+        .mask = Mask::both,
+        .in_working_encoding = [](const State& s) { return s.halation_options.enabled; }},
     StageRow<FilmBloomKernel>{
         .name = "bloom",
         .present = [](const State& s) { return s.bloom_options.present && !s.halation_options.present; },
         .feed = takes_state,
         .enabled = [](const FilmBloomKernel&, const State& s) { return s.bloom_options.enabled; },
-        .mask = Mask::both},
-    // Inside an overscan gate the gate draws the vignette.
+        .mask = Mask::both,
+        .in_working_encoding = [](const State& s) { return s.bloom_options.enabled; }},
+    // Inside an overscan gate the gate draws the vignette, still in the
+    // working encoding.
     StageRow<VignetteKernel>{
         .name = "vignette",
         .present = [](const State& s) { return s.vignette_options.present; },
         .feed = takes_state,
         .enabled = [](const VignetteKernel&,
                       const State& s) { return s.vignette_options.enabled && !s.overscan.enabled; },
-        .mask = Mask::area},
+        .mask = Mask::area,
+        .in_working_encoding = [](const State& s) { return s.vignette_options.enabled; }},
     // Publishes the picture mask the rows with Mask::overscan or both take.
     StageRow<OverscanKernel>{
         .name = "overscan",
@@ -142,19 +154,22 @@ inline constexpr std::tuple base_chain{
         .feed = takes_state,
         .enabled = [](const FilmGrainKernel&,
                       const State& s) { return s.grain_options.type == film_grain_type && s.grain_options.enabled; },
-        .mask = Mask::both},
+        .mask = Mask::both,
+        .in_working_encoding = grain_on},
     StageRow<ScanGrainKernel>{
         .name = "scan grain",
         .present = [](const State& s) { return s.grain_options.present; },
         .feed = takes_state,
         .enabled = [](const ScanGrainKernel&,
-                      const State& s) { return s.grain_options.type == scan_grain_type && s.grain_options.enabled; }},
+                      const State& s) { return s.grain_options.type == scan_grain_type && s.grain_options.enabled; },
+        .in_working_encoding = grain_on},
     StageRow<FilmPrintKernel>{
         .name = "film print",
         .present = [](const State& s) { return s.print_options.present; },
         .make = made_with_store<FilmPrintKernel, &ChainResources::print_tables>,
         .feed = takes_state,
-        .enabled = [](const FilmPrintKernel&, const State& s) { return printing(s); }},
+        .enabled = [](const FilmPrintKernel&, const State& s) { return printing(s); },
+        .in_working_encoding = printing},
     // Behind the print paper "linear" it follows the film alone, else the
     // profile's normalise flag with the film or the print.
     StageRow<FilmNormalizeKernel>{
@@ -172,7 +187,8 @@ inline constexpr std::tuple base_chain{
         .present = [](const State& s) { return s.film.present; },
         .make = made_with_store<FilmProfileKernel, &ChainResources::film_profiles>,
         .feed = takes_state,
-        .enabled = [](const FilmProfileKernel&, const State& s) { return s.film.enabled; }},
+        .enabled = [](const FilmProfileKernel&, const State& s) { return s.film.enabled; },
+        .in_working_encoding = [](const State& s) { return s.film.enabled; }},
     StageRow<FilmPrintProfileKernel>{
         .name = "print profile",
         .present = print_paper_present,
@@ -191,14 +207,18 @@ inline constexpr std::tuple base_chain{
         .name = "expand",
         .present = [](const State& s) { return s.expand.present; },
         .feed = takes_state,
-        .enabled = [](const FilmExpandKernel&, const State& s) { return s.expand.enabled; }},
+        .enabled = [](const FilmExpandKernel&, const State& s) { return s.expand.enabled; },
+        .in_working_encoding = [](const State& s) { return s.expand.enabled; }},
     StageRow<ColorHeadKernel>{
         .name = "colour head",
         .present = [](const State& s) { return s.print_options.color_head.present || s.film_breath.present; },
         .feed = takes_state,
         .enabled = [](const ColorHeadKernel&,
                       const State& s) { return s.film_breath.enabled || s.print_options.color_head.enabled; },
-        .mask = Mask::overscan},
+        .mask = Mask::overscan,
+        .in_working_encoding = [](const State& s) {
+            return s.film_breath.enabled || s.print_options.color_head.enabled;
+        }},
     StageRow<FilmDamageKernel>{
         .name = "film damage",
         .present = [](const State& s) { return s.film_damage.present; },

@@ -92,6 +92,11 @@ struct StageRow {
     // Whether the stage runs; also its switch as the chain is made.
     bool (*enabled)(const S&, const State&);
     Mask mask = Mask::none;
+    // Whether the stage works on the picture in the working encoding, from
+    // the State alone, whether or not the chain holds the stage: while any
+    // row's answer is yes the chain keeps the colour-space transforms around
+    // it. Never when empty.
+    bool (*in_working_encoding)(const State&) = nullptr;
 };
 
 // The stages of a chain table, one pointer a row, empty for a stage the
@@ -111,6 +116,15 @@ void for_each_stage(const Table& table, StageTuple& stages, Visit&& visit) {
     [&]<std::size_t... I>(std::index_sequence<I...>) {
         (visit(std::get<I>(table), std::get<I>(stages)), ...);
     }(std::make_index_sequence<std::tuple_size_v<Table>>{});
+}
+
+// Whether any row of `table` says that its stage works in the working
+// encoding for `state`.
+template <typename Table>
+bool works_in_working_encoding(const Table& table, const State& state) {
+    return std::apply(
+        [&](const auto&... row) { return ((row.in_working_encoding && row.in_working_encoding(state)) || ...); },
+        table);
 }
 
 // Whether every row that hands a stage the overscan stage's mask is of a

@@ -10,6 +10,7 @@
 
 #include "ofx/context_table.h"
 #include "ofx/effect_context.h"
+#include "ofx/identity.h"
 #include "ofx/render_queue.h"
 
 namespace velotone::testing {
@@ -42,6 +43,36 @@ TEST(ContextTable, TheToolMaskSelectsTheContexts) {
         {0x1000 | 0x800 | 0x100 | 0x10 | 0x8, {Tool::FilmProfile, Tool::FilmExpand, Tool::Grain, Tool::Bloom, Tool::Vignette}},
     };
     for (const auto& each : cases) EXPECT_EQ(tools_of(each.mask), each.tools) << std::hex << each.mask;
+}
+
+// The orders the tool rows give are the factory's, the instance's, the
+// panel's and the passes' of the host interface.
+TEST(ContextTable, TheRowsGiveTheFourOrders) {
+    using enum Tool;
+    const struct {
+        const char* name;
+        ofx::ToolOrder derived, expected;
+    } orders[] = {
+        {"factory", ofx::factory_order,
+         {Input, FilmProfile, FilmPrint, FilmCompression, FilmExpand, MonitorColors, Grain, Halation, Bloom, Vignette,
+          FilmBreath, GateWeave, FilmDamage, Overscan, Output, Export, Blur, ColorChecker}},
+        {"instance", ofx::instance_order,
+         {Input, FilmProfile, FilmCompression, FilmExpand, FilmPrint, MonitorColors, Grain, Halation, Bloom, Vignette,
+          FilmBreath, GateWeave, FilmDamage, Overscan, Output, Export, Blur, ColorChecker}},
+        {"panel", ofx::panel_order,
+         {Input, FilmProfile, FilmCompression, FilmExpand, FilmPrint, Grain, Halation, Bloom, FilmDamage, FilmBreath,
+          GateWeave, Overscan, Vignette, MonitorColors, Output, Export, Blur, ColorChecker}},
+        {"call", ofx::call_order,
+         {Input, FilmProfile, FilmCompression, FilmExpand, FilmPrint, Halation, Bloom, Grain, FilmBreath, FilmDamage,
+          GateWeave, Overscan, Vignette, Blur, ColorChecker, MonitorColors, Output, Export}},
+    };
+    for (const auto& order : orders) EXPECT_EQ(order.derived, order.expected) << order.name;
+}
+
+// Every tool bit and every bit of a part of a record (0x1 to 0x200000, 0x40000000,
+// 0x80000000), without 0x400, which switches the blue compensation off.
+TEST(ContextTable, TheAllToolsIdentityOffersEveryBitButTheBlueCompensation) {
+    EXPECT_EQ(ofx::all_tools_identity().tool_mask, 0xc03ffbffu);
 }
 
 TEST(ContextTable, EveryOrderHoldsEveryToolOnce) {
