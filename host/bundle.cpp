@@ -50,15 +50,15 @@ Expected<std::shared_ptr<Bundle>> Bundle::open(const std::string& path) {
 }
 
 Bundle::Bundle(std::string path, std::string binary, void* library)
-    : path_(std::move(path)), binary_(std::move(binary)), resources_(path_ + "/Contents/Resources"),
+    : path_(std::move(path)),
+      binary_(std::move(binary)),
+      resources_(path_ + "/Contents/Resources"),
       library_(library) {}
 
 Bundle::~Bundle() { dlclose(library_); }
 
 int Bundle::plugin_count() const { return count_(); }
 
-OfxPlugin* Bundle::plugin(int index) const {
-    return index >= 0 && index < plugin_count() ? get_(index) : nullptr;
-}
+OfxPlugin* Bundle::plugin(int index) const { return index >= 0 && index < plugin_count() ? get_(index) : nullptr; }
 
 }  // namespace velotone::host

@@ -69,7 +69,8 @@ OfxPropertySetHandle Effect::acquire_image(Clip& clip, double time) {
     props->set_all(kOfxImagePropBounds, {0, 0, image->width(), image->height()});
     props->set_all(kOfxImagePropRegionOfDefinition, {0, 0, image->width(), image->height()});
     props->set(kOfxImagePropRowBytes, int(image->row_bytes()));
-    props->set(kOfxImageEffectPropPreMultiplication, clip.properties().get_string(kOfxImageEffectPropPreMultiplication));
+    props->set(kOfxImageEffectPropPreMultiplication,
+               clip.properties().get_string(kOfxImageEffectPropPreMultiplication));
     props->set(kOfxImagePropUniqueIdentifier, clip.name() + "@" + std::to_string(time));
     const OfxPropertySetHandle handle = props->handle();
     std::lock_guard lock(mutex_);
@@ -79,8 +80,8 @@ OfxPropertySetHandle Effect::acquire_image(Clip& clip, double time) {
 
 bool Effect::release_image(OfxPropertySetHandle image) {
     std::lock_guard lock(mutex_);
-    const auto found = std::find_if(images_.begin(), images_.end(),
-                                    [image](const auto& props) { return props->handle() == image; });
+    const auto found =
+        std::find_if(images_.begin(), images_.end(), [image](const auto& props) { return props->handle() == image; });
     if (found == images_.end()) {
         return false;
     }

@@ -83,9 +83,7 @@ public:
     Effect(const Effect&) = delete;
     Effect& operator=(const Effect&) = delete;
 
-    OfxImageEffectHandle handle() const {
-        return reinterpret_cast<OfxImageEffectHandle>(const_cast<Effect*>(this));
-    }
+    OfxImageEffectHandle handle() const { return reinterpret_cast<OfxImageEffectHandle>(const_cast<Effect*>(this)); }
     Plugin& plugin() const { return plugin_; }
     bool instance() const { return instance_; }
     PropertySet& properties() { return props_; }

@@ -15,7 +15,9 @@ public:
     // Rows `row_bytes` apart (a multiple of 4, at least width * 16); the
     // padding holds zeros.
     Image(int width, int height, size_t row_bytes)
-        : width_(width), height_(height), row_floats_(row_bytes / sizeof(float)),
+        : width_(width),
+          height_(height),
+          row_floats_(row_bytes / sizeof(float)),
           pixels_(size_t(height) * row_floats_, 0.0f) {}
 
     int width() const { return width_; }

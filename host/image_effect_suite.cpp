@@ -177,9 +177,19 @@ OfxStatus imageMemoryUnlock(OfxImageMemoryHandle memory) {
 }
 
 constexpr OfxImageEffectSuiteV1 kSuite{
-    getPropertySet, getParamSet,  clipDefine,       clipGetHandle,   clipGetPropertySet,
-    clipGetImage,   clipReleaseImage, clipGetRegionOfDefinition, abort, imageMemoryAlloc,
-    imageMemoryFree, imageMemoryLock, imageMemoryUnlock,
+    getPropertySet,
+    getParamSet,
+    clipDefine,
+    clipGetHandle,
+    clipGetPropertySet,
+    clipGetImage,
+    clipReleaseImage,
+    clipGetRegionOfDefinition,
+    abort,
+    imageMemoryAlloc,
+    imageMemoryFree,
+    imageMemoryLock,
+    imageMemoryUnlock,
 };
 
 }  // namespace

@@ -19,9 +19,12 @@ constexpr int kPluginEditRounds = 16;
 
 const char* reason_string(ChangeReason reason) {
     switch (reason) {
-        case ChangeReason::PluginEdit: return kOfxChangePluginEdited;
-        case ChangeReason::Time: return kOfxChangeTime;
-        default: return kOfxChangeUserEdited;
+        case ChangeReason::PluginEdit:
+            return kOfxChangePluginEdited;
+        case ChangeReason::Time:
+            return kOfxChangeTime;
+        default:
+            return kOfxChangeUserEdited;
     }
 }
 
@@ -117,7 +120,8 @@ Expected<Param*> Instance::find(const std::string& name, const ParamValue* value
         return unexpected_error(Error(kOfxStatErrUnknown, "no parameter named " + name));
     }
     if (value && !param->same_kind(*value)) {
-        return unexpected_error(Error(kOfxStatErrValue, "the parameter " + name + " does not hold " + kind_name(*value)));
+        return unexpected_error(
+            Error(kOfxStatErrValue, "the parameter " + name + " does not hold " + kind_name(*value)));
     }
     return param;
 }
@@ -231,9 +235,8 @@ Error Instance::begin_sequence(double first, double last, double step, bool inte
     args.set(kOfxImageEffectPropFrameStep, step);
     args.set(kOfxPropIsInteractive, interactive ? 1 : 0);
     set_gpu_arguments(args, render_gpu(plugin_, *effect_));
-    return plugin_.failure(
-        "begin-sequence-render",
-        plugin_.run(kOfxImageEffectActionBeginSequenceRender, effect_->handle(), &args, nullptr, effect_.get()));
+    return plugin_.failure("begin-sequence-render", plugin_.run(kOfxImageEffectActionBeginSequenceRender,
+                                                                effect_->handle(), &args, nullptr, effect_.get()));
 }
 
 Error Instance::end_sequence(bool interactive) {
@@ -242,9 +245,8 @@ Error Instance::end_sequence(bool interactive) {
     define_sequence_arguments(args, false);
     args.set(kOfxPropIsInteractive, interactive ? 1 : 0);
     set_gpu_arguments(args, render_gpu(plugin_, *effect_));
-    return plugin_.failure(
-        "end-sequence-render",
-        plugin_.run(kOfxImageEffectActionEndSequenceRender, effect_->handle(), &args, nullptr, effect_.get()));
+    return plugin_.failure("end-sequence-render", plugin_.run(kOfxImageEffectActionEndSequenceRender, effect_->handle(),
+                                                              &args, nullptr, effect_.get()));
 }
 
 // An instance's clips hold one picture at a time, so its renders take turns
@@ -269,10 +271,9 @@ std::unique_lock<std::mutex> Instance::unsafe_render_lock() {
     return unsafe;
 }
 
-Error Instance::render_windows(double time, const Image& source, Image& output,
-                               const std::vector<OfxRectI>& windows) {
-    const bool at_once = effect_->properties().get_int(kOfxImageEffectPluginPropHostFrameThreading) != 0 &&
-                         !render_unsafe();
+Error Instance::render_windows(double time, const Image& source, Image& output, const std::vector<OfxRectI>& windows) {
+    const bool at_once =
+        effect_->properties().get_int(kOfxImageEffectPluginPropHostFrameThreading) != 0 && !render_unsafe();
     const auto unsafe = unsafe_render_lock();
     std::lock_guard lock(render_mutex_);
     return render_locked(time, source, output, windows, at_once);
@@ -334,7 +335,8 @@ Error Instance::render_locked(double time, const Image& source, Image& output, c
             return error;
         }
         if (posted_error(result)) {
-            return Error(kOfxStatFailed, plugin_.identifier() + ": " + what + " reported: " + joined_texts(result.messages));
+            return Error(kOfxStatFailed,
+                         plugin_.identifier() + ": " + what + " reported: " + joined_texts(result.messages));
         }
     }
     return {};
@@ -348,10 +350,10 @@ Expected<ClipPreferences> Instance::clip_preferences() {
     Clip* output = effect_->find_clip(kOfxImageEffectOutputClipName);
     const Clip* premultiplied_like = source ? source : output;
     PropertySet answers;
-    define_clip_preferences_arguments(answers, clips,
-                                      premultiplied_like
-                                          ? premultiplied_like->properties().get_string(kOfxImageEffectPropPreMultiplication)
-                                          : std::string(kOfxImageUnPreMultiplied));
+    define_clip_preferences_arguments(
+        answers, clips,
+        premultiplied_like ? premultiplied_like->properties().get_string(kOfxImageEffectPropPreMultiplication)
+                           : std::string(kOfxImageUnPreMultiplied));
     const ActionResult result =
         plugin_.run(kOfxImageEffectActionGetClipPreferences, effect_->handle(), nullptr, &answers, effect_.get());
     if (Error error = plugin_.failure("clip-preferences", result)) {

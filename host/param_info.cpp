@@ -14,7 +14,8 @@ std::optional<ParamValue> bound(const PropertySet& props, const char* name, cons
     }
     if (type == kOfxParamTypeDouble2D) {
         const Double2 value{props.get_double(name, 0), props.get_double(name, 1)};
-        const bool unbounded = value[0] == DBL_MAX || value[0] == -DBL_MAX || value[1] == DBL_MAX || value[1] == -DBL_MAX;
+        const bool unbounded =
+            value[0] == DBL_MAX || value[0] == -DBL_MAX || value[1] == DBL_MAX || value[1] == -DBL_MAX;
         return unbounded ? std::nullopt : std::optional<ParamValue>(value);
     }
     if (type == kOfxParamTypeInteger) {

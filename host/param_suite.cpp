@@ -94,8 +94,7 @@ OfxStatus write_value(OfxParamHandle handle, const double* at_time, va_list& arg
     return kOfxStatOK;
 }
 
-OfxStatus paramDefine(OfxParamSetHandle set_handle, const char* type, const char* name,
-                      OfxPropertySetHandle* props) {
+OfxStatus paramDefine(OfxParamSetHandle set_handle, const char* type, const char* name, OfxPropertySetHandle* props) {
     auto* set = lookup<ParamSet>(set_handle, HandleKind::ParamSet);
     if (!set) {
         return kOfxStatErrBadHandle;
@@ -275,10 +274,10 @@ OfxStatus paramEditEnd(OfxParamSetHandle set_handle) {
 }
 
 constexpr OfxParameterSuiteV1 kSuite{
-    paramDefine,         paramGetHandle,      paramSetGetPropertySet, paramGetPropertySet, paramGetValue,
-    paramGetValueAtTime, paramGetDerivative,  paramGetIntegral,       paramSetValue,       paramSetValueAtTime,
-    paramGetNumKeys,     paramGetKeyTime,     paramGetKeyIndex,       paramDeleteKey,      paramDeleteAllKeys,
-    paramCopy,           paramEditBegin,      paramEditEnd,
+    paramDefine,         paramGetHandle,     paramSetGetPropertySet, paramGetPropertySet, paramGetValue,
+    paramGetValueAtTime, paramGetDerivative, paramGetIntegral,       paramSetValue,       paramSetValueAtTime,
+    paramGetNumKeys,     paramGetKeyTime,    paramGetKeyIndex,       paramDeleteKey,      paramDeleteAllKeys,
+    paramCopy,           paramEditBegin,     paramEditEnd,
 };
 
 }  // namespace

@@ -136,11 +136,12 @@ const Effect* Plugin::context_descriptor(const std::string& context) const {
 Expected<std::unique_ptr<Instance>> Plugin::create_instance(const std::string& context) {
     const Effect* described = context_descriptor(context);
     if (!described) {
-        return unexpected_error(Error(kOfxStatFailed, identifier() + ": instance before describe-in-context " + context));
+        return unexpected_error(
+            Error(kOfxStatFailed, identifier() + ": instance before describe-in-context " + context));
     }
     if (!contains(described->properties().get_strings(kOfxImageEffectPropSupportedPixelDepths), kOfxBitDepthFloat)) {
-        return unexpected_error(
-            Error(kOfxStatErrUnsupported, identifier() + " does not take 32-bit float images, the only kind this host has"));
+        return unexpected_error(Error(
+            kOfxStatErrUnsupported, identifier() + " does not take 32-bit float images, the only kind this host has"));
     }
     for (const auto& clip : described->clips()) {
         if (!contains(clip->properties().get_strings(kOfxImageEffectPropSupportedComponents), kOfxImageComponentRGBA)) {

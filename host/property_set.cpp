@@ -11,10 +11,14 @@ PropertyType type_of(const PropertyValue& value) { return PropertyType(value.ind
 
 PropertyValue zero_of(PropertyType type) {
     switch (type) {
-        case PropertyType::Int: return 0;
-        case PropertyType::Double: return 0.0;
-        case PropertyType::String: return std::string();
-        default: return static_cast<void*>(nullptr);
+        case PropertyType::Int:
+            return 0;
+        case PropertyType::Double:
+            return 0.0;
+        case PropertyType::String:
+            return std::string();
+        default:
+            return static_cast<void*>(nullptr);
     }
 }
 
@@ -166,12 +170,18 @@ OfxStatus PropertySet::suite_set_n(const char* name, std::vector<PropertyValue> 
 
 void PropertySet::write_result(const PropertyValue& value, void* result) {
     switch (type_of(value)) {
-        case PropertyType::Int: *static_cast<int*>(result) = std::get<int>(value); break;
-        case PropertyType::Double: *static_cast<double*>(result) = std::get<double>(value); break;
+        case PropertyType::Int:
+            *static_cast<int*>(result) = std::get<int>(value);
+            break;
+        case PropertyType::Double:
+            *static_cast<double*>(result) = std::get<double>(value);
+            break;
         case PropertyType::String:
             *static_cast<char**>(result) = const_cast<char*>(std::get<std::string>(value).c_str());
             break;
-        case PropertyType::Pointer: *static_cast<void**>(result) = std::get<void*>(value); break;
+        case PropertyType::Pointer:
+            *static_cast<void**>(result) = std::get<void*>(value);
+            break;
     }
 }
 

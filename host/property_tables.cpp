@@ -172,7 +172,8 @@ void define_image_properties(PropertySet& props) {
 bool is_supported_param_type(const std::string& type) {
     for (const char* supported :
          {kOfxParamTypeDouble, kOfxParamTypeDouble2D, kOfxParamTypeInteger, kOfxParamTypeBoolean, kOfxParamTypeChoice,
-          kOfxParamTypeStrChoice, kOfxParamTypeString, kOfxParamTypePushButton, kOfxParamTypeGroup, kOfxParamTypePage}) {
+          kOfxParamTypeStrChoice, kOfxParamTypeString, kOfxParamTypePushButton, kOfxParamTypeGroup,
+          kOfxParamTypePage}) {
         if (type == supported) {
             return true;
         }

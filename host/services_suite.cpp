@@ -2,8 +2,8 @@
 #include <condition_variable>
 #include <cstdarg>
 #include <cstdio>
-#include <mutex>
 #include <map>
+#include <mutex>
 #include <new>
 #include <string_view>
 #include <system_error>
@@ -222,9 +222,9 @@ OfxStatus mutexTryLock(const OfxMutexHandle handle) {
     return mutex->try_lock() ? kOfxStatOK : kOfxStatFailed;
 }
 
-constexpr OfxMultiThreadSuiteV1 kMultiThreadSuite{multiThread,  multiThreadNumCPUs, multiThreadIndex,
-                                                  multiThreadIsSpawnedThread, mutexCreate, mutexDestroy,
-                                                  mutexLock,    mutexUnLock,        mutexTryLock};
+constexpr OfxMultiThreadSuiteV1 kMultiThreadSuite{
+    multiThread, multiThreadNumCPUs, multiThreadIndex, multiThreadIsSpawnedThread, mutexCreate, mutexDestroy,
+    mutexLock,   mutexUnLock,        mutexTryLock};
 
 // --- messages -------------------------------------------------------------
 
@@ -291,9 +291,9 @@ OfxStatus setPersistentMessage(void* handle, const char* type, const char* id, c
     if (!effect) {
         return kOfxStatErrBadHandle;
     }
-    const bool kept_type = type && (std::string_view(type) == kOfxMessageError ||
-                                    std::string_view(type) == kOfxMessageWarning ||
-                                    std::string_view(type) == kOfxMessageMessage);
+    const bool kept_type =
+        type && (std::string_view(type) == kOfxMessageError || std::string_view(type) == kOfxMessageWarning ||
+                 std::string_view(type) == kOfxMessageMessage);
     if (!kept_type || !format) {
         return kOfxStatFailed;
     }

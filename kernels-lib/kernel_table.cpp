@@ -25,8 +25,8 @@ bool register_kernel(const KernelEntry* entry) {
 }  // namespace velotone::cpu::abi
 
 extern "C" __attribute__((visibility("default"))) const velotone::cpu::abi::KernelTable* velotone_kernel_table() {
-    static const velotone::cpu::abi::KernelTable table{
-        velotone::cpu::abi::version, uint32_t(velotone::cpu::abi::entries().size()),
-        velotone::cpu::abi::entries().data()};
+    static const velotone::cpu::abi::KernelTable table{velotone::cpu::abi::version,
+                                                       uint32_t(velotone::cpu::abi::entries().size()),
+                                                       velotone::cpu::abi::entries().data()};
     return &table;
 }

@@ -22,7 +22,8 @@ using PF = TextureDesc::PixelFormat;
 
 const void* queue() { return bench::kernel_queue(); }
 
-TextureDesc frame_desc(PF format = PF::rgba32float, std::size_t w = bench::uhd_width, std::size_t h = bench::uhd_height) {
+TextureDesc frame_desc(PF format = PF::rgba32float, std::size_t w = bench::uhd_width,
+                       std::size_t h = bench::uhd_height) {
     TextureDesc desc;
     desc.width = w;
     desc.height = h;
@@ -145,7 +146,8 @@ BENCHMARK(OpenCvGaussian)->Arg(17)->Arg(40)->Unit(benchmark::kMillisecond);
 
 void BicubicToHalfSize(benchmark::State& state) {
     auto source = frame_texture();
-    auto destination = TextureHolder::Make(queue(), frame_desc(PF::rgba32float, bench::uhd_width / 2, bench::uhd_height / 2));
+    auto destination =
+        TextureHolder::Make(queue(), frame_desc(PF::rgba32float, bench::uhd_width / 2, bench::uhd_height / 2));
     ResampleKernel resample(queue(), source, destination, 1);
     time_frames(state, resample, 2.0);
 }

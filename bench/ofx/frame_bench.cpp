@@ -41,8 +41,12 @@ std::vector<float>& frame() {
 // them): the transfer kernels read and write them in place, last row first.
 HostRows bottom_up_rows(float* pixels) {
     const std::ptrdiff_t pitch = std::ptrdiff_t(uhd_width * 16);
-    return HostRows{reinterpret_cast<std::byte*>(pixels) + (uhd_height - 1) * pitch, uhd_width, uhd_height, -pitch,
-                    OFX::eBitDepthFloat, false};
+    return HostRows{reinterpret_cast<std::byte*>(pixels) + (uhd_height - 1) * pitch,
+                    uhd_width,
+                    uhd_height,
+                    -pitch,
+                    OFX::eBitDepthFloat,
+                    false};
 }
 
 struct RowsUpload : Rgba2Texture {
@@ -77,10 +81,10 @@ void Upload(benchmark::State& state) {
     RatioTimer timer(state, upload_limits[half][bottom_up]);
     for (auto _ : state) {
         timer.start();
-        const auto frame_upload = bottom_up ? std::make_unique<RowsUpload>(half, bottom_up_rows(frame().data()))
-                                            : std::make_unique<Rgba2Texture>(queue(), frame().data(), uhd_width,
-                                                                             uhd_height, false, half,
-                                                                             "kernel_buffer_to_texture", false, "");
+        const auto frame_upload =
+            bottom_up ? std::make_unique<RowsUpload>(half, bottom_up_rows(frame().data()))
+                      : std::make_unique<Rgba2Texture>(queue(), frame().data(), uhd_width, uhd_height, false, half,
+                                                       "kernel_buffer_to_texture", false, "");
         timer.stop();
         benchmark::DoNotOptimize(frame_upload->get_texture());
     }

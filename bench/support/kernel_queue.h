@@ -5,8 +5,8 @@
 // Benchmarks that include it link velotone_gpu and
 // velotone_kernel_library_path.
 
-#include "gpu/device_cache.h"
 #include "gpu/device/pipeline.h"
+#include "gpu/device_cache.h"
 
 namespace velotone::bench {
 

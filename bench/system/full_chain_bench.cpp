@@ -165,7 +165,8 @@ void AllToolsScaling(benchmark::State& state) {
             tbb::global_control limit(tbb::global_control::max_allowed_parallelism, threads[i]);
             const auto begin = std::chrono::steady_clock::now();
             if (Error error = renderer.render(time++)) return state.SkipWithError(error.message().c_str());
-            best[i] = std::min(best[i], std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count());
+            best[i] =
+                std::min(best[i], std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count());
         }
     }
     state.counters["one_thread_ms"] = best[0] * 1e3;
@@ -208,7 +209,8 @@ void AllToolsInEightWindows(benchmark::State& state) {
             return Error{};
         });
         ++time;
-        if (whole_error || windows_error) return state.SkipWithError((whole_error ? whole_error : windows_error).message().c_str());
+        if (whole_error || windows_error)
+            return state.SkipWithError((whole_error ? whole_error : windows_error).message().c_str());
         whole = std::min(whole, whole_time);
         windowed = std::min(windowed, windows_time);
     }
@@ -217,7 +219,13 @@ void AllToolsInEightWindows(benchmark::State& state) {
     state.counters["x_whole"] = windowed / whole;
     state.counters["limit"] = 1.3;
 }
-BENCHMARK(AllToolsInEightWindows)->ArgName("at_once")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(AllToolsInEightWindows)
+    ->ArgName("at_once")
+    ->Arg(1)
+    ->Arg(0)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(5);
 
 // The resident memory one all-tools render adds at its peak, in UHD RGBA
 // float frame sizes, beyond the host's source and output pictures. Measured

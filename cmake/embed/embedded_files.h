@@ -42,8 +42,8 @@ inline RecordList unpack_records(std::span<const std::uint8_t> file) {
     std::size_t position = 0;
     while (file.size() - position >= 4) {
         const std::uint8_t* head = file.data() + position;
-        const std::size_t length = std::size_t(head[0]) | std::size_t(head[1]) << 8 | std::size_t(head[2]) << 16 |
-                                   std::size_t(head[3]) << 24;
+        const std::size_t length =
+            std::size_t(head[0]) | std::size_t(head[1]) << 8 | std::size_t(head[2]) << 16 | std::size_t(head[3]) << 24;
         position += 4;
         if (length > file.size() - position) {
             break;

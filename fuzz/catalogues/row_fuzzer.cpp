@@ -51,11 +51,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* input, size_t size) {
     const Bytes data(input + 1, input + size);
     namespace camera = velotone::platform::camera;
     switch (input[0] % 5) {
-    case 0: check<velotone::platform::film::Profile>(data, velotone::platform::film::decode_item); break;
-    case 1: check<camera::Vendor>(data, camera_record<camera::Vendor>); break;
-    case 2: check<camera::Model>(data, camera_record<camera::Model>); break;
-    case 3: check<camera::Format>(data, camera_record<camera::Format>); break;
-    default: check<camera::Profile>(data, camera_record<camera::Profile>); break;
+        case 0:
+            check<velotone::platform::film::Profile>(data, velotone::platform::film::decode_item);
+            break;
+        case 1:
+            check<camera::Vendor>(data, camera_record<camera::Vendor>);
+            break;
+        case 2:
+            check<camera::Model>(data, camera_record<camera::Model>);
+            break;
+        case 3:
+            check<camera::Format>(data, camera_record<camera::Format>);
+            break;
+        default:
+            check<camera::Profile>(data, camera_record<camera::Profile>);
+            break;
     }
     return 0;
 }

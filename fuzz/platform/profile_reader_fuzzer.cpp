@@ -9,13 +9,13 @@
 //                However damaged the cache, the load must succeed and every
 //                table it gives must be the profile's own.
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <cstdint>
 #include <cstdlib>
-#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <sys/stat.h>
 #include <vector>
 
 #include "platform/camera_profile_meta.h"

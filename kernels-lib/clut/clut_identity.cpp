@@ -42,8 +42,8 @@ void make_square_identity_rows(const Arguments& a, uint32_t begin, uint32_t end)
 
 }  // namespace
 
-#define VELOTONE_IDENTITY_KERNEL(NAME, ROWS)                                                              \
-    VELOTONE_KERNEL(NAME, ROWS, writes_own_rows_only, texture_argument("table", ci::table, Access::write),              \
+#define VELOTONE_IDENTITY_KERNEL(NAME, ROWS)                                                               \
+    VELOTONE_KERNEL(NAME, ROWS, writes_own_rows_only, texture_argument("table", ci::table, Access::write), \
                     value_argument("value_transform", ci::value_transform))
 
 VELOTONE_IDENTITY_KERNEL(ci::make_1d_kernel, make_cube_identity_rows);

@@ -25,8 +25,10 @@ enum class Layout { curves, square, cube };
 // neutral axis for curve tables.
 template <Layout Source, typename Table>
 float4 look_up(const Table& table, float4 c) {
-    if constexpr (Source == Layout::curves) return sample_curves(table, c.x, c.y, c.z);
-    else return sample_tetrahedral(table, c.x, c.y, c.z);
+    if constexpr (Source == Layout::curves)
+        return sample_curves(table, c.x, c.y, c.z);
+    else
+        return sample_tetrahedral(table, c.x, c.y, c.z);
 }
 
 // Converts the source table (layout Source) into the destination (layout
@@ -51,8 +53,10 @@ void convert_rows(const Arguments& a, uint32_t begin, uint32_t end) {
             });
         }
     };
-    if constexpr (Source == Layout::square) run(SquareTable(src));
-    else with_cube(src, run);
+    if constexpr (Source == Layout::square)
+        run(SquareTable(src));
+    else
+        with_cube(src, run);
 }
 
 // dst(x, y, z) = src(x, y, z), coordinates clamped to the source.
@@ -68,9 +72,9 @@ void passthrough_rows(const Arguments& a, uint32_t begin, uint32_t end) {
     });
 }
 
-#define VELOTONE_LUT_CONVERSION(NAME, ROWS)                                                                \
+#define VELOTONE_LUT_CONVERSION(NAME, ROWS)                                                                     \
     VELOTONE_KERNEL(NAME, ROWS, reads_own_pixel_only, texture_argument("identity", ct::identity, Access::read), \
-                    texture_argument("destination", ct::destination, Access::write),                          \
+                    texture_argument("destination", ct::destination, Access::write),                            \
                     texture_argument("source", ct::table, Access::read))
 
 }  // namespace

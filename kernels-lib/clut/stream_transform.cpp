@@ -46,8 +46,10 @@ using st::TransferParams;
     const int32_t n = int32_t(y + 128.5f) - 128;
     const float u = (y - float(n)) * 0.693147181f;
     const float e =
-        1.0f + u * (1.0f + u * (0.5f + u * (1.0f / 6.0f + u * (1.0f / 24.0f + u * (1.0f / 120.0f + u * (1.0f / 720.0f +
-                                                                                                     u * (1.0f / 5040.0f)))))));
+        1.0f +
+        u * (1.0f +
+             u * (0.5f + u * (1.0f / 6.0f +
+                              u * (1.0f / 24.0f + u * (1.0f / 120.0f + u * (1.0f / 720.0f + u * (1.0f / 5040.0f)))))));
     return e * __builtin_bit_cast(float, uint32_t(n + 127) << 23);
 }
 
@@ -158,8 +160,8 @@ VELOTONE_VECTOR_CLONES void invert_aces_cct_view(const lut::FloatCube& table, co
         const bool first = k == 0, final = k + 1 == last;
         const float before = axis[at - 4 * int32_t(!first)], after = axis[at + 8 - 4 * int32_t(final)];
         const float p0 = first ? p1 - step : before, p3 = final ? p2 + step : after;
-        float c = p1 + 0.5f * t * (p2 - p0 + t * (2.0f * p0 - 5.0f * p1 + 4.0f * p2 - p3 +
-                                                    t * (3.0f * (p1 - p2) + p3 - p0)));
+        float c =
+            p1 + 0.5f * t * (p2 - p0 + t * (2.0f * p0 - 5.0f * p1 + 4.0f * p2 - p3 + t * (3.0f * (p1 - p2) + p3 - p0)));
         c += (w - inside) * v.inverse_a;
         c = w >= 1.0f ? std::max(c, v.x1) : c;
         c = w >= 0.0f ? std::max(c, v.x0) : c;

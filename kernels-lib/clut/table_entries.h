@@ -20,8 +20,7 @@ using namespace velotone::kernels::lut;
 
 // The normalised colour that entry (x, y, z) of a 3D-shaped table addresses.
 inline float4 cube_coordinate(const TextureView& t, uint32_t x, uint32_t y, uint32_t z) {
-    return {grid_coordinate(x, t.width), grid_coordinate(y, t.height), grid_coordinate(z, std::max(t.depth, 1u)),
-            1.0f};
+    return {grid_coordinate(x, t.width), grid_coordinate(y, t.height), grid_coordinate(z, std::max(t.depth, 1u)), 1.0f};
 }
 
 // The normalised colour that pixel (x, y) of a square table addresses.

@@ -57,7 +57,9 @@ struct PlaneArguments {
     Encoding encode;
 
     PlaneArguments(const Arguments& a, const ch::PlaneSlots& s)
-        : plane(buffer(a, s.plane)), width(value(a, s.width)), height(value(a, s.height)),
+        : plane(buffer(a, s.plane)),
+          width(value(a, s.width)),
+          height(value(a, s.height)),
           channel(value(a, s.channel)),
           encode{value(a, s.a), value(a, s.b, 1.0f), value(a, s.c) != 0, value(a, s.direction, 2)} {}
 
@@ -76,8 +78,10 @@ void image_to_one_channel_rows(const Arguments& a, uint32_t begin, uint32_t end)
     const int32_t pw = p.width, ph = p.height, channel = p.channel;
     const Encoding& encode = p.encode;
     const bool same_size = src.width == uint32_t(pw) && src.height == uint32_t(ph);
-    const AxisTable& across = cached_axis(pw <= int32_t(src.width) ? Filter::box : Filter::bilinear, src.width, uint32_t(pw));
-    const AxisTable& down = cached_axis(ph <= int32_t(src.height) ? Filter::box : Filter::bilinear, src.height, uint32_t(ph));
+    const AxisTable& across =
+        cached_axis(pw <= int32_t(src.width) ? Filter::box : Filter::bilinear, src.width, uint32_t(pw));
+    const AxisTable& down =
+        cached_axis(ph <= int32_t(src.height) ? Filter::box : Filter::bilinear, src.height, uint32_t(ph));
     RowScratch scratch(src.width);
     float* rgba = thread_scratch(5, 4 * std::size_t(pw));
     const uint32_t width = std::min<uint32_t>(a.grid.width, uint32_t(pw));
@@ -163,10 +167,10 @@ void one_channel_to_image_rows(const Arguments& a, uint32_t begin, uint32_t end)
 
 // The plane arguments of a kernel's list; the split writes its plane, the
 // merge reads it.
-#define VELOTONE_PLANE_ARGUMENTS(SLOTS, ACCESS)                                                                  \
-    buffer_argument("plane", SLOTS.plane, ACCESS), value_argument("width", SLOTS.width),                 \
-        value_argument("height", SLOTS.height), value_argument("channel", SLOTS.channel),                       \
-        value_argument("a", SLOTS.a), value_argument("b", SLOTS.b), value_argument("c", SLOTS.c),              \
+#define VELOTONE_PLANE_ARGUMENTS(SLOTS, ACCESS)                                                   \
+    buffer_argument("plane", SLOTS.plane, ACCESS), value_argument("width", SLOTS.width),          \
+        value_argument("height", SLOTS.height), value_argument("channel", SLOTS.channel),         \
+        value_argument("a", SLOTS.a), value_argument("b", SLOTS.b), value_argument("c", SLOTS.c), \
         value_argument("direction", SLOTS.direction), value_argument("type", SLOTS.type)
 
 VELOTONE_KERNEL(ch::split::kernel, image_to_one_channel_rows, no_flags,

@@ -92,8 +92,8 @@ void rotate90_rows(const Arguments& a, uint32_t begin, uint32_t end) {
 }  // namespace
 
 VELOTONE_KERNEL(th::crop::kernel, crop_rows, writes_own_rows_only, texture_argument("source", th::source, Access::read),
-                texture_argument("destination", th::destination, Access::write),
-                value_argument("x0", th::crop::x0), value_argument("y0", th::crop::y0));
+                texture_argument("destination", th::destination, Access::write), value_argument("x0", th::crop::x0),
+                value_argument("y0", th::crop::y0));
 VELOTONE_KERNEL(th::flip::kernel, flip_rows, no_flags, texture_argument("source", th::source, Access::read),
                 texture_argument("destination", th::destination, Access::write),
                 value_argument("horizontal", th::flip::horizontal), value_argument("vertical", th::flip::vertical));

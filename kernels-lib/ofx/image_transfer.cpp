@@ -195,7 +195,8 @@ void texture_to_rgba8b_rows(const Arguments& a, uint32_t begin, uint32_t end) {
 VELOTONE_KERNEL(it::buffer_to_texture_kernel, buffer_to_texture_rows, writes_whole_rows,
                 buffer_argument("pixels", it::upload::pixels),
                 texture_argument("texture", it::upload::texture, Access::write),
-                value_argument("bytes_per_row", it::bytes_per_row), optional_value_argument("finite", it::upload::finite),
+                value_argument("bytes_per_row", it::bytes_per_row),
+                optional_value_argument("finite", it::upload::finite),
                 optional_value_argument("last_row_first", it::last_row_first));
 VELOTONE_KERNEL(it::texture_to_buffer_kernel, texture_to_buffer_rows, no_flags,
                 texture_argument("texture", it::download::texture, Access::read),

@@ -20,10 +20,14 @@ using Channels = std::array<float, 4>;
 
 Filter filter_of(int32_t mode) {
     switch (mode) {
-    case 0: return Filter::bilinear;
-    case 2: return Filter::smooth_bicubic;
-    case 3: return Filter::box;
-    default: return Filter::bicubic;
+        case 0:
+            return Filter::bilinear;
+        case 2:
+            return Filter::smooth_bicubic;
+        case 3:
+            return Filter::box;
+        default:
+            return Filter::bicubic;
     }
 }
 

@@ -104,10 +104,14 @@ VELOTONE_CUBIC_INLINE void cubic_combine(const V px[16], const V wx[4], const V 
 
 // cubic_combine of one pixel with one weight per column and row.
 VELOTONE_CUBIC_INLINE Lanes cubic_combine(const Lanes px[16], const float wx[4], const float wy[4], float coverage) {
-    const Lanes x[4] = {{wx[0], wx[0], wx[0], wx[0]}, {wx[1], wx[1], wx[1], wx[1]},
-                        {wx[2], wx[2], wx[2], wx[2]}, {wx[3], wx[3], wx[3], wx[3]}};
-    const Lanes y[4] = {{wy[0], wy[0], wy[0], wy[0]}, {wy[1], wy[1], wy[1], wy[1]},
-                        {wy[2], wy[2], wy[2], wy[2]}, {wy[3], wy[3], wy[3], wy[3]}};
+    const Lanes x[4] = {{wx[0], wx[0], wx[0], wx[0]},
+                        {wx[1], wx[1], wx[1], wx[1]},
+                        {wx[2], wx[2], wx[2], wx[2]},
+                        {wx[3], wx[3], wx[3], wx[3]}};
+    const Lanes y[4] = {{wy[0], wy[0], wy[0], wy[0]},
+                        {wy[1], wy[1], wy[1], wy[1]},
+                        {wy[2], wy[2], wy[2], wy[2]},
+                        {wy[3], wy[3], wy[3], wy[3]}};
     Lanes result;
     cubic_combine(px, x, y, Lanes{coverage, coverage, coverage, coverage}, result);
     return result;
@@ -196,8 +200,8 @@ VELOTONE_HALF_TARGET inline void load_half_footprint(const TextureView& t, int64
 // (the loops vectorise) before the pixels are gathered.
 struct CubicTaps {
     static constexpr uint32_t run = 64;
-    int32_t ix[run], iy[run];          // top-left pixel of each 4 x 4 footprint
-    float wx[4][run], wy[4][run];      // Catmull-Rom weights per column and row
+    int32_t ix[run], iy[run];      // top-left pixel of each 4 x 4 footprint
+    float wx[4][run], wy[4][run];  // Catmull-Rom weights per column and row
     float coverage[run];
 };
 
@@ -235,8 +239,10 @@ VELOTONE_HALF_TARGET inline void gather_half_pair(const TextureView& t, const Cu
     for (int j = 0; j < 4; ++j) {
         const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(first + j * stride));
         const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(second + j * stride));
-        const __m256 a01 = _mm256_cvtph_ps(_mm256_castsi256_si128(a)), a23 = _mm256_cvtph_ps(_mm256_extracti128_si256(a, 1));
-        const __m256 b01 = _mm256_cvtph_ps(_mm256_castsi256_si128(b)), b23 = _mm256_cvtph_ps(_mm256_extracti128_si256(b, 1));
+        const __m256 a01 = _mm256_cvtph_ps(_mm256_castsi256_si128(a)),
+                     a23 = _mm256_cvtph_ps(_mm256_extracti128_si256(a, 1));
+        const __m256 b01 = _mm256_cvtph_ps(_mm256_castsi256_si128(b)),
+                     b23 = _mm256_cvtph_ps(_mm256_extracti128_si256(b, 1));
         px[4 * j + 0] = WideLanes(_mm256_permute2f128_ps(a01, b01, 0x20));
         px[4 * j + 1] = WideLanes(_mm256_permute2f128_ps(a01, b01, 0x31));
         px[4 * j + 2] = WideLanes(_mm256_permute2f128_ps(a23, b23, 0x20));

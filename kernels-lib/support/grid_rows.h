@@ -32,8 +32,7 @@ void for_each_row(const Arguments& a, const TextureView& destination, uint32_t r
 // lie in one layer z, cut to `destination`: its rows first to last - 1.
 // For kernels that read each source row once for a whole run.
 template <typename F>
-void for_each_row_run(const Arguments& a, const TextureView& destination, uint32_t row_begin, uint32_t row_end,
-                      F&& f) {
+void for_each_row_run(const Arguments& a, const TextureView& destination, uint32_t row_begin, uint32_t row_end, F&& f) {
     if (a.grid.height == 0) return;
     for (uint32_t r = row_begin; r < row_end;) {
         const uint32_t z = r / a.grid.height, first = r % a.grid.height;

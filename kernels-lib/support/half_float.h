@@ -3,10 +3,10 @@
 // Half floats (IEEE binary16) to and from floats, one value or a row at a
 // time (the rows with F16C where the processor has it).
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
-#include <algorithm>
 #include <cstring>
 #include <limits>
 #if defined(__x86_64__) && defined(__GNUC__)
@@ -52,7 +52,7 @@ inline uint16_t float_to_half(float value) {
         return uint16_t(sign | 0x7c00u | (magnitude > 0x7f800000u ? 0x200u : 0u));
     }
     if (magnitude >= 0x477ff000u) return uint16_t(sign | 0x7bffu);  // beyond 65504: the largest half
-    if (magnitude < 0x38800000u) {                                    // subnormal half or zero
+    if (magnitude < 0x38800000u) {                                  // subnormal half or zero
         float f;
         const uint32_t m = magnitude;
         std::memcpy(&f, &m, 4);
@@ -97,7 +97,7 @@ __attribute__((target("f16c,avx"))) inline void float_to_half_f16c(const float* 
 // float_to_half_f16c with streaming stores where `out` is 16-byte aligned
 // (see support/streaming.h).
 __attribute__((target("f16c,avx"))) inline void stream_float_to_half_f16c(const float* in, uint16_t* out,
-                                                                           std::size_t n) {
+                                                                          std::size_t n) {
     std::size_t i = 0;
     for (; i < n && reinterpret_cast<uintptr_t>(out + i) % 16 != 0; ++i) out[i] = float_to_half(in[i]);
     for (; i + 8 <= n; i += 8)
@@ -108,8 +108,8 @@ __attribute__((target("f16c,avx"))) inline void stream_float_to_half_f16c(const 
 // v as float_to_half(finite_value(v, 65504)) (support/finite_value.h) has
 // it, +inf 65504, -inf -65504, NaN 0. Written past the cache with
 // `streaming` (see support/streaming.h) where `out` is 16-byte aligned.
-__attribute__((target("f16c,avx"))) inline void float_to_finite_half_f16c(const float* in, uint16_t* out,
-                                                                           std::size_t n, bool streaming) {
+__attribute__((target("f16c,avx"))) inline void float_to_finite_half_f16c(const float* in, uint16_t* out, std::size_t n,
+                                                                          bool streaming) {
     const auto finite_half = [](float v) {
         return float_to_half(v == v ? std::min(std::max(v, -65504.0f), 65504.0f) : 0.0f);
     };

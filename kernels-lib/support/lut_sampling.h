@@ -32,9 +32,9 @@ namespace velotone::kernels::lut {
 #define VELOTONE_LUT_AVX2 0
 #endif
 
-using kernels::float4;
 using cpu::abi::PixelFormat;
 using cpu::abi::TextureView;
+using kernels::float4;
 
 struct SquareGeometry {
     uint32_t level;    // tiles per row and per column
@@ -73,8 +73,12 @@ inline float to_float(uint16_t half) { return float(__builtin_bit_cast(_Float16,
 template <typename Element>
 struct CubeView {
     explicit CubeView(const TextureView& t)
-        : base(static_cast<const Element*>(t.data)), row(t.row_pitch / sizeof(Element)),
-          slice(t.slice_pitch / sizeof(Element)), size_r(t.width), size_g(t.height), size_b(std::max(t.depth, 1u)) {}
+        : base(static_cast<const Element*>(t.data)),
+          row(t.row_pitch / sizeof(Element)),
+          slice(t.slice_pitch / sizeof(Element)),
+          size_r(t.width),
+          size_g(t.height),
+          size_b(std::max(t.depth, 1u)) {}
     float4 entry(uint32_t r, uint32_t g, uint32_t b) const {
         const Element* p = base + std::size_t(b) * slice + std::size_t(g) * row + std::size_t(r) * 4;
         return {to_float(p[0]), to_float(p[1]), to_float(p[2]), to_float(p[3])};
@@ -100,7 +104,10 @@ struct AnyCube {
 // for its level clamp to the edge.
 struct SquareTable {
     explicit SquareTable(const TextureView& t)
-        : texture(t), geometry(square_geometry(t.width)), size_r(geometry.entries), size_g(geometry.entries),
+        : texture(t),
+          geometry(square_geometry(t.width)),
+          size_r(geometry.entries),
+          size_g(geometry.entries),
           size_b(geometry.entries) {}
     float4 entry(uint32_t r, uint32_t g, uint32_t b) const {
         const uint32_t n = geometry.entries, level = geometry.level;
@@ -290,8 +297,7 @@ int32_t diagonal_step(const CubeView<Element>& table) {
 
 template <typename Element>
 bool same_geometry(const CubeView<Element>& a, const CubeView<Element>& b) {
-    return a.row == b.row && a.slice == b.slice && a.size_r == b.size_r && a.size_g == b.size_g &&
-           a.size_b == b.size_b;
+    return a.row == b.row && a.slice == b.slice && a.size_r == b.size_r && a.size_g == b.size_g && a.size_b == b.size_b;
 }
 
 // out_a = table a at in and, when `b` is given, out_b = table b at in; the

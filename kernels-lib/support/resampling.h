@@ -47,8 +47,8 @@ inline float cubic_bspline(float t) {
 
 struct AxisTable {
     int taps = 0;
-    std::vector<int> index;      // taps per destination index
-    std::vector<float> weight;   // same layout, each group sums to 1
+    std::vector<int> index;     // taps per destination index
+    std::vector<float> weight;  // same layout, each group sums to 1
 };
 
 // Destination index d covers the source interval [d * s, (d + 1) * s) with
@@ -58,10 +58,16 @@ inline AxisTable make_axis(Filter filter, uint32_t source, uint32_t destination)
     AxisTable table;
     const double s = double(source) / double(destination);
     switch (filter) {
-    case Filter::bilinear: table.taps = 2; break;
-    case Filter::bicubic:
-    case Filter::smooth_bicubic: table.taps = 4; break;
-    case Filter::box: table.taps = int(std::ceil(s)) + 1; break;
+        case Filter::bilinear:
+            table.taps = 2;
+            break;
+        case Filter::bicubic:
+        case Filter::smooth_bicubic:
+            table.taps = 4;
+            break;
+        case Filter::box:
+            table.taps = int(std::ceil(s)) + 1;
+            break;
     }
     table.index.resize(std::size_t(destination) * table.taps);
     table.weight.resize(table.index.size());
@@ -88,7 +94,7 @@ inline AxisTable make_axis(Filter filter, uint32_t source, uint32_t destination)
             for (int k = 0; k < table.taps; ++k) {
                 const int i = first + k;
                 const float t = float(c - i);
-                const float w = filter == Filter::bilinear ? std::max(0.0f, 1.0f - std::fabs(t))
+                const float w = filter == Filter::bilinear  ? std::max(0.0f, 1.0f - std::fabs(t))
                                 : filter == Filter::bicubic ? keys_cubic(t)
                                                             : cubic_bspline(t);
                 index[k] = int(clamp_coordinate(i, source));
@@ -134,7 +140,8 @@ struct RowScratch {
     std::size_t floats;
     explicit RowScratch(uint32_t source_width)
         : source(thread_scratch(6, 4 * std::size_t(source_width))),
-          vertical(thread_scratch(7, 4 * std::size_t(source_width))), floats(4 * std::size_t(source_width)) {}
+          vertical(thread_scratch(7, 4 * std::size_t(source_width))),
+          floats(4 * std::size_t(source_width)) {}
 };
 
 // multiply_add of the first n float values of row (y, z) of a half-float or
@@ -196,9 +203,12 @@ inline void resample_row(const TextureView& source, const AxisTable& across, con
         multiply_add(scratch.vertical, row, w, scratch.floats);
     }
     switch (across.taps) {
-    case 2: return gather_across<2>(across, scratch.vertical, out, width);
-    case 4: return gather_across<4>(across, scratch.vertical, out, width);
-    default: return gather_across<0>(across, scratch.vertical, out, width);
+        case 2:
+            return gather_across<2>(across, scratch.vertical, out, width);
+        case 4:
+            return gather_across<4>(across, scratch.vertical, out, width);
+        default:
+            return gather_across<0>(across, scratch.vertical, out, width);
     }
 }
 
@@ -210,8 +220,8 @@ inline uint32_t source_layer(uint32_t z, const TextureView& source, uint32_t des
 
 // Fills rows [row_begin, row_end) of the grid in `destination` from `source`
 // through the filter. Layers are taken from the nearest source layer.
-inline void resample_rows(const Arguments& a, const TextureView& source, const TextureView& destination,
-                          Filter filter, uint32_t row_begin, uint32_t row_end) {
+inline void resample_rows(const Arguments& a, const TextureView& source, const TextureView& destination, Filter filter,
+                          uint32_t row_begin, uint32_t row_end) {
     if (!source.data || !destination.data) return;
     const uint32_t width = columns(a, destination);
     const AxisTable& across = cached_axis(filter, source.width, destination.width);

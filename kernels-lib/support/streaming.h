@@ -38,7 +38,8 @@ inline void stream_bytes(const void* in, void* out, std::size_t bytes) {
     i = std::min<std::size_t>((16 - reinterpret_cast<uintptr_t>(to) % 16) % 16, bytes);
     std::memcpy(to, from, i);
     for (; i + 16 <= bytes; i += 16)
-        _mm_stream_si128(reinterpret_cast<__m128i*>(to + i), _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i)));
+        _mm_stream_si128(reinterpret_cast<__m128i*>(to + i),
+                         _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i)));
 #endif
     std::memcpy(to + i, from + i, bytes - i);
 }

@@ -45,7 +45,8 @@ VELOTONE_ALWAYS_INLINE float fast_exp2(float x) {
     const int32_t whole = int32_t(x + 128.0f) - 128;
     const float f = x - float(whole);
     const float p =
-        1.0f + f * (0.6931472f + f * (0.2402265f + f * (0.05550411f + f * (0.009618129f + f * (0.001333355f + f * 0.0001540353f)))));
+        1.0f + f * (0.6931472f +
+                    f * (0.2402265f + f * (0.05550411f + f * (0.009618129f + f * (0.001333355f + f * 0.0001540353f)))));
     const int32_t bits = (whole + 127) << 23;
     float scale;
     std::memcpy(&scale, &bits, 4);

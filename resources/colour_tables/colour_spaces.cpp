@@ -33,9 +33,14 @@ double cineon_to_working(double code) { return code <= cineon_black ? 0.0 : cine
 }  // namespace
 
 std::string_view table_name(Table table) {
-    static constexpr std::string_view names[table_count] = {
-        "aces_cct_first",           "aces_cct_second",           "mrg_wg_rec709_first", "mrg_wg_rec709_second",
-        "mrg_wg_intermediate_first", "mrg_wg_intermediate_second", "cineon_first",        "cineon_second"};
+    static constexpr std::string_view names[table_count] = {"aces_cct_first",
+                                                            "aces_cct_second",
+                                                            "mrg_wg_rec709_first",
+                                                            "mrg_wg_rec709_second",
+                                                            "mrg_wg_intermediate_first",
+                                                            "mrg_wg_intermediate_second",
+                                                            "cineon_first",
+                                                            "cineon_second"};
     return names[int(table)];
 }
 
@@ -44,14 +49,28 @@ Rgb evaluate(Table table, Rgb c) {
     const auto inverse_of = [](const ViewCurve& view) { return [&view](double w) { return view.inverse(w); }; };
     Rgb out;
     switch (table) {
-    case Table::aces_cct_first: out = each(c, inverse_of(aces_cct_view())); break;
-    case Table::aces_cct_second: out = each(c, aces_cct_view()); break;
-    case Table::mrg_wg_rec709_first:
-    case Table::mrg_wg_rec709_second: out = c; break;
-    case Table::mrg_wg_intermediate_first: out = each(c, inverse_of(intermediate_view())); break;
-    case Table::mrg_wg_intermediate_second: out = each(c, intermediate_view()); break;
-    case Table::cineon_first: out = each(c, cineon_to_working); break;
-    case Table::cineon_second: out = each(c, inverse_of(cineon_view())); break;
+        case Table::aces_cct_first:
+            out = each(c, inverse_of(aces_cct_view()));
+            break;
+        case Table::aces_cct_second:
+            out = each(c, aces_cct_view());
+            break;
+        case Table::mrg_wg_rec709_first:
+        case Table::mrg_wg_rec709_second:
+            out = c;
+            break;
+        case Table::mrg_wg_intermediate_first:
+            out = each(c, inverse_of(intermediate_view()));
+            break;
+        case Table::mrg_wg_intermediate_second:
+            out = each(c, intermediate_view());
+            break;
+        case Table::cineon_first:
+            out = each(c, cineon_to_working);
+            break;
+        case Table::cineon_second:
+            out = each(c, inverse_of(cineon_view()));
+            break;
     }
     return each(out, unit);
 }

@@ -36,9 +36,12 @@ struct EdgeStyle {
 
 EdgeStyle edge_style(Layer shape) {
     switch (shape) {
-    case gate_formats::neat_sharp: return {5.0, 0.6, 0.5, 0.25, 3};
-    case gate_formats::neat_rounded: return {170.0, 1.6, 0.7, 0.0, 3};
-    default: return {40.0, 1.2, 0.7, 0.0, 5};
+        case gate_formats::neat_sharp:
+            return {5.0, 0.6, 0.5, 0.25, 3};
+        case gate_formats::neat_rounded:
+            return {170.0, 1.6, 0.7, 0.0, 3};
+        default:
+            return {40.0, 1.2, 0.7, 0.0, 5};
     }
 }
 
@@ -155,24 +158,29 @@ namespace {
 struct PerforationLayout {
     int strip_width;
     int holes;
-    bool split;          // one hole cut in half by the two ends of the strip
-    double pitch;        // hole spacing
+    bool split;    // one hole cut in half by the two ends of the strip
+    double pitch;  // hole spacing
     double hole_width;
     double hole_height;
-    double corner;       // corner radius of the hole
-    bool curved_sides;   // negative film's holes have arched sides
+    double corner;      // corner radius of the hole
+    bool curved_sides;  // negative film's holes have arched sides
 };
 
 PerforationLayout perforation_layout(std::size_t format, Layer layer) {
     const bool negative = layer == gate_formats::perforation_negative;
     switch (format) {
-    case 0: return {1077, 1, false, 0.0, 460.0, 575.0, 70.0, false};
-    case 1:
-    case 2:
-    case 3: return {663, 1, true, 0.0, 505.0, 350.0, 55.0, false};
-    case 4: return {791, 4, false, 547.0, 322.0, 228.0, negative ? 30.0 : 50.0, negative};
-    case 5: return {790, 3, false, 547.0, 322.0, 228.0, negative ? 30.0 : 50.0, negative};
-    default: return {790, 5, false, 557.0, 330.0, 234.0, negative ? 30.0 : 52.0, negative};
+        case 0:
+            return {1077, 1, false, 0.0, 460.0, 575.0, 70.0, false};
+        case 1:
+        case 2:
+        case 3:
+            return {663, 1, true, 0.0, 505.0, 350.0, 55.0, false};
+        case 4:
+            return {791, 4, false, 547.0, 322.0, 228.0, negative ? 30.0 : 50.0, negative};
+        case 5:
+            return {790, 3, false, 547.0, 322.0, 228.0, negative ? 30.0 : 50.0, negative};
+        default:
+            return {790, 5, false, 557.0, 330.0, 234.0, negative ? 30.0 : 52.0, negative};
     }
 }
 
@@ -209,10 +217,12 @@ cv::Mat paint_perforations(std::size_t format, Layer layer, int variant) {
         };
         std::vector<Speck> specks;
         for (int i = scan.integer(0, 3); i > 0; --i) {
-            specks.push_back({cx + scan.uniform(-hx, hx) * 0.9, cy + scan.uniform(-hy, hy) * 0.9, scan.uniform(1.5, 5.0)});
+            specks.push_back(
+                {cx + scan.uniform(-hx, hx) * 0.9, cy + scan.uniform(-hy, hy) * 0.9, scan.uniform(1.5, 5.0)});
         }
         const int reach = 6;
-        const int y0 = std::max(0, static_cast<int>(cy - hy) - reach), y1 = std::min(height, static_cast<int>(cy + hy) + reach);
+        const int y0 = std::max(0, static_cast<int>(cy - hy) - reach),
+                  y1 = std::min(height, static_cast<int>(cy + hy) + reach);
         const int x0 = std::max(0, static_cast<int>(cx - hx) - reach);
         const int x1 = std::min(layout.strip_width, static_cast<int>(cx + hx) + reach);
         for (int y = y0; y < y1; ++y) {

@@ -24,8 +24,7 @@ cv::Mat finish(const cv::Mat& canvas, double sigma) {
     cv::Mat soft;
     cv::GaussianBlur(canvas, soft, cv::Size(), sigma * supersampling);
     cv::Mat small;
-    cv::resize(soft, small, cv::Size(canvas.cols / supersampling, canvas.rows / supersampling), 0, 0,
-               cv::INTER_AREA);
+    cv::resize(soft, small, cv::Size(canvas.cols / supersampling, canvas.rows / supersampling), 0, 0, cv::INTER_AREA);
     cv::Mat grey;
     small.convertTo(grey, CV_8U, 255.0);
     return grey;
@@ -116,8 +115,7 @@ void draw_strand(cv::Mat& canvas, const std::vector<cv::Point2d>& path, const St
 // A curve of `steps` unit steps whose heading turns with a slowly varying
 // curvature, shrunk if need be and centred to fit inside a `size` square
 // with `margin` pixels to spare.
-std::vector<cv::Point2d> curved_path(int steps, double size, double margin, double bend, double curl,
-                                     Random& random) {
+std::vector<cv::Point2d> curved_path(int steps, double size, double margin, double bend, double curl, Random& random) {
     const Noise turning(random.next());
     const double period = random.uniform(0.15, 0.5) * steps;
     double heading = random.uniform(0.0, two_pi);

@@ -81,7 +81,8 @@ private:
     static double smooth(double t) { return t * t * (3.0 - 2.0 * t); }
     static double lerp(double a, double b, double t) { return a + (b - a) * t; }
     double lattice(int64_t i, int64_t j) const {
-        const uint64_t h = mix(seed_ ^ mix(static_cast<uint64_t>(i) * 0x9e3779b97f4a7c15ull + static_cast<uint64_t>(j)));
+        const uint64_t h =
+            mix(seed_ ^ mix(static_cast<uint64_t>(i) * 0x9e3779b97f4a7c15ull + static_cast<uint64_t>(j)));
         return static_cast<double>(h >> 11) * 0x1.0p-52 - 1.0;
     }
 

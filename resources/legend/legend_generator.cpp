@@ -156,7 +156,8 @@ void paint_label(cv::Mat& part, std::string_view text, int top) {
             for (int column = 0; column < glyph_columns; ++column)
                 if (bits[std::size_t(column)] == '#')
                     fill(part, panel,
-                         {left + column * cell_width, top + row, left + (column + 1) * cell_width - 1, top + row}, white);
+                         {left + column * cell_width, top + row, left + (column + 1) * cell_width - 1, top + row},
+                         white);
         }
         left += glyph_width + glyph_gap;
     }

@@ -24,9 +24,12 @@ bool ErrorCategory::equivalent(const std::error_code& code, int condition) const
 
 std::string ErrorCategory::message(int value) const {
     switch (value) {
-    case 0: return "OK";
-    case 300: return "Not supported format";
-    default: return "Unknown error";
+        case 0:
+            return "OK";
+        case 300:
+            return "Not supported format";
+        default:
+            return "Unknown error";
     }
 }
 
@@ -55,8 +58,6 @@ std::string error_message_format(const char* format, ...) {
     return "Velotone error: " + text;
 }
 
-FILE* open_file(const std::string& path, const std::string& mode) {
-    return std::fopen(path.c_str(), mode.c_str());
-}
+FILE* open_file(const std::string& path, const std::string& mode) { return std::fopen(path.c_str(), mode.c_str()); }
 
 }  // namespace velotone

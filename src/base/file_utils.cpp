@@ -1,10 +1,10 @@
+#include <sys/stat.h>
+#include <unistd.h>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <string>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "base/utility.h"
 
@@ -74,7 +74,8 @@ int make_directories(const char* path, mode_t mode) {
 
 Error check_file_access(const std::string& path, int mode) {
     if (access(path.c_str(), mode) != 0)
-        return Error(605, error_message_format("File %s could not be found or has no certain permissions", path.c_str()));
+        return Error(605,
+                     error_message_format("File %s could not be found or has no certain permissions", path.c_str()));
     return Error();
 }
 

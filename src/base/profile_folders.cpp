@@ -28,13 +28,12 @@ std::optional<std::vector<std::string_view>> component_names(std::string_view pa
 bool in_profile_folder(std::string_view path) {
     const auto names = component_names(path);
     if (!names) return false;
-    return std::ranges::any_of(std::initializer_list<const char*>{camera_profile_folder, film_profile_folder,
-                                                                  print_profile_folder},
-                               [&](const char* folder) {
-                                   const auto base = *component_names(folder);
-                                   return names->size() > base.size() &&
-                                          std::equal(base.begin(), base.end(), names->begin());
-                               });
+    return std::ranges::any_of(
+        std::initializer_list<const char*>{camera_profile_folder, film_profile_folder, print_profile_folder},
+        [&](const char* folder) {
+            const auto base = *component_names(folder);
+            return names->size() > base.size() && std::equal(base.begin(), base.end(), names->begin());
+        });
 }
 
 }  // namespace velotone

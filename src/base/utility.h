@@ -1,9 +1,9 @@
 #pragma once
 
+#include <sys/types.h>
 #include <cstdint>
 #include <ctime>
 #include <string>
-#include <sys/types.h>
 
 #include "base/error.h"
 

@@ -126,7 +126,7 @@ std::vector<Profile> ProfileStorage::get_profiles(const std::string& vendor_id, 
 
 std::vector<std::string> ProfileStorage::get_profile_ids() const {
     std::vector<std::string> ids;
-    for (auto& profile : list<Profile>([&](sql::Connection& c, const sql::RowSkipped& skipped) {
+    for (auto& profile : list<Profile>([&](sql::Connection&c, const sql::RowSkipped&skipped) {
              return select_listed_video_profile_rows(c, skipped, test_mode_);
          }))
         ids.push_back(std::move(profile.id));
@@ -194,15 +194,18 @@ Error ProfileStorage::import_catalogue(const Catalogue& catalogue) {
         sql::run(connection, sql::delete_text(formats_table().spec()));
         for (const Vendor& vendor : catalogue.camera_vendors) {
             const VendorRow row = make_row(vendor);
-            if (select_vendor_rows(connection, "id", vendor.id).empty()) sql::replace_row(connection, vendors_table(), row);
+            if (select_vendor_rows(connection, "id", vendor.id).empty())
+                sql::replace_row(connection, vendors_table(), row);
         }
         for (const Model& model : catalogue.camera_models) {
             const ModelRow row = make_row(model);
-            if (select_model_rows(connection, "id", model.id).empty()) sql::replace_row(connection, models_table(), row);
+            if (select_model_rows(connection, "id", model.id).empty())
+                sql::replace_row(connection, models_table(), row);
         }
         for (const Format& format : catalogue.camera_formats) {
             const FormatRow row = make_row(format);
-            if (select_format_rows(connection, "id", format.id).empty()) sql::replace_row(connection, formats_table(), row);
+            if (select_format_rows(connection, "id", format.id).empty())
+                sql::replace_row(connection, formats_table(), row);
         }
         for (const ProfileRow& profile : select_all_profile_rows(connection, skipped_row_log())) {
             if (select_format_rows(connection, "id", profile.format_id).empty() && profile.is_published)

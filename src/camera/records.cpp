@@ -57,16 +57,13 @@ void write_fields(json& value, const Record& record, const Field<Record> (&field
 const Field<Vendor> vendor_fields[] = {
     {"id", &Vendor::id}, {"name", &Vendor::name}, {"caption", &Vendor::caption}, {"description", &Vendor::description}};
 
-const Field<Model> model_fields[] = {{"id", &Model::id},
-                                     {"name", &Model::name},
-                                     {"caption", &Model::caption},
-                                     {"description", &Model::description},
-                                     {"formats", &Model::formats},
-                                     {"vendor_id", &Model::vendor_id}};
+const Field<Model> model_fields[] = {{"id", &Model::id},           {"name", &Model::name},
+                                     {"caption", &Model::caption}, {"description", &Model::description},
+                                     {"formats", &Model::formats}, {"vendor_id", &Model::vendor_id}};
 
-const Field<Format> format_fields[] = {{"id", &Format::id},           {"revision", &Format::revision},
-                                       {"vendor_id", &Format::vendor_id}, {"types", &Format::types},
-                                       {"name", &Format::name},       {"description", &Format::description}};
+const Field<Format> format_fields[] = {
+    {"id", &Format::id},       {"revision", &Format::revision}, {"vendor_id", &Format::vendor_id},
+    {"types", &Format::types}, {"name", &Format::name},         {"description", &Format::description}};
 
 const Field<Profile> profile_fields[] = {{"id", &Profile::id},
                                          {"caption", &Profile::caption},

@@ -22,7 +22,8 @@ sql::TableSpec with_clock_default(sql::TableSpec table) {
 
 ModelTable vendor_scoped_table(std::string_view name) {
     return ModelTable(name, column("id", &ModelRow::id, key), column("name", &ModelRow::name),
-                      column("vendor_id", &ModelRow::vendor_id), column("is_published", &ModelRow::is_published, zero_default),
+                      column("vendor_id", &ModelRow::vendor_id),
+                      column("is_published", &ModelRow::is_published, zero_default),
                       column("updated_at", &ModelRow::updated_at, zero_default), column("data", &ModelRow::data));
 }
 

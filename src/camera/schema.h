@@ -39,9 +39,8 @@ bool sync_schema(const std::string& db_path);
 
 // A storage for the database at `db_path`, whose statements wait for another
 // connection's lock up to the default busy timeout each, or all of them
-// until `deadline`; for a writable catalogue it first runs sync_schema. A read-only catalogue never touches the schema: it opens the
-// file read-only, and a file that does not exist reads as an empty catalogue.
-Storage init_storage(const std::string& db_path, bool read_only,
-                     std::optional<sql::Deadline> deadline = std::nullopt);
+// until `deadline`; for a writable catalogue it first runs sync_schema. A read-only catalogue never touches the schema:
+// it opens the file read-only, and a file that does not exist reads as an empty catalogue.
+Storage init_storage(const std::string& db_path, bool read_only, std::optional<sql::Deadline> deadline = std::nullopt);
 
 }  // namespace velotone::platform::camera

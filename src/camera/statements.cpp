@@ -37,10 +37,11 @@ std::vector<std::string> select_distinct(sql::Connection& connection, std::strin
 
 std::vector<ProfileRow> select_profiles_without_hash(sql::Connection& connection, const sql::RowSkipped& skipped) {
     const auto& t = profiles_table();
-    return sql::select_fitting_rows(connection, t,
-                            sql::with_clauses(sql::where(conjunction(t.equals("hash"), compare(t.ref("db_version"), "<="))),
-                                              {ascending(t, "caption")}),
-                                    skipped, int32_t(0), profile_db_version);
+    return sql::select_fitting_rows(
+        connection, t,
+        sql::with_clauses(sql::where(conjunction(t.equals("hash"), compare(t.ref("db_version"), "<="))),
+                          {ascending(t, "caption")}),
+        skipped, int32_t(0), profile_db_version);
 }
 
 void update_profile_hash(sql::Connection& connection, uint64_t hash, const std::string& id) {
@@ -66,15 +67,18 @@ std::vector<std::string> select_model_ids_to_publish(sql::Connection& connection
                            model_id);
 }
 
-void update_vendor_published(sql::Connection& connection, bool flag, std::string_view key_column, const std::string& key) {
+void update_vendor_published(sql::Connection& connection, bool flag, std::string_view key_column,
+                             const std::string& key) {
     sql::update_column_where(connection, vendors_table().spec(), "is_published", flag, key_column, key);
 }
 
-void update_format_published(sql::Connection& connection, bool flag, std::string_view key_column, const std::string& key) {
+void update_format_published(sql::Connection& connection, bool flag, std::string_view key_column,
+                             const std::string& key) {
     sql::update_column_where(connection, formats_table().spec(), "is_published", flag, key_column, key);
 }
 
-void update_model_published(sql::Connection& connection, bool flag, std::string_view key_column, const std::string& key) {
+void update_model_published(sql::Connection& connection, bool flag, std::string_view key_column,
+                            const std::string& key) {
     sql::update_column_where(connection, models_table().spec(), "is_published", flag, key_column, key);
 }
 
@@ -83,17 +87,20 @@ void update_profile_flag(sql::Connection& connection, std::string_view flag_colu
     sql::update_column_where(connection, profiles_table().spec(), flag_column, value, key_column, key);
 }
 
-std::vector<VendorRow> select_vendor_rows(sql::Connection& connection, std::string_view key_column, const std::string& key) {
+std::vector<VendorRow> select_vendor_rows(sql::Connection& connection, std::string_view key_column,
+                                          const std::string& key) {
     const auto& t = vendors_table();
     return sql::select_rows(connection, t, sql::where(t.equals(key_column)), key);
 }
 
-std::vector<ModelRow> select_model_rows(sql::Connection& connection, std::string_view key_column, const std::string& key) {
+std::vector<ModelRow> select_model_rows(sql::Connection& connection, std::string_view key_column,
+                                        const std::string& key) {
     const auto& t = models_table();
     return sql::select_rows(connection, t, sql::where(t.equals(key_column)), key);
 }
 
-std::vector<FormatRow> select_format_rows(sql::Connection& connection, std::string_view key_column, const std::string& key) {
+std::vector<FormatRow> select_format_rows(sql::Connection& connection, std::string_view key_column,
+                                          const std::string& key) {
     const auto& t = formats_table();
     return sql::select_rows(connection, t, sql::where(t.equals(key_column)), key);
 }
@@ -120,10 +127,10 @@ std::vector<VendorRow> select_listed_vendor_rows(sql::Connection& connection, co
 std::vector<ModelRow> select_listed_model_rows(sql::Connection& connection, const sql::RowSkipped& skipped,
                                                bool test_mode, const std::string& vendor_id) {
     const auto& t = models_table();
-    return sql::select_fitting_rows(connection, t,
-                                    sql::with_clauses(sql::where(conjunction(published(t), t.equals("vendor_id"))),
-                                                      {ascending(t, "name")}),
-                                    skipped, true, test_mode, vendor_id);
+    return sql::select_fitting_rows(
+        connection, t,
+        sql::with_clauses(sql::where(conjunction(published(t), t.equals("vendor_id"))), {ascending(t, "name")}),
+        skipped, true, test_mode, vendor_id);
 }
 
 std::vector<ProfileRow> select_listed_video_profile_rows(sql::Connection& connection, const sql::RowSkipped& skipped,
@@ -131,7 +138,8 @@ std::vector<ProfileRow> select_listed_video_profile_rows(sql::Connection& connec
     const auto& t = profiles_table();
     return sql::select_fitting_rows(
         connection, t,
-        sql::with_clauses(sql::where(conjunction(published(t), t.equals("is_video_enabled"))), {ascending(t, "caption")}),
+        sql::with_clauses(sql::where(conjunction(published(t), t.equals("is_video_enabled"))),
+                          {ascending(t, "caption")}),
         skipped, true, test_mode, true);
 }
 
@@ -141,24 +149,21 @@ std::vector<ProfileRow> select_listed_profile_rows(sql::Connection& connection, 
     const auto& t = profiles_table();
     const std::string condition = conjunction(published(t), t.equals("vendor_id"), t.equals("model_id"),
                                               t.equals("is_video_enabled"), compare(t.ref("db_version"), ">="));
-    return sql::select_fitting_rows(connection, t,
-                                    sql::with_clauses(sql::where(condition), {ascending(t, "caption")}), skipped,
-                                    true, test_mode, vendor_id, model_id, true, min_db_version);
+    return sql::select_fitting_rows(connection, t, sql::with_clauses(sql::where(condition), {ascending(t, "caption")}),
+                                    skipped, true, test_mode, vendor_id, model_id, true, min_db_version);
 }
 
 std::vector<ProfileRow> select_profile_rows_by_hash(sql::Connection& connection, bool test_mode, uint64_t hash,
                                                     int32_t min_db_version) {
     const auto& t = profiles_table();
-    const std::string condition =
-        conjunction(t.equals("hash"), published(t), compare(t.ref("db_version"), ">="));
+    const std::string condition = conjunction(t.equals("hash"), published(t), compare(t.ref("db_version"), ">="));
     return sql::select_rows(connection, t, sql::where(condition), hash, true, test_mode, min_db_version);
 }
 
 std::vector<ProfileRow> select_profile_rows_by_format(sql::Connection& connection, bool test_mode,
                                                       const std::string& format_id, int32_t min_db_version) {
     const auto& t = profiles_table();
-    const std::string condition =
-        conjunction(t.equals("format_id"), published(t), compare(t.ref("db_version"), ">="));
+    const std::string condition = conjunction(t.equals("format_id"), published(t), compare(t.ref("db_version"), ">="));
     return sql::select_rows(connection, t, sql::where(condition), format_id, true, test_mode, min_db_version);
 }
 

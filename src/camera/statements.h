@@ -29,16 +29,22 @@ std::vector<std::string> select_model_ids_to_publish(sql::Connection& connection
                                                      const std::string& model_id);
 
 // Set `is_published` of the rows whose `key_column` equals `key`.
-void update_vendor_published(sql::Connection& connection, bool flag, std::string_view key_column, const std::string& key);
-void update_format_published(sql::Connection& connection, bool flag, std::string_view key_column, const std::string& key);
-void update_model_published(sql::Connection& connection, bool flag, std::string_view key_column, const std::string& key);
+void update_vendor_published(sql::Connection& connection, bool flag, std::string_view key_column,
+                             const std::string& key);
+void update_format_published(sql::Connection& connection, bool flag, std::string_view key_column,
+                             const std::string& key);
+void update_model_published(sql::Connection& connection, bool flag, std::string_view key_column,
+                            const std::string& key);
 // Sets the flag column `flag_column` of the profiles whose `key_column` equals `key`.
 void update_profile_flag(sql::Connection& connection, std::string_view flag_column, bool value,
                          std::string_view key_column, const std::string& key);
 
-std::vector<VendorRow> select_vendor_rows(sql::Connection& connection, std::string_view key_column, const std::string& key);
-std::vector<ModelRow> select_model_rows(sql::Connection& connection, std::string_view key_column, const std::string& key);
-std::vector<FormatRow> select_format_rows(sql::Connection& connection, std::string_view key_column, const std::string& key);
+std::vector<VendorRow> select_vendor_rows(sql::Connection& connection, std::string_view key_column,
+                                          const std::string& key);
+std::vector<ModelRow> select_model_rows(sql::Connection& connection, std::string_view key_column,
+                                        const std::string& key);
+std::vector<FormatRow> select_format_rows(sql::Connection& connection, std::string_view key_column,
+                                          const std::string& key);
 std::vector<ProfileRow> select_all_profile_rows(sql::Connection& connection, const sql::RowSkipped& skipped);
 // Deletes the profile rows of that vendor, model and format.
 void delete_profiles_of_format(sql::Connection& connection, const std::string& vendor_id, const std::string& model_id,

@@ -48,7 +48,8 @@ CLut1DIdentity::~CLut1DIdentity() = default;
 
 CLut2DIdentity::CLut2DIdentity(const void* command_queue, const Options& options, bool wait_until_completed,
                                const std::string& library_path)
-    : Function(command_queue, ci::make_2d_kernel, wait_until_completed, library_path), CLutTable(options.lut_size),
+    : Function(command_queue, ci::make_2d_kernel, wait_until_completed, library_path),
+      CLutTable(options.lut_size),
       level_(uint64_t(std::sqrt(float(options.lut_size)))) {
     const std::size_t side = level_ * level_ * level_;
     texture_ = table_desc(side, side, 1, options.pixel_format, TextureDesc::Type::i2D).make(command_queue);

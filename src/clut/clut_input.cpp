@@ -18,10 +18,10 @@ bool is_square_table(std::size_t width, std::size_t height) {
 }
 
 Error no_square_table(std::size_t width, std::size_t height) {
-    return Error(400, error_message_format("The table image of %zu x %zu pixels is no square table: its sides must "
-                                           "be level^3 pixels, the level from %zu to %zu",
-                                           width, height, CLutSquareInput::min_square_level,
-                                           CLutSquareInput::max_square_level));
+    return Error(
+        400, error_message_format("The table image of %zu x %zu pixels is no square table: its sides must "
+                                  "be level^3 pixels, the level from %zu to %zu",
+                                  width, height, CLutSquareInput::min_square_level, CLutSquareInput::max_square_level));
 }
 
 }  // namespace
@@ -61,7 +61,8 @@ Error CLutSquareInput::load_from_image(const std::vector<uint8_t>& bytes) {
     // does not read are refused as they stand.
     const auto declared = read_image_header(bytes);
     if (!declared)
-        return Error(400, error_message_format("The table image cannot be read: %s", declared.error().message().c_str()));
+        return Error(400,
+                     error_message_format("The table image cannot be read: %s", declared.error().message().c_str()));
     if (!is_square_table(declared->width, declared->height)) return no_square_table(declared->width, declared->height);
     return sized(TextureInput::load_from_image(bytes));
 }

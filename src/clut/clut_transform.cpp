@@ -28,21 +28,21 @@ std::optional<Conversion> find_conversion(CLut::Type source, CLut::Type to) {
     using Type = CLut::Type;
     const bool known_target = to == Type::lut_1d || to == Type::lut_2d || to == Type::lut_3d;
     switch (source) {
-    case Type::lut_1d:
-        if (to == Type::lut_2d) return Conversion{ct::convert_1d_to_2d_kernel, TargetLayout::square};
-        if (to == Type::lut_3d) return Conversion{ct::convert_1d_to_3d_kernel, TargetLayout::cube};
-        return Conversion{ct::resample_3d_kernel, TargetLayout::line};
-    case Type::lut_2d:
-        if (to == Type::lut_1d) return Conversion{ct::convert_2d_to_1d_kernel, TargetLayout::line};
-        if (to == Type::lut_3d) return Conversion{ct::convert_2d_to_3d_kernel, TargetLayout::cube};
-        return Conversion{ct::resample_2d_kernel, TargetLayout::square};
-    case Type::hald:
-        if (!known_target) return std::nullopt;
-        [[fallthrough]];
-    case Type::lut_3d:
-        if (to == Type::lut_1d) return Conversion{ct::convert_3d_to_1d_kernel, TargetLayout::line};
-        if (to == Type::lut_2d) return Conversion{ct::convert_3d_to_2d_kernel, TargetLayout::square};
-        return Conversion{ct::resample_3d_kernel, TargetLayout::cube};
+        case Type::lut_1d:
+            if (to == Type::lut_2d) return Conversion{ct::convert_1d_to_2d_kernel, TargetLayout::square};
+            if (to == Type::lut_3d) return Conversion{ct::convert_1d_to_3d_kernel, TargetLayout::cube};
+            return Conversion{ct::resample_3d_kernel, TargetLayout::line};
+        case Type::lut_2d:
+            if (to == Type::lut_1d) return Conversion{ct::convert_2d_to_1d_kernel, TargetLayout::line};
+            if (to == Type::lut_3d) return Conversion{ct::convert_2d_to_3d_kernel, TargetLayout::cube};
+            return Conversion{ct::resample_2d_kernel, TargetLayout::square};
+        case Type::hald:
+            if (!known_target) return std::nullopt;
+            [[fallthrough]];
+        case Type::lut_3d:
+            if (to == Type::lut_1d) return Conversion{ct::convert_3d_to_1d_kernel, TargetLayout::line};
+            if (to == Type::lut_2d) return Conversion{ct::convert_3d_to_2d_kernel, TargetLayout::square};
+            return Conversion{ct::resample_3d_kernel, TargetLayout::cube};
     }
     return std::nullopt;
 }
@@ -70,8 +70,7 @@ CLutHaldTo3DTransform::CLutHaldTo3DTransform(const void* command_queue, const CL
     const auto& source = hald.get_texture();
     const uint64_t n = lut_size_;
     const bool fits = source && source->get_pixel_format() == TextureDesc::PixelFormat::rgba32float && n > 0 &&
-                      n <= (1u << 10) &&
-                      source->get_width() * source->get_height() * source->get_depth() >= n * n * n;
+                      n <= (1u << 10) && source->get_width() * source->get_height() * source->get_depth() >= n * n * n;
     if (!fits) throw Error(603, "Texture length greater then buffer length");
     std::vector<float> pixels;
     if (const Error error = source->get_contents(pixels)) throw error;
@@ -100,18 +99,19 @@ bool CLutTransform::select_kernel(const void* command_queue, const CLut& source,
     kernel_name_ = ct::passthrough_kernel;
     const std::optional<Conversion> conversion = find_conversion(source.get_lut_type(), lut_type_);
     if (!conversion) throw Error(300, error_message_format("Look-up table conversion is not supported"));
-    if (source.get_lut_type() == Type::hald) hald_source_ = std::make_shared<CLutHaldTo3DTransform>(command_queue, source);
+    if (source.get_lut_type() == Type::hald)
+        hald_source_ = std::make_shared<CLutHaldTo3DTransform>(command_queue, source);
     kernel_name_ = conversion->kernel;
     switch (conversion->target) {
-    case TargetLayout::line:
-        target_ = std::make_shared<CLut1DIdentity>(command_queue, lut_size_, false, library_path);
-        break;
-    case TargetLayout::square:
-        target_ = std::make_shared<CLut2DIdentity>(command_queue, lut_size_, false, library_path);
-        break;
-    case TargetLayout::cube:
-        target_ = std::make_shared<CLut3DIdentity>(command_queue, lut_size_, false, library_path);
-        break;
+        case TargetLayout::line:
+            target_ = std::make_shared<CLut1DIdentity>(command_queue, lut_size_, false, library_path);
+            break;
+        case TargetLayout::square:
+            target_ = std::make_shared<CLut2DIdentity>(command_queue, lut_size_, false, library_path);
+            break;
+        case TargetLayout::cube:
+            target_ = std::make_shared<CLut3DIdentity>(command_queue, lut_size_, false, library_path);
+            break;
     }
     return target_->get_texture() != nullptr;
 }

@@ -42,9 +42,8 @@ public:
 // kept for the table's users; the conversion does not read them.
 class CLutTransform : public CLut {
 public:
-    CLutTransform(const void* command_queue, const CLut& source, Type to, uint64_t lut_size,
-                  const StreamSpace& space, int direction, bool wait_until_completed = false,
-                  const std::string& library_path = "");
+    CLutTransform(const void* command_queue, const CLut& source, Type to, uint64_t lut_size, const StreamSpace& space,
+                  int direction, bool wait_until_completed = false, const std::string& library_path = "");
 
     const std::shared_ptr<TextureHolder>& get_texture() const override { return target_->get_texture(); }
     std::shared_ptr<TextureHolder>& get_texture() override { return target_->get_texture(); }

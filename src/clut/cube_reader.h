@@ -11,9 +11,9 @@ class CLutCubeInput;
 
 // A 3D table read from Cube LUT text.
 struct CubeLutData {
-    std::vector<float> rows;  // four floats per data line: red, green, blue, 1
-    uint64_t size = 0;        // entries per axis
-    uint64_t channels = 4;    // floats per entry, for the reservation at the size line
+    std::vector<float> rows;                            // four floats per data line: red, green, blue, 1
+    uint64_t size = 0;                                  // entries per axis
+    uint64_t channels = 4;                              // floats per entry, for the reservation at the size line
     std::array<float, 3> domain_min{0.0f, 0.0f, 0.0f};  // read and checked, not applied
     std::array<float, 3> domain_max{1.0f, 1.0f, 1.0f};
 };

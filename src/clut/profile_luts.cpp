@@ -11,8 +11,7 @@ namespace {
 
 // Decodes one square-table payload and converts it to `type` at its own size.
 Expected<std::shared_ptr<CLutTransform>> convert_payload(const void* command_queue, const ProfilePayload& payload,
-                                                         CLut::Type type, const StreamSpace& space,
-                                                         int32_t direction) {
+                                                         CLut::Type type, const StreamSpace& space, int32_t direction) {
     CLutSquareInput square(command_queue);
     if (const Error error = square.load_from_image(payload)) return unexpected_error(error);
     return std::make_shared<CLutTransform>(command_queue, square, type, 0, space, direction, false, "");

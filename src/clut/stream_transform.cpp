@@ -65,7 +65,10 @@ StreamTransform::StreamTransform(const void* command_queue, const std::shared_pt
                                  int32_t direction, float amount, bool wait_until_completed,
                                  const std::string& library_path, StreamLutCache& tables)
     : Kernel(command_queue, args::stream_transform::kernel, source, destination, wait_until_completed, library_path),
-      tables_(tables), space_(space), direction_(direction), amount_(amount) {}
+      tables_(tables),
+      space_(space),
+      direction_(direction),
+      amount_(amount) {}
 
 StreamTransform::~StreamTransform() = default;
 
@@ -77,7 +80,7 @@ const StreamSpace::TableDescriptor* StreamTransform::table_for(const StreamSpace
 }
 
 std::shared_ptr<CLutCubeInput> StreamTransform::get_cached_lut(const void* command_queue, const StreamSpace& space,
-                                                                int32_t direction, StreamLutCache& tables) {
+                                                               int32_t direction, StreamLutCache& tables) {
     const StreamSpace::TableDescriptor* table = table_for(space, direction);
     return tables.find_or_load(command_queue, table ? *table : empty_table());
 }
@@ -87,7 +90,8 @@ bool StreamTransform::is_identity(const StreamSpace& space, int32_t direction) {
     const bool into_or_back = direction == 0 || direction == 1;
     // The curve needs its exponent and both gains (parameters 0, 2 and 4).
     const auto& curve = function.params_a;
-    const bool applies_curve = curve.flag && curve.values[0] != 0.0f && curve.values[2] != 0.0f && curve.values[4] != 0.0f;
+    const bool applies_curve =
+        curve.flag && curve.values[0] != 0.0f && curve.values[2] != 0.0f && curve.values[4] != 0.0f;
     const bool applies_function = !function.is_identity && into_or_back && (applies_curve || function.params_b.flag);
     const bool applies_table = !space.transform_lut.is_identity && table_for(space, direction) != nullptr;
     return !applies_function && !applies_table;

@@ -1,8 +1,8 @@
 #include "document/profile_resolution.h"
 
+#include <unistd.h>
 #include <algorithm>
 #include <exception>
-#include <unistd.h>
 
 #include "base/utility.h"
 #include "film/print_lut_list.h"

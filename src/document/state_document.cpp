@@ -22,10 +22,9 @@ void serialize(Archive& archive, State& state, std::uint32_t version) {
     archive(make_nvp("enabled", state.enabled), make_nvp("input", state.input), make_nvp("film", state.film),
             make_nvp("expand", state.expand), make_nvp("print_options", state.print_options),
             make_nvp("grain_options", state.grain_options), make_nvp("bloom_options", state.bloom_options),
-            make_nvp("halation_options", state.halation_options),
-            make_nvp("vignette_options", state.vignette_options), make_nvp("film_breath", state.film_breath),
-            make_nvp("gate_weave", state.gate_weave), make_nvp("output", state.output),
-            make_nvp("export_options", state.export_options));
+            make_nvp("halation_options", state.halation_options), make_nvp("vignette_options", state.vignette_options),
+            make_nvp("film_breath", state.film_breath), make_nvp("gate_weave", state.gate_weave),
+            make_nvp("output", state.output), make_nvp("export_options", state.export_options));
     if (version >= 2) archive(make_nvp("film_compression", state.film_compression));
     if (version >= 6) archive(make_nvp("film_damage", state.film_damage));
     if (version >= 7) archive(make_nvp("overscan", state.overscan));

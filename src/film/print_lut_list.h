@@ -14,9 +14,9 @@ namespace velotone {
 // One choice of the print profile list: a built-in paper or a print stock of
 // the user's print catalogue.
 struct PrintLutEntry {
-    std::string id;    // option value; the id stored in the print paper reference
-    std::string name;  // option label
-    std::string path;  // the catalogue stock's local path; empty for a built-in entry
+    std::string id;             // option value; the id stored in the print paper reference
+    std::string name;           // option label
+    std::string path;           // the catalogue stock's local path; empty for a built-in entry
     std::uint64_t id_hash = 0;  // string_hash(id)
     bool builtin = false;       // needs no file
     bool compensate_paper = false;

@@ -69,7 +69,8 @@ void Profile::from_json(const json& value) {
     if (value.contains("exports")) {
         const json& object = value.at("exports");
         if (!object.is_object())
-            throw json::type_error::create(302, "type must be object, but is " + std::string(object.type_name()), &object);
+            throw json::type_error::create(302, "type must be object, but is " + std::string(object.type_name()),
+                                           &object);
         optional(object, "count", exports.count);
         optional(object, "files", exports.files);
     }

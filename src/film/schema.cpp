@@ -25,7 +25,8 @@ sql::SchemaSyncRegistry& sync_registry() {
 
 const ProfileTable& profiles_table() {
     static const ProfileTable table(
-        "profiles", column("index", &ProfileRow::index, row_key), column("ordered_index", &ProfileRow::ordered_index, listing_position),
+        "profiles", column("index", &ProfileRow::index, row_key),
+        column("ordered_index", &ProfileRow::ordered_index, listing_position),
         column("updated_at", &ProfileRow::updated_at), column("id", &ProfileRow::id),
         column("caption", &ProfileRow::caption), column("hash", &ProfileRow::hash),
         column("revision", &ProfileRow::revision), column("is_actual", &ProfileRow::is_actual, one),
@@ -46,9 +47,9 @@ const TimeKeyTable& time_keys_table() {
 }
 
 const InstanceTable& instance_table() {
-    static const InstanceTable table("instance", column("index", &InstanceRow::index, row_key),
-                                     column("instance_id", &InstanceRow::instance_id),
-                                     column("updated_at", &InstanceRow::updated_at), column("hash", &InstanceRow::hash));
+    static const InstanceTable table(
+        "instance", column("index", &InstanceRow::index, row_key), column("instance_id", &InstanceRow::instance_id),
+        column("updated_at", &InstanceRow::updated_at), column("hash", &InstanceRow::hash));
     return table;
 }
 

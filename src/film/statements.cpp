@@ -19,8 +19,8 @@ std::string listing_tail(bool video_only) {
     const auto& t = profiles_table();
     const std::string actual = conjunction(t.equals("is_actual"), compare(t.ref("db_version"), ">="));
     const std::string published = sql::or_flag(t.equals("is_published"));
-    const std::string condition = video_only ? conjunction(actual, t.equals("is_video_enabled"), published)
-                                             : conjunction(actual, published);
+    const std::string condition =
+        video_only ? conjunction(actual, t.equals("is_video_enabled"), published) : conjunction(actual, published);
     const std::string order = sql::order_by(t.ref("id"), Order::ascending) + ", " + t.ref("revision") + " DESC";
     return sql::with_clauses(where(condition), {order});
 }
@@ -43,8 +43,8 @@ auto rows_of_instance(sql::Connection& connection, const Table& table, int32_t i
 template <typename Table>
 auto newest_rows_of_instance(sql::Connection& connection, const Table& table, int32_t instance_id, int32_t limit) {
     return sql::select_rows(connection, table,
-                            sql::with_clauses(where(table.equals("instance_id")), {newest_first(table)}),
-                            instance_id, limit);
+                            sql::with_clauses(where(table.equals("instance_id")), {newest_first(table)}), instance_id,
+                            limit);
 }
 
 template <typename Table>
@@ -71,9 +71,9 @@ std::vector<ProfileRow> select_all_by_id(sql::Connection& connection, const sql:
 
 std::vector<ProfileRow> select_actual_revisions(sql::Connection& connection, uint64_t hash) {
     const auto& t = profiles_table();
-    return sql::select_rows(connection, t,
-                            sql::with_clauses(where(actual_of_key()), {sql::order_by(t.ref("revision"), Order::descending)}),
-                            hash, true);
+    return sql::select_rows(
+        connection, t, sql::with_clauses(where(actual_of_key()), {sql::order_by(t.ref("revision"), Order::descending)}),
+        hash, true);
 }
 
 std::vector<ProfileRow> select_actual(sql::Connection& connection, uint64_t hash) {
@@ -150,8 +150,8 @@ std::vector<TimeKeyRow> select_time_key_rows(sql::Connection& connection, int32_
 
 std::vector<TimeKeyRow> select_time_key_rows_at(sql::Connection& connection, int32_t instance_id, uint64_t time) {
     const auto& t = time_keys_table();
-    return sql::select_rows(connection, t, where(conjunction(t.equals("instance_id"), t.equals("time"))),
-                            instance_id, time);
+    return sql::select_rows(connection, t, where(conjunction(t.equals("instance_id"), t.equals("time"))), instance_id,
+                            time);
 }
 
 std::vector<TimeKeyRow> select_newest_time_key_rows(sql::Connection& connection, int32_t instance_id, int32_t limit) {

@@ -100,7 +100,8 @@ ChannelsInput::ChannelsInput(const void* command_queue, const std::shared_ptr<Te
                              const ChannelsTransform& transform, const std::array<ChannelsDesc::Scale, 4>& scales,
                              const ChannelsActive& active, bool wait_until_completed, const std::string& library_path)
     : Kernel(command_queue, ch::split::kernel, source, nullptr, wait_until_completed, library_path),
-      active_(active), transform_(transform) {
+      active_(active),
+      transform_(transform) {
     desc_.width = source ? source->get_width() : 0;
     desc_.height = source ? source->get_height() : 0;
     desc_.scales = scales;
@@ -154,7 +155,8 @@ ChannelsOutput::ChannelsOutput(const void* command_queue, const std::shared_ptr<
                                const std::shared_ptr<ChannelsHolder>& channels, const ChannelsTransform& transform,
                                bool wait_until_completed, const std::string& library_path)
     : Kernel(command_queue, ch::merge::kernel, nullptr, destination, wait_until_completed, library_path),
-      holder_(channels), transform_(transform) {}
+      holder_(channels),
+      transform_(transform) {}
 
 ChannelsOutput::~ChannelsOutput() = default;
 

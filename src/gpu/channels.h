@@ -75,7 +75,8 @@ class ChannelsInput : public Kernel {
 public:
     ChannelsInput(const void* command_queue, const std::shared_ptr<TextureHolder>& source,
                   const ChannelsTransform& transform, const std::array<ChannelsDesc::Scale, 4>& scales,
-                  const ChannelsActive& active, bool wait_until_completed = false, const std::string& library_path = "");
+                  const ChannelsActive& active, bool wait_until_completed = false,
+                  const std::string& library_path = "");
     ~ChannelsInput() override;
 
     void process() override;

@@ -1,7 +1,7 @@
 #pragma once
 
-#include <array>
 #include <armadillo>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>

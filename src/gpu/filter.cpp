@@ -47,8 +47,8 @@ void Filter::process(bool in_place) {
     }
     const bool same_ends = s.source->get_desc() == s.destination->get_desc();
     // The last step that runs writes the destination itself.
-    const auto steps = std::size_t(
-        std::count_if(s.items.begin(), s.items.end(), [](const auto& item) { return item->enabled; }));
+    const auto steps =
+        std::size_t(std::count_if(s.items.begin(), s.items.end(), [](const auto& item) { return item->enabled; }));
     std::shared_ptr<TextureHolder> current = s.source;
     bool wrote_destination = false;
     std::size_t k = 0;

@@ -45,8 +45,8 @@ public:
     virtual ~Filter();
 
     virtual void process(bool in_place);
-    virtual void process(const std::shared_ptr<TextureHolder>& source, const std::shared_ptr<TextureHolder>& destination,
-                         bool in_place);
+    virtual void process(const std::shared_ptr<TextureHolder>& source,
+                         const std::shared_ptr<TextureHolder>& destination, bool in_place);
     virtual void process();
     virtual const std::shared_ptr<TextureHolder>& get_source() const;
     virtual const std::shared_ptr<TextureHolder>& get_destination() const;

@@ -12,7 +12,9 @@ Function::Function(const void* command_queue, const std::string& kernel_name, bo
 
 Function::~Function() = default;
 
-std::size_t Function::get_max_threads_per_threadgroup() const { return function_impl_->get_max_threads_per_threadgroup(); }
+std::size_t Function::get_max_threads_per_threadgroup() const {
+    return function_impl_->get_max_threads_per_threadgroup();
+}
 
 CommandEncoder::ComputeSize Function::ask_compute_size(std::size_t width, std::size_t height, std::size_t depth) const {
     return function_impl_->ask_compute_size(width, height, depth);

@@ -28,7 +28,8 @@ public:
     ~Function() override;
 
     virtual std::size_t get_max_threads_per_threadgroup() const;
-    virtual CommandEncoder::ComputeSize ask_compute_size(std::size_t width, std::size_t height, std::size_t depth) const;
+    virtual CommandEncoder::ComputeSize ask_compute_size(std::size_t width, std::size_t height,
+                                                         std::size_t depth) const;
     virtual CommandEncoder::ComputeSize ask_compute_size(const CommandEncoder::Size& size) const;
     virtual CommandEncoder::ComputeSize ask_compute_size(const std::shared_ptr<TextureHolder>& texture) const;
 

@@ -162,7 +162,9 @@ Expected<ImageHeader> openexr_header(const Fields& fields) {
             const auto x_min = fields.signed32_at(offset), y_min = fields.signed32_at(offset + 4);
             const auto x_max = fields.signed32_at(offset + 8), y_max = fields.signed32_at(offset + 12);
             if (!x_min || !y_min || !x_max || !y_max) return unexpected_error(cut_short(ImageFormat::openexr));
-            const auto extent = [](int64_t low, int64_t high) { return high < low ? uint64_t(0) : uint64_t(high - low + 1); };
+            const auto extent = [](int64_t low, int64_t high) {
+                return high < low ? uint64_t(0) : uint64_t(high - low + 1);
+            };
             header = ImageHeader{ImageFormat::openexr, extent(*x_min, *x_max), extent(*y_min, *y_max)};
         } else if (*name == "channels" && *type == "chlist") {
             colour = has_colour(offset, uint64_t(*size));
@@ -311,11 +313,16 @@ ImageFormat image_format_of(std::span<const uint8_t> head) {
 
 const char* image_format_name(ImageFormat format) {
     switch (format) {
-    case ImageFormat::png: return "PNG";
-    case ImageFormat::tiff: return "TIFF";
-    case ImageFormat::jpeg: return "JPEG";
-    case ImageFormat::openexr: return "OpenEXR";
-    case ImageFormat::unknown: break;
+        case ImageFormat::png:
+            return "PNG";
+        case ImageFormat::tiff:
+            return "TIFF";
+        case ImageFormat::jpeg:
+            return "JPEG";
+        case ImageFormat::openexr:
+            return "OpenEXR";
+        case ImageFormat::unknown:
+            break;
     }
     return "unknown";
 }
@@ -326,11 +333,16 @@ Expected<ImageHeader> read_image_header(const ImageBytesReader& read, uint64_t l
     if (!read(0, head_size, head.data())) return unexpected_error(bad_header("it cannot be read"));
     const std::span<const uint8_t> first(head.data(), head_size);
     switch (image_format_of(first)) {
-    case ImageFormat::png: return png_header(Fields(read, length));
-    case ImageFormat::tiff: return tiff_header(Fields(read, length, head[0] == 'I'), head[2] == 0x2b || head[3] == 0x2b);
-    case ImageFormat::jpeg: return jpeg_header(Fields(read, length));
-    case ImageFormat::openexr: return openexr_header(Fields(read, length, true));
-    case ImageFormat::unknown: break;
+        case ImageFormat::png:
+            return png_header(Fields(read, length));
+        case ImageFormat::tiff:
+            return tiff_header(Fields(read, length, head[0] == 'I'), head[2] == 0x2b || head[3] == 0x2b);
+        case ImageFormat::jpeg:
+            return jpeg_header(Fields(read, length));
+        case ImageFormat::openexr:
+            return openexr_header(Fields(read, length, true));
+        case ImageFormat::unknown:
+            break;
     }
     return unexpected_error(bad_header("it is not a PNG, TIFF, JPEG or OpenEXR picture"));
 }

@@ -29,7 +29,8 @@ public:
     ~Kernel() override;
 
     virtual void process();
-    virtual void process(const std::shared_ptr<TextureHolder>& source, const std::shared_ptr<TextureHolder>& destination);
+    virtual void process(const std::shared_ptr<TextureHolder>& source,
+                         const std::shared_ptr<TextureHolder>& destination);
     // Binds the kernel's own arguments; the base calls encoder_callback when
     // one is set.
     virtual void setup(CommandEncoder& encoder);

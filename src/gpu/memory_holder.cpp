@@ -21,7 +21,8 @@ std::shared_ptr<MemoryHolder> MemoryHolder::Make(const void* command_queue, std:
     return Make(command_queue, nullptr, length, 1);
 }
 
-std::shared_ptr<MemoryHolder> MemoryHolder::Make(const void* command_queue, const void* pointer, const MemoryDesc& desc) {
+std::shared_ptr<MemoryHolder> MemoryHolder::Make(const void* command_queue, const void* pointer,
+                                                 const MemoryDesc& desc) {
     if (desc.type != 0) return Make(command_queue, pointer);
     return Make(command_queue, nullptr, desc.length, 1);
 }

@@ -37,9 +37,8 @@ struct TextureDesc {
 
     // Equal when every field but the label is equal.
     bool operator==(const TextureDesc& other) const {
-        return width == other.width && height == other.height && depth == other.depth &&
-               channels == other.channels && pixel_format == other.pixel_format && type == other.type &&
-               mem_flags == other.mem_flags;
+        return width == other.width && height == other.height && depth == other.depth && channels == other.channels &&
+               pixel_format == other.pixel_format && type == other.type && mem_flags == other.mem_flags;
     }
     bool operator!=(const TextureDesc& other) const { return !(*this == other); }
 
@@ -60,11 +59,16 @@ inline constexpr TextureDesc::PixelFormat working_pixel_format = TextureDesc::Pi
 // Bytes of one channel of a pixel format.
 constexpr std::size_t bytes_per_channel(TextureDesc::PixelFormat format) {
     switch (format) {
-    case TextureDesc::PixelFormat::rgba16float: return 2;
-    case TextureDesc::PixelFormat::rgba32float: return 4;
-    case TextureDesc::PixelFormat::rgba8uint: return 1;
-    case TextureDesc::PixelFormat::rgba16uint: return 2;
-    case TextureDesc::PixelFormat::rgba32uint: return 4;
+        case TextureDesc::PixelFormat::rgba16float:
+            return 2;
+        case TextureDesc::PixelFormat::rgba32float:
+            return 4;
+        case TextureDesc::PixelFormat::rgba8uint:
+            return 1;
+        case TextureDesc::PixelFormat::rgba16uint:
+            return 2;
+        case TextureDesc::PixelFormat::rgba32uint:
+            return 4;
     }
     return 4;
 }

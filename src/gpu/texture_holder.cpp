@@ -4,8 +4,8 @@
 #include <stdexcept>
 
 #include "base/log.h"
-#include "gpu/function.h"
 #include "gpu/device/texture_holder.h"
+#include "gpu/function.h"
 #include "gpu/texture_holder_arguments.h"
 
 namespace velotone {
@@ -51,9 +51,8 @@ std::shared_ptr<TextureHolder> run_texture_kernel(const std::shared_ptr<TextureH
 
 std::shared_ptr<TextureHolder> TextureHolder::Make(const void* command_queue, const TextureDesc& desc, const void* data,
                                                    bool from_device_buffer) {
-    return translate_failures([&] {
-        return std::make_shared<device::TextureHolder>(command_queue, desc, data, from_device_buffer);
-    });
+    return translate_failures(
+        [&] { return std::make_shared<device::TextureHolder>(command_queue, desc, data, from_device_buffer); });
 }
 
 std::shared_ptr<TextureHolder> TextureHolder::Make(const void* command_queue, const void* native_texture) {
@@ -103,8 +102,8 @@ std::shared_ptr<TextureHolder> TextureHolder::Flip(const std::shared_ptr<Texture
     return Flip(source, mode, source->get_pixel_format());
 }
 
-std::shared_ptr<TextureHolder> TextureHolder::Rotate90(const std::shared_ptr<TextureHolder>& source,
-                                                       Rotate90Mode mode, TextureDesc::PixelFormat pixel_format) {
+std::shared_ptr<TextureHolder> TextureHolder::Rotate90(const std::shared_ptr<TextureHolder>& source, Rotate90Mode mode,
+                                                       TextureDesc::PixelFormat pixel_format) {
     TextureDesc desc = source->get_desc();
     desc.pixel_format = pixel_format;
     if (mode != Rotate90Mode::none) std::swap(desc.width, desc.height);

@@ -1,14 +1,14 @@
 #include "gpu/texture_input.h"
 
 #include <iterator>
-#include <optional>
-#include <string>
 #include <opencv2/core.hpp>
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
+#include <optional>
+#include <string>
 
-#include "gpu/image_header.h"
 #include "gpu/device/context.h"
+#include "gpu/image_header.h"
 #include "gpu/texture_holder.h"
 
 namespace velotone {
@@ -24,21 +24,30 @@ double depth_scale(int depth, TextureDesc::PixelFormat format) {
     const bool to_8 = format == TextureDesc::PixelFormat::rgba8uint;
     const bool to_16 = format == TextureDesc::PixelFormat::rgba16uint;
     switch (depth) {
-    case CV_8U:
-    case CV_8S: return to_8 ? 1.0 : to_16 ? 256.0 : 1.0 / 256.0;
-    case CV_16U: return to_8 ? 1.0 / 256.0 : to_16 ? 1.0 : 1.0 / 65536.0;
-    case CV_32S: return to_8 ? 1.0 / 65536.0 : to_16 ? 1.0 / 256.0 : 1.0 / 16777216.0;
-    default: return to_8 ? 256.0 : to_16 ? 65536.0 : 1.0;  // 32-bit, 64-bit and 16-bit floats
+        case CV_8U:
+        case CV_8S:
+            return to_8 ? 1.0 : to_16 ? 256.0 : 1.0 / 256.0;
+        case CV_16U:
+            return to_8 ? 1.0 / 256.0 : to_16 ? 1.0 : 1.0 / 65536.0;
+        case CV_32S:
+            return to_8 ? 1.0 / 65536.0 : to_16 ? 1.0 / 256.0 : 1.0 / 16777216.0;
+        default:
+            return to_8 ? 256.0 : to_16 ? 65536.0 : 1.0;  // 32-bit, 64-bit and 16-bit floats
     }
 }
 
 int target_type(TextureDesc::PixelFormat format) {
     switch (format) {
-    case TextureDesc::PixelFormat::rgba8uint: return CV_8UC4;
-    case TextureDesc::PixelFormat::rgba16uint: return CV_16UC4;
-    case TextureDesc::PixelFormat::rgba16float: return CV_16FC4;
-    case TextureDesc::PixelFormat::rgba32uint: return CV_32SC4;
-    case TextureDesc::PixelFormat::rgba32float: return CV_32FC4;
+        case TextureDesc::PixelFormat::rgba8uint:
+            return CV_8UC4;
+        case TextureDesc::PixelFormat::rgba16uint:
+            return CV_16UC4;
+        case TextureDesc::PixelFormat::rgba16float:
+            return CV_16FC4;
+        case TextureDesc::PixelFormat::rgba32uint:
+            return CV_32SC4;
+        case TextureDesc::PixelFormat::rgba32float:
+            return CV_32FC4;
     }
     return CV_32FC4;
 }
@@ -47,11 +56,16 @@ int target_type(TextureDesc::PixelFormat format) {
 // image without alpha gets, before scaling.
 double opaque_value(int depth) {
     switch (depth) {
-    case CV_8U: return 255.0;
-    case CV_8S: return 127.0;
-    case CV_16U: return 65535.0;
-    case CV_32S: return 2147483647.0;
-    default: return 1.0;
+        case CV_8U:
+            return 255.0;
+        case CV_8S:
+            return 127.0;
+        case CV_16U:
+            return 65535.0;
+        case CV_32S:
+            return 2147483647.0;
+        default:
+            return 1.0;
     }
 }
 
@@ -67,19 +81,23 @@ std::size_t largest_extent(const void* command_queue) {
     return device::Context(command_queue).get_texture_size_limit(TextureDesc::Type::i2D).width;
 }
 
-std::string size_text(uint64_t width, uint64_t height) { return std::to_string(width) + " x " + std::to_string(height); }
+std::string size_text(uint64_t width, uint64_t height) {
+    return std::to_string(width) + " x " + std::to_string(height);
+}
 
 // Why the picture's header refuses it, or nothing: the header must read,
 // in one of the known formats, and declare a size the device takes, so
 // that no picture is decoded before its size is known.
-std::optional<Error> refused_header(const std::vector<uint8_t>& bytes, std::size_t largest_extent, ImageHeader& header) {
+std::optional<Error> refused_header(const std::vector<uint8_t>& bytes, std::size_t largest_extent,
+                                    ImageHeader& header) {
     if (!known_image_format(image_format_of(bytes))) return Error(400, "The image data could not be decoded");
     const auto declared = read_image_header(bytes);
     if (!declared) return Error(400, "The image data could not be decoded: " + declared.error().message());
     header = *declared;
     if (header.width == 0 || header.height == 0 || header.width > largest_extent || header.height > largest_extent)
-        return Error(400, "The image of " + size_text(header.width, header.height) + " pixels is not one the device takes (" +
-                              size_text(1, 1) + " to " + size_text(largest_extent, largest_extent) + ")");
+        return Error(400, "The image of " + size_text(header.width, header.height) +
+                              " pixels is not one the device takes (" + size_text(1, 1) + " to " +
+                              size_text(largest_extent, largest_extent) + ")");
     return std::nullopt;
 }
 
@@ -87,7 +105,8 @@ std::optional<Error> refused_header(const std::vector<uint8_t>& bytes, std::size
 // depth first (the colour conversion does not take every depth), then the
 // channel order, then an opaque alpha for images that had none (the image
 // library gives grey and alpha of a PNG as four channels).
-Converted convert_image(const std::vector<uint8_t>& bytes, TextureDesc::PixelFormat format, std::size_t largest_extent) {
+Converted convert_image(const std::vector<uint8_t>& bytes, TextureDesc::PixelFormat format,
+                        std::size_t largest_extent) {
 #if defined(__SANITIZE_THREAD__)
     // The image library hands large conversions to its thread pool, whose
     // synchronisation ThreadSanitizer cannot see (it is not instrumented):
@@ -244,7 +263,9 @@ std::istream& operator>>(std::istream& stream, TextureInput& input) {
 }
 
 ViewPortHolder::ViewPortHolder(Pair origin_, Pair size_, double extra_a, double extra_b)
-    : origin{std::clamp(origin_.x, 0.0f, 1.0f), std::clamp(origin_.y, 0.0f, 1.0f)}, size(size_), extra_a(extra_a),
+    : origin{std::clamp(origin_.x, 0.0f, 1.0f), std::clamp(origin_.y, 0.0f, 1.0f)},
+      size(size_),
+      extra_a(extra_a),
       extra_b(extra_b) {
     if (origin.x + size.x > 1.0f) size.x = 1.0f - origin.x;
     if (origin.y + size.y > 1.0f) size.y = 1.0f - origin.y;

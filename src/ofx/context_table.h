@@ -8,7 +8,6 @@
 
 #include "states/tool_mask.h"
 
-
 namespace OFX {
 class ImageEffect;
 }

@@ -94,17 +94,28 @@ private:
 template <class Param>
 Param* EffectContext::fetch_param(const std::string& name) const {
     if (!effect_ || !effect_->paramExists(name)) return nullptr;
-    if constexpr (std::is_same_v<Param, OFX::DoubleParam>) return effect_->fetchDoubleParam(name);
-    else if constexpr (std::is_same_v<Param, OFX::Double2DParam>) return effect_->fetchDouble2DParam(name);
-    else if constexpr (std::is_same_v<Param, OFX::IntParam>) return effect_->fetchIntParam(name);
-    else if constexpr (std::is_same_v<Param, OFX::BooleanParam>) return effect_->fetchBooleanParam(name);
-    else if constexpr (std::is_same_v<Param, OFX::ChoiceParam>) return effect_->fetchChoiceParam(name);
-    else if constexpr (std::is_same_v<Param, OFX::StrChoiceParam>) return effect_->fetchStrChoiceParam(name);
-    else if constexpr (std::is_same_v<Param, OFX::StringParam>) return effect_->fetchStringParam(name);
-    else if constexpr (std::is_same_v<Param, OFX::PushButtonParam>) return effect_->fetchPushButtonParam(name);
-    else if constexpr (std::is_same_v<Param, OFX::GroupParam>) return effect_->fetchGroupParam(name);
-    else if constexpr (std::is_same_v<Param, OFX::PageParam>) return effect_->fetchPageParam(name);
-    else static_assert(sizeof(Param) == 0, "not a parameter kind of the Support library");
+    if constexpr (std::is_same_v<Param, OFX::DoubleParam>)
+        return effect_->fetchDoubleParam(name);
+    else if constexpr (std::is_same_v<Param, OFX::Double2DParam>)
+        return effect_->fetchDouble2DParam(name);
+    else if constexpr (std::is_same_v<Param, OFX::IntParam>)
+        return effect_->fetchIntParam(name);
+    else if constexpr (std::is_same_v<Param, OFX::BooleanParam>)
+        return effect_->fetchBooleanParam(name);
+    else if constexpr (std::is_same_v<Param, OFX::ChoiceParam>)
+        return effect_->fetchChoiceParam(name);
+    else if constexpr (std::is_same_v<Param, OFX::StrChoiceParam>)
+        return effect_->fetchStrChoiceParam(name);
+    else if constexpr (std::is_same_v<Param, OFX::StringParam>)
+        return effect_->fetchStringParam(name);
+    else if constexpr (std::is_same_v<Param, OFX::PushButtonParam>)
+        return effect_->fetchPushButtonParam(name);
+    else if constexpr (std::is_same_v<Param, OFX::GroupParam>)
+        return effect_->fetchGroupParam(name);
+    else if constexpr (std::is_same_v<Param, OFX::PageParam>)
+        return effect_->fetchPageParam(name);
+    else
+        static_assert(sizeof(Param) == 0, "not a parameter kind of the Support library");
 }
 
 }  // namespace velotone::ofx

@@ -24,8 +24,8 @@ namespace {
 
 // The film and print catalogues and the camera catalogue are opened
 // read-only; the preferences file is writable.
-constexpr uint32_t user_flags = platform::user_flags::read_only_film_catalogues |
-                                platform::user_flags::read_only_camera_catalogue;
+constexpr uint32_t user_flags =
+    platform::user_flags::read_only_film_catalogues | platform::user_flags::read_only_camera_catalogue;
 
 const std::string accepted_host("marrowgater", 11);
 

@@ -127,8 +127,7 @@ private:
 // left it) publishes kOfxStatFailed: no window waits for ever.
 class FrameComputation {
 public:
-    FrameComputation(FrameShare& share, std::shared_ptr<SharedFrame> frame)
-        : share_(share), frame_(std::move(frame)) {}
+    FrameComputation(FrameShare& share, std::shared_ptr<SharedFrame> frame) : share_(share), frame_(std::move(frame)) {}
     FrameComputation(const FrameComputation&) = delete;
     FrameComputation& operator=(const FrameComputation&) = delete;
     ~FrameComputation();

@@ -33,8 +33,8 @@ std::string resource(const HelperSite& site, const char* name) {
 }
 
 Error file_error(const char* what, const std::string& path) {
-    return Error(605, error_message_format("Preset file %s could not be %s: %s", path.c_str(), what,
-                                           std::strerror(errno)));
+    return Error(605,
+                 error_message_format("Preset file %s could not be %s: %s", path.c_str(), what, std::strerror(errno)));
 }
 
 bool write_all(int fd, const std::string& bytes) {
@@ -117,8 +117,7 @@ std::string run_lut_generator(const HelperSite& site, const State& state, const 
 
         auto document = preset_document(state, write, site.user);
         if (!document) return report(lut_generator, document.error().message(), application);
-        const std::string prefix =
-            folder + site.user->get_container_name() + "_" + std::to_string(std::time(nullptr));
+        const std::string prefix = folder + site.user->get_container_name() + "_" + std::to_string(std::time(nullptr));
         auto preset = PresetFile::write(prefix, *document);
         if (!preset) return report(lut_generator, preset.error().message(), application);
 

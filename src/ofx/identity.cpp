@@ -6,8 +6,7 @@ namespace velotone::ofx {
 
 namespace {
 
-constexpr const char* description =
-    "Velotone Monitor OFX Plugin is a tool for exposure monitoring and shot matching.";
+constexpr const char* description = "Velotone Monitor OFX Plugin is a tool for exposure monitoring and shot matching.";
 
 // Every bit that selects a tool or a part of its record. 0x400 is left
 // clear: it is not a tool but switches the halation tool's blue compensation

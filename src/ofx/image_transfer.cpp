@@ -23,9 +23,12 @@ constexpr const char* default_download_kernel = it::texture_to_buffer_kernel;
 
 std::size_t pixel_bytes(OFX::BitDepthEnum depth) {
     switch (depth) {
-    case OFX::eBitDepthFloat: return 16;
-    case OFX::eBitDepthUByte: return 4;
-    default: return 0;
+        case OFX::eBitDepthFloat:
+            return 16;
+        case OFX::eBitDepthUByte:
+            return 4;
+        default:
+            return 0;
     }
 }
 
@@ -37,16 +40,16 @@ std::size_t row_pitch(const HostRows& rows) {
     return rows.bytes_per_row < 0 ? std::size_t(-rows.bytes_per_row) : std::size_t(rows.bytes_per_row);
 }
 
-[[noreturn]] void fail(int code, const std::string& text) {
-    throw std::runtime_error(Error(code, text).message());
-}
+[[noreturn]] void fail(int code, const std::string& text) { throw std::runtime_error(Error(code, text).message()); }
 
 void check_rows(const HostRows& rows) {
     if (!rows.width || !rows.height) fail(603, error_message_format("The image holds no pixels"));
     if (!pixel_bytes(rows.depth))
-        fail(300, error_message_format("Images of depth %s are not supported", OFX::mapBitDepthEnumToString(rows.depth)));
+        fail(300,
+             error_message_format("Images of depth %s are not supported", OFX::mapBitDepthEnumToString(rows.depth)));
     if (row_pitch(rows) < packed_row_bytes(rows) || row_pitch(rows) > std::numeric_limits<uint32_t>::max())
-        fail(300, error_message_format("Image rows of %td bytes cannot hold %zu pixels", rows.bytes_per_row, rows.width));
+        fail(300,
+             error_message_format("Image rows of %td bytes cannot hold %zu pixels", rows.bytes_per_row, rows.width));
     if (rows.device_buffer && rows.bytes_per_row < 0)
         fail(300, error_message_format("Device buffer rows of %td bytes: rows must be stored bottom up",
                                        rows.bytes_per_row));
@@ -171,14 +174,14 @@ std::optional<RowWindow> part_of(const HostRows& rows, std::optional<RowWindow> 
 
 // Writes `texture` into `rows`, which must have its size: every pixel, or
 // those of `window` only.
-void download_rows(Function& kernel, const std::shared_ptr<TextureHolder>& texture, const HostRows& rows,
-                   bool direct, std::optional<RowWindow> window = std::nullopt) {
+void download_rows(Function& kernel, const std::shared_ptr<TextureHolder>& texture, const HostRows& rows, bool direct,
+                   std::optional<RowWindow> window = std::nullopt) {
     if (!texture) fail(603, error_message_format("No picture to write into the image"));
     if (!rows.data) fail(603, error_message_format("No image to write the picture into"));
     check_rows(rows);
     if (texture->get_width() != rows.width || texture->get_height() != rows.height || texture->get_depth() != 1)
-        fail(603, error_message_format("Image of %zu x %zu pixels does not match the picture of %zu x %zu",
-                                       rows.width, rows.height, texture->get_width(), texture->get_height()));
+        fail(603, error_message_format("Image of %zu x %zu pixels does not match the picture of %zu x %zu", rows.width,
+                                       rows.height, texture->get_width(), texture->get_height()));
     window = part_of(rows, window);
     if (window && (window->x1 == window->x2 || window->y1 == window->y2)) return;
     const void* queue = kernel.get_command_queue();
@@ -200,7 +203,9 @@ void download_rows(Function& kernel, const std::shared_ptr<TextureHolder>& textu
 std::optional<RowWindow> image_window(const ImageHolder& image, const std::optional<OfxRectI>& window) {
     if (!window) return std::nullopt;
     const OfxRectI bounds = image.get_bounds();
-    const auto offset = [](int value, int origin) { return std::size_t(std::max(int64_t(value) - origin, int64_t(0))); };
+    const auto offset = [](int value, int origin) {
+        return std::size_t(std::max(int64_t(value) - origin, int64_t(0)));
+    };
     return RowWindow{offset(window->x1, bounds.x1), offset(window->y1, bounds.y1), offset(window->x2, bounds.x1),
                      offset(window->y2, bounds.y1)};
 }
@@ -211,23 +216,29 @@ TextureDesc::PixelFormat upload_format(bool half_float) {
 
 std::string buffer_upload_kernel(OFX::BitDepthEnum depth) {
     switch (depth) {
-    case OFX::eBitDepthUByte: return it::rgba8b_to_texture_kernel;
-    case OFX::eBitDepthFloat: return default_upload_kernel;
-    default: return {};
+        case OFX::eBitDepthUByte:
+            return it::rgba8b_to_texture_kernel;
+        case OFX::eBitDepthFloat:
+            return default_upload_kernel;
+        default:
+            return {};
     }
 }
 
 std::string buffer_download_kernel(OFX::BitDepthEnum depth) {
     switch (depth) {
-    case OFX::eBitDepthUByte: return it::texture_to_rgba8b_kernel;
-    case OFX::eBitDepthFloat: return default_download_kernel;
-    default: return {};
+        case OFX::eBitDepthUByte:
+            return it::texture_to_rgba8b_kernel;
+        case OFX::eBitDepthFloat:
+            return default_download_kernel;
+        default:
+            return {};
     }
 }
 
 HostRows checked_image_rows(const ImageHolder& image, bool device_buffer) {
-    if (image.get_pixel_data() && (image.get_pixel_depth() != OFX::eBitDepthFloat ||
-                                   image.get_pixel_components() != OFX::ePixelComponentRGBA))
+    if (image.get_pixel_data() &&
+        (image.get_pixel_depth() != OFX::eBitDepthFloat || image.get_pixel_components() != OFX::ePixelComponentRGBA))
         fail(300, error_message_format("Images of depth %s with components %s are not supported",
                                        OFX::mapBitDepthEnumToString(image.get_pixel_depth()),
                                        OFX::mapPixelComponentEnumToString(image.get_pixel_components())));
@@ -276,9 +287,8 @@ void Rgba2Texture::upload(const HostRows& rows) {
     if (finite_ && !made_finite) FiniteSource(get_command_queue()).apply(texture_);
 }
 
-Image2Texture::Image2Texture(const void* command_queue, const ImageHolder& source, bool device_buffer,
-                             bool half_float, const std::string& kernel_name, bool wait,
-                             const std::string& library_path, bool finite)
+Image2Texture::Image2Texture(const void* command_queue, const ImageHolder& source, bool device_buffer, bool half_float,
+                             const std::string& kernel_name, bool wait, const std::string& library_path, bool finite)
     : Rgba2Texture(command_queue, kernel_name, wait, library_path) {
     half_float_ = half_float;
     finite_ = finite;
@@ -295,8 +305,8 @@ RgbaFromTexture::RgbaFromTexture(const void* command_queue, float* destination,
                                  const std::shared_ptr<TextureHolder>& source, bool device_buffer, bool half_float,
                                  const std::string& kernel_name, bool wait, const std::string& library_path)
     : RgbaFromTexture(command_queue,
-                      HostRows::packed(destination, source ? source->get_width() : 0,
-                                       source ? source->get_height() : 0, device_buffer),
+                      HostRows::packed(destination, source ? source->get_width() : 0, source ? source->get_height() : 0,
+                                       device_buffer),
                       source, half_float, kernel_name, wait, library_path) {}
 
 RgbaFromTexture::RgbaFromTexture(const void* command_queue, const HostRows& destination,
@@ -338,8 +348,12 @@ BufferFromTexture::BufferFromTexture(const void* command_queue, std::size_t byte
                                      void* destination, const std::shared_ptr<TextureHolder>& source,
                                      bool device_buffer, bool wait, const std::string& library_path)
     : Function(command_queue, buffer_download_kernel(depth), wait, library_path) {
-    const HostRows rows{destination, source ? source->get_width() : 0, source ? source->get_height() : 0,
-                        std::ptrdiff_t(bytes_per_row), depth, device_buffer};
+    const HostRows rows{destination,
+                        source ? source->get_width() : 0,
+                        source ? source->get_height() : 0,
+                        std::ptrdiff_t(bytes_per_row),
+                        depth,
+                        device_buffer};
     download_rows(*this, source, rows, true);
 }
 

@@ -67,8 +67,7 @@ public:
                  bool device_buffer, bool half_float, const std::string& kernel_name, bool wait,
                  const std::string& library_path);
     // No picture yet: sizes and flags 0, no texture until set().
-    Rgba2Texture(const void* command_queue, const std::string& kernel_name, bool wait,
-                 const std::string& library_path);
+    Rgba2Texture(const void* command_queue, const std::string& kernel_name, bool wait, const std::string& library_path);
     ~Rgba2Texture() override;
 
     // Uploads one picture into a new texture; a null pointer stores the
@@ -152,8 +151,8 @@ private:
 // own row pitch, 8-bit or float RGBA by OFX bit depth, in the constructor.
 class BufferFromTexture : public Function {
 public:
-    BufferFromTexture(const void* command_queue, std::size_t bytes_per_row, OFX::BitDepthEnum depth,
-                      void* destination, const std::shared_ptr<TextureHolder>& source, bool device_buffer, bool wait,
+    BufferFromTexture(const void* command_queue, std::size_t bytes_per_row, OFX::BitDepthEnum depth, void* destination,
+                      const std::shared_ptr<TextureHolder>& source, bool device_buffer, bool wait,
                       const std::string& library_path);
     ~BufferFromTexture() override;
 };

@@ -159,7 +159,8 @@ void Interaction::note_stock_looks(const std::vector<StockLook>& looks) {
     std::lock_guard lock(mutex_);
     const StockWarnings::Notices notices = stock_warnings_.update(looks);
     if (!hasPersistentMessages()) {
-        for (const std::string& text : notices.first_warnings) sendMessage(OFX::Message::eMessageWarning, message_id, text);
+        for (const std::string& text : notices.first_warnings)
+            sendMessage(OFX::Message::eMessageWarning, message_id, text);
         return;
     }
     if (!notices.persistent) return;
@@ -178,7 +179,8 @@ void Interaction::open_lut_generator() {
 
 void Interaction::open_profile_fetcher() {
     std::lock_guard lock(mutex_);
-    const std::string message = run_profile_fetcher(helper_site(user_), version_label_, tool_mask_, clear_profile_caches);
+    const std::string message =
+        run_profile_fetcher(helper_site(user_), version_label_, tool_mask_, clear_profile_caches);
     if (!message.empty()) send_error(message);
 }
 

@@ -46,8 +46,8 @@ OFX::ChoiceParamDescriptor* define_choice_param(OFX::ParamSetDescriptor& desc, c
 OFX::DoubleParamDescriptor* define_double_param(OFX::ParamSetDescriptor& desc, const std::string& name,
                                                 const std::string& text, const std::string& hint,
                                                 OFX::PageParamDescriptor* page, OFX::GroupParamDescriptor* parent,
-                                                double default_value, double minimum, double maximum,
-                                                double increment, bool evaluate_on_change) {
+                                                double default_value, double minimum, double maximum, double increment,
+                                                bool evaluate_on_change) {
     OFX::DoubleParamDescriptor* param = desc.defineDoubleParam(name);
     label(*param, text, hint);
     param->setDefault(default_value);

@@ -30,8 +30,8 @@ OFX::ChoiceParamDescriptor* define_choice_param(OFX::ParamSetDescriptor& desc, c
 OFX::DoubleParamDescriptor* define_double_param(OFX::ParamSetDescriptor& desc, const std::string& name,
                                                 const std::string& label, const std::string& hint,
                                                 OFX::PageParamDescriptor* page, OFX::GroupParamDescriptor* parent,
-                                                double default_value, double minimum, double maximum,
-                                                double increment, bool evaluate_on_change);
+                                                double default_value, double minimum, double maximum, double increment,
+                                                bool evaluate_on_change);
 
 // An integer whose range and display range are both minimum..maximum.
 OFX::IntParamDescriptor* define_int_param(OFX::ParamSetDescriptor& desc, const std::string& name,

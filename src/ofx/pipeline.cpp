@@ -23,9 +23,7 @@ std::vector<StockLook> stock_looks(const Filter& film) {
 
 void TimeCurves::update(State& render_state) { holder_.update(render_state); }
 
-void clear_profile_caches() {
-    processor::ChainResources::process_wide().forget_profiles();
-}
+void clear_profile_caches() { processor::ChainResources::process_wide().forget_profiles(); }
 
 Error write_preset(const State& state, std::ostream& out, const std::shared_ptr<platform::User>& user) {
     return write_state_json(state, out, user.get());

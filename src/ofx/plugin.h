@@ -15,8 +15,8 @@ namespace velotone::ofx::VelotoneMarrowgateMonitorMetal_arm64_x86_64::v7 {
 // memory failure.
 class Plugin : public Interaction {
 public:
-    Plugin(OfxImageEffectHandle handle, std::shared_ptr<platform::User> user, uint32_t tool_mask,
-           uint32_t second_mask, const std::string& label, const ContextCatalog& catalog);
+    Plugin(OfxImageEffectHandle handle, std::shared_ptr<platform::User> user, uint32_t tool_mask, uint32_t second_mask,
+           const std::string& label, const ContextCatalog& catalog);
     ~Plugin() override;
 
     void render(const OFX::RenderArguments& args) override;

@@ -16,7 +16,8 @@ CommandEncoder::Size size_of(const TextureHolder& texture) {
 
 }  // namespace
 
-std::shared_ptr<TextureHolder> unpremultiplied(const void* command_queue, const std::shared_ptr<TextureHolder>& source) {
+std::shared_ptr<TextureHolder> unpremultiplied(const void* command_queue,
+                                               const std::shared_ptr<TextureHolder>& source) {
     std::shared_ptr<TextureHolder> straight = source->get_desc().make(command_queue);
     Function(command_queue, pm::unpremultiply_kernel, false, "").execute([&](CommandEncoder& encoder) {
         encoder.set(source, pm::source);

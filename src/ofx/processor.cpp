@@ -10,9 +10,9 @@
 
 #include "base/error.h"
 #include "base/log.h"
+#include "gpu/device/context.h"
 #include "gpu/device_cache.h"
 #include "gpu/filter.h"
-#include "gpu/device/context.h"
 #include "ofx/interaction.h"
 #include "ofx/pipeline.h"
 #include "ofx/premultiplication.h"
@@ -105,7 +105,8 @@ void Processor::construct(OFX::Clip* output_clip, const OFX::RenderArguments& ar
     }
     borrowed_queue_ = BorrowedQueue::next();
     command_queue_ = borrowed_queue_.get();
-    if (!command_queue_) throw std::runtime_error(string_format("GPU processing mode should be enabled with %s", "Metal"));
+    if (!command_queue_)
+        throw std::runtime_error(string_format("GPU processing mode should be enabled with %s", "Metal"));
 }
 
 Processor::~Processor() = default;
@@ -147,8 +148,8 @@ void Processor::render_shared_window(FrameShare& share) {
             computation.fail(kOfxStatErrMemory);
             throw;
         }
-        computation.done(FramePicture{written_, get_queue_device(command_queue_), state_.input.precision_half,
-                                      status_, stock_looks_});
+        computation.done(FramePicture{written_, get_queue_device(command_queue_), state_.input.precision_half, status_,
+                                      stock_looks_});
     }
     share.served(ticket.frame, _renderWindow);
 }
@@ -161,8 +162,8 @@ void Processor::copy_window(const FramePicture& frame) {
     // in the computing window where it could.
     if (!frame.texture) return copy_source_through();
     // The frame's own device reads it; a queue of another device cannot.
-    const void* queue = get_queue_device(command_queue_) == frame.device ? command_queue_
-                                                                          : get_resident_command_queue(frame.device);
+    const void* queue =
+        get_queue_device(command_queue_) == frame.device ? command_queue_ : get_resident_command_queue(frame.device);
     try {
         ImageFromTexture(queue, destination_, frame.texture, device_images_, frame.half_float, download_kernel_,
                          download_wait_, "", _renderWindow);
@@ -203,8 +204,8 @@ void Processor::refuse_beyond_device_limit() {
 
 void Processor::make_source_texture() {
     if (source_.get_pixel_data()) {
-        upload_ = std::make_unique<Image2Texture>(command_queue_, source_, device_images_,
-                                                  state_.input.precision_half, upload_kernel_, false, "", true);
+        upload_ = std::make_unique<Image2Texture>(command_queue_, source_, device_images_, state_.input.precision_half,
+                                                  upload_kernel_, false, "", true);
         source_texture_ = upload_->get_texture();
         return;
     }

@@ -49,8 +49,8 @@ class Processor : public OFX::ImageProcessor {
 public:
     // `parameters`: the parameter State assembled for this render, from
     // which the render State is taken when the render computes its frame.
-    Processor(Interaction& instance, OFX::Clip* source_clip, OFX::Clip* output_clip,
-              const OFX::RenderArguments& args, State parameters) noexcept;
+    Processor(Interaction& instance, OFX::Clip* source_clip, OFX::Clip* output_clip, const OFX::RenderArguments& args,
+              State parameters) noexcept;
     ~Processor() override;
 
     void preProcess() override;

@@ -50,7 +50,8 @@ BorrowedQueue BorrowedQueue::next() {
         // The next device in turn, then the others, until one lends a queue.
         for (std::size_t tried = 0; tried < devices.size(); ++tried) {
             const void* device = devices[turns.next(devices.size())];
-            if (const void* queue = device_cache().get_command_queue(get_device_id(device))) return BorrowedQueue(queue);
+            if (const void* queue = device_cache().get_command_queue(get_device_id(device)))
+                return BorrowedQueue(queue);
         }
         const uint64_t seen = returns.count;
         returns.returned.wait(lock, [&] { return returns.count != seen; });

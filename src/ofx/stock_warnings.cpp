@@ -8,10 +8,17 @@ std::string StockWarnings::warning_text(const StockLook& look) {
     const std::string kind = look.kind == StockLook::Kind::film ? "film" : "print";
     std::string cause;
     switch (look.cause) {
-        case StockLook::Cause::no_entry: cause = "the " + kind + " catalogue has no readable entry for it"; break;
-        case StockLook::Cause::missing_file: cause = "its profile file is missing"; break;
-        case StockLook::Cause::damaged_file: cause = "its profile file is damaged"; break;
-        case StockLook::Cause::loaded: break;
+        case StockLook::Cause::no_entry:
+            cause = "the " + kind + " catalogue has no readable entry for it";
+            break;
+        case StockLook::Cause::missing_file:
+            cause = "its profile file is missing";
+            break;
+        case StockLook::Cause::damaged_file:
+            cause = "its profile file is damaged";
+            break;
+        case StockLook::Cause::loaded:
+            break;
     }
     return "The " + kind + " stock \"" + look.id + "\" could not be loaded: " + cause +
            "; frames are rendered without its look.";

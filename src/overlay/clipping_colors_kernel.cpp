@@ -5,8 +5,8 @@
 namespace velotone {
 
 ClippingColorsKernel::ClippingColorsKernel(const void* command_queue, const std::shared_ptr<TextureHolder>& source,
-                                           const std::shared_ptr<TextureHolder>& destination,
-                                           bool wait_until_completed, const std::string& library_path)
+                                           const std::shared_ptr<TextureHolder>& destination, bool wait_until_completed,
+                                           const std::string& library_path)
     : ClippingColorsKernel(command_queue, source, destination, Options{}, wait_until_completed, library_path) {}
 
 ClippingColorsKernel::ClippingColorsKernel(const void* command_queue, const std::shared_ptr<TextureHolder>& source,

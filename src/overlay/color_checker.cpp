@@ -14,9 +14,9 @@ void check_counts(const ReferenceChart& chart, uint64_t rows, uint64_t cols) {
     bool fits = rows <= chart.size();
     for (uint64_t i = 0; fits && i < rows; ++i) fits = cols <= chart[i].size();
     if (!fits)
-        throw std::invalid_argument(string_format("ColorCheckerHolder: %llu x %llu patches do not fit a chart of %zu rows",
-                                                  static_cast<unsigned long long>(rows),
-                                                  static_cast<unsigned long long>(cols), chart.size()));
+        throw std::invalid_argument(
+            string_format("ColorCheckerHolder: %llu x %llu patches do not fit a chart of %zu rows",
+                          static_cast<unsigned long long>(rows), static_cast<unsigned long long>(cols), chart.size()));
 }
 
 }  // namespace

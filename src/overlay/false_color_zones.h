@@ -22,7 +22,7 @@ inline constexpr int zone_count = 16;
 
 // The lowest IRE value of zones 2 to 16 (each zone holds its lower bound);
 // zone 1 lies below the first.
-inline constexpr std::array<double, zone_count - 1> zone_floors{0, 4, 10, 18, 28, 38, 45, 52,
+inline constexpr std::array<double, zone_count - 1> zone_floors{0,  4,  10, 18, 28, 38,  45, 52,
                                                                 60, 70, 80, 90, 95, 100, 105};
 
 // The same bounds as signal levels, rounded to the 32-bit float a pixel is

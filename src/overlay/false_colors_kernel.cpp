@@ -16,7 +16,8 @@ public:
              std::shared_ptr<MemoryHolder> palette, int32_t palette_size, bool wait_until_completed,
              const std::string& library_path)
         : Kernel(command_queue, args::false_colors::kernel, texture, texture, wait_until_completed, library_path),
-          palette_(std::move(palette)), palette_size_(palette_size) {}
+          palette_(std::move(palette)),
+          palette_size_(palette_size) {}
 
     void setup(CommandEncoder& encoder) override {
         encoder.set(palette_, args::false_colors::palette);
@@ -68,9 +69,9 @@ FalseColorsKernel::FalseColorsKernel(const void* command_queue, const Options& o
                     wait_until_completed, library_path),
       options_(options) {
     set_palette(flat_false_color_palette());
-    scale_overlay_ = std::make_shared<OverlayKernel>(command_queue, destination, destination, nullptr,
-                                                     OverlayKernel::get_options(), legend_resample_mode,
-                                                     wait_until_completed, library_path);
+    scale_overlay_ =
+        std::make_shared<OverlayKernel>(command_queue, destination, destination, nullptr, OverlayKernel::get_options(),
+                                        legend_resample_mode, wait_until_completed, library_path);
 }
 
 FalseColorsKernel::FalseColorsKernel(const void* command_queue, const std::shared_ptr<TextureHolder>& source,

@@ -33,9 +33,9 @@ public:
 
     // Reads the host's overlay variant once. Throws when the palette buffer
     // cannot be made.
-    FalseColorsKernel(const void* command_queue, const Options& options,
-                      const std::shared_ptr<TextureHolder>& source, const std::shared_ptr<TextureHolder>& destination,
-                      bool wait_until_completed = false, const std::string& library_path = "");
+    FalseColorsKernel(const void* command_queue, const Options& options, const std::shared_ptr<TextureHolder>& source,
+                      const std::shared_ptr<TextureHolder>& destination, bool wait_until_completed = false,
+                      const std::string& library_path = "");
     FalseColorsKernel(const void* command_queue, const std::shared_ptr<TextureHolder>& source,
                       const std::shared_ptr<TextureHolder>& destination, bool wait_until_completed = false,
                       const std::string& library_path = "");

@@ -19,7 +19,10 @@ std::vector<image_entry> size_classes(std::size_t file, const char* name, const 
     const auto bytes = resources::false_color_legend()[file];
     std::vector<image_entry> rows;
     for (const int32_t size_index : {0, 1, 2})
-        rows.push_back({size_index, std::string(name) + (size_index == 0 ? "_1k" : size_index == 1 ? "_4k" : "_8k"),
+        rows.push_back({size_index,
+                        std::string(name) + (size_index == 0   ? "_1k"
+                                             : size_index == 1 ? "_4k"
+                                                               : "_8k"),
                         bytes.data(), uint32_t(bytes.size()), uint32_t(legend::picture_width),
                         uint32_t(legend::picture_height), uint32_t(box.left), uint32_t(box.top), levels});
     return rows;

@@ -31,7 +31,8 @@ Error load_upright(TextureInput& input, const std::vector<uint8_t>& bytes) {
     const std::size_t row_bytes = height ? pixels.size() / height : 0;
     for (std::size_t top = 0, bottom = height; top + 1 < bottom; ++top, --bottom) {
         const auto row = pixels.begin() + std::ptrdiff_t(top * row_bytes);
-        std::swap_ranges(row, row + std::ptrdiff_t(row_bytes), pixels.begin() + std::ptrdiff_t((bottom - 1) * row_bytes));
+        std::swap_ranges(row, row + std::ptrdiff_t(row_bytes),
+                         pixels.begin() + std::ptrdiff_t((bottom - 1) * row_bytes));
     }
     return input.load_from_data(pixels, width, height);
 }
@@ -51,8 +52,8 @@ std::optional<Placement> place(const TextureHolder& part, const image_entry* ent
 
 std::size_t image_cache::KeyHash::operator()(const Key& key) const {
     std::size_t seed = std::hash<const void*>{}(key.device);
-    for (const std::size_t part : {std::hash<int32_t>{}(key.size_index), std::hash<uint64_t>{}(key.kind),
-                                   std::hash<int32_t>{}(key.space_type)})
+    for (const std::size_t part :
+         {std::hash<int32_t>{}(key.size_index), std::hash<uint64_t>{}(key.kind), std::hash<int32_t>{}(key.space_type)})
         seed ^= part + 0x9e3779b97f4a7c15ull + (seed << 6) + (seed >> 2);
     return seed;
 }
@@ -91,8 +92,8 @@ std::shared_ptr<TextureHolder> image_cache::find_or_decode(const Key& key, Load&
     if (const auto found = textures_.find(key); found != textures_.end()) return found->second.input->get_texture();
     // Made on the device's resident queue, which outlives every queue that
     // asks for it.
-    auto input = std::make_shared<TextureInput>(get_resident_command_queue(key.device),
-                                                TextureDesc::PixelFormat::rgba8uint);
+    auto input =
+        std::make_shared<TextureInput>(get_resident_command_queue(key.device), TextureDesc::PixelFormat::rgba8uint);
     Decoded decoded{std::move(input), {}, {}};
     if (!load(*decoded.input, decoded.placement, decoded.levels)) return nullptr;
     textures_.max_load_factor(1.0f);
@@ -131,8 +132,7 @@ std::shared_ptr<TextureHolder> image_cache::decode_bytes(const void* command_que
 }
 
 std::shared_ptr<TextureHolder> image_cache::get_texture_from_file(const void* command_queue, int32_t size_index,
-                                                                  const std::string& path,
-                                                                  const StreamSpace& space) {
+                                                                  const std::string& path, const StreamSpace& space) {
     const std::lock_guard lock(mutex_);
     const Key key = key_for(command_queue, size_index, space);
     try {

@@ -95,8 +95,7 @@ public:
                                                          const uint8_t* bytes, std::size_t length,
                                                          const StreamSpace& space);
     std::shared_ptr<TextureHolder> get_texture_from_buffer(const void* command_queue, int32_t size_index,
-                                                           const std::vector<uint8_t>& bytes,
-                                                           const StreamSpace& space);
+                                                           const std::vector<uint8_t>& bytes, const StreamSpace& space);
     std::shared_ptr<TextureHolder> get_texture_from_file(const void* command_queue, int32_t size_index,
                                                          const std::string& path, const StreamSpace& space);
 
@@ -153,8 +152,7 @@ private:
     // The cached decode of `length` encoded bytes, placed by `entry` when it
     // is given and whole otherwise; the bytes are read only on a miss.
     std::shared_ptr<TextureHolder> decode_bytes(const void* command_queue, int32_t size_index, const uint8_t* bytes,
-                                                std::size_t length, const StreamSpace& space,
-                                                const image_entry* entry);
+                                                std::size_t length, const StreamSpace& space, const image_entry* entry);
 
     struct Fitted {
         const TextureHolder* part;

@@ -12,10 +12,14 @@ namespace velotone {
 
 OverlayKernel::OverlayKernel(const void* command_queue, const std::shared_ptr<TextureHolder>& source,
                              const std::shared_ptr<TextureHolder>& destination,
-                             const std::shared_ptr<TextureHolder>& image, const Options& options,
-                             int32_t resample_mode, bool wait_until_completed, const std::string& library_path)
+                             const std::shared_ptr<TextureHolder>& image, const Options& options, int32_t resample_mode,
+                             bool wait_until_completed, const std::string& library_path)
     : Kernel(command_queue, args::overlay::kernel, source, destination, wait_until_completed, library_path),
-      image_(image), resample_mode_(resample_mode), options_(options), offset_{0.0f, 0.0f}, fitted_origin_{0.0f, 0.0f} {
+      image_(image),
+      resample_mode_(resample_mode),
+      options_(options),
+      offset_{0.0f, 0.0f},
+      fitted_origin_{0.0f, 0.0f} {
     fit_image();
 }
 
@@ -72,9 +76,9 @@ void OverlayKernel::fit_image() {
     desc.height = std::size_t(fitted_height);
     offset_ = {0.0f, (dh - fitted_height) * 0.5f};
     if (placement) {
-        const overlay::image_cache::Fit fit = image_cache_->get_fitted_texture(
-            get_command_queue(), image_, desc.width, desc.height, resample_mode_, get_wait_completed(),
-            get_library_path());
+        const overlay::image_cache::Fit fit =
+            image_cache_->get_fitted_texture(get_command_queue(), image_, desc.width, desc.height, resample_mode_,
+                                             get_wait_completed(), get_library_path());
         fitted_image_ = fit.texture;
         fitted_origin_ = {float(fit.left), float(fit.bottom)};
         return;

@@ -21,7 +21,8 @@ std::pair<std::size_t, std::size_t> reached(std::size_t picture, std::size_t fit
     const double reach = std::max(s, 1.0) + 2.0;
     const double low = std::floor((double(first) - reach + 0.5) / s - 0.5);
     const double high = std::ceil((double(first + count) - 1.0 + reach + 0.5) / s - 0.5);
-    return {std::size_t(std::clamp(low, 0.0, double(fitted - 1))), std::size_t(std::clamp(high, 0.0, double(fitted - 1)))};
+    return {std::size_t(std::clamp(low, 0.0, double(fitted - 1))),
+            std::size_t(std::clamp(high, 0.0, double(fitted - 1)))};
 }
 
 }  // namespace
@@ -41,7 +42,11 @@ PartFitKernel::PartFitKernel(const void* command_queue, const std::shared_ptr<Te
                              std::size_t height, int32_t resample_mode, bool wait_until_completed,
                              const std::string& library_path)
     : Kernel(command_queue, args::part_fit::kernel, part, destination, wait_until_completed, library_path),
-      placement_(placement), levels_(levels), window_(window), width_(width), height_(height),
+      placement_(placement),
+      levels_(levels),
+      window_(window),
+      width_(width),
+      height_(height),
       resample_mode_(resample_mode) {}
 
 PartFitKernel::~PartFitKernel() = default;

@@ -33,9 +33,9 @@ public:
     // average) into `destination`, the fit's window `window`.
     PartFitKernel(const void* command_queue, const std::shared_ptr<TextureHolder>& part,
                   const overlay::Placement& placement, const overlay::Levels& levels,
-                  const std::shared_ptr<TextureHolder>& destination,
-                  const Window& window, std::size_t width, std::size_t height, int32_t resample_mode,
-                  bool wait_until_completed = false, const std::string& library_path = "");
+                  const std::shared_ptr<TextureHolder>& destination, const Window& window, std::size_t width,
+                  std::size_t height, int32_t resample_mode, bool wait_until_completed = false,
+                  const std::string& library_path = "");
     ~PartFitKernel() override;
 
     void setup(CommandEncoder& encoder) override;

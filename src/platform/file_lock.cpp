@@ -1,17 +1,18 @@
 #include "platform/file_lock.h"
 
-#include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cerrno>
 
 namespace velotone::platform {
 
 namespace {
 
 bool same_file(int fd, const std::string& path) {
-    struct stat opened {}, current {};
+    struct stat opened {
+    }, current{};
     if (fstat(fd, &opened) != 0 || stat(path.c_str(), &current) != 0) return false;
     return opened.st_dev == current.st_dev && opened.st_ino == current.st_ino;
 }

@@ -1,10 +1,10 @@
 #include "platform/preferences_file.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
 #include <cerrno>
 #include <exception>
 #include <mutex>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 
 #include "base/file_io.h"
@@ -114,7 +114,8 @@ Error PreferencesFile::set_preference(const nlohmann::json& value, const std::st
 }
 
 Error PreferencesFile::check_preferences() const {
-    return error_of(run_locked(path_, folder_, read_only_, [&] { return read_preferences(path_, folder_, read_only_); }));
+    return error_of(
+        run_locked(path_, folder_, read_only_, [&] { return read_preferences(path_, folder_, read_only_); }));
 }
 
 void PreferencesFile::migrate(const std::string& application_folder, const std::string& old_container_name) const {

@@ -1,8 +1,8 @@
 #include "platform/profile_reader.h"
 
+#include <unistd.h>
 #include <exiv2/value.hpp>
 #include <mutex>
-#include <unistd.h>
 
 #include "base/base64.h"
 #include "base/utility.h"
@@ -45,7 +45,8 @@ public:
     Error remember(const ProfileFileKind& kind, const std::string& path, bool keyed, const FileStamp& stamp,
                    Error error) {
         std::lock_guard lock(mutex_);
-        std::erase_if(failures_, [&](const Failure& f) { return f.kind == &kind && f.path == path && f.keyed == keyed; });
+        std::erase_if(failures_,
+                      [&](const Failure& f) { return f.kind == &kind && f.path == path && f.keyed == keyed; });
         if (failures_.size() == capacity) failures_.erase(failures_.begin());
         failures_.push_back({&kind, path, keyed, stamp, error});
         return error;
@@ -96,11 +97,11 @@ Error ProfileReader::load(ProfileMeta& record, const std::vector<uint8_t>& key, 
         FileStamp stamp;
         const auto text = read_regular_file(record.path_, &stamp, largest_profile_file);
         if (!text && stamp.size > largest_profile_file)
-            return failed_files().remember(kind, record.path_, keyed, stamp,
-                                           unparsed(kind, record.path_,
-                                                    "its " + std::to_string(stamp.size) + " bytes are more than the " +
-                                                        std::to_string(largest_profile_file) +
-                                                        " a profile file may hold"));
+            return failed_files().remember(
+                kind, record.path_, keyed, stamp,
+                unparsed(kind, record.path_,
+                         "its " + std::to_string(stamp.size) + " bytes are more than the " +
+                             std::to_string(largest_profile_file) + " a profile file may hold"));
         if (!text) return Error(602, error_message_format(kind.not_found_message, record.path_.c_str()));
         if (Error error = decode(record, *text, key))
             return failed_files().remember(kind, record.path_, keyed, stamp, std::move(error));

@@ -1,15 +1,15 @@
 #include "platform/replace_file.h"
 
+#include <fcntl.h>
+#include <unistd.h>
 #include <atomic>
 #include <cerrno>
 #include <charconv>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
-#include <fcntl.h>
 #include <filesystem>
 #include <string_view>
-#include <unistd.h>
 
 namespace velotone::platform {
 
@@ -54,9 +54,7 @@ pid_t writer_of(std::string_view tail) {
 
 bool running(pid_t pid) { return kill(pid, 0) == 0 || errno != ESRCH; }
 
-Error system_error(const std::string& path, int number) {
-    return Error(602, path + ": " + std::strerror(number));
-}
+Error system_error(const std::string& path, int number) { return Error(602, path + ": " + std::strerror(number)); }
 
 // Makes the rename itself durable. A folder that cannot be synced (some file
 // systems refuse) does not fail the write: the data is already on the disk.

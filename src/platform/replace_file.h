@@ -1,11 +1,11 @@
 #pragma once
 
+#include <sys/types.h>
 #include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>
 #include <system_error>
-#include <sys/types.h>
 #include <vector>
 
 #include "base/error.h"

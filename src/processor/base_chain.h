@@ -71,15 +71,13 @@ inline constexpr std::tuple base_chain{
         .name = "input transform",
         .present = has_source_space,
         .make = [](const StageMaker& m, const State& s) { return make_transform(m, s.input.space, into_working); },
-        .enabled = [](const StreamTransform& t, const State& s) {
-            return s.input.space_active && !transforms_bypassed(s) && !t.is_identity();
-        }},
+        .enabled = [](const StreamTransform& t,
+                      const State& s) { return s.input.space_active && !transforms_bypassed(s) && !t.is_identity(); }},
     // Only with a camera.
-    StageRow<SourceBoost>{
-        .name = "source boost",
-        .present = camera_present,
-        .feed = takes_state,
-        .enabled = [](const SourceBoost&, const State& s) { return s.input.enabled; }},
+    StageRow<SourceBoost>{.name = "source boost",
+                          .present = camera_present,
+                          .feed = takes_state,
+                          .enabled = [](const SourceBoost&, const State& s) { return s.input.enabled; }},
     // Outside camera input it is off and keeps the State it had.
     StageRow<CameraProfileKernel>{
         .name = "camera profile",
@@ -94,11 +92,10 @@ inline constexpr std::tuple base_chain{
         .feed = takes_state,
         .enabled = [](const CAReductionKernel&, const State& s) { return s.input.ca_reduction.enabled; },
         .in_working_encoding = [](const State& s) { return s.input.ca_reduction.enabled; }},
-    StageRow<WBKernel>{
-        .name = "white balance",
-        .present = [](const State& s) { return s.input.present; },
-        .feed = takes_state,
-        .enabled = [](const WBKernel&, const State& s) { return s.input.enabled; }},
+    StageRow<WBKernel>{.name = "white balance",
+                       .present = [](const State& s) { return s.input.present; },
+                       .feed = takes_state,
+                       .enabled = [](const WBKernel&, const State& s) { return s.input.enabled; }},
     StageRow<FilmCompression>{
         .name = "film compression",
         .present = [](const State& s) { return s.film_compression.present; },
@@ -139,15 +136,16 @@ inline constexpr std::tuple base_chain{
         .mask = Mask::area,
         .in_working_encoding = [](const State& s) { return s.vignette_options.enabled; }},
     // Publishes the picture mask the rows with Mask::overscan or both take.
-    StageRow<OverscanKernel>{
-        .name = "overscan",
-        .present = [](const State& s) { return s.overscan.present; },
-        .make = [](const StageMaker& m, const State& s) {
-            return std::make_shared<OverscanKernel>(m.queue, s, nullptr, nullptr, m.wait, m.library,
-                                                    m.resources.gate_scans(), m.resources.gate_formats());
-        },
-        .feed = takes_state,
-        .enabled = [](const OverscanKernel&, const State& s) { return s.overscan.enabled; }},
+    StageRow<OverscanKernel>{.name = "overscan",
+                             .present = [](const State& s) { return s.overscan.present; },
+                             .make =
+                                 [](const StageMaker& m, const State& s) {
+                                     return std::make_shared<OverscanKernel>(m.queue, s, nullptr, nullptr, m.wait,
+                                                                             m.library, m.resources.gate_scans(),
+                                                                             m.resources.gate_formats());
+                                 },
+                             .feed = takes_state,
+                             .enabled = [](const OverscanKernel&, const State& s) { return s.overscan.enabled; }},
     StageRow<FilmGrainKernel>{
         .name = "film grain",
         .present = [](const State& s) { return s.grain_options.present; },
@@ -163,52 +161,52 @@ inline constexpr std::tuple base_chain{
         .enabled = [](const ScanGrainKernel&,
                       const State& s) { return s.grain_options.type == scan_grain_type && s.grain_options.enabled; },
         .in_working_encoding = grain_on},
-    StageRow<FilmPrintKernel>{
-        .name = "film print",
-        .present = [](const State& s) { return s.print_options.present; },
-        .make = made_with_store<FilmPrintKernel, &ChainResources::print_tables>,
-        .feed = takes_state,
-        .enabled = [](const FilmPrintKernel&, const State& s) { return printing(s); },
-        .in_working_encoding = printing},
+    StageRow<FilmPrintKernel>{.name = "film print",
+                              .present = [](const State& s) { return s.print_options.present; },
+                              .make = made_with_store<FilmPrintKernel, &ChainResources::print_tables>,
+                              .feed = takes_state,
+                              .enabled = [](const FilmPrintKernel&, const State& s) { return printing(s); },
+                              .in_working_encoding = printing},
     // Behind the print paper "linear" it follows the film alone, else the
     // profile's normalise flag with the film or the print.
     StageRow<FilmNormalizeKernel>{
         .name = "film normalise",
         .present = [](const State& s) { return s.film.present; },
-        .make = [](const StageMaker& m, const State&) {
-            return std::make_shared<FilmNormalizeKernel>(m.queue, nullptr, nullptr, false, m.wait, m.library);
-        },
-        .enabled = [](const FilmNormalizeKernel&, const State& s) {
-            if (s.print_options.print_media.profile.id == linear_print_id) return s.film.enabled;
-            return s.film.profile.normalize && (s.film.enabled || s.print_options.enabled);
-        }},
-    StageRow<FilmProfileKernel>{
-        .name = "film profile",
-        .present = [](const State& s) { return s.film.present; },
-        .make = made_with_store<FilmProfileKernel, &ChainResources::film_profiles>,
-        .feed = takes_state,
-        .enabled = [](const FilmProfileKernel&, const State& s) { return s.film.enabled; },
-        .in_working_encoding = [](const State& s) { return s.film.enabled; }},
-    StageRow<FilmPrintProfileKernel>{
-        .name = "print profile",
-        .present = print_paper_present,
-        .make = made_with_store<FilmPrintProfileKernel, &ChainResources::film_profiles>,
-        .feed = takes_state,
-        .enabled = [](const FilmPrintProfileKernel&, const State& s) {
-            return s.print_options.print_media.profile.is_exist && s.print_options.enabled;
-        }},
+        .make =
+            [](const StageMaker& m, const State&) {
+                return std::make_shared<FilmNormalizeKernel>(m.queue, nullptr, nullptr, false, m.wait, m.library);
+            },
+        .enabled =
+            [](const FilmNormalizeKernel&, const State& s) {
+                if (s.print_options.print_media.profile.id == linear_print_id) return s.film.enabled;
+                return s.film.profile.normalize && (s.film.enabled || s.print_options.enabled);
+            }},
+    StageRow<FilmProfileKernel>{.name = "film profile",
+                                .present = [](const State& s) { return s.film.present; },
+                                .make = made_with_store<FilmProfileKernel, &ChainResources::film_profiles>,
+                                .feed = takes_state,
+                                .enabled = [](const FilmProfileKernel&, const State& s) { return s.film.enabled; },
+                                .in_working_encoding = [](const State& s) { return s.film.enabled; }},
+    StageRow<FilmPrintProfileKernel>{.name = "print profile",
+                                     .present = print_paper_present,
+                                     .make = made_with_store<FilmPrintProfileKernel, &ChainResources::film_profiles>,
+                                     .feed = takes_state,
+                                     .enabled =
+                                         [](const FilmPrintProfileKernel&, const State& s) {
+                                             return s.print_options.print_media.profile.is_exist &&
+                                                    s.print_options.enabled;
+                                         }},
     StageRow<StreamTransform>{
         .name = "print log transform",
         .present = print_paper_present,
         .make = [](const StageMaker& m, const State&) { return make_transform(m, print_log_space(), into_working); },
         .enabled = [](const StreamTransform&,
                       const State& s) { return s.print_options.cineon_print_space && s.print_options.enabled; }},
-    StageRow<FilmExpandKernel>{
-        .name = "expand",
-        .present = [](const State& s) { return s.expand.present; },
-        .feed = takes_state,
-        .enabled = [](const FilmExpandKernel&, const State& s) { return s.expand.enabled; },
-        .in_working_encoding = [](const State& s) { return s.expand.enabled; }},
+    StageRow<FilmExpandKernel>{.name = "expand",
+                               .present = [](const State& s) { return s.expand.present; },
+                               .feed = takes_state,
+                               .enabled = [](const FilmExpandKernel&, const State& s) { return s.expand.enabled; },
+                               .in_working_encoding = [](const State& s) { return s.expand.enabled; }},
     StageRow<ColorHeadKernel>{
         .name = "colour head",
         .present = [](const State& s) { return s.print_options.color_head.present || s.film_breath.present; },
@@ -216,16 +214,14 @@ inline constexpr std::tuple base_chain{
         .enabled = [](const ColorHeadKernel&,
                       const State& s) { return s.film_breath.enabled || s.print_options.color_head.enabled; },
         .mask = Mask::overscan,
-        .in_working_encoding = [](const State& s) {
-            return s.film_breath.enabled || s.print_options.color_head.enabled;
-        }},
-    StageRow<FilmDamageKernel>{
-        .name = "film damage",
-        .present = [](const State& s) { return s.film_damage.present; },
-        .make = made_with_store<FilmDamageKernel, &ChainResources::patches>,
-        .feed = takes_state,
-        .enabled = [](const FilmDamageKernel&, const State& s) { return s.film_damage.enabled; },
-        .mask = Mask::both},
+        .in_working_encoding =
+            [](const State& s) { return s.film_breath.enabled || s.print_options.color_head.enabled; }},
+    StageRow<FilmDamageKernel>{.name = "film damage",
+                               .present = [](const State& s) { return s.film_damage.present; },
+                               .make = made_with_store<FilmDamageKernel, &ChainResources::patches>,
+                               .feed = takes_state,
+                               .enabled = [](const FilmDamageKernel&, const State& s) { return s.film_damage.enabled; },
+                               .mask = Mask::both},
     StageRow<FilmSaturationKernel>{
         .name = "saturation",
         .present = [](const State& s) { return s.print_options.present || s.film_breath.present; },
@@ -235,9 +231,8 @@ inline constexpr std::tuple base_chain{
         .name = "output transform",
         .present = has_source_space,
         .make = [](const StageMaker& m, const State& s) { return make_transform(m, s.input.space, out_of_working); },
-        .enabled = [](const StreamTransform& t, const State& s) {
-            return s.output.space_active && !transforms_bypassed(s) && !t.is_identity();
-        }},
+        .enabled = [](const StreamTransform& t,
+                      const State& s) { return s.output.space_active && !transforms_bypassed(s) && !t.is_identity(); }},
 };
 
 static_assert(masks_reach_their_stages(base_chain));

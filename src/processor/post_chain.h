@@ -37,21 +37,20 @@ inline bool monitor_transform_runs(const StreamTransform& t, const State& s) {
 inline constexpr std::tuple post_chain{
     // It mixes the film chain's result with the untouched source, and always
     // runs while the output tool is present.
-    StageRow<OutputBlendKernel>{
-        .name = "output blend",
-        .present = [](const State& s) { return s.output.present; },
-        .make = [](const StageMaker& m, const State& s) {
-            return std::make_shared<OutputBlendKernel>(m.queue, s, m.unprocessed, nullptr, nullptr, m.wait,
-                                                       m.library);
-        },
-        .feed = takes_state,
-        .enabled = always},
+    StageRow<OutputBlendKernel>{.name = "output blend",
+                                .present = [](const State& s) { return s.output.present; },
+                                .make =
+                                    [](const StageMaker& m, const State& s) {
+                                        return std::make_shared<OutputBlendKernel>(m.queue, s, m.unprocessed, nullptr,
+                                                                                   nullptr, m.wait, m.library);
+                                    },
+                                .feed = takes_state,
+                                .enabled = always},
     // It moves the picture by the animated values of the State it is made
     // with.
-    StageRow<GateWeaveKernel>{
-        .name = "gate weave",
-        .present = [](const State& s) { return s.gate_weave.present; },
-        .enabled = [](const GateWeaveKernel&, const State& s) { return s.gate_weave.enabled; }},
+    StageRow<GateWeaveKernel>{.name = "gate weave",
+                              .present = [](const State& s) { return s.gate_weave.present; },
+                              .enabled = [](const GateWeaveKernel&, const State& s) { return s.gate_weave.enabled; }},
     StageRow<StreamTransform>{
         .name = "monitor input transform",
         .present = monitor_transforms_present,
@@ -60,22 +59,24 @@ inline constexpr std::tuple post_chain{
     StageRow<FalseColorsKernel>{
         .name = "false colours",
         .present = [](const State& s) { return s.output.false_colors.present; },
-        .make = [](const StageMaker& m, const State&) {
-            return std::make_shared<FalseColorsKernel>(m.queue, m.source, nullptr, m.wait, m.library);
-        },
-        .feed = [](FalseColorsKernel& k, const State& s) {
-            k.set_options(FalseColorsKernel::Options{s.output.false_colors.scale_enabled});
-        },
+        .make =
+            [](const StageMaker& m, const State&) {
+                return std::make_shared<FalseColorsKernel>(m.queue, m.source, nullptr, m.wait, m.library);
+            },
+        .feed = [](FalseColorsKernel& k,
+                   const State& s) { k.set_options(FalseColorsKernel::Options{s.output.false_colors.scale_enabled}); },
         .enabled = [](const FalseColorsKernel&, const State& s) { return s.output.false_colors.enabled; }},
     StageRow<ClippingColorsKernel>{
         .name = "clipping",
         .present = [](const State& s) { return s.output.clipping_colors.present; },
-        .make = [](const StageMaker& m, const State&) {
-            return std::make_shared<ClippingColorsKernel>(m.queue, m.source, nullptr, m.wait, m.library);
-        },
-        .feed = [](ClippingColorsKernel& k, const State& s) {
-            k.set_options({s.output.clipping_colors.options[0], s.output.clipping_colors.options[1]});
-        },
+        .make =
+            [](const StageMaker& m, const State&) {
+                return std::make_shared<ClippingColorsKernel>(m.queue, m.source, nullptr, m.wait, m.library);
+            },
+        .feed =
+            [](ClippingColorsKernel& k, const State& s) {
+                k.set_options({s.output.clipping_colors.options[0], s.output.clipping_colors.options[1]});
+            },
         .enabled = [](const ClippingColorsKernel&, const State& s) { return s.output.clipping_colors.enabled; }},
     StageRow<StreamTransform>{
         .name = "monitor output transform",

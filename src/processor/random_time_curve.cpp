@@ -30,7 +30,7 @@ void with_curve_generator(const std::function<void(std::mt19937&)>& f) {
 
 template <class Distribution>
 RandomTimeCurveImpl<Distribution>::RandomTimeCurveImpl(int32_t period, int32_t length, bool period_jitter, float min,
-                                                        float max, float start_value)
+                                                       float max, float start_value)
     : min_(min),
       max_(max),
       start_value_(start_value),

@@ -113,9 +113,8 @@ using Stages = typename StagesOf<std::remove_cvref_t<Table>>::type;
 // Calls visit(row, stage) for every row of `table` in its order.
 template <typename Table, typename StageTuple, typename Visit>
 void for_each_stage(const Table& table, StageTuple& stages, Visit&& visit) {
-    [&]<std::size_t... I>(std::index_sequence<I...>) {
-        (visit(std::get<I>(table), std::get<I>(stages)), ...);
-    }(std::make_index_sequence<std::tuple_size_v<Table>>{});
+    [&]<std::size_t... I>(std::index_sequence<I...>) { (visit(std::get<I>(table), std::get<I>(stages)), ...); }
+    (std::make_index_sequence<std::tuple_size_v<Table>>{});
 }
 
 // Whether any row of `table` says that its stage works in the working
@@ -134,7 +133,7 @@ constexpr bool masks_reach_their_stages(const std::tuple<StageRow<S>...>& table)
     return std::apply(
         [](const auto&... row) {
             return ((!takes_overscan_mask(row.mask) ||
-                     requires(typename std::remove_cvref_t<decltype(row)>::Stage& stage,
+                     requires(typename std::remove_cvref_t<decltype(row)>::Stage & stage,
                               const std::shared_ptr<TextureHolder>& mask) { stage.set_mask(mask); }) &&
                     ...);
         },

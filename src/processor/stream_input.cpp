@@ -96,7 +96,8 @@ StreamInputPlugin::StreamInputPlugin() {
         add(space);
     };
     if (host_mode == 3) {
-        first(make_space("aces_cct_ap1", "ACEScct (AP1)", 0, false, working, named_table_pair(NamedTablePair::aces_cct)));
+        first(
+            make_space("aces_cct_ap1", "ACEScct (AP1)", 0, false, working, named_table_pair(NamedTablePair::aces_cct)));
         return;
     }
     if (host_mode == 2) {

@@ -78,8 +78,9 @@ void TimeCurveHolder::animate_breath(State& state, float impact) {
     states::ColorHead& head = print.color_head;
     if (head.enabled || breathing) {
         const bool add = head.enabled;
-        for (auto [slot, value] : {std::pair{breath_yellow, &head.yellow.value}, std::pair{breath_magenta, &head.magenta.value},
-                                   std::pair{breath_cyan, &head.cyan.value}}) {
+        for (auto [slot, value] :
+             {std::pair{breath_yellow, &head.yellow.value}, std::pair{breath_magenta, &head.magenta.value},
+              std::pair{breath_cyan, &head.cyan.value}}) {
             const float offset = curves_[slot]->next() * impact;
             *value = add ? *value + offset : offset;
         }

@@ -24,8 +24,17 @@ public:
     void update(State& render_state);
 
 private:
-    enum Slot { breath_exposure, breath_contrast, breath_yellow, breath_magenta, breath_cyan, weave_x, weave_y,
-                weave_rotation, slot_count };
+    enum Slot {
+        breath_exposure,
+        breath_contrast,
+        breath_yellow,
+        breath_magenta,
+        breath_cyan,
+        weave_x,
+        weave_y,
+        weave_rotation,
+        slot_count
+    };
 
     // Updates the curve in `slot` (or makes it, start value 0).
     void set_curve(Slot slot, int32_t period, int32_t length, float amplitude);

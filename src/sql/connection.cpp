@@ -2,13 +2,13 @@
 
 #include <sqlite3.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <algorithm>
 #include <cerrno>
-#include <fcntl.h>
 #include <mutex>
-#include <sys/stat.h>
 #include <thread>
-#include <unistd.h>
 
 #include "sql/error.h"
 #include "sql/schema_sync.h"
@@ -85,8 +85,9 @@ std::string read_failure(sqlite3* db, const std::string& path, int code) {
     if (code == SQLITE_READONLY_ROLLBACK)
         return path + ": a writer stopped inside a commit, and its journal cannot be rolled back here";
     if ((code & 0xff) == SQLITE_CANTOPEN && write_ahead_log(path) && file_absent(path + "-shm"))
-        return path + ": a write-ahead-log database without its -shm file, which cannot be made here "
-                      "(a read-only file system)";
+        return path +
+               ": a write-ahead-log database without its -shm file, which cannot be made here "
+               "(a read-only file system)";
     return sqlite3_errmsg(db);
 }
 
@@ -96,8 +97,10 @@ std::string read_failure(sqlite3* db, const std::string& path, int code) {
 void roll_back_hot_journal(const std::string& path, int (*busy)(void*, int), void* deadline, int busy_ms) {
     sqlite3* db = nullptr;
     if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
-        if (busy) sqlite3_busy_handler(db, busy, deadline);
-        else sqlite3_busy_timeout(db, busy_ms);
+        if (busy)
+            sqlite3_busy_handler(db, busy, deadline);
+        else
+            sqlite3_busy_timeout(db, busy_ms);
         read_header(db);
     }
     sqlite3_close(db);
@@ -136,8 +139,10 @@ void Connection::open(const std::string& path, OpenMode mode) {
         throw error;
     }
     deadline_ = mode.deadline;
-    if (deadline_) sqlite3_busy_handler(db_, wait_until_deadline, &*deadline_);
-    else sqlite3_busy_timeout(db_, int(mode.busy_timeout.count()));
+    if (deadline_)
+        sqlite3_busy_handler(db_, wait_until_deadline, &*deadline_);
+    else
+        sqlite3_busy_timeout(db_, int(mode.busy_timeout.count()));
 }
 
 void Connection::close() noexcept {

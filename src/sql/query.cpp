@@ -40,9 +40,7 @@ std::string column_ref(const TableSpec& table, std::string_view column) {
     return quote(table.name) + "." + quote(checked(table, column).name);
 }
 
-std::string column_name(const TableSpec& table, std::string_view column) {
-    return quote(checked(table, column).name);
-}
+std::string column_name(const TableSpec& table, std::string_view column) { return quote(checked(table, column).name); }
 
 std::string compare(const std::string& ref, std::string_view op) { return ref + " " + std::string(op) + " ?"; }
 

@@ -55,7 +55,8 @@ T json_number(const nlohmann::json& value, const char* key, bool accept_boolean)
             if (!(truncated >= lower && truncated < upper)) throw_number_out_of_range(value, key);
             return T(truncated);
         } else {
-            if (std::isfinite(number) && std::fabs(number) > double(limits::max())) throw_number_out_of_range(value, key);
+            if (std::isfinite(number) && std::fabs(number) > double(limits::max()))
+                throw_number_out_of_range(value, key);
             return T(number);
         }
     }

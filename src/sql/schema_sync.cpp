@@ -185,8 +185,7 @@ void SchemaSyncRegistry::run_once(const std::string& path, const std::function<v
     entry->done = true;
 }
 
-bool sync_schema_once(SchemaSyncRegistry& registry, const std::string& path, const Schema& schema,
-                      const SyncLog& log) {
+bool sync_schema_once(SchemaSyncRegistry& registry, const std::string& path, const Schema& schema, const SyncLog& log) {
     try {
         registry.run_once(path, [&] {
             try {

@@ -55,8 +55,8 @@ private:
 };
 
 struct SyncLog {
-    SyncNote started;                           // before a synchronisation runs, with the path
-    SyncNote note;                              // what sync_schema reports
+    SyncNote started;                         // before a synchronisation runs, with the path
+    SyncNote note;                            // what sync_schema reports
     std::function<void(const char*)> failed;  // a failure's text
 };
 
@@ -64,7 +64,6 @@ struct SyncLog {
 // another connection's lock leaves the path to be tried again on the next
 // call and gives false; any other failure is logged and final for this
 // process. Nothing is thrown.
-bool sync_schema_once(SchemaSyncRegistry& registry, const std::string& path, const Schema& schema,
-                      const SyncLog& log);
+bool sync_schema_once(SchemaSyncRegistry& registry, const std::string& path, const Schema& schema, const SyncLog& log);
 
 }  // namespace velotone::sql

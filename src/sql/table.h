@@ -42,9 +42,9 @@ struct Column {
 
 template <typename Row, typename T>
 Column<Row, T> column(std::string_view name, T Row::*member, ColumnOptions options = {}) {
-    return {ColumnSpec{name, sql_type<T>(), options.unique, options.primary_key, options.default_value,
-                       options.fill_value},
-            member};
+    return {
+        ColumnSpec{name, sql_type<T>(), options.unique, options.primary_key, options.default_value, options.fill_value},
+        member};
 }
 
 // A table declaration: its columns in table order, each bound to a member of
@@ -67,7 +67,13 @@ public:
     Row read(const Statement& statement) const {
         Row row{};
         int index = 0;
-        std::apply([&](const auto&... c) { ((row.*(c.member) = statement.template column<typename std::remove_cvref_t<decltype(c)>::Type>(index++)), ...); }, columns_);
+        std::apply(
+            [&](const auto&... c) {
+                ((row.*(c.member) =
+                      statement.template column<typename std::remove_cvref_t<decltype(c)>::Type>(index++)),
+                 ...);
+            },
+            columns_);
         return row;
     }
 
@@ -83,12 +89,18 @@ public:
     // declaration order from parameter `first`; returns the next parameter.
     int bind(Statement& statement, const Row& row, bool with_key, int first = 1) const {
         int index = first;
-        std::apply([&](const auto&... c) { ((with_key || !c.spec.primary_key ? statement.bind_at(index++, row.*(c.member)) : void()), ...); }, columns_);
+        std::apply(
+            [&](const auto&... c) {
+                ((with_key || !c.spec.primary_key ? statement.bind_at(index++, row.*(c.member)) : void()), ...);
+            },
+            columns_);
         return index;
     }
 
     void bind_key(Statement& statement, const Row& row, int index) const {
-        std::apply([&](const auto&... c) { ((c.spec.primary_key ? statement.bind_at(index, row.*(c.member)) : void()), ...); }, columns_);
+        std::apply(
+            [&](const auto&... c) { ((c.spec.primary_key ? statement.bind_at(index, row.*(c.member)) : void()), ...); },
+            columns_);
     }
 
 private:

@@ -8,7 +8,8 @@ namespace velotone::ofx {
 
 namespace {
 
-constexpr const char* installed_bundle = "/Library/OFX/Plugins/VelotoneMarrowgateMonitorMetal_arm64_x86_64_v7.ofx.bundle";
+constexpr const char* installed_bundle =
+    "/Library/OFX/Plugins/VelotoneMarrowgateMonitorMetal_arm64_x86_64_v7.ofx.bundle";
 constexpr const char* library_in_bundle = "/Contents/Resources/default.metallib";
 
 // The file of the loaded module that contains this code.

@@ -1,12 +1,12 @@
 #include "states/json_input.h"
 
+#include <locale.h>
 #include <algorithm>
 #include <charconv>
 #include <clocale>
 #include <cmath>
 #include <cstdlib>
 #include <iterator>
-#include <locale.h>
 
 namespace velotone::states {
 
@@ -25,9 +25,9 @@ struct NumberToken {
     std::size_t end = 0;
     bool grammatical = false;
     bool negative = false;
-    bool decorated = false;          // has a fraction or an exponent
-    bool all_zero = true;            // every digit before the exponent is 0
-    std::size_t significant = 0;     // digits before the exponent, leading zeros left out
+    bool decorated = false;       // has a fraction or an exponent
+    bool all_zero = true;         // every digit before the exponent is 0
+    std::size_t significant = 0;  // digits before the exponent, leading zeros left out
     std::string_view integer_digits;
 };
 
@@ -38,7 +38,8 @@ NumberToken scan_number(std::string_view text, std::size_t start) {
     at += token.negative;
     const std::size_t integer_end = digits_end(text, at);
     token.integer_digits = text.substr(at, integer_end - at);
-    token.grammatical = !token.integer_digits.empty() && (token.integer_digits == "0" || token.integer_digits[0] != '0');
+    token.grammatical =
+        !token.integer_digits.empty() && (token.integer_digits == "0" || token.integer_digits[0] != '0');
     const auto count = [&](std::size_t from, std::size_t to) {
         for (std::size_t i = from; i < to; ++i) {
             if (text[i] != '0') token.all_zero = false;
@@ -138,7 +139,8 @@ std::string with_readable_numbers(std::string_view text) {
         readable += respelled;
         // Text that goes on like a number ("0e1e51") is no JSON; a blank keeps
         // it from joining the new spelling into another number.
-        if (at < text.size() && (is_digit(text[at]) || std::string_view(".eE+-").find(text[at]) != std::string_view::npos))
+        if (at < text.size() &&
+            (is_digit(text[at]) || std::string_view(".eE+-").find(text[at]) != std::string_view::npos))
             readable += ' ';
     }
     return readable;

@@ -63,8 +63,7 @@ public:
 
 class float3 : public FixedVector<3> {
 public:
-    float3(std::initializer_list<float> list = {})
-        : FixedVector(list), x(element(0)), y(element(1)), z(element(2)) {}
+    float3(std::initializer_list<float> list = {}) : FixedVector(list), x(element(0)), y(element(1)), z(element(2)) {}
     float3(const float3& other) : FixedVector(other), x(element(0)), y(element(1)), z(element(2)) {}
     float3& operator=(const float3& other) {
         FixedVector::operator=(other);

@@ -26,11 +26,14 @@ float inverted_half(float value, float min, float max) {
 }  // namespace
 
 float map_param_range(const states::RangedValue& r, bool inverted) {
-    const float t = inverted ? unit_position(r.max - r.value, r.min, r.max) : unit_position(r.value - r.min, r.min, r.max);
+    const float t =
+        inverted ? unit_position(r.max - r.value, r.min, r.max) : unit_position(r.value - r.min, r.min, r.max);
     return (r.high - r.low) * t + r.low;
 }
 
-float normalize_param_range(const states::RangedValue& r) { return unit_position(r.value - r.min, r.min, r.max) + r.min; }
+float normalize_param_range(const states::RangedValue& r) {
+    return unit_position(r.value - r.min, r.min, r.max) + r.min;
+}
 
 float map_param_quadratic(const states::RangedValue& r) {
     const float x = normalize_param_range(r);

@@ -1,10 +1,10 @@
 #include "user/posix_user_holder.h"
 
-#include <climits>
-#include <cstdlib>
 #include <pwd.h>
 #include <sys/utsname.h>
 #include <unistd.h>
+#include <climits>
+#include <cstdlib>
 #include <vector>
 
 namespace velotone::platform::posix {
@@ -20,9 +20,10 @@ struct Account {
 Account account_of_process() {
     long size = sysconf(_SC_GETPW_R_SIZE_MAX);
     std::vector<char> buffer(size > 0 ? static_cast<std::size_t>(size) : 16384);
-    passwd entry {};
+    passwd entry{};
     passwd* found = nullptr;
-    while (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) == ERANGE) buffer.resize(buffer.size() * 2);
+    while (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) == ERANGE)
+        buffer.resize(buffer.size() * 2);
     if (!found) return {};
     const std::string gecos = entry.pw_gecos ? entry.pw_gecos : "";
     return {entry.pw_name ? entry.pw_name : "", gecos.substr(0, gecos.find(',')), entry.pw_dir ? entry.pw_dir : ""};
@@ -70,7 +71,7 @@ std::string UserHolder::get_host_name() const {
 }
 
 std::string UserHolder::get_os_description() const {
-    utsname system {};
+    utsname system{};
     uname(&system);
     return std::string("Linux ") + system.release;
 }

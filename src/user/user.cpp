@@ -1,8 +1,8 @@
 #include "user/user.h"
 
 #include "base/log.h"
-#include "base/string_hash.h"
 #include "base/profile_folders.h"
+#include "base/string_hash.h"
 #include "base/utility.h"
 
 namespace velotone::platform {
@@ -18,8 +18,8 @@ std::string lut_file(const std::string& folder, const std::string& id, const cha
 User::User(const std::string& container_name, uint32_t flags) : UserHolder(container_name, {}, flags) {
     if (make_directories(get_container_dir().c_str(), 0700) != 0)
         log(" **** User Error: container dir %s could not be created", get_container_dir().c_str());
-    camera_storage_ = std::make_shared<camera::ProfileStorage>(get_container_dir(),
-                                                               flags & user_flags::read_only_camera_catalogue);
+    camera_storage_ =
+        std::make_shared<camera::ProfileStorage>(get_container_dir(), flags & user_flags::read_only_camera_catalogue);
     const bool film_read_only = flags & user_flags::read_only_film_catalogues;
     film_storage_ = std::make_shared<film::ProfileStorage>(get_container_dir(), film_read_only);
     print_storage_ = std::make_shared<print::ProfileStorage>(get_container_dir(), film_read_only);

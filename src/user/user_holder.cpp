@@ -6,7 +6,8 @@ namespace velotone::platform {
 
 UserHolder::UserHolder(const std::string& container_name, const std::string& old_container_name, uint32_t flags)
     : flags_(flags),
-      holder_(std::make_shared<impl::UserHolder>(container_name, old_container_name, flags & user_flags::read_only_preferences)) {}
+      holder_(std::make_shared<impl::UserHolder>(container_name, old_container_name,
+                                                 flags & user_flags::read_only_preferences)) {}
 
 UserHolder::~UserHolder() = default;
 

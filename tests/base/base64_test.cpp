@@ -35,17 +35,21 @@ TEST(Base64, EncodesWithLineBreaks) {
 
 TEST(Base64, DecodesSkippingForeignCharacters) {
     const std::pair<const char*, const char*> cases[] = {
-        {"QUJD", "ABC"},   {"QUI=", "AB"},    {"QUI", "AB"},        {"Q", ""},
-        {"QU JD\r\nRA==", "ABCD"},            {"aGVsbG8gd29ybGQ=", "hello world"},
-        {"-_QUJD", "ABC"}, {"QQ==", "A"},     {"QQ", "A"},
+        {"QUJD", "ABC"},
+        {"QUI=", "AB"},
+        {"QUI", "AB"},
+        {"Q", ""},
+        {"QU JD\r\nRA==", "ABCD"},
+        {"aGVsbG8gd29ybGQ=", "hello world"},
+        {"-_QUJD", "ABC"},
+        {"QQ==", "A"},
+        {"QQ", "A"},
     };
     for (const auto& [in, out] : cases) EXPECT_EQ(decode(in), out) << in;
     EXPECT_EQ(decode("QQ==QUI="), std::string("\x41\x04\x14", 3));
 }
 
-TEST(Base64, HighBytesInTheTextAreSkippedNotLookedUpOutOfBounds) {
-    EXPECT_EQ(decode("\x80QU\xffJD\xc3\xa9"), "ABC");
-}
+TEST(Base64, HighBytesInTheTextAreSkippedNotLookedUpOutOfBounds) { EXPECT_EQ(decode("\x80QU\xffJD\xc3\xa9"), "ABC"); }
 
 TEST(Base64, RoundTripsRandomBytes) {
     std::mt19937 engine(7);

@@ -16,10 +16,8 @@ TEST(Error, MessageFallsBackToCategoryText) {
         const char* reported;
     };
     const Case cases[] = {
-        {300, "", true, "Not supported format"},
-        {0, "", false, "OK"},
-        {602, "", true, "Unknown error"},
-        {0, "kept", false, "kept"},
+        {300, "", true, "Not supported format"}, {0, "", false, "OK"},
+        {602, "", true, "Unknown error"},        {0, "kept", false, "kept"},
         {605, "own text", true, "own text"},
     };
     for (const auto& c : cases) {

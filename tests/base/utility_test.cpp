@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <cstdlib>
 #include <filesystem>
 #include <set>
-#include <sys/stat.h>
 
 #include "base/utility.h"
 #include "support/temp_dir.h"
@@ -22,7 +22,10 @@ void in_time_zone(const char* zone, Body body) {
     setenv("TZ", zone, 1);
     tzset();
     body();
-    if (old) setenv("TZ", saved.c_str(), 1); else unsetenv("TZ");
+    if (old)
+        setenv("TZ", saved.c_str(), 1);
+    else
+        unsetenv("TZ");
     tzset();
 }
 

@@ -4,10 +4,10 @@
 #include <chrono>
 #include <thread>
 
+#include "base/error.h"
 #include "fixtures.h"
 #include "sql/connection.h"
 #include "support/lock_holder.h"
-#include "base/error.h"
 
 namespace velotone::platform::camera {
 namespace {

@@ -80,7 +80,8 @@ TEST_F(CameraStorageTest, StatementsBindEveryValueInTheDeclaredOrder) {
     ASSERT_FALSE(storage.update_profile(profile("dust", "v'\"", "m", "f", true)));
     std::vector<std::pair<std::string, std::string>> seen;
     {
-        sql::ObserveStatements observe([&](const std::string& text, const std::string& expanded) { seen.emplace_back(text, expanded); });
+        sql::ObserveStatements observe(
+            [&](const std::string& text, const std::string& expanded) { seen.emplace_back(text, expanded); });
         storage.get_vendors();
         storage.get_models("v'\"");
         storage.get_profiles("v'\"", "m", -1);
@@ -93,18 +94,27 @@ TEST_F(CameraStorageTest, StatementsBindEveryValueInTheDeclaredOrder) {
     const Strings expected{
         R"(SELECT "vendors"."id", "vendors"."name", "vendors"."is_published", "vendors"."updated_at", "vendors"."data" FROM "vendors" WHERE (("vendors"."is_published" = ?) OR ?) ORDER BY "vendors"."name" ASC)",
         R"(SELECT "models"."id", "models"."name", "models"."vendor_id", "models"."is_published", "models"."updated_at", "models"."data" FROM "models" WHERE ((("models"."is_published" = ?) OR ?) AND ("models"."vendor_id" = ?)) ORDER BY "models"."name" ASC)",
-        columns + R"(WHERE (((((("profiles"."is_published" = ?) OR ?) AND ("profiles"."vendor_id" = ?)) AND ("profiles"."model_id" = ?)) AND ("profiles"."is_video_enabled" = ?)) AND ("profiles"."db_version" >= ?)) ORDER BY "profiles"."caption" ASC)",
-        columns + R"(WHERE ((("profiles"."is_published" = ?) OR ?) AND ("profiles"."is_video_enabled" = ?)) ORDER BY "profiles"."caption" ASC)",
-        columns + R"(WHERE ((("profiles"."hash" = ?) AND (("profiles"."is_published" = ?) OR ?)) AND ("profiles"."db_version" >= ?)))",
-        columns + R"(WHERE ((("profiles"."format_id" = ?) AND (("profiles"."is_published" = ?) OR ?)) AND ("profiles"."db_version" >= ?)))",
+        columns +
+            R"(WHERE (((((("profiles"."is_published" = ?) OR ?) AND ("profiles"."vendor_id" = ?)) AND ("profiles"."model_id" = ?)) AND ("profiles"."is_video_enabled" = ?)) AND ("profiles"."db_version" >= ?)) ORDER BY "profiles"."caption" ASC)",
+        columns +
+            R"(WHERE ((("profiles"."is_published" = ?) OR ?) AND ("profiles"."is_video_enabled" = ?)) ORDER BY "profiles"."caption" ASC)",
+        columns +
+            R"(WHERE ((("profiles"."hash" = ?) AND (("profiles"."is_published" = ?) OR ?)) AND ("profiles"."db_version" >= ?)))",
+        columns +
+            R"(WHERE ((("profiles"."format_id" = ?) AND (("profiles"."is_published" = ?) OR ?)) AND ("profiles"."db_version" >= ?)))",
     };
     ASSERT_EQ(seen.size(), expected.size());
     for (std::size_t i = 0; i < seen.size(); ++i) EXPECT_EQ(seen[i].first, expected[i]);
-    EXPECT_NE(seen[2].second.find(R"(("profiles"."vendor_id" = 'v''"')) AND ("profiles"."model_id" = 'm')) AND ("profiles"."is_video_enabled" = 1)) AND ("profiles"."db_version" >= -1))"), std::string::npos);
+    EXPECT_NE(
+        seen[2].second.find(
+            R"(("profiles"."vendor_id" = 'v''"')) AND ("profiles"."model_id" = 'm')) AND ("profiles"."is_video_enabled" = 1)) AND ("profiles"."db_version" >= -1))"),
+        std::string::npos);
     // The key of "dust" has its top bit set and is bound with the same bits.
     const int64_t key = int64_t(string_hash("dust"));
     ASSERT_LT(key, 0);
-    EXPECT_NE(seen[4].second.find("(\"profiles\".\"hash\" = " + std::to_string(key) + ") AND ((\"profiles\".\"is_published\" = 1) OR 0)"), std::string::npos);
+    EXPECT_NE(seen[4].second.find("(\"profiles\".\"hash\" = " + std::to_string(key) +
+                                  ") AND ((\"profiles\".\"is_published\" = 1) OR 0)"),
+              std::string::npos);
 }
 
 TEST_F(CameraStorageTest, WritersIssueTheirStatementsInOneImmediateTransaction) {
@@ -204,9 +214,10 @@ TEST_F(CameraStorageTest, AProfileReplacesTheOnesOfItsFormatAlsoWithoutTheUnique
     ASSERT_FALSE(storage.update_profile(profile("other format", "v", "m", "g", true)));
     SqliteProbe probe(db_path(dir));
     probe.execute(R"(DROP INDEX "idx_profile_id")");
-    probe.execute("INSERT INTO profiles SELECT 'second', hash, caption, is_published, is_video_enabled, "
-                  "is_photo_enabled, db_version, updated_at, vendor_id, model_id, format_id, revision, data "
-                  "FROM profiles WHERE id = 'first'");
+    probe.execute(
+        "INSERT INTO profiles SELECT 'second', hash, caption, is_published, is_video_enabled, "
+        "is_photo_enabled, db_version, updated_at, vendor_id, model_id, format_id, revision, data "
+        "FROM profiles WHERE id = 'first'");
     ASSERT_FALSE(storage.update_profile(profile("third", "v", "m", "f", true)));
     EXPECT_EQ(probe.query("SELECT id FROM profiles ORDER BY id"), (SqlRows{{"other format"}, {"third"}}));
 }
@@ -363,7 +374,8 @@ TEST_F(CameraStorageTest, OldProfilesTableGainsItsMissingColumnsAndKeepsItsRows)
         nlohmann::json record;
         profile("old", "v", "m", "f", true).to_json(record);
         probe.execute(
-            "CREATE TABLE profiles (id TEXT PRIMARY KEY NOT NULL, caption TEXT NOT NULL, is_published INTEGER DEFAULT (0) "
+            "CREATE TABLE profiles (id TEXT PRIMARY KEY NOT NULL, caption TEXT NOT NULL, is_published INTEGER DEFAULT "
+            "(0) "
             "NOT NULL, is_video_enabled INTEGER DEFAULT (0) NOT NULL, is_photo_enabled INTEGER DEFAULT (0) NOT NULL, "
             "updated_at INTEGER DEFAULT (0) NOT NULL, vendor_id TEXT NOT NULL, model_id TEXT NOT NULL, format_id TEXT "
             "NOT NULL, revision INTEGER NOT NULL, data BLOB NOT NULL, legacy TEXT)");

@@ -66,12 +66,30 @@ TEST(CameraRecords, NumbersAreLenientAndOtherKindsStrict) {
     EXPECT_TRUE(Model(json{{"formats", json::array()}}).formats.empty());
 
     const std::pair<std::function<void()>, std::string> failures[] = {
-        {[] { Vendor(json{{"id", nullptr}}); }, "type must be string, but is null"},
-        {[] { Profile(json{{"is_published", 1}}); }, "type must be boolean, but is number"},
-        {[] { Profile(json{{"tags", json::array()}}); }, "type must be string, but is array"},
-        {[] { Model(json{{"formats", "f"}}); }, "type must be array, but is string"},
-        {[] { Model(json{{"formats", {1}}}); }, "type must be string, but is number"},
-        {[] { Format(json{{"revision", "1"}}); }, "type must be number, but is string"},
+        {[] {
+             Vendor(json{{"id", nullptr}});
+         },
+         "type must be string, but is null"},
+        {[] {
+             Profile(json{{"is_published", 1}});
+         },
+         "type must be boolean, but is number"},
+        {[] {
+             Profile(json{{"tags", json::array()}});
+         },
+         "type must be string, but is array"},
+        {[] {
+             Model(json{{"formats", "f"}});
+         },
+         "type must be array, but is string"},
+        {[] {
+             Model(json{{"formats", {1}}});
+         },
+         "type must be string, but is number"},
+        {[] {
+             Format(json{{"revision", "1"}});
+         },
+         "type must be number, but is string"},
     };
     for (const auto& [read, message] : failures)
         EXPECT_EQ(type_error_of(read), "[json.exception.type_error.302] " + message);
@@ -120,8 +138,8 @@ TEST(CameraRecords, WritingEmptiesTheTargetFirst) {
 
 TEST(CameraRecords, StoredFormIsTheShortestMessagePackOfTheSortedObject) {
     const sql::Bytes vendor = make_row(Vendor()).data;
-    const sql::Bytes expected{0x84, 0xa7, 'c', 'a', 'p', 't', 'i', 'o', 'n', 0xa0, 0xab, 'd', 'e', 's', 'c', 'r',
-                              'i',  'p',  't', 'i', 'o', 'n', 0xa0, 0xa2, 'i',  'd',  0xa0, 0xa4, 'n', 'a', 'm', 'e', 0xa0};
+    const sql::Bytes expected{0x84, 0xa7, 'c', 'a', 'p', 't',  'i',  'o', 'n', 0xa0, 0xab, 'd', 'e', 's', 'c', 'r', 'i',
+                              'p',  't',  'i', 'o', 'n', 0xa0, 0xa2, 'i', 'd', 0xa0, 0xa4, 'n', 'a', 'm', 'e', 0xa0};
     EXPECT_EQ(vendor, expected);
 
     const sql::Bytes profile = make_row(sample_profile()).data;
@@ -155,9 +173,9 @@ TEST(CameraRecords, CatalogueListsFollowTheJsonIteration) {
     EXPECT_EQ(from_object.camera_vendors[0].id, "1");
     EXPECT_EQ(Catalogue(json{{"camera_vendors", "x"}}).camera_vendors.size(), 1u);
     EXPECT_TRUE(Catalogue(json{{"camera_vendors", nullptr}}).camera_vendors.empty());
-    EXPECT_EQ(written(Catalogue()), (json{{"camera_vendors", json::array()},
-                                          {"camera_models", json::array()},
-                                          {"camera_formats", json::array()}}));
+    EXPECT_EQ(
+        written(Catalogue()),
+        (json{{"camera_vendors", json::array()}, {"camera_models", json::array()}, {"camera_formats", json::array()}}));
 }
 
 }  // namespace

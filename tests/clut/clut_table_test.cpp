@@ -90,13 +90,17 @@ TEST_F(CLutTableTest, IdentitiesHaveTheirSizesFormatsAndValues) {
         {"2D 33", [](const void* q) { return std::make_shared<CLut2DIdentity>(q, 33); }, 125, 125, 1,
          Format::rgba32float, TextureDesc::Type::i2D, Type::lut_2d, true},
         {"2D 16 half",
-         [](const void* q) { return std::make_shared<CLut2DIdentity>(q, CLut::Options{16, Format::rgba16float}); }, 64,
-         64, 1, Format::rgba16float, TextureDesc::Type::i2D, Type::lut_2d, true},
+         [](const void* q) {
+             return std::make_shared<CLut2DIdentity>(q, CLut::Options{16, Format::rgba16float});
+         },
+         64, 64, 1, Format::rgba16float, TextureDesc::Type::i2D, Type::lut_2d, true},
         {"3D 17", [](const void* q) { return std::make_shared<CLut3DIdentity>(q, 17); }, 17, 17, 17,
          Format::rgba16float, TextureDesc::Type::i3D, Type::lut_3d, false},
         {"3D 9 float",
-         [](const void* q) { return std::make_shared<CLut3DIdentity>(q, CLut::Options{9, Format::rgba32float}); }, 9,
-         9, 9, Format::rgba32float, TextureDesc::Type::i3D, Type::lut_3d, false},
+         [](const void* q) {
+             return std::make_shared<CLut3DIdentity>(q, CLut::Options{9, Format::rgba32float});
+         },
+         9, 9, 9, Format::rgba32float, TextureDesc::Type::i3D, Type::lut_3d, false},
     };
     for (const IdentityCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -306,8 +310,8 @@ TEST_F(CLutTableTest, HaldTablesBecome3DTablesWhenWholeAndFloat) {
         EXPECT_EQ(error.code(), 300);
     }
     // Too few pixels for the size, or half floats: 603.
-    for (const HaldTable& bad : {HaldTable(queue, entries, 8, 5, Format::rgba32float),
-                                 HaldTable(queue, entries, 8, 4, Format::rgba16float)}) {
+    for (const HaldTable& bad :
+         {HaldTable(queue, entries, 8, 5, Format::rgba32float), HaldTable(queue, entries, 8, 4, Format::rgba16float)}) {
         try {
             CLutHaldTo3DTransform refused(queue, bad);
             ADD_FAILURE() << "filled a 3D table from a Hald table it does not fit";

@@ -75,7 +75,7 @@ TEST(ColourTablesTest, GreyAxisHoldsItsFixedEntries) {
             const float* entry = table.data + 4 * ((std::size_t(i) * 65 + i) * 65 + i);
             for (int c = 0; c < 3; ++c) {
                 SCOPED_TRACE(::testing::Message() << int(row.pair) << (row.second ? " second" : " first") << " at " << i
-                                                << " channel " << c);
+                                                  << " channel " << c);
                 EXPECT_NEAR(entry[c], row.at[k][c], 1e-5);
             }
             EXPECT_EQ(entry[3], 1.0f);
@@ -112,8 +112,7 @@ TEST(ColourTablesTest, EachPairRoundTripsTheGreyAxisWhereItsRangesAllow) {
          [&](double w, double) { return w <= clip_cell; }},
         // Cineon's first table brings codes in, its second takes them out.
         {"working values out to Cineon and in", NamedTablePair::cineon, false, everything},
-        {"Cineon codes in and out", NamedTablePair::cineon, true,
-         [&](double c, double) { return c >= cineon_black; }},
+        {"Cineon codes in and out", NamedTablePair::cineon, true, [&](double c, double) { return c >= cineon_black; }},
     };
     for (const Way& way : ways) {
         SCOPED_TRACE(way.what);
@@ -156,7 +155,8 @@ TEST(ColourTablesTest, EachPairRoundTripsSaturatedColours) {
             // the top, the third between.
             const double f = std::fabs(std::fmod(h / 60.0, 2.0) - 1.0), span = way.high - way.low;
             const double hi = way.high, lo = way.low, mid = lo + span * (1.0 - f);
-            const Rgb sweep[6] = {{hi, mid, lo}, {mid, hi, lo}, {lo, hi, mid}, {lo, mid, hi}, {mid, lo, hi}, {hi, lo, mid}};
+            const Rgb sweep[6] = {{hi, mid, lo}, {mid, hi, lo}, {lo, hi, mid},
+                                  {lo, mid, hi}, {mid, lo, hi}, {hi, lo, mid}};
             const Rgb w = sweep[h / 60];
             const Rgb back = evaluate(way.back, evaluate(way.out, w));
             error = std::max({error, std::fabs(back.r - w.r), std::fabs(back.g - w.g), std::fabs(back.b - w.b)});
@@ -208,16 +208,18 @@ TEST(ColourTablesTest, AcesCctCodesComeBackAsTheyWentIn) {
     }
     EXPECT_LT(error, 1e-5);
     const testing::Image rows =
-        through(queue, testing::Image::from(3, 1, [&](std::size_t x, std::size_t, int c) {
-                    return c == 3 ? 1.0f : float(std::array{bottom, 0.5, top}[x]);
-                }),
+        through(queue,
+                testing::Image::from(3, 1,
+                                     [&](std::size_t x, std::size_t, int c) {
+                                         return c == 3 ? 1.0f : float(std::array{bottom, 0.5, top}[x]);
+                                     }),
                 cct, 1);
     for (int c = 0; c < 3; ++c) {
         EXPECT_NEAR(rows.at(0, 0, c), 0.0, 1e-6);
         EXPECT_NEAR(rows.at(1, 0, c), 0.673373, 2e-5);
         EXPECT_NEAR(rows.at(2, 0, c), 1.0, 1e-6);
     }
-    EXPECT_LT(working.at(0, 0, 1), -0.1f);  // code -0.1
+    EXPECT_LT(working.at(0, 0, 1), -0.1f);               // code -0.1
     EXPECT_GT(working.at(codes.width - 1, 0, 1), 1.5f);  // code 1.468
 }
 

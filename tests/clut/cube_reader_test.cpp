@@ -16,7 +16,8 @@ namespace {
 std::string eight_rows() {
     std::string rows;
     for (int i = 0; i < 8; ++i)
-        rows += std::to_string(i / 8.0) + " " + std::to_string((i + 0.25) / 8.0) + " " + std::to_string((i + 0.5) / 8.0) + "\n";
+        rows += std::to_string(i / 8.0) + " " + std::to_string((i + 0.25) / 8.0) + " " +
+                std::to_string((i + 0.5) / 8.0) + "\n";
     return rows;
 }
 

@@ -90,8 +90,8 @@ inline std::vector<float> square_pixels(int level, const std::function<Colour(do
     std::vector<float> pixels;
     for (int y = 0; y < side; ++y)
         for (int x = 0; x < side; ++x) {
-            const Colour c = f((x % n) / double(n - 1), (y % n) / double(n - 1),
-                               ((y / n) * level + x / n) / double(n - 1));
+            const Colour c =
+                f((x % n) / double(n - 1), (y % n) / double(n - 1), ((y / n) * level + x / n) / double(n - 1));
             pixels.insert(pixels.end(), {float(c[0]), float(c[1]), float(c[2]), float(c[3])});
         }
     return pixels;

@@ -43,8 +43,8 @@ testing::Colour payload_entry(int level, int variant, int r, int g, int b) {
         const testing::Colour want = payload_entry(level, variant, int(i % n), int(i / n % n), int(i / n / n));
         for (int c = 0; c < 4; ++c)
             if (!(std::fabs(values[4 * i + c] - want[c]) <= 1e-3))
-                return ::testing::AssertionFailure() << "entry " << i << " channel " << c << ": " << values[4 * i + c]
-                                                     << ", expected " << want[c];
+                return ::testing::AssertionFailure()
+                       << "entry " << i << " channel " << c << ": " << values[4 * i + c] << ", expected " << want[c];
     }
     return ::testing::AssertionSuccess();
 }
@@ -150,10 +150,14 @@ TEST_F(ProfileLutsTest, FilmProfileFillsASlotPerPayloadUpToFour) {
 // 16384 decoded to 4 GB of pixels.
 TEST_F(ProfileLutsTest, APayloadThatIsNoSquareTableOfASaneLevelIsRefused) {
     const std::pair<const char*, std::vector<uint8_t>> refused[] = {
-        {"16384 x 1", testing::black_image(16384, 1)},       {"512 x 1", testing::black_image(512, 1)},
-        {"512 x 64", testing::black_image(512, 64)},         {"511 x 511", testing::black_image(511, 511)},
-        {"level 1", testing::black_image(1, 1)},             {"level 17", testing::black_image(4913, 4913)},
-        {"16384 x 16384", png_header(16384, 16384)}, {"4096 x 0", png_header(4096, 0)},
+        {"16384 x 1", testing::black_image(16384, 1)},
+        {"512 x 1", testing::black_image(512, 1)},
+        {"512 x 64", testing::black_image(512, 64)},
+        {"511 x 511", testing::black_image(511, 511)},
+        {"level 1", testing::black_image(1, 1)},
+        {"level 17", testing::black_image(4913, 4913)},
+        {"16384 x 16384", png_header(16384, 16384)},
+        {"4096 x 0", png_header(4096, 0)},
         {"TIFF of 512 x 1", testing::black_image(512, 1, ".tiff")},
     };
     for (const auto& [name, payload] : refused) {
@@ -207,8 +211,9 @@ TEST_F(ProfileLutsTest, APayloadWhoseHeaderDoesNotReadIsRefusedWithoutDecoding) 
         CLutSquareInput square(queue);
         const Error error = square.load_from_image(payload);
         EXPECT_EQ(error.code(), 400);
-        EXPECT_EQ(error.message(),
-                  "Velotone error: The table image cannot be read: its JPEG data is cut short (no end-of-image marker)");
+        EXPECT_EQ(
+            error.message(),
+            "Velotone error: The table image cannot be read: its JPEG data is cut short (no end-of-image marker)");
         EXPECT_FALSE(square.get_texture());
         EXPECT_EQ(square.get_lut_size(), 0u);
     }

@@ -188,7 +188,8 @@ Image map_colours(const Image& picture, const std::function<testing::Colour(cons
 TEST_F(StreamTransformTest, AppliesTheTableOfTheDirection) {
     const StreamSpace tables = space_with("aces_linear", named_table_pair(NamedTablePair::aces_cct));
     const Image picture = working_picture();
-    for (const auto& [direction, table] : {std::pair{0, tables.transform_lut.forward}, {1, tables.transform_lut.inverse}}) {
+    for (const auto& [direction, table] :
+         {std::pair{0, tables.transform_lut.forward}, {1, tables.transform_lut.inverse}}) {
         SCOPED_TRACE(direction);
         const std::vector<float> entries(table.data, table.data + 65 * 65 * 65 * 4);
         const testing::ReferenceTable reference = testing::table_of(entries, 65);
@@ -231,9 +232,8 @@ TEST_F(StreamTransformTest, KernelAppliesHalfFloatTablesAsFloatOnes) {
     });
     const std::vector<float> stored = testing::texture_floats(table);
     const testing::ReferenceTable reference = testing::table_of(stored, 9);
-    const Image expected = map_colours(picture, [&](const testing::Colour& c) {
-        return testing::reference_tetrahedral(reference, c[0], c[1], c[2]);
-    });
+    const Image expected = map_colours(
+        picture, [&](const testing::Colour& c) { return testing::reference_tetrahedral(reference, c[0], c[1], c[2]); });
     EXPECT_TRUE(testing::images_near(expected, testing::download(destination), 2e-6f));
 }
 
@@ -266,10 +266,12 @@ TEST_F(StreamTransformTest, AppliesTheCurveAndMatricesEachWay) {
     });
     const Image result = run(queue, picture, space, 1);
     EXPECT_TRUE(testing::images_near(into, result, 2e-6f));
-    EXPECT_TRUE(testing::images_near(map_colours(picture, [&](const testing::Colour& c) {
-                                         return testing::Colour{forward(c[2]), forward(c[1] - 0.1), forward(c[0]), 1};
-                                     }),
-                                     run(queue, picture, space, 0), 2e-6f));
+    EXPECT_TRUE(testing::images_near(
+        map_colours(picture,
+                    [&](const testing::Colour& c) {
+                        return testing::Colour{forward(c[2]), forward(c[1] - 0.1), forward(c[0]), 1};
+                    }),
+        run(queue, picture, space, 0), 2e-6f));
     EXPECT_TRUE(testing::images_near(picture, run(queue, result, space, 0), 2e-6f));
 
     // Half the amount mixes halfway; an identity function does nothing.
@@ -305,12 +307,18 @@ TEST_F(StreamTransformTest, IsAnIdentityExactlyWhereTheKernelChangesNothing) {
         bool identity;
     };
     const Case cases[] = {
-        {"default Rec.709 in", StreamSpace{}, 1, true}, {"default Rec.709 back", StreamSpace{}, 0, true},
-        {"curve in", curve, 1, false},                 {"curve back", curve, 0, false},
-        {"curve, direction 2", curve, 2, true},        {"curve without exponent", flat_curve, 1, true},
-        {"matrix in", matrix, 1, false},               {"matrix back", matrix, 0, false},
-        {"function switched off", switched_off, 1, true}, {"ACEScct table in", cct, 1, false},
-        {"ACEScct table back", cct, 0, false},         {"ACEScct, direction 2", cct, 2, true},
+        {"default Rec.709 in", StreamSpace{}, 1, true},
+        {"default Rec.709 back", StreamSpace{}, 0, true},
+        {"curve in", curve, 1, false},
+        {"curve back", curve, 0, false},
+        {"curve, direction 2", curve, 2, true},
+        {"curve without exponent", flat_curve, 1, true},
+        {"matrix in", matrix, 1, false},
+        {"matrix back", matrix, 0, false},
+        {"function switched off", switched_off, 1, true},
+        {"ACEScct table in", cct, 1, false},
+        {"ACEScct table back", cct, 0, false},
+        {"ACEScct, direction 2", cct, 2, true},
         {"Cineon input in: no inverse table", cineon_input(), 1, true},
     };
     const Image picture = working_picture();

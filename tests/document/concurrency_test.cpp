@@ -1,14 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <string>
 #include <sstream>
+#include <string>
 #include <thread>
 #include <vector>
 
 #include "container_fixture.h"
-#include "film/fixtures.h"
 #include "document/state_document.h"
+#include "film/fixtures.h"
 
 namespace velotone {
 namespace {

@@ -48,8 +48,10 @@ protected:
     }
     ~ContainerTest() override {
         user_.reset();
-        if (saved_data_home_) setenv("XDG_DATA_HOME", saved_data_home_->c_str(), 1);
-        else unsetenv("XDG_DATA_HOME");
+        if (saved_data_home_)
+            setenv("XDG_DATA_HOME", saved_data_home_->c_str(), 1);
+        else
+            unsetenv("XDG_DATA_HOME");
         PrintLutEntries builtins;
         reset_print_lut_list(builtins);
         printLutList().replace(builtins);

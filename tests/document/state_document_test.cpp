@@ -134,8 +134,8 @@ TEST(StateDocument, VersionDecidesWhichTailMembersAreRead) {
         bool compression_read, damage_read, overscan_read;
     };
     const Case cases[] = {
-        {0, false, false, false}, {1, false, false, false}, {2, true, false, false}, {6, true, true, false},
-        {7, true, true, true},    {9, true, true, true},
+        {0, false, false, false}, {1, false, false, false}, {2, true, false, false},
+        {6, true, true, false},   {7, true, true, true},    {9, true, true, true},
     };
     const std::string written = document_of(document_source());
     for (const Case& c : cases) {

@@ -8,10 +8,10 @@
 
 #include <sqlite3.h>
 
+#include <sys/stat.h>
 #include <filesystem>
 #include <functional>
 #include <string>
-#include <sys/stat.h>
 #include <vector>
 
 #include "camera/fixtures.h"

@@ -1,9 +1,9 @@
 #pragma once
 
+#include <sys/types.h>
 #include <atomic>
 #include <cerrno>
 #include <cstddef>
-#include <sys/types.h>
 
 #include "platform/replace_file.h"
 

@@ -36,13 +36,17 @@ protected:
     ~UserContainerTest() override {
         clear_profile_caches();
         user_.reset();
-        if (saved_data_home_) setenv("XDG_DATA_HOME", saved_data_home_->c_str(), 1);
-        else unsetenv("XDG_DATA_HOME");
+        if (saved_data_home_)
+            setenv("XDG_DATA_HOME", saved_data_home_->c_str(), 1);
+        else
+            unsetenv("XDG_DATA_HOME");
     }
 
     platform::User& user() const { return *user_; }
     const std::string& container() const { return user_->get_container_dir(); }
-    std::string file_of(const std::string& id) const { return container() + platform::film::fixtures::item(id).local_path; }
+    std::string file_of(const std::string& id) const {
+        return container() + platform::film::fixtures::item(id).local_path;
+    }
 
     // A stock of the film catalogue whose file holds the three tables of
     // `variants`.

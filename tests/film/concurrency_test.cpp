@@ -117,8 +117,9 @@ TEST_F(FilmConcurrencyTest, ThreadsAndStorageObjectsSharingAFileLoseNoWrite) {
     EXPECT_EQ(failures, 0);
     EXPECT_EQ(first.get_profile_ids(-1).size(), 41u);
     for (int t = 0; t < 4; ++t) EXPECT_EQ(first.get_instance_profile(t)->id, string_format("t%d-9", t));
-    const SqlRows numbering = SqliteProbe(db_path(dir)).query(
-        "SELECT COUNT(DISTINCT ordered_index), MAX(ordered_index) FROM profiles WHERE is_actual = 1");
+    const SqlRows numbering =
+        SqliteProbe(db_path(dir))
+            .query("SELECT COUNT(DISTINCT ordered_index), MAX(ordered_index) FROM profiles WHERE is_actual = 1");
     EXPECT_EQ(numbering, (SqlRows{{"41", "40"}}));
 }
 

@@ -104,7 +104,8 @@ TEST_F(InstanceStorageTest, StatementsBindEveryValueInTheDeclaredOrder) {
     ASSERT_FALSE(storage.set_time_key(7, "vision", 1.0));
     std::vector<std::string> seen;
     {
-        sql::ObserveStatements observe([&](const std::string& text, const std::string& expanded) { seen.push_back(text + " | " + expanded); });
+        sql::ObserveStatements observe(
+            [&](const std::string& text, const std::string& expanded) { seen.push_back(text + " | " + expanded); });
         storage.set_instance_profile(7, "portra");
         storage.set_time_key(7, "portra", 1.0);
         storage.touch_instance(7);
@@ -112,8 +113,10 @@ TEST_F(InstanceStorageTest, StatementsBindEveryValueInTheDeclaredOrder) {
         storage.remove_instance(7);
         storage.remove_time_keys(7);
     }
-    const std::string instance = R"(SELECT "instance"."index", "instance"."instance_id", "instance"."updated_at", "instance"."hash" FROM "instance" )";
-    const std::string keys = R"(SELECT "time_keys"."index", "time_keys"."instance_id", "time_keys"."updated_at", "time_keys"."hash", "time_keys"."time" FROM "time_keys" )";
+    const std::string instance =
+        R"(SELECT "instance"."index", "instance"."instance_id", "instance"."updated_at", "instance"."hash" FROM "instance" )";
+    const std::string keys =
+        R"(SELECT "time_keys"."index", "time_keys"."instance_id", "time_keys"."updated_at", "time_keys"."hash", "time_keys"."time" FROM "time_keys" )";
     const std::vector<std::string> expected_texts{
         "BEGIN IMMEDIATE",
         instance + R"(WHERE ("instance"."instance_id" = ?))",

@@ -79,7 +79,8 @@ TEST_F(FilmStorageTest, StatementsBindEveryValueInTheDeclaredOrder) {
     auto storage = filled({item("dust", 2)});
     std::vector<std::pair<std::string, std::string>> seen;
     {
-        sql::ObserveStatements observe([&](const std::string& text, const std::string& expanded) { seen.emplace_back(text, expanded); });
+        sql::ObserveStatements observe(
+            [&](const std::string& text, const std::string& expanded) { seen.emplace_back(text, expanded); });
         storage->get_profile_ids(-1);
         EXPECT_TRUE(storage->get_profile("dust", -1));
         storage->get_ordered_index("dust");
@@ -89,14 +90,18 @@ TEST_F(FilmStorageTest, StatementsBindEveryValueInTheDeclaredOrder) {
     const std::string select =
         R"(SELECT "profiles"."index", "profiles"."ordered_index", "profiles"."updated_at", "profiles"."id", "profiles"."caption", "profiles"."hash", "profiles"."revision", "profiles"."is_actual", "profiles"."data", "profiles"."db_version", "profiles"."is_published", "profiles"."is_video_enabled", "profiles"."is_photo_enabled", "profiles"."color_type", "profiles"."film_type" FROM "profiles" )";
     const std::string listing =
-        select + R"(WHERE (((("profiles"."is_actual" = ?) AND ("profiles"."db_version" >= ?)) AND ("profiles"."is_video_enabled" = ?)) AND (("profiles"."is_published" = ?) OR ?)) ORDER BY "profiles"."id" ASC, "profiles"."revision" DESC)";
+        select +
+        R"(WHERE (((("profiles"."is_actual" = ?) AND ("profiles"."db_version" >= ?)) AND ("profiles"."is_video_enabled" = ?)) AND (("profiles"."is_published" = ?) OR ?)) ORDER BY "profiles"."id" ASC, "profiles"."revision" DESC)";
     const Strings expected{
         listing,
-        select + R"(WHERE ((("profiles"."hash" = ?) AND ("profiles"."is_actual" = ?)) AND ("profiles"."db_version" >= ?)) ORDER BY "profiles"."revision" DESC)",
+        select +
+            R"(WHERE ((("profiles"."hash" = ?) AND ("profiles"."is_actual" = ?)) AND ("profiles"."db_version" >= ?)) ORDER BY "profiles"."revision" DESC)",
         select + R"(WHERE (("profiles"."hash" = ?) AND ("profiles"."is_actual" = ?)))",
-        select + R"(WHERE ((("profiles"."ordered_index" = ?) AND ("profiles"."is_actual" = ?)) AND ("profiles"."db_version" >= ?)) ORDER BY "profiles"."revision" DESC)",
+        select +
+            R"(WHERE ((("profiles"."ordered_index" = ?) AND ("profiles"."is_actual" = ?)) AND ("profiles"."db_version" >= ?)) ORDER BY "profiles"."revision" DESC)",
         "BEGIN IMMEDIATE",
-        select + R"(WHERE (("profiles"."hash" = ?) AND ("profiles"."is_actual" = ?)) ORDER BY "profiles"."revision" DESC)",
+        select +
+            R"(WHERE (("profiles"."hash" = ?) AND ("profiles"."is_actual" = ?)) ORDER BY "profiles"."revision" DESC)",
         R"(DELETE FROM "profiles" WHERE (("profiles"."id" = ?) AND ("profiles"."revision" <= ?)))",
         R"(INSERT INTO "profiles" ("ordered_index", "updated_at", "id", "caption", "hash", "revision", "is_actual", "data", "db_version", "is_published", "is_video_enabled", "is_photo_enabled", "color_type", "film_type") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?))",
         listing,
@@ -106,8 +111,13 @@ TEST_F(FilmStorageTest, StatementsBindEveryValueInTheDeclaredOrder) {
     for (const auto& [text, expanded] : seen) texts.push_back(text);
     EXPECT_EQ(texts, expected);
     const std::string key = std::to_string(int64_t(string_hash("dust")));
-    EXPECT_NE(seen[0].second.find(R"(= 1) AND ("profiles"."db_version" >= -1)) AND ("profiles"."is_video_enabled" = 1)) AND (("profiles"."is_published" = 1) OR 0)))"), std::string::npos);
-    EXPECT_NE(seen[1].second.find("\"profiles\".\"hash\" = " + key + ") AND (\"profiles\".\"is_actual\" = 1)) AND (\"profiles\".\"db_version\" >= -1)"), std::string::npos);
+    EXPECT_NE(
+        seen[0].second.find(
+            R"(= 1) AND ("profiles"."db_version" >= -1)) AND ("profiles"."is_video_enabled" = 1)) AND (("profiles"."is_published" = 1) OR 0)))"),
+        std::string::npos);
+    EXPECT_NE(seen[1].second.find("\"profiles\".\"hash\" = " + key +
+                                  ") AND (\"profiles\".\"is_actual\" = 1)) AND (\"profiles\".\"db_version\" >= -1)"),
+              std::string::npos);
     EXPECT_NE(seen[6].second.find(R"(("profiles"."id" = 'dust') AND ("profiles"."revision" <= 3))"), std::string::npos);
 }
 
@@ -120,8 +130,9 @@ TEST_F(FilmStorageTest, LookUpsReturnTheHighestActualRevision) {
     ASSERT_FALSE(storage->update_profile(item("vision", 5), false));
     EXPECT_EQ(rows("revision"), (SqlRows{{"5"}}));
 
-    probe.execute("INSERT INTO profiles (ordered_index, updated_at, id, caption, hash, revision, data, db_version) "
-                  "SELECT 0, 0, id, caption, hash, 4, data, 1000 FROM profiles");
+    probe.execute(
+        "INSERT INTO profiles (ordered_index, updated_at, id, caption, hash, revision, data, db_version) "
+        "SELECT 0, 0, id, caption, hash, 4, data, 1000 FROM profiles");
     EXPECT_EQ(storage->get_profile("vision", -1)->revision, 5);
     EXPECT_EQ(storage->get_profile("vision", 1300).error().message(), "Film profile has not been found...");
     EXPECT_EQ(storage->get_profile("other", -1).error().code(), 602);
@@ -136,9 +147,10 @@ TEST_F(FilmStorageTest, AnItemOfTwoActualRowsIsListedOnce) {
     newest.caption = "newest caption";
     const ProfileRow row = make_row(newest);
     SqliteProbe probe(db_path(dir));
-    probe.execute("INSERT INTO profiles (ordered_index, updated_at, id, caption, hash, revision, data, db_version, "
-                  "is_published) SELECT 9, 0, id, 'newest caption', hash, 5, data, 1200, 1 FROM profiles "
-                  "WHERE id = 'vision'");
+    probe.execute(
+        "INSERT INTO profiles (ordered_index, updated_at, id, caption, hash, revision, data, db_version, "
+        "is_published) SELECT 9, 0, id, 'newest caption', hash, 5, data, 1200, 1 FROM profiles "
+        "WHERE id = 'vision'");
     probe.set_blob("profiles", "data", row.data, "revision = 5");
 
     const ProfileStorage reader(container);
@@ -302,8 +314,9 @@ TEST_F(FilmStorageTest, RefreshMarksItemsWhoseFileIsGone) {
 TEST_F(FilmStorageTest, RefreshGivesEveryRowOfAnItemTheFlagOfItsNewestActualRevision) {
     { auto storage = filled({item("vision", 5)}); }
     SqliteProbe probe(db_path(dir));
-    probe.execute("INSERT INTO profiles (ordered_index, updated_at, id, caption, hash, revision, is_actual, data, db_version) "
-                  "SELECT 0, 0, id, caption, hash, 3, 0, data, 1200 FROM profiles");
+    probe.execute(
+        "INSERT INTO profiles (ordered_index, updated_at, id, caption, hash, revision, is_actual, data, db_version) "
+        "SELECT 0, 0, id, caption, hash, 3, 0, data, 1200 FROM profiles");
     { ProfileStorage storage(container, false); }
     EXPECT_EQ(rows("revision, is_actual"), (SqlRows{{"5", "1"}, {"3", "1"}}));
     std::filesystem::remove(dir.file("LUTs/film/vision.mlut"));
@@ -414,7 +427,9 @@ TEST_F(FilmStorageTest, ARowThatDoesNotFitIsLeftOutOfTheListing) {
         SqliteProbe probe(open(true)->db_path());
         probe.execute("UPDATE profiles SET film_type = 4294967296 WHERE id = 'b'");
         probe.execute("UPDATE profiles SET revision = 3000000000, ordered_index = 7 WHERE id = 'c'");
-        const auto misfits = [&] { return probe.query(R"(SELECT * FROM profiles WHERE id IN ('b', 'c') ORDER BY id)"); };
+        const auto misfits = [&] {
+            return probe.query(R"(SELECT * FROM profiles WHERE id IN ('b', 'c') ORDER BY id)");
+        };
         const SqlRows stored_misfits = misfits();
         const SqlRows stored = probe.query(R"(SELECT * FROM profiles ORDER BY "index")");
 

@@ -10,7 +10,7 @@ namespace {
 using nlohmann::json;
 
 json required_keys() {
-    return {{"id", "vision"}, {"author", "lab"},       {"caption", "Vision"}, {"maintainer", "desk"},
+    return {{"id", "vision"}, {"author", "lab"},      {"caption", "Vision"}, {"maintainer", "desk"},
             {"revision", 3},  {"url", "https://x/v"}, {"file_size", 10},     {"datetime", 1600000000}};
 }
 
@@ -90,11 +90,28 @@ TEST(FilmProfile, EveryMemberRoundTripsThroughJsonAndRowData) {
     std::vector<std::string> keys;
     const json decoded = sql::decode_row_data(make_row(item).data);
     for (const auto& [key, value] : decoded.items()) keys.push_back(key);
-    EXPECT_EQ(keys, (std::vector<std::string>{"ISO_index", "author", "caption", "color_type", "datetime",
-                                              "description", "download_count", "expand_impact", "expand_mode",
-                                              "exports", "file_size", "film_type", "id", "is_photo_enabled",
-                                              "is_published", "is_video_enabled", "local_path", "maintainer",
-                                              "revision", "tags", "updated_at", "url"}));
+    EXPECT_EQ(keys, (std::vector<std::string>{"ISO_index",
+                                              "author",
+                                              "caption",
+                                              "color_type",
+                                              "datetime",
+                                              "description",
+                                              "download_count",
+                                              "expand_impact",
+                                              "expand_mode",
+                                              "exports",
+                                              "file_size",
+                                              "film_type",
+                                              "id",
+                                              "is_photo_enabled",
+                                              "is_published",
+                                              "is_video_enabled",
+                                              "local_path",
+                                              "maintainer",
+                                              "revision",
+                                              "tags",
+                                              "updated_at",
+                                              "url"}));
     json stale = {{"stale", 1}};
     item.to_json(stale);
     EXPECT_FALSE(stale.contains("stale"));

@@ -5,11 +5,11 @@
 #include <atomic>
 #include <thread>
 
+#include "gpu/device/pipeline.h"
 #include "gpu/device_cache.h"
 #include "gpu/kernels/blend_kernel.h"
 #include "gpu/kernels/pass_kernel.h"
 #include "gpu/kernels/unary_kernel.h"
-#include "gpu/device/pipeline.h"
 #include "support/gpu_fixture.h"
 
 namespace velotone {
@@ -21,9 +21,8 @@ using testing::Image;
 // at another size and back, blurs and blends it in place, and checks the
 // results; `rounds` times.
 void render_on_borrowed_queues(gpu_device_cache& cache, int seed, int rounds, std::atomic<int>& failures) {
-    const Image image = Image::from(64, 48, [&](std::size_t x, std::size_t y, int c) {
-        return float((x + y * 3 + c + seed) % 11) * 0.125f;
-    });
+    const Image image = Image::from(
+        64, 48, [&](std::size_t x, std::size_t y, int c) { return float((x + y * 3 + c + seed) % 11) * 0.125f; });
     for (int round = 0; round < rounds; ++round) {
         const void* queue = cache.get_default_command_queue();
         if (!queue) {

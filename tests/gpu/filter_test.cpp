@@ -27,7 +27,8 @@ class RecordingStep : public PassKernel {
 public:
     using PassKernel::PassKernel;
     std::vector<std::pair<std::shared_ptr<TextureHolder>, std::shared_ptr<TextureHolder>>> runs;
-    void process(const std::shared_ptr<TextureHolder>& source, const std::shared_ptr<TextureHolder>& destination) override {
+    void process(const std::shared_ptr<TextureHolder>& source,
+                 const std::shared_ptr<TextureHolder>& destination) override {
         runs.emplace_back(source, destination);
         Kernel::process(source, destination);
     }

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <sys/stat.h>
+#include <filesystem>
 
 #include "gpu/cpu/device.h"
 #include "gpu/device/pipeline.h"
@@ -77,7 +77,8 @@ TEST(Function, ReportsLibraryAndKernelFailuresWithTheirTexts) {
          "Velotone error: New kernel kernel_nowhere cannot be created from library " + test_library},
         // Names no Function builds elsewhere, so no cached pipeline hides the library.
         {"kernel_never_cached", dir.file("absent.metallib"),
-         "Velotone error: New library " + dir.file("absent.metallib") + " cannot be created for kernel kernel_never_cached: "},
+         "Velotone error: New library " + dir.file("absent.metallib") +
+             " cannot be created for kernel kernel_never_cached: "},
         {"kernel_never_cached", not_a_library,
          "Velotone error: New library " + not_a_library + " cannot be created for kernel kernel_never_cached: "},
     };
@@ -134,16 +135,21 @@ TEST(Function, ADamagedLibraryIsRefusedAsADamagedBundle) {
         std::size_t offset, length;
         char fill;
     } damages[] = {
-        {0, 64, '\x5a'}, {64, 64, '\x5a'}, {whole.size() / 4, 64, '\x5a'}, {whole.size() / 2, 64, '\x5a'},
-        {whole.size() - 64, 64, '\x5a'}, {4096, 4096, 0}, {whole.size() / 3 / 4096 * 4096, 4096, 0},
-        {(whole.size() - 4096) / 4096 * 4096, 4096, 0}, {whole.size() / 2, 1, char(whole[whole.size() / 2] ^ 1)},
+        {0, 64, '\x5a'},
+        {64, 64, '\x5a'},
+        {whole.size() / 4, 64, '\x5a'},
+        {whole.size() / 2, 64, '\x5a'},
+        {whole.size() - 64, 64, '\x5a'},
+        {4096, 4096, 0},
+        {whole.size() / 3 / 4096 * 4096, 4096, 0},
+        {(whole.size() - 4096) / 4096 * 4096, 4096, 0},
+        {whole.size() / 2, 1, char(whole[whole.size() / 2] ^ 1)},
     };
     for (const auto& damage : damages) {
         std::string bytes = whole;
         bytes.replace(damage.offset, damage.length, damage.length, damage.fill);
-        const std::string path = dir.write("damaged-" + std::to_string(damage.offset) + "-" +
-                                               std::to_string(damage.length) + ".metallib",
-                                           bytes);
+        const std::string path = dir.write(
+            "damaged-" + std::to_string(damage.offset) + "-" + std::to_string(damage.length) + ".metallib", bytes);
         EXPECT_TRUE(refused_as_damaged(queue, path)) << damage.length << " bytes at " << damage.offset;
     }
     // A whole file of another build (the test program itself) is no library
@@ -161,15 +167,18 @@ TEST(Function, ALibraryCutShortIsRefusedBeforeItIsLoaded) {
     const std::size_t cut_at[] = {0, 4, 63, 64, 4096, whole.size() / 2, whole.size() - 1};
     for (const std::size_t size : cut_at) {
         const std::string path = dir.write("cut-" + std::to_string(size) + ".metallib", whole.substr(0, size));
-        EXPECT_TRUE(testing::finishes_within(60, [&] {
-            try {
-                Function(queue, "kernel_never_cached", false, path);
-            } catch (const std::runtime_error& e) {
-                return std::string(e.what()).starts_with("Velotone error: New library " + path +
+        EXPECT_TRUE(testing::finishes_within(60,
+                                             [&] {
+                                                 try {
+                                                     Function(queue, "kernel_never_cached", false, path);
+                                                 } catch (const std::runtime_error& e) {
+                                                     return std::string(e.what()).starts_with(
+                                                         "Velotone error: New library " + path +
                                                          " cannot be created for kernel kernel_never_cached: ");
-            }
-            return false;
-        })) << size << " of " << whole.size() << " bytes";
+                                                 }
+                                                 return false;
+                                             }))
+            << size << " of " << whole.size() << " bytes";
     }
 }
 

@@ -122,7 +122,8 @@ TEST(ImageHeader, EveryCutAndUnknownPictureIsAnError) {
         {"tiff without a size", std::string("II\x2a\0\x08\0\0\0\0\0", 10), "its TIFF header declares no picture size"},
     };
     for (const auto& each : cases) {
-        const auto header = read_image_header(std::span(reinterpret_cast<const uint8_t*>(each.bytes.data()), each.bytes.size()));
+        const auto header =
+            read_image_header(std::span(reinterpret_cast<const uint8_t*>(each.bytes.data()), each.bytes.size()));
         ASSERT_FALSE(header) << each.name;
         EXPECT_EQ(header.error().code(), 400) << each.name;
         EXPECT_EQ(header.error().message(), each.message) << each.name;

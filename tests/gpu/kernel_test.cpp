@@ -6,21 +6,21 @@
 #include <string>
 
 #include "gpu/cpu/kernel_abi.h"
+#include "gpu/device/dispatch_encoder.h"
 #include "gpu/function.h"
 #include "gpu/kernel_arguments.h"
 #include "gpu/kernels/pass_kernel_arguments.h"
 #include "gpu/memory_holder.h"
-#include "gpu/device/dispatch_encoder.h"
 #include "gpu/test_kernels/probe_kernels_arguments.h"
 #include "support/gpu_fixture.h"
 
 namespace velotone {
 namespace {
 
-using testing::GpuQueue;
 using cpu::abi::BufferSlot;
 using cpu::abi::TextureSlot;
 using cpu::abi::ValueSlot;
+using testing::GpuQueue;
 namespace pk = args::probe_kernels;
 constexpr int bindings = cpu::abi::max_bindings;
 const std::string test_library = VELOTONE_TEST_KERNEL_LIBRARY;
@@ -77,9 +77,9 @@ TEST(Kernel, BindsSourceAndDestinationByIndexAndCoversTheDestination) {
         std::shared_ptr<TextureHolder> source, destination;
         uint32_t width0, width1, grid_w, grid_h;
     } cases[] = {
-        {small, large, 7, 40, 64, 64},   // destination's extent, whole 32 x 32 groups
+        {small, large, 7, 40, 64, 64},    // destination's extent, whole 32 x 32 groups
         {nullptr, large, 40, 0, 64, 64},  // destination alone at index 0
-        {small, nullptr, 7, 0, 32, 32},  // source alone: its extent
+        {small, nullptr, 7, 0, 32, 32},   // source alone: its extent
     };
     for (const Case& c : cases) {
         ProbeKernel kernel(queue, c.source, c.destination);
@@ -142,8 +142,8 @@ TEST(CommandEncoder, ValueBindersPassTheirBytesAndKernelsReadThemZeroExtended) {
         int index;
         uint32_t length, value;
     } cases[] = {
-        {2, 1, 1},       {3, 2, 0xfffe},    {4, 4, 0xfffffffe}, {5, 4, 0x3f800000}, {6, 16, 0x3f800000},
-        {7, 64, 0x3f000000}, {8, 8, 7},     {9, 3, 0x030201},   {10, 1, 200},       {11, 4, 77},
+        {2, 1, 1},           {3, 2, 0xfffe}, {4, 4, 0xfffffffe}, {5, 4, 0x3f800000}, {6, 16, 0x3f800000},
+        {7, 64, 0x3f000000}, {8, 8, 7},      {9, 3, 0x030201},   {10, 1, 200},       {11, 4, 77},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(r.buffer_length(c.index), c.length) << c.index;
@@ -215,7 +215,7 @@ TEST(Device, NewTexturesReadZeroWhereTheirFirstKernelWritesNothing) {
         bool in_place;  // the new texture is source and destination of a kernel reading only its own pixel
     } cases[] = {{"whole grid", height, false, false},
                  {"a part of the rows", 128, false, false},  // whole thread groups: the grid is not rounded up
-                 {"read", height, true, false},               // whole groups
+                 {"read", height, true, false},              // whole groups
                  {"read in place", height, false, true},
                  {"read in place, a part of the rows", 128, false, true}};
     for (const Case& c : cases) {
@@ -223,14 +223,17 @@ TEST(Device, NewTexturesReadZeroWhereTheirFirstKernelWritesNothing) {
         testing::upload(queue, testing::Image(width, height, 7.0f)).reset();  // leaves its memory to the next
         auto texture = testing::blank(queue, width, height);
         auto copy = c.read ? testing::blank(queue, width, height) : nullptr;
-        (c.read ? shift : c.in_place ? add_in_place : mark).execute([&](CommandEncoder& encoder) {
-            encoder.set(texture, c.read ? pk::shift_right::source
-                                 : c.in_place ? pk::add_to_first_column::source
-                                              : pk::mark_first_column::destination);
-            if (copy) encoder.set(copy, pk::shift_right::destination);
-            if (c.in_place) encoder.set(texture, pk::add_to_first_column::destination);
-            return CommandEncoder::Size{width, c.grid_height, 1};
-        });
+        (c.read       ? shift
+         : c.in_place ? add_in_place
+                      : mark)
+            .execute([&](CommandEncoder& encoder) {
+                encoder.set(texture, c.read       ? pk::shift_right::source
+                                     : c.in_place ? pk::add_to_first_column::source
+                                                  : pk::mark_first_column::destination);
+                if (copy) encoder.set(copy, pk::shift_right::destination);
+                if (c.in_place) encoder.set(texture, pk::add_to_first_column::destination);
+                return CommandEncoder::Size{width, c.grid_height, 1};
+            });
         const testing::Image expected = testing::Image::from(width, height, [&](std::size_t x, std::size_t y, int) {
             return !c.read && x == 0 && y < c.grid_height ? 0.25f : 0.0f;
         });

@@ -4,8 +4,8 @@
 
 #include <bit>
 #include <cmath>
-#include <limits>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 #include "gpu/command.h"
@@ -45,7 +45,8 @@ TEST(TextureHolder, MakeTextureChoosesTypeAndFormatFromTheExtent) {
 TEST(TextureHolder, NewTexturesAreZero) {
     GpuQueue queue;
     EXPECT_TRUE(testing::images_near(Image(5, 3), testing::download(testing::blank(queue, 5, 3)), 0.0f));
-    EXPECT_TRUE(testing::images_near(Image(5, 3), testing::download(testing::blank(queue, 5, 3, PF::rgba16float)), 0.0f));
+    EXPECT_TRUE(
+        testing::images_near(Image(5, 3), testing::download(testing::blank(queue, 5, 3, PF::rgba16float)), 0.0f));
 }
 
 TEST(TextureHolder, HalfFloatsRoundToNearestOnWriteAndConvertBackOnRead) {
@@ -55,8 +56,8 @@ TEST(TextureHolder, HalfFloatsRoundToNearestOnWriteAndConvertBackOnRead) {
     // infinities stay.
     Image image(4, 1);
     const float inf = std::numeric_limits<float>::infinity();
-    image.pixels = {1.0f / 3.0f, -2.5f, 65504.0f, 1e-7f, 0.0f, 1.0f, 65520.0f, 0.5f,
-                    7e4f, -1e30f, inf, -inf, 7.0f, 8.0f, 9.0f, 10.0f};
+    image.pixels = {1.0f / 3.0f, -2.5f,  65504.0f, 1e-7f, 0.0f, 1.0f, 65520.0f, 0.5f,
+                    7e4f,        -1e30f, inf,      -inf,  7.0f, 8.0f, 9.0f,     10.0f};
     auto half = testing::blank(queue, 4, 1, PF::rgba16float);
     PassKernel(queue, testing::upload(queue, image), half, true, testing::kernel_library()).process();
     const Image back = testing::download(half);
@@ -166,7 +167,8 @@ TEST(TextureHolder, CropCutsFractionsOfEachSideAndClampsOutsideTheSource) {
     }
     EXPECT_EQ(TextureHolder::Crop(source, 0.5f, 0.5f, 0.0f, 0.0f), nullptr);
     EXPECT_THROW(TextureHolder::Crop(source, 0.7f, 0.7f, 0.0f, 0.0f), texture::memory_exception);
-    EXPECT_EQ(TextureHolder::Crop(source, 0.0f, 0.0f, 0.0f, 0.0f, PF::rgba16float)->get_pixel_format(), PF::rgba16float);
+    EXPECT_EQ(TextureHolder::Crop(source, 0.0f, 0.0f, 0.0f, 0.0f, PF::rgba16float)->get_pixel_format(),
+              PF::rgba16float);
 }
 
 // Crops inside the source (rows copied as they are) and reaching beyond it
@@ -178,7 +180,8 @@ TEST(TextureHolder, CropKeepsTheBytesOfEachFormat) {
     struct Case {
         PF format;
         std::size_t element;  // bytes per channel
-    } cases[] = {{PF::rgba16float, 2}, {PF::rgba8uint, 1}, {PF::rgba16uint, 2}, {PF::rgba32uint, 4}, {PF::rgba32float, 4}};
+    } cases[] = {
+        {PF::rgba16float, 2}, {PF::rgba8uint, 1}, {PF::rgba16uint, 2}, {PF::rgba32uint, 4}, {PF::rgba32float, 4}};
     for (const Case& c : cases) {
         const std::size_t pixel = 4 * c.element;
         std::vector<uint8_t> bytes(w * h * pixel);
@@ -226,8 +229,10 @@ TEST(TextureHolder, FlipAndRotateMatchReferenceLoops) {
     struct Flip {
         FlipMode mode;
         bool x, y;
-    } flips[] = {{FlipMode::none, false, false}, {FlipMode::horizontal, true, false},
-                 {FlipMode::vertical, false, true}, {FlipMode::both, true, true}};
+    } flips[] = {{FlipMode::none, false, false},
+                 {FlipMode::horizontal, true, false},
+                 {FlipMode::vertical, false, true},
+                 {FlipMode::both, true, true}};
     for (const Flip& f : flips) {
         const Image expected = Image::from(w, h, [&](std::size_t x, std::size_t y, int c) {
             return image.at(f.x ? w - 1 - x : x, f.y ? h - 1 - y : y, c);
@@ -238,10 +243,14 @@ TEST(TextureHolder, FlipAndRotateMatchReferenceLoops) {
         Image::from(h, w, [&](std::size_t x, std::size_t y, int c) { return image.at(y, h - 1 - x, c); });
     const Image counter =
         Image::from(h, w, [&](std::size_t x, std::size_t y, int c) { return image.at(w - 1 - y, x, c); });
-    EXPECT_TRUE(testing::images_near(clockwise, testing::download(TextureHolder::Rotate90(source, Rotate90Mode::clockwise)), 0.0f));
-    EXPECT_TRUE(testing::images_near(counter, testing::download(TextureHolder::Rotate90(source, Rotate90Mode::counter_clockwise)), 0.0f));
-    EXPECT_TRUE(testing::images_near(image, testing::download(TextureHolder::Rotate90(source, Rotate90Mode::none)), 0.0f));
-    EXPECT_EQ(TextureHolder::Rotate90(source, Rotate90Mode::clockwise, PF::rgba16float)->get_pixel_format(), PF::rgba16float);
+    EXPECT_TRUE(testing::images_near(
+        clockwise, testing::download(TextureHolder::Rotate90(source, Rotate90Mode::clockwise)), 0.0f));
+    EXPECT_TRUE(testing::images_near(
+        counter, testing::download(TextureHolder::Rotate90(source, Rotate90Mode::counter_clockwise)), 0.0f));
+    EXPECT_TRUE(
+        testing::images_near(image, testing::download(TextureHolder::Rotate90(source, Rotate90Mode::none)), 0.0f));
+    EXPECT_EQ(TextureHolder::Rotate90(source, Rotate90Mode::clockwise, PF::rgba16float)->get_pixel_format(),
+              PF::rgba16float);
 }
 
 TEST(TextureHolder, WrapsNativeTexturesOfTheAcceptedFormats) {

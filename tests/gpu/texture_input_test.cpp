@@ -138,7 +138,8 @@ TEST(TextureInput, APictureIsMeasuredByItsHeaderBeforeItIsDecoded) {
     } cases[] = {
         {"a JPEG without its end marker", open_ended,
          "The image data could not be decoded: its JPEG data is cut short (no end-of-image marker)"},
-        {"a PNG of 16385 x 2", wide, "The image of 16385 x 2 pixels is not one the device takes (1 x 1 to 16384 x 16384)"},
+        {"a PNG of 16385 x 2", wide,
+         "The image of 16385 x 2 pixels is not one the device takes (1 x 1 to 16384 x 16384)"},
         {"a PNG of 1 x 0", empty, "The image of 1 x 0 pixels is not one the device takes (1 x 1 to 16384 x 16384)"},
     };
     for (const auto& each : cases) {
@@ -181,8 +182,9 @@ TEST(TextureInput, RawDataGivesTexturesOfTheRightType) {
     EXPECT_EQ(input.get_texture()->get_type(), TextureDesc::Type::i3D);
     EXPECT_EQ(input.get_texture()->get_depth(), 8u);
 
-    std::istringstream png(std::string(reinterpret_cast<const char*>(encode(cv::Mat(3, 5, CV_8UC4, cv::Scalar(0, 0, 0, 255)), ".png").data()),
-                                       encode(cv::Mat(3, 5, CV_8UC4, cv::Scalar(0, 0, 0, 255)), ".png").size()));
+    std::istringstream png(std::string(
+        reinterpret_cast<const char*>(encode(cv::Mat(3, 5, CV_8UC4, cv::Scalar(0, 0, 0, 255)), ".png").data()),
+        encode(cv::Mat(3, 5, CV_8UC4, cv::Scalar(0, 0, 0, 255)), ".png").size()));
     png >> input;
     EXPECT_EQ(input.get_texture()->get_width(), 5u);
     EXPECT_EQ(input.get_texture()->get_type(), TextureDesc::Type::i2D);

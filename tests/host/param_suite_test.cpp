@@ -35,9 +35,9 @@ struct ParamSuite : ::testing::Test, SuiteFixture {
     }
 
     static constexpr std::pair<const char*, const char*> kParams[] = {
-        {kOfxParamTypeDouble, "number"},  {kOfxParamTypeDouble2D, "point"},   {kOfxParamTypeInteger, "count"},
-        {kOfxParamTypeBoolean, "flag"},   {kOfxParamTypeChoice, "choice"},    {kOfxParamTypeStrChoice, "pick"},
-        {kOfxParamTypeString, "text"},    {kOfxParamTypePushButton, "button"}, {kOfxParamTypeGroup, "group"},
+        {kOfxParamTypeDouble, "number"}, {kOfxParamTypeDouble2D, "point"},    {kOfxParamTypeInteger, "count"},
+        {kOfxParamTypeBoolean, "flag"},  {kOfxParamTypeChoice, "choice"},     {kOfxParamTypeStrChoice, "pick"},
+        {kOfxParamTypeString, "text"},   {kOfxParamTypePushButton, "button"}, {kOfxParamTypeGroup, "group"},
         {kOfxParamTypePage, "page"},
     };
 };
@@ -194,7 +194,7 @@ TEST_F(ParamSuite, KeysAreCountedFoundAndDeleted) {
         int direction;
         OfxStatus expected;
         int index;
-    } searches[] = {{20.0, 0, kOfxStatOK, 1}, {20.0, 1, kOfxStatOK, 2},  {20.0, -1, kOfxStatOK, 0},
+    } searches[] = {{20.0, 0, kOfxStatOK, 1},     {20.0, 1, kOfxStatOK, 2},     {20.0, -1, kOfxStatOK, 0},
                     {25.0, 0, kOfxStatFailed, 0}, {30.0, 1, kOfxStatFailed, 0}, {10.0, -1, kOfxStatFailed, 0}};
     for (const auto& each : searches) {
         int index = -7;

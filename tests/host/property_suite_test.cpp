@@ -112,7 +112,8 @@ TEST_F(Properties, WrongTypesUnknownNamesAndNullResultsAreRefused) {
         {"unknown get", kOfxStatErrUnknown, [&] { return suite.propGetString(handle, "nothing", 0, &text); }},
         {"unknown set", kOfxStatErrUnknown, [&] { return suite.propSetInt(handle, "nothing", 0, 1); }},
         {"unknown reset", kOfxStatErrUnknown, [&] { return suite.propReset(handle, "nothing"); }},
-        {"unknown dimension", kOfxStatErrUnknown, [&] { return suite.propGetDimension(handle, "nothing", &dimension); }},
+        {"unknown dimension", kOfxStatErrUnknown,
+         [&] { return suite.propGetDimension(handle, "nothing", &dimension); }},
         {"null name", kOfxStatErrUnknown, [&] { return suite.propGetInt(handle, nullptr, 0, &number); }},
     };
     for (const auto& each : cases) {

@@ -25,14 +25,15 @@ TEST(FetchSuite, OffersVersionOneOfEachSuiteToItsOwnHostOnly) {
         EXPECT_NE(record->fetchSuite(record->host, name, 1), nullptr) << name;
         EXPECT_EQ(record->fetchSuite(record->host, name, 3), nullptr) << name;
     }
-    for (const char* name : {kOfxPropertySuite, kOfxParameterSuite, kOfxImageEffectSuite, kOfxMemorySuite,
-                             kOfxMultiThreadSuite}) {
+    for (const char* name :
+         {kOfxPropertySuite, kOfxParameterSuite, kOfxImageEffectSuite, kOfxMemorySuite, kOfxMultiThreadSuite}) {
         EXPECT_EQ(record->fetchSuite(record->host, name, 2), nullptr) << name;
     }
     // The message suite's version 2 is the same record, which begins as
     // version 1's; a host made without persistent messages offers version 1
     // alone.
-    EXPECT_EQ(record->fetchSuite(record->host, kOfxMessageSuite, 2), record->fetchSuite(record->host, kOfxMessageSuite, 1));
+    EXPECT_EQ(record->fetchSuite(record->host, kOfxMessageSuite, 2),
+              record->fetchSuite(record->host, kOfxMessageSuite, 1));
     host::HostOptions version_one;
     version_one.persistent_messages = false;
     host::Host plain(version_one);
@@ -144,7 +145,8 @@ TEST(MessageSuite, APersistentMessageStaysWithItsInstanceUntilCleared) {
     SuiteFixture fixture(listening);
     host::Effect& instance = fixture.instantiate();
     void* handle = instance.handle();
-    EXPECT_EQ(messages().setPersistentMessage(handle, kOfxMessageWarning, "stock", "%s is missing", "vision"), kOfxStatOK);
+    EXPECT_EQ(messages().setPersistentMessage(handle, kOfxMessageWarning, "stock", "%s is missing", "vision"),
+              kOfxStatOK);
     ASSERT_TRUE(instance.persistent_message());
     EXPECT_EQ(instance.persistent_message()->text, "vision is missing");
     EXPECT_EQ(instance.persistent_message()->type, kOfxMessageWarning);
@@ -166,8 +168,8 @@ TEST(MessageSuite, APersistentMessageStaysWithItsInstanceUntilCleared) {
 
     // Only an instance takes one, of the three kept types.
     int other = 0;
-    for (void* bad : {static_cast<void*>(nullptr), static_cast<void*>(&other),
-                      static_cast<void*>(fixture.descriptor.handle())}) {
+    for (void* bad :
+         {static_cast<void*>(nullptr), static_cast<void*>(&other), static_cast<void*>(fixture.descriptor.handle())}) {
         EXPECT_EQ(messages().setPersistentMessage(bad, kOfxMessageError, "", "x"), kOfxStatErrBadHandle);
         EXPECT_EQ(messages().clearPersistentMessage(bad), kOfxStatErrBadHandle);
     }

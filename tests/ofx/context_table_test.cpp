@@ -40,7 +40,8 @@ TEST(ContextTable, TheToolMaskSelectsTheContexts) {
         {0x80000000, {Tool::ColorChecker}},
         {0x40000000 | 0x200000 | 0x100000, {Tool::FilmDamage, Tool::Overscan, Tool::Blur}},
         {0x40000 | 0x20000 | 0x10000 | 0x8000, {Tool::FilmCompression, Tool::GateWeave, Tool::Output, Tool::Export}},
-        {0x1000 | 0x800 | 0x100 | 0x10 | 0x8, {Tool::FilmProfile, Tool::FilmExpand, Tool::Grain, Tool::Bloom, Tool::Vignette}},
+        {0x1000 | 0x800 | 0x100 | 0x10 | 0x8,
+         {Tool::FilmProfile, Tool::FilmExpand, Tool::Grain, Tool::Bloom, Tool::Vignette}},
     };
     for (const auto& each : cases) EXPECT_EQ(tools_of(each.mask), each.tools) << std::hex << each.mask;
 }
@@ -53,16 +54,20 @@ TEST(ContextTable, TheRowsGiveTheFourOrders) {
         const char* name;
         ofx::ToolOrder derived, expected;
     } orders[] = {
-        {"factory", ofx::factory_order,
+        {"factory",
+         ofx::factory_order,
          {Input, FilmProfile, FilmPrint, FilmCompression, FilmExpand, MonitorColors, Grain, Halation, Bloom, Vignette,
           FilmBreath, GateWeave, FilmDamage, Overscan, Output, Export, Blur, ColorChecker}},
-        {"instance", ofx::instance_order,
+        {"instance",
+         ofx::instance_order,
          {Input, FilmProfile, FilmCompression, FilmExpand, FilmPrint, MonitorColors, Grain, Halation, Bloom, Vignette,
           FilmBreath, GateWeave, FilmDamage, Overscan, Output, Export, Blur, ColorChecker}},
-        {"panel", ofx::panel_order,
+        {"panel",
+         ofx::panel_order,
          {Input, FilmProfile, FilmCompression, FilmExpand, FilmPrint, Grain, Halation, Bloom, FilmDamage, FilmBreath,
           GateWeave, Overscan, Vignette, MonitorColors, Output, Export, Blur, ColorChecker}},
-        {"call", ofx::call_order,
+        {"call",
+         ofx::call_order,
          {Input, FilmProfile, FilmCompression, FilmExpand, FilmPrint, Halation, Bloom, Grain, FilmBreath, FilmDamage,
           GateWeave, Overscan, Vignette, Blur, ColorChecker, MonitorColors, Output, Export}},
     };
@@ -97,9 +102,10 @@ TEST(ContextTable, MakesTheSelectedContextsInOrder) {
     }
     // Input, FilmExpand, FilmPrint (0x20), MonitorColors and Blur; Grain's
     // bit is set but it has no maker.
-    const ofx::ContextSlots slots = ofx::make_contexts(
-        catalog, ofx::ContextArguments{0x40002131u, 8192, nullptr, nullptr}, ofx::instance_order);
-    EXPECT_EQ(made, (std::vector<Tool>{Tool::Input, Tool::FilmExpand, Tool::FilmPrint, Tool::MonitorColors, Tool::Blur}));
+    const ofx::ContextSlots slots =
+        ofx::make_contexts(catalog, ofx::ContextArguments{0x40002131u, 8192, nullptr, nullptr}, ofx::instance_order);
+    EXPECT_EQ(made,
+              (std::vector<Tool>{Tool::Input, Tool::FilmExpand, Tool::FilmPrint, Tool::MonitorColors, Tool::Blur}));
     for (std::size_t tool = 0; tool < ofx::tool_count; ++tool) {
         const bool expected = std::find(made.begin(), made.end(), Tool(tool)) != made.end();
         EXPECT_EQ(bool(slots[tool]), expected) << tool;
@@ -119,7 +125,8 @@ TEST(RenderQueue, MemoryWarningsComeAtMostOnceInSixSeconds) {
     const struct {
         int64_t now;
         bool due;
-    } failures[] = {{1000, true}, {1003, false}, {1005, false}, {1006, true}, {1011, false}, {1012, true}, {1012, false}};
+    } failures[] = {{1000, true},  {1003, false}, {1005, false}, {1006, true},
+                    {1011, false}, {1012, true},  {1012, false}};
     for (const auto& each : failures) EXPECT_EQ(limiter.due(each.now), each.due) << each.now;
 }
 

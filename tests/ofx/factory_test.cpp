@@ -48,9 +48,12 @@ TEST(ShippedBundle, DescribeGivesTheIdentityAndAbilities) {
         const char* property;
         int value;
     } flags[] = {
-        {kOfxImageEffectPluginPropSingleInstance, 0},      {kOfxImageEffectPluginPropHostFrameThreading, 1},
-        {kOfxImageEffectPropTemporalClipAccess, 0},        {kOfxImageEffectPluginPropFieldRenderTwiceAlways, 0},
-        {kOfxImageEffectPropSupportsMultipleClipPARs, 0},  {kOfxImageEffectPropSupportsMultiResolution, 0},
+        {kOfxImageEffectPluginPropSingleInstance, 0},
+        {kOfxImageEffectPluginPropHostFrameThreading, 1},
+        {kOfxImageEffectPropTemporalClipAccess, 0},
+        {kOfxImageEffectPluginPropFieldRenderTwiceAlways, 0},
+        {kOfxImageEffectPropSupportsMultipleClipPARs, 0},
+        {kOfxImageEffectPropSupportsMultiResolution, 0},
         {kOfxImageEffectPropSupportsTiles, 0},
     };
     for (const auto& each : flags) EXPECT_EQ(props.get_int(each.property), each.value) << each.property;
@@ -81,8 +84,8 @@ void expect_common_options(const host::Effect& described, const std::string& pre
     const host::Param* page = described.params().find("propertiesGroup");
     ASSERT_TRUE(page);
     // The options page comes after every tool's parameters.
-    EXPECT_EQ(params.end() - std::find_if(params.begin(), params.end(),
-                                          [&](const auto& param) { return param.get() == page; }),
+    EXPECT_EQ(params.end() -
+                  std::find_if(params.begin(), params.end(), [&](const auto& param) { return param.get() == page; }),
               4);
     const host::ParamInfo options = host::describe_param(*page);
     EXPECT_EQ(options.type, kOfxParamTypePage);
@@ -180,10 +183,9 @@ TEST(ShippedBundle, AcceptsOnlyMarrowgaterHosts) {
         std::string name;
         bool accepted;
     } cases[] = {
-        {"marrowgater", true},      {"MARROWGATER", true},         {"MarrowGater", true},
-        {"MarrowgaterPro 12", true}, {"marrowgate", false},        {"Marrowgate", false},
-        {"marrowgate r", false},     {"com.other.host", false},    {"", false},
-        {"xmarrowgater", false},
+        {"marrowgater", true}, {"MARROWGATER", true},   {"MarrowGater", true},   {"MarrowgaterPro 12", true},
+        {"marrowgate", false}, {"Marrowgate", false},   {"marrowgate r", false}, {"com.other.host", false},
+        {"", false},           {"xmarrowgater", false},
     };
     for (const auto& each : cases) {
         host::HostOptions options;

@@ -32,8 +32,8 @@ TEST(FiniteSource, InfinitiesBecomeTheLargestValuesOfThePrecisionAndNaNZero) {
         const float row[] = {inf, -inf, std::nanf(""), 0.5f, -inf, 2.0f, inf, -std::nanf("")};
         for (int i = 0; i < 8; ++i) source.at(std::size_t(1 + i / 4), 1, i % 4) = row[i];
         Image expected = testing::as_stored(source, precision.format);
-        const float made[] = {precision.largest, -precision.largest, 0.0f, 0.5f, -precision.largest, 2.0f,
-                              precision.largest, 0.0f};
+        const float made[] = {
+            precision.largest, -precision.largest, 0.0f, 0.5f, -precision.largest, 2.0f, precision.largest, 0.0f};
         for (int i = 0; i < 8; ++i) expected.at(std::size_t(1 + i / 4), 1, i % 4) = made[i];
 
         const auto texture = testing::upload(queue, source, precision.format);

@@ -141,8 +141,10 @@ TEST_F(HelperLaunches, TheProfileFetcherGetsItsArguments) {
         {true, 0x40, {"--published-mode"}},
     };
     for (const auto& each : cases) {
-        if (each.test_mode) setenv("VELOTONE_TEST_MODE_PROFILES", "", 1);
-        else unsetenv("VELOTONE_TEST_MODE_PROFILES");
+        if (each.test_mode)
+            setenv("VELOTONE_TEST_MODE_PROFILES", "", 1);
+        else
+            unsetenv("VELOTONE_TEST_MODE_PROFILES");
         std::atomic<int> ended = 0;
         EXPECT_EQ(ofx::run_profile_fetcher(site, label, each.tool_mask, [&] { ++ended; }), "");
         Strings expected = always;

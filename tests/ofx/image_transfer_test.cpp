@@ -26,15 +26,19 @@ constexpr std::byte sentinel{0x5a};
 // sentinel; optionally seen through a device buffer.
 class HostPicture {
 public:
-    HostPicture(std::size_t width, std::size_t height, std::ptrdiff_t pitch, OFX::BitDepthEnum depth = OFX::eBitDepthFloat)
-        : width_(width), height_(height), pitch_(pitch), depth_(depth),
+    HostPicture(std::size_t width, std::size_t height, std::ptrdiff_t pitch,
+                OFX::BitDepthEnum depth = OFX::eBitDepthFloat)
+        : width_(width),
+          height_(height),
+          pitch_(pitch),
+          depth_(depth),
           bytes_(height * std::size_t(pitch < 0 ? -pitch : pitch) + guard, sentinel) {}
 
     HostRows rows(bool device = false) {
         HostRows rows{row(0), width_, height_, pitch_, depth_, false};
         if (device) {
             buffer_ = cpu::Device::system_default().new_buffer_no_copy(bytes_.data(), bytes_.size() - guard,
-                                                                        cpu::StorageMode::shared);
+                                                                       cpu::StorageMode::shared);
             rows.data = buffer_.get();
             rows.device_buffer = true;
         }
@@ -49,7 +53,8 @@ public:
         return image;
     }
     std::byte* row(std::size_t y) const {
-        std::byte* first = const_cast<std::byte*>(bytes_.data()) + (pitch_ < 0 ? (height_ - 1) * std::size_t(-pitch_) : 0);
+        std::byte* first =
+            const_cast<std::byte*>(bytes_.data()) + (pitch_ < 0 ? (height_ - 1) * std::size_t(-pitch_) : 0);
         return first + std::ptrdiff_t(y) * pitch_;
     }
     // Whether every byte outside the rows' pixels still holds the sentinel.
@@ -126,11 +131,11 @@ TEST(ImageTransfer, RowsOfEveryLayoutGoThereAndBack) {
     GpuQueue queue;
     const std::size_t width = 13, height = 7, packed = width * 16;
     const RowsCase cases[] = {
-        {std::ptrdiff_t(packed), false, false},       {std::ptrdiff_t(packed), true, false},
-        {std::ptrdiff_t(packed + 48), false, false},  {std::ptrdiff_t(packed + 48), true, false},
-        {-std::ptrdiff_t(packed), false, false},      {-std::ptrdiff_t(packed + 32), true, false},
-        {std::ptrdiff_t(packed), false, true},        {std::ptrdiff_t(packed), true, true},
-        {std::ptrdiff_t(packed + 80), false, true},   {std::ptrdiff_t(packed + 16), true, true},
+        {std::ptrdiff_t(packed), false, false},      {std::ptrdiff_t(packed), true, false},
+        {std::ptrdiff_t(packed + 48), false, false}, {std::ptrdiff_t(packed + 48), true, false},
+        {-std::ptrdiff_t(packed), false, false},     {-std::ptrdiff_t(packed + 32), true, false},
+        {std::ptrdiff_t(packed), false, true},       {std::ptrdiff_t(packed), true, true},
+        {std::ptrdiff_t(packed + 80), false, true},  {std::ptrdiff_t(packed + 16), true, true},
     };
     const Image source = Image::pattern(width, height);
     for (const auto& each : cases) {
@@ -187,8 +192,9 @@ TEST(ImageTransfer, ADownloadWithAWindowWritesOnlyThatWindow) {
         std::ptrdiff_t pitch;
         bool device;
     } layouts[] = {
-        {std::ptrdiff_t(packed), false},      {std::ptrdiff_t(packed + 48), false}, {-std::ptrdiff_t(packed), false},
-        {-std::ptrdiff_t(packed + 32), false}, {std::ptrdiff_t(packed), true},       {std::ptrdiff_t(packed + 80), true},
+        {std::ptrdiff_t(packed), false},  {std::ptrdiff_t(packed + 48), false},
+        {-std::ptrdiff_t(packed), false}, {-std::ptrdiff_t(packed + 32), false},
+        {std::ptrdiff_t(packed), true},   {std::ptrdiff_t(packed + 80), true},
     };
     const RowWindow windows[] = {{3, 5, 9, 31}, {0, 17, 20, 60}};
     const std::vector<std::byte> untouched(16, sentinel);
@@ -280,9 +286,9 @@ TEST(ImageTransfer, AFiniteUploadGivesTheFinitePassResultInOnePass) {
     const float specials[] = {inf, -inf, std::nanf(""), -std::nanf(""), 1e5f, -7e4f, -0.0f, 65519.0f};
     for (std::size_t i = 0; i < std::size(specials); ++i) source.pixels[4 + 3 * i] = specials[i];
     const RowsCase cases[] = {
-        {std::ptrdiff_t(packed), false, false}, {std::ptrdiff_t(packed), true, false},
+        {std::ptrdiff_t(packed), false, false},       {std::ptrdiff_t(packed), true, false},
         {-std::ptrdiff_t(packed + 16), false, false}, {-std::ptrdiff_t(packed), true, false},
-        {std::ptrdiff_t(packed), false, true}, {std::ptrdiff_t(packed + 32), true, true},
+        {std::ptrdiff_t(packed), false, true},        {std::ptrdiff_t(packed + 32), true, true},
     };
     struct FiniteUpload : RowsUpload {
         FiniteUpload(const void* queue, bool half) : RowsUpload(queue, half) { finite_ = true; }
@@ -331,7 +337,8 @@ TEST(ImageTransfer, RefusesRowsThatDoNotFit) {
         {"no image to download into",
          [&] { RowsDownload(queue, HostRows::packed(nullptr, 9, 4, false), texture, false); },
          "Velotone error: No image to write the picture into"},
-        {"half-float rows", [&] {
+        {"half-float rows",
+         [&] {
              HostRows rows = packed.rows();
              rows.depth = OFX::eBitDepthHalf;
              RowsUpload(queue, false).upload(rows);

@@ -230,8 +230,7 @@ TEST(Render, MismatchedSizesFailWithThePluginsStatusAndMessage) {
     const Error error = instance->render(0.0, source, output);
     EXPECT_EQ(error.code(), kOfxStatErrImageFormat);
     EXPECT_NE(error.message().find("kOfxStatErrImageFormat"), std::string::npos) << error.message();
-    EXPECT_NE(error.message().find("the source is 8 x 8 and the output 4 x 6"), std::string::npos)
-        << error.message();
+    EXPECT_NE(error.message().find("the source is 8 x 8 and the output 4 x 6"), std::string::npos) << error.message();
     ASSERT_EQ(instance->messages().size(), 1u);
     EXPECT_EQ(instance->messages()[0].type, kOfxMessageError);
     for (int i = 0; i < 4 * 6 * 4; ++i) {

@@ -32,10 +32,10 @@ namespace {
 using ofx::Tool;
 using Strings = std::vector<std::string>;
 
-const char* const tool_names[] = {"Input",     "FilmProfile", "FilmPrint",  "FilmCompression", "FilmExpand",
-                                  "MonitorColors", "Grain",   "Halation",   "Bloom",           "Vignette",
-                                  "FilmBreath", "GateWeave",  "FilmDamage", "Overscan",        "Output",
-                                  "Export",    "Blur",        "ColorChecker"};
+const char* const tool_names[] = {"Input",         "FilmProfile", "FilmPrint",   "FilmCompression", "FilmExpand",
+                                  "MonitorColors", "Grain",       "Halation",    "Bloom",           "Vignette",
+                                  "FilmBreath",    "GateWeave",   "FilmDamage",  "Overscan",        "Output",
+                                  "Export",        "Blur",        "ColorChecker"};
 
 // What the probe contexts did, in order.
 class Journal {
@@ -330,8 +330,8 @@ TEST(Interaction, IsNeverAnIdentityAndRefusesCpuAndOtherGpuPaths) {
     OFX::Clip* identity_clip = nullptr;
     double identity_time = 0.0;
     for (const double time : {0.0, 7.0, -3.5}) {
-        EXPECT_FALSE(interaction->isIdentity(OFX::IsIdentityArguments{time, OFX::eFieldNone, {}, {1, 1}},
-                                             identity_clip, identity_time));
+        EXPECT_FALSE(interaction->isIdentity(OFX::IsIdentityArguments{time, OFX::eFieldNone, {}, {1, 1}}, identity_clip,
+                                             identity_time));
     }
     ofx::Processor processor(*interaction, interaction->source_clip(), interaction->output_clip(),
                              OFX::RenderArguments{}, interaction->render_state());
@@ -384,9 +384,9 @@ TEST(EffectContext, TheBaseDefinesNothingAndKeepsTheState) {
     state.grain_options.amount.value = 42.0f;
     state.input.precision_half = false;
     const OFX::InstanceChangedArgs changed{OFX::eChangeUserEdit, 0.0, {1, 1}};
-    for (const State& result : {context.disable(state, changed, "x"), context.changed_param(state, changed, "x"),
-                                context.refresh_profiles(state, changed, "x"),
-                                context.update_state(state, OFX::RenderArguments{})}) {
+    for (const State& result :
+         {context.disable(state, changed, "x"), context.changed_param(state, changed, "x"),
+          context.refresh_profiles(state, changed, "x"), context.update_state(state, OFX::RenderArguments{})}) {
         EXPECT_EQ(result.grain_options.amount.value, 42.0f);
         EXPECT_FALSE(result.input.precision_half);
     }

@@ -49,9 +49,9 @@ TEST(HostName, OnlyMarrowgaterHostsAreAccepted) {
         std::string name;
         bool accepted;
     } cases[] = {
-        {host::kDefaultHostName, true}, {"marrowgater", true},  {"MARROWGATER", true},
-        {"MarrowGaterPro 2", true},     {"marrowgate", false},  {"Marrowgate", false},
-        {"com.other.host", false},      {"", false},            {"xmarrowgater", false},
+        {host::kDefaultHostName, true}, {"marrowgater", true}, {"MARROWGATER", true},
+        {"MarrowGaterPro 2", true},     {"marrowgate", false}, {"Marrowgate", false},
+        {"com.other.host", false},      {"", false},           {"xmarrowgater", false},
     };
     for (const auto& each : cases) {
         host::HostOptions options;

@@ -77,7 +77,7 @@ TEST(Render, WithEveryToolDisabledTheOutputIsTheSource) {
         std::string precision;
         size_t row_padding;
     } cases[] = {
-        {false, "normal", 0}, {false, "half", 0}, {true, "normal", 0}, {true, "half", 0},
+        {false, "normal", 0},  {false, "half", 0},  {true, "normal", 0},  {true, "half", 0},
         {false, "normal", 48}, {false, "half", 32}, {true, "normal", 64}, {true, "half", 16},
     };
     for (const auto& each : cases) {
@@ -259,9 +259,9 @@ TEST(Render, APictureBeyondTheDevicesLimitFailsNamingTheSizeAndTheLimit) {
             Image output(width, height);
             EXPECT_EQ(returned(instance->render(0.0, source, output)), kOfxStatFailed);
             EXPECT_EQ(count_of(*instance, kOfxMessageError), ++renders);
-            EXPECT_EQ(last_text(*instance), "Velotone error: The picture of " + std::to_string(width) + " x " +
-                                                std::to_string(height) +
-                                                " pixels is larger than the 16384 x 16384 pixels the compute device takes");
+            EXPECT_EQ(last_text(*instance),
+                      "Velotone error: The picture of " + std::to_string(width) + " x " + std::to_string(height) +
+                          " pixels is larger than the 16384 x 16384 pixels the compute device takes");
             if (!gpu) {
                 EXPECT_EQ(worst_error(source, output, 0.0, 1e-30), 0.0);
             }

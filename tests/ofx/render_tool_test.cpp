@@ -71,9 +71,12 @@ TEST(RenderTool, PrintsEveryPostedMessageAndFailsWhenAnErrorWasPosted) {
         std::string button;
         std::string application;
     } cases[] = {
-        {"exportButton", "LookBaker: Velotone error: Application " + kAllToolsBundle + "/Contents/Resources/LookBaker.app not found"},
-        {"filmDownloadButton", "Profile fetcher: Velotone error: Application " + kAllToolsBundle + "/Contents/Resources/StockLoader.app not found"},
-        {"printDownloadButton", "Profile fetcher: Velotone error: Application " + kAllToolsBundle + "/Contents/Resources/StockLoader.app not found"},
+        {"exportButton",
+         "LookBaker: Velotone error: Application " + kAllToolsBundle + "/Contents/Resources/LookBaker.app not found"},
+        {"filmDownloadButton", "Profile fetcher: Velotone error: Application " + kAllToolsBundle +
+                                   "/Contents/Resources/StockLoader.app not found"},
+        {"printDownloadButton", "Profile fetcher: Velotone error: Application " + kAllToolsBundle +
+                                    "/Contents/Resources/StockLoader.app not found"},
     };
     for (const auto& each : cases) {
         render::Options options;

@@ -45,7 +45,10 @@ TEST(StockWarnings, EachStockOnceUntilItLoadsAgain) {
         {"both load", {film("vision", true), print("paper", true)}, {}, ""},
         {"the film stock fails once more", {film("vision", false)}, {vision}, vision},
         {"no stock in the chain", {}, {}, ""},
-        {"the placeholder and no id name no stock", {film("update_profiles", false), film("", false)}, {}, std::nullopt},
+        {"the placeholder and no id name no stock",
+         {film("update_profiles", false), film("", false)},
+         {},
+         std::nullopt},
     };
     for (const auto& each : renders) {
         const StockWarnings::Notices notices = warnings.update(each.looks);

@@ -66,7 +66,8 @@ TEST(ClippingColors, MarksExactlyTheChannelsBeyondTheThresholds) {
             for (std::size_t k = 0; k < 3; ++k) {
                 const float expected = c.mark == Mark::none      ? dimmed(c.rgb)
                                        : c.mark == Mark::clipped ? c.colour[k]
-                                                                 : stripe ? c.colour[k] : 0.0f;
+                                       : stripe                  ? c.colour[k]
+                                                                 : 0.0f;
                 ASSERT_FLOAT_EQ(out.at(x, y, int(k)), expected) << "case " << x / block << " at " << x << ", " << y;
             }
             EXPECT_EQ(out.at(x, y, 3), 0.75f);
@@ -78,7 +79,9 @@ TEST(ClippingColors, WithoutOptionsTheThresholdsAreZeroAndOne) {
     ClippingColorsKernel stage(queue, nullptr, nullptr);
     EXPECT_EQ(stage.get_options().low_threshold, 0.0f);
     EXPECT_EQ(stage.get_options().high_threshold, 1.0f);
-    const Image picture = Image::from(3, 1, [](std::size_t x, std::size_t, int) { return x == 0 ? 0.01f : x == 1 ? 0.99f : 1.01f; });
+    const Image picture = Image::from(3, 1, [](std::size_t x, std::size_t, int) {
+        return x == 0 ? 0.01f : x == 1 ? 0.99f : 1.01f;
+    });
     auto destination = blank(queue, 3, 1);
     stage.process(upload(queue, picture), destination);
     const Image out = download(destination);

@@ -19,8 +19,9 @@ std::array<float, 3> patch(const ReferenceChart& chart, std::size_t row, std::si
 TEST(ColorChecker, TwentyFourPatchHolder) {
     CaptureStderr();
     const auto holder = ColorCheckerHolder::Make(color_checker_cc24(), 4, 6);
-    EXPECT_EQ(GetCapturedStderr(), "Default rows[4]: 4\nDefault cols[6]: 6\nDefault cols[6]: 6\n"
-                                   "Default cols[6]: 6\nDefault cols[6]: 6\n");
+    EXPECT_EQ(GetCapturedStderr(),
+              "Default rows[4]: 4\nDefault cols[6]: 6\nDefault cols[6]: 6\n"
+              "Default cols[6]: 6\nDefault cols[6]: 6\n");
     EXPECT_EQ(holder->get_rows(), 4u);
     EXPECT_EQ(holder->get_cols(), 6u);
     const std::vector<float>& v = holder->get_values();
@@ -56,7 +57,7 @@ TEST(ColorChecker, OneFortyPatchRing) {
     const ReferenceChart& chart = color_checker_sg140();
     const auto check = [&](std::size_t row, std::size_t col, char kind) {
         const auto [l, a, b] = patch(chart, row, col);
-        const auto [low, high] = kind == 'W' ? std::pair{96.5f, 96.8f}
+        const auto [low, high] = kind == 'W'   ? std::pair{96.5f, 96.8f}
                                  : kind == 'G' ? std::pair{49.7f, 49.8f}
                                                : std::pair{8.0f, 8.2f};
         EXPECT_TRUE(l >= low && l <= high) << row << ", " << col << ": " << l;
@@ -79,8 +80,8 @@ TEST(ColorChecker, NinetySixPatchChartIsTheInnerOfTheOneForty) {
     ASSERT_EQ(chart.size(), 8u);
     EXPECT_EQ(patch(chart, 0, 0), (std::array<float, 3>{33.15f, 51.09f, -9.76f}));
     const std::array<float, 3> row4[] = {
-        {50.07f, -14.62f, -49.19f}, {59.73f, -16.72f, -32.54f}, {85.16f, 13.82f, 7.74f}, {96.84f, -1.25f, 1.15f},
-        {79.97f, 0.09f, 0.14f},     {65.67f, -0.18f, -0.24f},   {49.75f, -0.03f, 0.12f}, {35.88f, -0.19f, -0.54f},
+        {50.07f, -14.62f, -49.19f}, {59.73f, -16.72f, -32.54f}, {85.16f, 13.82f, 7.74f},  {96.84f, -1.25f, 1.15f},
+        {79.97f, 0.09f, 0.14f},     {65.67f, -0.18f, -0.24f},   {49.75f, -0.03f, 0.12f},  {35.88f, -0.19f, -0.54f},
         {18.07f, -0.42f, -1.37f},   {83.45f, -12.64f, -9.52f},  {62.41f, 37.19f, 17.81f}, {54.36f, 67.66f, 51.10f}};
     for (std::size_t j = 0; j < 12; ++j) EXPECT_EQ(patch(chart, 3, j), row4[j]) << j;
     for (std::size_t i = 0; i < 8; ++i) {

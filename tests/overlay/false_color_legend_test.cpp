@@ -28,14 +28,20 @@ using testing::upload;
 constexpr double zone_floors[] = {0, 4, 10, 18, 28, 38, 45, 52, 60, 70, 80, 90, 95, 100, 105};
 
 // The zone (0 to 15) of an IRE value, and whether a zone begins at it.
-std::size_t zone_of(double ire) { return std::size_t(std::count_if(std::begin(zone_floors), std::end(zone_floors), [&](double f) { return f <= ire; })); }
-bool is_zone_floor(double ire) { return std::find(std::begin(zone_floors), std::end(zone_floors), ire) != std::end(zone_floors); }
+std::size_t zone_of(double ire) {
+    return std::size_t(
+        std::count_if(std::begin(zone_floors), std::end(zone_floors), [&](double f) { return f <= ire; }));
+}
+bool is_zone_floor(double ire) {
+    return std::find(std::begin(zone_floors), std::end(zone_floors), ire) != std::end(zone_floors);
+}
 
 // The palette entry a pixel shows, or 16 for none.
 std::size_t palette_index(const Image& image, std::size_t x, std::size_t y) {
     const auto& palette = false_color_palette();
     for (std::size_t i = 0; i < palette.size(); ++i)
-        if (image.at(x, y, 0) == palette[i][0] && image.at(x, y, 1) == palette[i][1] && image.at(x, y, 2) == palette[i][2])
+        if (image.at(x, y, 0) == palette[i][0] && image.at(x, y, 1) == palette[i][1] &&
+            image.at(x, y, 2) == palette[i][2])
             return i;
     return palette.size();
 }
@@ -67,7 +73,7 @@ TEST(FalseColorLegend, TheCachedPartsDrawTheWholePictures) {
     GpuQueue queue;
     const auto gradient = whole_picture(queue, overlay::gradient_images()[0]);
     const auto scale = whole_picture(queue, overlay::scale_images()[0]);
-    const std::pair<std::size_t, std::size_t> sizes[] = {{1024, 576}, {1000, 750}, {1920, 1080},
+    const std::pair<std::size_t, std::size_t> sizes[] = {{1024, 576}, {1000, 750},  {1920, 1080},
                                                          {2048, 858}, {3840, 2160}, {8192, 1024}};
     for (const auto& [width, height] : sizes) {
         const Image picture = Image::from(width, height, [](std::size_t x, std::size_t y, int c) {
@@ -158,9 +164,8 @@ TEST_P(LegendMarksTest, EveryTickAndLabelSitsOnTheLevelItNames) {
 }
 
 INSTANTIATE_TEST_SUITE_P(SizeClasses, LegendMarksTest,
-                         ::testing::Values(ClassCase{1024, 576, 0}, ClassCase{1000, 750, 0},
-                                           ClassCase{1920, 1080, 1}, ClassCase{2048, 858, 1},
-                                           ClassCase{3840, 2160, 1}, ClassCase{8192, 1024, 2},
+                         ::testing::Values(ClassCase{1024, 576, 0}, ClassCase{1000, 750, 0}, ClassCase{1920, 1080, 1},
+                                           ClassCase{2048, 858, 1}, ClassCase{3840, 2160, 1}, ClassCase{8192, 1024, 2},
                                            ClassCase{4800, 2700, 2}));
 
 }  // namespace

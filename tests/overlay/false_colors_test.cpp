@@ -38,7 +38,7 @@ TEST(FalseColorPalette, SixteenPackedColours) {
     const std::vector<float> flat = flatten_float3_list(false_color_palette());
     ASSERT_EQ(flat.size(), 48u);
     EXPECT_EQ(flat[0], 0.28f);
-    EXPECT_EQ(flat[3], 0.16f);     // entry 2 starts right after entry 1
+    EXPECT_EQ(flat[3], 0.16f);  // entry 2 starts right after entry 1
     EXPECT_EQ(flat[47], 0.05f);
     GpuQueue queue;
     FalseColorsKernel stage(queue, nullptr, nullptr);
@@ -86,8 +86,8 @@ TEST(FalseColors, NotANumberFallsBelowBlack) {
 TEST(FalseColors, VariantFlagsFollowTheHostSettings) {
     GpuQueue queue;
     const int32_t saved = HostSettings::overlay_variant();
-    const std::pair<int32_t, std::pair<bool, bool>> cases[] = {{0, {false, false}}, {999, {true, false}},
-                                                                {1000, {false, true}}};
+    const std::pair<int32_t, std::pair<bool, bool>> cases[] = {
+        {0, {false, false}}, {999, {true, false}}, {1000, {false, true}}};
     for (const auto& [variant, flags] : cases) {
         HostSettings::set_overlay_variant(variant);
         const FalseColorsKernel stage(queue, nullptr, nullptr);
@@ -133,9 +133,9 @@ TEST_P(FalseColorLegendTest, DrawsTheLegendAtTheFramesLeftEdge) {
     EXPECT_EQ(pixel(out, c.width - 1, c.height / 2), palette_colour(7));
     // Sampled away from the strip's ends, which the fit blends with the
     // picture around them.
-    EXPECT_EQ(at(192, 1985), palette_colour(0));   // strip bottom: below black
-    EXPECT_EQ(at(192, 175), palette_colour(15));   // strip top: beyond 105 IRE
-    EXPECT_EQ(at(192, 1110), palette_colour(7));   // strip middle, 49 IRE
+    EXPECT_EQ(at(192, 1985), palette_colour(0));  // strip bottom: below black
+    EXPECT_EQ(at(192, 175), palette_colour(15));  // strip top: beyond 105 IRE
+    EXPECT_EQ(at(192, 1110), palette_colour(7));  // strip middle, 49 IRE
     // The strip runs through every zone in order from bottom to top (the fit
     // may waver by one zone right at a boundary).
     std::size_t highest = 0;
@@ -178,7 +178,8 @@ TEST(FalseColors, FramesOfOneSizeShareTheCachedLegendFits) {
 
     const auto [other, other_picture] = render(1440, 1080);
     EXPECT_NE(other->get_fitted_image(), first->get_fitted_image());
-    for (auto* cache : std::initializer_list<overlay::image_cache*>{&overlay::gradient_cache(), &overlay::scale_cache()})
+    for (auto* cache :
+         std::initializer_list<overlay::image_cache*>{&overlay::gradient_cache(), &overlay::scale_cache()})
         EXPECT_LE(cache->fitted_size(), 4u);
     // A picture that is not the cache's own gets no fit from it.
     const auto stranger = upload(queue, Image(64, 36, 0.25f));
@@ -195,8 +196,7 @@ TEST(FalseColors, WithoutTheScaleOnlyTheZonePassRuns) {
     stage.process(source, destination);
     const Image out = download(destination);
     const std::pair<std::size_t, std::size_t> points[] = {{77, 540}, {96, 540}, {1900, 10}};
-    for (const auto& [x, y] : points)
-        EXPECT_EQ(pixel(out, x, y), palette_colour(7)) << x << ", " << y;
+    for (const auto& [x, y] : points) EXPECT_EQ(pixel(out, x, y), palette_colour(7)) << x << ", " << y;
     // The source is left as it was.
     EXPECT_EQ(download(source).at(96, 540, 0), 0.5f);
 }

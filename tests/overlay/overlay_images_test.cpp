@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <cmath>
 #include <fstream>
 #include <opencv2/imgcodecs.hpp>
-#include <sys/stat.h>
 
 #include "gpu/device_cache.h"
 #include "gpu/texture_holder.h"
@@ -151,7 +151,8 @@ TEST(OverlayImages, DecodesFiles) {
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     EXPECT_TRUE(velotone::testing::finishes_within(10, [&] {
         TestCache other;
-        return !other.get_texture_from_file(queue, 2, fifo, {}) && !other.get_texture_from_file(queue, 2, "/dev/zero", {});
+        return !other.get_texture_from_file(queue, 2, fifo, {}) &&
+               !other.get_texture_from_file(queue, 2, "/dev/zero", {});
     }));
 }
 
@@ -160,8 +161,8 @@ TEST(OverlayImages, DecodesFiles) {
 TEST(OverlayImages, PicturesStandUprightInTheFrame) {
     GpuQueue queue;
     TestCache cache;
-    cv::Mat picture(3, 2, CV_8UC4, cv::Scalar(255, 0, 0, 255));          // blue (OpenCV order)
-    picture.row(0).setTo(cv::Scalar(0, 0, 255, 255));                    // a red top row
+    cv::Mat picture(3, 2, CV_8UC4, cv::Scalar(255, 0, 0, 255));  // blue (OpenCV order)
+    picture.row(0).setTo(cv::Scalar(0, 0, 255, 255));            // a red top row
     velotone::testing::TempDir dir;
     const std::string path = dir.file("picture.png");
     ASSERT_TRUE(cv::imwrite(path, picture));
@@ -189,8 +190,8 @@ Image picture_rows(const Image& texture) {
 class LegendPictures : public ::testing::Test {
 protected:
     GpuQueue queue;
-    Image gradient = picture_rows(
-        picture_of(overlay::gradient_cache(), queue, overlay::gradient_cache().get_texture(queue)));
+    Image gradient =
+        picture_rows(picture_of(overlay::gradient_cache(), queue, overlay::gradient_cache().get_texture(queue)));
     Image scale = picture_rows(picture_of(overlay::scale_cache(), queue, overlay::scale_cache().get_texture(queue)));
 };
 
@@ -207,7 +208,8 @@ TEST_F(LegendPictures, TheStripFallsFromWhiteToBlack) {
             EXPECT_EQ(gradient.at(x, y, 3), 1.0f);
         }
     }
-    const std::pair<std::size_t, std::size_t> outside[] = {{162, 1000}, {223, 1000}, {200, 150}, {200, 2009}, {2000, 1000}};
+    const std::pair<std::size_t, std::size_t> outside[] = {
+        {162, 1000}, {223, 1000}, {200, 150}, {200, 2009}, {2000, 1000}};
     for (const auto& [x, y] : outside) EXPECT_EQ(gradient.at(x, y, 3), 0.0f) << x << ", " << y;
 }
 

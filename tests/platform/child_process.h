@@ -1,9 +1,9 @@
 #pragma once
 
-#include <cstdlib>
-#include <functional>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <cstdlib>
+#include <functional>
 #include <vector>
 
 namespace velotone::testing {
@@ -19,7 +19,8 @@ inline std::vector<int> run_in_children_at_once(const std::vector<std::function<
         if (pid == 0) {
             close(gate[1]);
             char byte;
-            while (read(gate[0], &byte, 1) > 0) {}  // returns 0 when the parent closes its end
+            while (read(gate[0], &byte, 1) > 0) {
+            }  // returns 0 when the parent closes its end
             _exit(body());
         }
         children.push_back(pid);

@@ -1,14 +1,14 @@
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <unistd.h>
+#include <filesystem>
 #include <nlohmann/json.hpp>
 
 #include "base/string_hash.h"
 #include "platform/film_profile_meta.h"
-#include "platform/profile_reader.h"
 #include "platform/profile_fixture.h"
 #include "platform/profile_payload_key.h"
+#include "platform/profile_reader.h"
 #include "platform/profile_test_files.h"
 #include "platform/xmp_value.h"
 #include "support/time_limit.h"
@@ -237,7 +237,8 @@ TEST_F(FilmProfileFile, OpenReadsAttributesWithoutKeyOrCache) {
 std::string packet_with_attributes(std::size_t count) {
     std::string text = ProfilePacketWriter(ProfileKind::film).attribute("nsid", "many").packet();
     std::string fields;
-    for (std::size_t i = 0; i < count; ++i) fields += "<rdf:field" + std::to_string(i) + ">x</rdf:field" + std::to_string(i) + ">\n";
+    for (std::size_t i = 0; i < count; ++i)
+        fields += "<rdf:field" + std::to_string(i) + ">x</rdf:field" + std::to_string(i) + ">\n";
     const std::string after = "</rdf:nsid>\n";
     return text.insert(text.find(after) + after.size(), fields);
 }
@@ -256,13 +257,15 @@ TEST_F(FilmProfileFile, WhatNoProfileHoldsIsRefusedBeforeItIsReadOrParsed) {
     const struct {
         std::string path, message;
     } refused[] = {
-        {large, prefix + large + " could not be parsed: its 3221225472 bytes are more than the 134217728 a profile file may hold"},
+        {large, prefix + large +
+                    " could not be parsed: its 3221225472 bytes are more than the 134217728 a profile file may hold"},
         // The fields and the packet's 12 nodes around them: the elements
         // x:xmpmeta, rdf:RDF, rdf:Description, the attribute list, its Seq
         // and li and nsid, and the attributes xmlns:x, xmlns:rdf,
         // rdf:about, xmlns:Velotone and rdf:parseType.
         {many, prefix + many +
-                   " could not be parsed: it holds 200012 XML elements and attributes, more than the 2048 a profile may hold"},
+                   " could not be parsed: it holds 200012 XML elements and attributes, more than the 2048 a profile "
+                   "may hold"},
     };
     for (const auto& each : refused) {
         EXPECT_TRUE(testing::finishes_within(10, [&] {

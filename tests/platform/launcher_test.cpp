@@ -1,14 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <chrono>
 #include <cstdlib>
-#include <fcntl.h>
 #include <filesystem>
 #include <future>
 #include <string>
-#include <sys/stat.h>
 #include <thread>
-#include <unistd.h>
 #include <vector>
 
 #include "platform/launcher.h"
@@ -26,11 +26,12 @@ using testing::TempDir;
 struct Helper {
     Helper(const TempDir& dir, const std::string& name, const std::string& ending, mode_t mode = 0755)
         : bundle(dir.file(name + ".app")), macos(bundle + "/Contents/MacOS") {
-        const std::string script = "#!/bin/sh\n"
-                                   "here=$(dirname \"$0\")\n"
-                                   "printf '%s\\0' \"$@\" > \"$here/arguments\"\n"
-                                   "printf '%s' \"${QT_SCALE_FACTOR-unset}\" > \"$here/scale\"\n" +
-                                   ending + "\n";
+        const std::string script =
+            "#!/bin/sh\n"
+            "here=$(dirname \"$0\")\n"
+            "printf '%s\\0' \"$@\" > \"$here/arguments\"\n"
+            "printf '%s' \"${QT_SCALE_FACTOR-unset}\" > \"$here/scale\"\n" +
+            ending + "\n";
         chmod(dir.write(name + ".app/Contents/MacOS/" + name, script).c_str(), mode);
     }
     std::string arguments() const { return read_file(macos + "/arguments"); }
@@ -75,8 +76,8 @@ TEST(Launcher, PassesTheArgumentsVerbatimAndReportsTheExit) {
            "--installation-path", "/b", "--profile-state-file", "/c/tmp/velotone.container_1700000000.vtpreset",
            "--scale-mode-off"}}},
         {"shell metacharacters",
-         {{"; touch pwned", "$(touch pwned)", "`touch pwned`", "| touch pwned", "&& touch pwned", "> pwned", "*",
-           "a b", "'single'", "\"double\"", "line\nbreak", "$HOME", "\\", ""}}},
+         {{"; touch pwned", "$(touch pwned)", "`touch pwned`", "| touch pwned", "&& touch pwned", "> pwned", "*", "a b",
+           "'single'", "\"double\"", "line\nbreak", "$HOME", "\\", ""}}},
         {"two calls append", {{"--first", "1"}, {"--second"}}},
     };
     TempDir dir;
@@ -109,7 +110,8 @@ TEST(Launcher, ReportsHowTheProcessEnded) {
         int status;
     };
     TempDir dir;
-    for (const Case& c : {Case{"exit 0", 0}, Case{"exit 255", 255}, Case{"kill -TERM $$", 15}, Case{"kill -KILL $$", 9}}) {
+    for (const Case& c :
+         {Case{"exit 0", 0}, Case{"exit 255", 255}, Case{"kill -TERM $$", 15}, Case{"kill -KILL $$", 9}}) {
         const Helper helper(dir, "Helper", c.ending);
         Launcher launcher;
         ASSERT_FALSE(launcher.set_application(helper.bundle));
@@ -178,8 +180,10 @@ TEST(Launcher, NoReportAfterTheHandlerIsClearedOrTheLauncherIsGone) {
         launcher->set_termination_handler([&](int, int) { ++calls; });
         ASSERT_FALSE(launcher->launch(false));
         const int pid = launcher->get_pid();
-        if (destroy) launcher.reset();
-        else launcher->set_termination_handler({});
+        if (destroy)
+            launcher.reset();
+        else
+            launcher->set_termination_handler({});
         helper.release();
         // Reaped once the process id is gone (an ended child stays until then).
         for (int i = 0; i < 10000 && Launcher::is_running(pid); ++i)

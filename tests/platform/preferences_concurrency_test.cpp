@@ -66,7 +66,8 @@ TEST(PreferencesConcurrency, ProcessesSettingDifferentKeysKeepThemAll) {
         const std::string folder = dir.file("container");
         prepare(folder, before);
         std::vector<std::function<int()>> bodies;
-        for (int writer = 0; writer < writers; ++writer) bodies.push_back([&, writer] { return set_own_keys(folder, writer); });
+        for (int writer = 0; writer < writers; ++writer)
+            bodies.push_back([&, writer] { return set_own_keys(folder, writer); });
         for (const int status : testing::run_in_children_at_once(bodies))
             EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
         expect_every_key(folder, before);

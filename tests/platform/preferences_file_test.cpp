@@ -1,16 +1,16 @@
 #include <gtest/gtest.h>
 
-#include <csignal>
-#include <filesystem>
-#include <string>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <csignal>
+#include <filesystem>
+#include <string>
 #include <vector>
 
-#include "platform/preferences_file.h"
 #include "platform/child_process.h"
+#include "platform/preferences_file.h"
 #include "states/json_decode.h"
 #include "support/temp_dir.h"
 #include "support/time_limit.h"
@@ -19,10 +19,10 @@ namespace velotone::platform {
 namespace {
 
 using nlohmann::json;
+using testing::finishes_within;
 using testing::read_file;
 using testing::run_in_child;
 using testing::TempDir;
-using testing::finishes_within;
 
 class PreferencesFileTest : public ::testing::Test {
 protected:
@@ -49,7 +49,8 @@ TEST_F(PreferencesFileTest, FirstWriteCreatesThePrivateFolderAndAMessagePackObje
 
     EXPECT_FALSE(holder().set_preference("film", "lut"));
     EXPECT_EQ(holder().get_preference("lut").value(), "film");
-    EXPECT_EQ(read_file(path), std::string("\x81\xa3lut\xa4" "film"));
+    EXPECT_EQ(read_file(path), std::string("\x81\xa3lut\xa4"
+                                           "film"));
     EXPECT_FALSE(holder().check_preferences());
 }
 
@@ -77,7 +78,9 @@ TEST_F(PreferencesFileTest, UndecodableFileFailsEveryOperationAndStaysUntouched)
     trailing.push_back(0xc0);
     // The last: 200 KB of nested one-element arrays, deeper than any
     // decoder takes.
-    const std::string cases[] = {std::string(trailing.begin(), trailing.end()), "{\"a\": 1}", "\xc1", "\x82\xa1" "a",
+    const std::string cases[] = {std::string(trailing.begin(), trailing.end()), "{\"a\": 1}", "\xc1",
+                                 "\x82\xa1"
+                                 "a",
                                  std::string(200'000, '\x91') + '\xc0'};
     for (const std::string& contents : cases) {
         dir.write("container/preferences.json", contents);
@@ -122,8 +125,8 @@ TEST_F(PreferencesFileTest, AFifoInPlaceOfTheFileIsRefusedAtOnce) {
     EXPECT_TRUE(finishes_within(10, [&] {
         const std::string refused = "Velotone error: file " + path + " could not be opened or found";
         for (bool read_only : {false, true}) {
-            const Error errors[] = {holder(read_only).get_preference("a").error(), holder(read_only).check_preferences(),
-                                    holder(read_only).set_preference(1, "a")};
+            const Error errors[] = {holder(read_only).get_preference("a").error(),
+                                    holder(read_only).check_preferences(), holder(read_only).set_preference(1, "a")};
             for (const Error& error : errors)
                 if (error.code() != 602 || error.message() != refused) return false;
         }
@@ -168,7 +171,9 @@ TEST_F(PreferencesFileTest, AWriteRemovesTheTemporaryFilesOfWritersNoLongerRunni
     const std::string stale = path + ".tmp." + std::to_string(gone) + ".3";
     const std::vector<std::string> kept = {
         path + ".tmp." + std::to_string(getpid()) + ".99",  // a writer that still runs
-        path + ".tmp.x.1", path + ".tmp." + std::to_string(gone), folder + "/other.json.tmp." + std::to_string(gone) + ".1",
+        path + ".tmp.x.1",
+        path + ".tmp." + std::to_string(gone),
+        folder + "/other.json.tmp." + std::to_string(gone) + ".1",
     };
     for (const std::string& file : kept) dir.write(file.substr(dir.path().string().size() + 1), "partial");
     dir.write(stale.substr(dir.path().string().size() + 1), "partial");
@@ -183,7 +188,9 @@ TEST_F(PreferencesFileTest, AWriteRemovesTheTemporaryFilesOfWritersNoLongerRunni
 // given a target, and the refusal names the path. Reading through a link
 // that leads to a file is left alone.
 TEST_F(PreferencesFileTest, ASymbolicLinkInPlaceOfTheFileIsNeverWrittenThrough) {
-    const std::string contents("\x81\xa1" "a\x01");
+    const std::string contents(
+        "\x81\xa1"
+        "a\x01");
     const std::string elsewhere = dir.write("elsewhere/preferences.json", contents);
     const std::string nothing = dir.file("elsewhere/nothing");
     std::filesystem::create_directory(folder);
@@ -255,7 +262,8 @@ TEST_F(PreferencesFileTest, InterruptedWriteKeepsThePreviousContent) {
 }
 
 TEST_F(PreferencesFileTest, MigrationCopiesAnOlderContainersPreferencesOnce) {
-    const std::string old_contents = read_file(dir.write("old/preferences.json", std::string("\x81\xa1" "a\x01")));
+    const std::string old_contents = read_file(dir.write("old/preferences.json", std::string("\x81\xa1"
+                                                                                             "a\x01")));
 
     holder(true).migrate(dir.path().string(), "old");
     EXPECT_FALSE(std::filesystem::exists(folder)) << "a read-only holder copies nothing";

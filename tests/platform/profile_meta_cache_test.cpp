@@ -3,9 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <filesystem>
 #include <nlohmann/json.hpp>
-#include <sys/stat.h>
 
 #include "platform/camera_profile_meta.h"
 #include "platform/film_profile_meta.h"
@@ -164,7 +164,9 @@ TYPED_TEST(ProfileMetaCache, DamagedMetaDocumentIsReadAgainFromTheFile) {
              });
          }},
         {"nested 200 KB deep",
-         [&](const Record& r) { this->write_over(r.cache_meta_path(), std::string(100'000, '[') + std::string(100'000, ']')); }},
+         [&](const Record& r) {
+             this->write_over(r.cache_meta_path(), std::string(100'000, '[') + std::string(100'000, ']'));
+         }},
         {"no stamp", [&](const Record& r) { this->edit_meta(r, [](json& d) { d.erase("file_size"); }); }},
         {"other stamp", [&](const Record& r) { this->edit_meta(r, [](json& d) { d["file_modified_ns"] = 1; }); }},
         {"no blob hashes", [&](const Record& r) { this->edit_meta(r, [](json& d) { d.erase("lut_hashes"); }); }},

@@ -77,8 +77,8 @@ TEST(ProfilePacket, KeysFollowThePrefixEachPacketDeclares) {
     EXPECT_EQ(attribute_text(*other, "Xmp.Other.mlutAttributes.undo[1]/rdf:nsid"), "x");
 
     // The library throws on a text it reads as an array type.
-    const auto rejected = FilmProfileMeta::parse(
-        rebound(ProfilePacketWriter(ProfileKind::film).attribute("nscaption", "type=\"Foo\"")));
+    const auto rejected =
+        FilmProfileMeta::parse(rebound(ProfilePacketWriter(ProfileKind::film).attribute("nscaption", "type=\"Foo\"")));
     ASSERT_FALSE(rejected);
     EXPECT_EQ(rejected.error().code(), 602);
     EXPECT_EQ(rejected.error().message(), "Invalid XmpText type `Foo'");

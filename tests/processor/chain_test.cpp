@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "clut/stream_tables.h"
 #include "processor/base.h"
 #include "processor/film.h"
 #include "processor/post.h"
@@ -17,7 +18,6 @@
 #include "stages/color/color_head.h"
 #include "stages/optics/halation_kernel.h"
 #include "stages/overscan/overscan_kernel.h"
-#include "clut/stream_tables.h"
 #include "states/host_settings.h"
 #include "states/tool_mask.h"
 #include "support/gpu_fixture.h"
@@ -85,12 +85,13 @@ const Item input_transform{"input transform", true}, input_transform_off{"input 
     output_transform{"output transform", true}, output_transform_off{"output transform", false},
     print_log_off{"print log transform", false}, source_boost{"source boost", true},
     camera_off{"camera profile", false}, white_balance{"white balance", true},
-    compression_off{"film compression", false}, ca_reduction_off{"CA reduction", false}, mixer{"halation and bloom mixer", true}, halation_off{"halation", false},
-    bloom_off{"bloom", false}, vignette_off{"vignette", false}, overscan_off{"overscan", false},
-    print{"film print", true}, normalize{"film normalise", true}, film_profile{"film profile", true},
-    print_profile_off{"print profile", false}, expand{"expand", true}, color_head_off{"colour head", false},
-    saturation{"saturation", true}, film_grain{"film grain", true}, film_grain_off{"film grain", false},
-    scan_grain{"scan grain", true}, scan_grain_off{"scan grain", false}, damage_off{"film damage", false};
+    compression_off{"film compression", false}, ca_reduction_off{"CA reduction", false},
+    mixer{"halation and bloom mixer", true}, halation_off{"halation", false}, bloom_off{"bloom", false},
+    vignette_off{"vignette", false}, overscan_off{"overscan", false}, print{"film print", true},
+    normalize{"film normalise", true}, film_profile{"film profile", true}, print_profile_off{"print profile", false},
+    expand{"expand", true}, color_head_off{"colour head", false}, saturation{"saturation", true},
+    film_grain{"film grain", true}, film_grain_off{"film grain", false}, scan_grain{"scan grain", true},
+    scan_grain_off{"scan grain", false}, damage_off{"film damage", false};
 
 TEST(BaseChain, HoldsExactlyThePresentStagesInChainOrder) {
     velotone::testing::GpuQueue queue;
@@ -108,33 +109,40 @@ TEST(BaseChain, HoldsExactlyThePresentStagesInChainOrder) {
     const Case cases[] = {
         {"nothing", nothing_present(), {}},
         {"camera record alone: the transforms and no input stage", camera_alone, {input_transform, output_transform}},
-        {"input without camera: no source boost", with_tools(0x1),
-         {input_transform, white_balance, output_transform}},
-        {"input with camera", with_tools(0x3),
+        {"input without camera: no source boost", with_tools(0x1), {input_transform, white_balance, output_transform}},
+        {"input with camera",
+         with_tools(0x3),
          {input_transform, source_boost, camera_off, white_balance, output_transform}},
-        {"film breath: print, colour head and saturation", with_tools(0x4000),
+        {"film breath: print, colour head and saturation",
+         with_tools(0x4000),
          {input_transform, print, color_head_off, saturation, output_transform}},
-        {"print without its paper: no print profile, no print-log transform", print_without_paper,
-         {print, saturation}},
-        {"print with its paper", with_tools(0x60),
+        {"print without its paper: no print profile, no print-log transform", print_without_paper, {print, saturation}},
+        {"print with its paper",
+         with_tools(0x60),
          {input_transform, print, print_profile_off, print_log_off, saturation, output_transform}},
-        {"colour head alone stays in the chain, disabled", with_tools(0x80),
+        {"colour head alone stays in the chain, disabled",
+         with_tools(0x80),
          {input_transform, color_head_off, output_transform}},
         {"film: normalise then profile", with_tools(0x8), {input_transform, normalize, film_profile, output_transform}},
         {"halation without bloom", with_tools(0x200), {input_transform, halation_off, output_transform}},
         {"bloom without halation", with_tools(0x800), {input_transform, bloom_off, output_transform}},
-        {"halation and bloom: their mixer alone, enabled with both tools off", with_tools(0xa00),
+        {"halation and bloom: their mixer alone, enabled with both tools off",
+         with_tools(0xa00),
          {input_transform, mixer, output_transform}},
         {"vignette", with_tools(0x1000), {input_transform, vignette_off, output_transform}},
-        {"every tool", with_tools(~0u),
-         {input_transform, source_boost, camera_off, ca_reduction_off, white_balance, compression_off, mixer,
-          vignette_off, overscan_off, film_grain, scan_grain_off, print, normalize, film_profile, print_profile_off,
-          print_log_off, expand, color_head_off, damage_off, saturation, output_transform}},
+        {"every tool",
+         with_tools(~0u),
+         {input_transform, source_boost, camera_off,        ca_reduction_off, white_balance,  compression_off,
+          mixer,           vignette_off, overscan_off,      film_grain,       scan_grain_off, print,
+          normalize,       film_profile, print_profile_off, print_log_off,    expand,         color_head_off,
+          damage_off,      saturation,   output_transform}},
         {"overscan", with_tools(0x200000), {input_transform, overscan_off, output_transform}},
-        {"grain: the film grain, then the scan grain", with_tools(0x100),
+        {"grain: the film grain, then the scan grain",
+         with_tools(0x100),
          {input_transform, film_grain, scan_grain_off, output_transform}},
         {"scan grain", scan_grain_state, {input_transform, film_grain_off, scan_grain, output_transform}},
-        {"film damage after the colour head", with_tools(0x100000 | 0x80),
+        {"film damage after the colour head",
+         with_tools(0x100000 | 0x80),
          {input_transform, color_head_off, damage_off, output_transform}},
     };
     for (const Case& c : cases) {
@@ -154,9 +162,8 @@ TEST(BaseChain, ShippedMaskBuildsTheInputStagesAndAnIdleColourHead) {
     curves.update(state);
     Base chain(queue, state, nullptr, nullptr);
     chain.update(state);
-    EXPECT_EQ(items(chain),
-              (std::vector<Item>{input_transform, source_boost, camera_off, white_balance, color_head_off,
-                                 output_transform}));
+    EXPECT_EQ(items(chain), (std::vector<Item>{input_transform, source_boost, camera_off, white_balance, color_head_off,
+                                               output_transform}));
 }
 
 TEST(BaseChain, UpdateSwitchesStagesFromTheEnabledFlags) {
@@ -173,7 +180,8 @@ TEST(BaseChain, UpdateSwitchesStagesFromTheEnabledFlags) {
     };
     const Case cases[] = {
         {"defaults", [](State&) {}, {1, 1, 0, 0, 1, 0, 1, 0, 0, 1, 0, 1, 1, 1, 0, 0, 1, 0, 0, 1, 1}},
-        {"input off", [](State& s) { s.input.enabled = false; }, {1, 0, 0, 0, 0, 0, 1, 0, 0, 1, 0, 1, 1, 1, 0, 0, 1, 0, 0, 1, 1}},
+        {"input off", [](State& s) { s.input.enabled = false; }, {1, 0, 0, 0, 0, 0, 1, 0, 0, 1, 0,
+                                                                  1, 1, 1, 0, 0, 1, 0, 0, 1, 1}},
         {"compression, CA reduction and vignette on, expand off",
          [](State& s) {
              s.film_compression.enabled = s.input.ca_reduction.enabled = s.vignette_options.enabled = true;
@@ -183,7 +191,8 @@ TEST(BaseChain, UpdateSwitchesStagesFromTheEnabledFlags) {
         {"vignette on inside an overscan gate: the gate draws it",
          [](State& s) { s.vignette_options.enabled = s.overscan.enabled = true; },
          {1, 1, 0, 0, 1, 0, 1, 0, 1, 1, 0, 1, 1, 1, 0, 0, 1, 0, 0, 1, 1}},
-        {"camera input", [](State& s) { s.input.space.type = StreamSpace::camera_type; },
+        {"camera input",
+         [](State& s) { s.input.space.type = StreamSpace::camera_type; },
          {1, 1, 1, 0, 1, 0, 1, 0, 0, 1, 0, 1, 1, 1, 0, 0, 1, 0, 0, 1, 1}},
         {"camera input, camera record off",
          [](State& s) {
@@ -210,7 +219,8 @@ TEST(BaseChain, UpdateSwitchesStagesFromTheEnabledFlags) {
              s.film_breath.enabled = true;
          },
          {1, 1, 0, 0, 1, 0, 1, 0, 0, 1, 0, 1, 1, 1, 0, 0, 1, 1, 0, 1, 1}},
-        {"colour head on", [](State& s) { s.print_options.color_head.enabled = true; },
+        {"colour head on",
+         [](State& s) { s.print_options.color_head.enabled = true; },
          {1, 1, 0, 0, 1, 0, 1, 0, 0, 1, 0, 1, 1, 1, 0, 0, 1, 1, 0, 1, 1}},
         {"colour spaces inactive",
          [](State& s) {
@@ -218,14 +228,15 @@ TEST(BaseChain, UpdateSwitchesStagesFromTheEnabledFlags) {
              s.output.space_active = false;
          },
          {0, 1, 0, 0, 1, 0, 1, 0, 0, 1, 0, 1, 1, 1, 0, 0, 1, 0, 0, 1, 0}},
-        {"scan grain", [](State& s) { s.grain_options.type = 1; },
-         {1, 1, 0, 0, 1, 0, 1, 0, 0, 0, 1, 1, 1, 1, 0, 0, 1, 0, 0, 1, 1}},
-        {"grain of an unknown type: neither grain runs", [](State& s) { s.grain_options.type = 2; },
+        {"scan grain", [](State& s) { s.grain_options.type = 1; }, {1, 1, 0, 0, 1, 0, 1, 0, 0, 0, 1,
+                                                                    1, 1, 1, 0, 0, 1, 0, 0, 1, 1}},
+        {"grain of an unknown type: neither grain runs",
+         [](State& s) { s.grain_options.type = 2; },
          {1, 1, 0, 0, 1, 0, 1, 0, 0, 0, 0, 1, 1, 1, 0, 0, 1, 0, 0, 1, 1}},
-        {"grain off", [](State& s) { s.grain_options.enabled = false; },
-         {1, 1, 0, 0, 1, 0, 1, 0, 0, 0, 0, 1, 1, 1, 0, 0, 1, 0, 0, 1, 1}},
-        {"film damage on", [](State& s) { s.film_damage.enabled = true; },
-         {1, 1, 0, 0, 1, 0, 1, 0, 0, 1, 0, 1, 1, 1, 0, 0, 1, 0, 1, 1, 1}},
+        {"grain off", [](State& s) { s.grain_options.enabled = false; }, {1, 1, 0, 0, 1, 0, 1, 0, 0, 0, 0,
+                                                                          1, 1, 1, 0, 0, 1, 0, 0, 1, 1}},
+        {"film damage on", [](State& s) { s.film_damage.enabled = true; }, {1, 1, 0, 0, 1, 0, 1, 0, 0, 1, 0,
+                                                                            1, 1, 1, 0, 0, 1, 0, 1, 1, 1}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -248,14 +259,14 @@ TEST(BaseChain, NormaliseFollowsThePaperAndTheProfile) {
         bool normalise_runs, profile_runs;
     };
     const Case cases[] = {
-        {"linear", false, true, false, true, true},    {"linear", true, false, true, false, false},
-        {"Linear", false, true, true, false, true},    {"linear2", true, false, true, true, false},
-        {"kodak", true, false, true, true, false},     {"kodak", true, false, false, false, false},
+        {"linear", false, true, false, true, true}, {"linear", true, false, true, false, false},
+        {"Linear", false, true, true, false, true}, {"linear2", true, false, true, true, false},
+        {"kodak", true, false, true, true, false},  {"kodak", true, false, false, false, false},
         {"kodak", false, true, true, false, true},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(::testing::Message() << c.paper << " normalize " << c.normalize << " film " << c.film
-                                          << " print " << c.print);
+        SCOPED_TRACE(::testing::Message()
+                     << c.paper << " normalize " << c.normalize << " film " << c.film << " print " << c.print);
         State state = with_tools(0x8 | 0x20);
         state.print_options.print_media.profile.id = c.paper;
         state.film.profile.normalize = c.normalize;
@@ -352,8 +363,8 @@ TEST(BaseChain, OverscanPublishesItsMaskToTheEffectsInsideThePicture) {
     Base chain(queue, state, nullptr, nullptr);
     chain.update(state);
     const auto effects = items(chain);
-    ASSERT_EQ(effects, (std::vector<Item>{input_transform, halation_off, {"overscan", true}, color_head_off,
-                                          output_transform}));
+    ASSERT_EQ(effects,
+              (std::vector<Item>{input_transform, halation_off, {"overscan", true}, color_head_off, output_transform}));
     const auto halation = std::dynamic_pointer_cast<HalationKernel>(*chain.get_kernel(1));
     const auto overscan = std::dynamic_pointer_cast<OverscanKernel>(*chain.get_kernel(2));
     const auto head = std::dynamic_pointer_cast<ColorHeadKernel>(*chain.get_kernel(3));
@@ -379,8 +390,8 @@ TEST(BaseChain, OverscanHandsItsPictureMaskToTheFilmGrain) {
     const auto overscan = std::dynamic_pointer_cast<OverscanKernel>(*chain.get_kernel(1));
     const auto grain = *chain.get_kernel(2);
     const auto picture = velotone::testing::upload(queue, Image::from(32, 18, [](std::size_t x, std::size_t y, int c) {
-        return c == 3 ? 1.0f : 0.2f + 0.6f * float(x + y) / 50.0f;
-    }));
+                                                       return c == 3 ? 1.0f : 0.2f + 0.6f * float(x + y) / 50.0f;
+                                                   }));
     const auto grained_pixels = [&] {
         Image runs[2];
         for (Image& run : runs) {
@@ -413,9 +424,10 @@ TEST(BaseChain, FilmDamageStaysInsideTheOverscanPictureMask) {
         type.negative_balance.value = 50;  // half the marks lighten, which shows on black
         damage.set_damage_type(type);
     }
-    const auto picture = velotone::testing::upload(queue, Image::from(384, 216, [](std::size_t x, std::size_t y, int c) {
-        return c == 3 ? 1.0f : 0.3f + 0.4f * float((x + 2 * y) % 32) / 32.0f;
-    }));
+    const auto picture =
+        velotone::testing::upload(queue, Image::from(384, 216, [](std::size_t x, std::size_t y, int c) {
+                                      return c == 3 ? 1.0f : 0.3f + 0.4f * float((x + 2 * y) % 32) / 32.0f;
+                                  }));
     const auto run = [&](bool damaged, std::shared_ptr<TextureHolder>* mask) {
         state.film_damage.enabled = damaged;
         Base chain(queue, state, nullptr, nullptr);
@@ -494,11 +506,11 @@ TEST(PostChain, HoldsTheOutputBlendThenTheMonitoringStagesBetweenTheirTransforms
     const Case cases[] = {
         {"nothing", [](State&) {}, {}},
         {"output alone", [](State& s) { s.output.present = true; }, {blend}},
-        {"output and gate weave",
-         [](State& s) { s.output.present = s.gate_weave.present = true; }, {blend, weave_off}},
+        {"output and gate weave", [](State& s) { s.output.present = s.gate_weave.present = true; }, {blend, weave_off}},
         {"gate weave on", [](State& s) { s.gate_weave.present = s.gate_weave.enabled = true; }, {weave}},
         {"false colours without input: no transforms",
-         [](State& s) { s.output.false_colors.present = s.output.false_colors.enabled = true; }, {false_colors}},
+         [](State& s) { s.output.false_colors.present = s.output.false_colors.enabled = true; },
+         {false_colors}},
         {"clipping with the camera record alone",
          [&](State& s) {
              s.input.camera.present = true;
@@ -525,7 +537,8 @@ TEST(PostChain, HoldsTheOutputBlendThenTheMonitoringStagesBetweenTheirTransforms
              s.output.false_colors.enabled = true;
          },
          {monitor_in_off, false_colors, clipping_off, monitor_out_off}},
-        {"both monitors off: the pair is off", monitors,
+        {"both monitors off: the pair is off",
+         monitors,
          {monitor_in_off, false_colors_off, clipping_off, monitor_out_off}},
         // The pair runs whenever either monitor runs, so the zones are
         // always measured in the working encoding.
@@ -580,7 +593,8 @@ TEST(PostChain, FalseColoursLeaveTheChainInTheirTableColoursForEverySourceSpace)
     const std::vector<math::float3>& palette = false_color_palette();
     for (std::size_t index = 0; index < spaces.size(); ++index) {
         for (auto format : {TextureDesc::PixelFormat::rgba32float, TextureDesc::PixelFormat::rgba16float}) {
-            SCOPED_TRACE(spaces.get(int64_t(index)).id + (format == TextureDesc::PixelFormat::rgba16float ? " half" : ""));
+            SCOPED_TRACE(spaces.get(int64_t(index)).id +
+                         (format == TextureDesc::PixelFormat::rgba16float ? " half" : ""));
             State state = nothing_present();
             state.input.present = state.input.enabled = true;
             state.input.space = spaces.get(int64_t(index));
@@ -681,9 +695,11 @@ TEST(FilmFilter, GrainStagesWorkInPlace) {
         state.grain_options.type = type;
         state.grain_options.amount.value = 60;
         Film film(queue, state);
-        ASSERT_EQ(items(*film.base()),
-                  (std::vector<Item>{input_transform, white_balance, {"film grain", type == 0},
-                                     {"scan grain", type == 1}, output_transform}));
+        ASSERT_EQ(items(*film.base()), (std::vector<Item>{input_transform,
+                                                          white_balance,
+                                                          {"film grain", type == 0},
+                                                          {"scan grain", type == 1},
+                                                          output_transform}));
         Image runs[2];
         for (Image& run : runs) {
             const auto out = velotone::testing::blank(queue, 48, 27);

@@ -65,10 +65,8 @@ TEST(RandomTimeCurve, OnlyAChangedSettingRestartsTheCurve) {
         bool restarts;
     };
     const Step steps[] = {
-        {"same settings", 2, 24, false, -1.0f, 1.0f, false},
-        {"bounds", 2, 24, false, -1.0f, 2.0f, true},
-        {"length", 2, 12, false, -1.0f, 2.0f, true},
-        {"period", 3, 12, false, -1.0f, 2.0f, true},
+        {"same settings", 2, 24, false, -1.0f, 1.0f, false}, {"bounds", 2, 24, false, -1.0f, 2.0f, true},
+        {"length", 2, 12, false, -1.0f, 2.0f, true},         {"period", 3, 12, false, -1.0f, 2.0f, true},
         {"jitter", 3, 12, true, -1.0f, 2.0f, true},
     };
     for (const Step& s : steps) {

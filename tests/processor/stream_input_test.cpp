@@ -21,7 +21,8 @@ using processor::video::StreamInputPlugin;
 class HostModeScope {
 public:
     HostModeScope(int32_t mode, bool extended, bool camera)
-        : mode_(HostSettings::host_mode()), extended_(HostSettings::extended_input_spaces()),
+        : mode_(HostSettings::host_mode()),
+          extended_(HostSettings::extended_input_spaces()),
           camera_(HostSettings::camera_input_enabled()) {
         HostSettings::set_host_mode(mode);
         HostSettings::set_extended_input_spaces(extended);

@@ -153,10 +153,8 @@ TEST(TimeCurveHolder, DamageFactorsFollowJitterPeriodFreezeAndOpacity) {
         float expected;  // every frame's factor; negative: anything in [0.01, 1]
     };
     const Case cases[] = {
-        {"period one", 1, true, false, 100, 1.0f},
-        {"no amount jitter", 4, false, false, 100, 1.0f},
-        {"no opacity", 4, true, false, 0, 0.01f},
-        {"frozen", 4, true, true, 100, 0.7f},
+        {"period one", 1, true, false, 100, 1.0f}, {"no amount jitter", 4, false, false, 100, 1.0f},
+        {"no opacity", 4, true, false, 0, 0.01f},  {"frozen", 4, true, true, 100, 0.7f},
         {"animated", 4, true, false, 100, -1.0f},
     };
     for (const Case& c : cases) {

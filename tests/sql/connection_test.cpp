@@ -5,9 +5,9 @@
 
 #include <sqlite3.h>
 
+#include <sys/stat.h>
 #include <filesystem>
 #include <string>
-#include <sys/stat.h>
 
 #include "sql/connection.h"
 #include "sql/error.h"
@@ -33,8 +33,9 @@ protected:
     // 500 committed rows of values 0 to 499.
     void fill() {
         SqliteProbe probe(path);
-        probe.execute("CREATE TABLE t (v INTEGER); WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n "
-                      "WHERE i < 499) INSERT INTO t SELECT i FROM n;");
+        probe.execute(
+            "CREATE TABLE t (v INTEGER); WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n "
+            "WHERE i < 499) INSERT INTO t SELECT i FROM n;");
     }
     static SqlRows sum_of_rows(Connection& connection) {
         Statement statement(connection, "SELECT COUNT(*), SUM(v) FROM t");
@@ -48,8 +49,8 @@ protected:
 // committed rows, whatever the killed writer had put into the file.
 TEST_F(ConnectionTest, AReadOnlyOpenRollsBackTheJournalOfAWriterKilledInsideACommit) {
     fill();
-    ASSERT_TRUE(testing::kill_writer_inside_commit(path, "UPDATE t SET v = -1; DELETE FROM t WHERE v < 0; " +
-                                                             testing::filler_table("filler")));
+    ASSERT_TRUE(testing::kill_writer_inside_commit(
+        path, "UPDATE t SET v = -1; DELETE FROM t WHERE v < 0; " + testing::filler_table("filler")));
     ASSERT_EQ(testing::read_only_result(path), SQLITE_READONLY_ROLLBACK) << "the journal is hot";
 
     Connection connection(path, read_only);
@@ -107,8 +108,9 @@ TEST_F(ConnectionTest, AWriteAheadLogFileWithoutItsShmFileIsNamedAsSuch) {
     } catch (const std::system_error& error) {
         EXPECT_EQ(error.code().value() & 0xff, SQLITE_CANTOPEN);
         EXPECT_EQ(std::string(error.what()),
-                  path + ": a write-ahead-log database without its -shm file, which cannot be made here "
-                         "(a read-only file system): unable to open database file");
+                  path +
+                      ": a write-ahead-log database without its -shm file, which cannot be made here "
+                      "(a read-only file system): unable to open database file");
     }
 }
 
@@ -119,8 +121,8 @@ TEST_F(ConnectionTest, ADeadlineEndsTheWaitForALock) {
     SqliteProbe holder(path);
     holder.execute("BEGIN EXCLUSIVE");
     try {
-        Connection connection(path, {.read_only = true,
-                                     .deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(20)});
+        Connection connection(
+            path, {.read_only = true, .deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(20)});
         FAIL() << "read while locked";
     } catch (const std::system_error& error) {
         EXPECT_TRUE(is_transient(error));

@@ -15,7 +15,8 @@ TEST(RowData, RoundTripsAndDecodesStrictly) {
     Bytes longer = data;
     longer.push_back(0);
     Bytes shorter(data.begin(), data.end() - 1);
-    for (const Bytes& bad : {longer, shorter, Bytes{}, Bytes{0xc1}}) EXPECT_THROW(decode_row_data(bad), json::parse_error);
+    for (const Bytes& bad : {longer, shorter, Bytes{}, Bytes{0xc1}})
+        EXPECT_THROW(decode_row_data(bad), json::parse_error);
 }
 
 // A damaged or hostile catalogue may hold a row of nothing but nested
@@ -54,8 +55,12 @@ TEST(RowData, NumbersConvertOrFailWithoutUndefinedBehaviour) {
     EXPECT_FLOAT_EQ(json_number<float>(json(3), "k", false), 3.0f);
 
     const std::pair<json, const char*> out_of_range[] = {
-        {json(int64_t(INT32_MAX) + 1), "int32"}, {json(-1), "uint32"},      {json(4294967296.0), "uint32"},
-        {json(1e300), "int64"},                   {json(9.3e18), "int64"},   {json(-0.5e1), "uint64"},
+        {json(int64_t(INT32_MAX) + 1), "int32"},
+        {json(-1), "uint32"},
+        {json(4294967296.0), "uint32"},
+        {json(1e300), "int64"},
+        {json(9.3e18), "int64"},
+        {json(-0.5e1), "uint64"},
         {json(1e300), "float"},
     };
     for (const auto& [value, target] : out_of_range) {

@@ -80,17 +80,20 @@ TEST_F(SchemaSyncTest, FreshFileGetsExactlyTheDeclaredTablesAndIndexes) {
     std::vector<std::string> ddl;
     for (const auto& sql : statements)
         if (sql.starts_with("CREATE")) ddl.push_back(sql);
-    EXPECT_EQ(ddl, (std::vector<std::string>{
-                       R"(CREATE TABLE "others" ("index" INTEGER UNIQUE PRIMARY KEY NOT NULL))",
-                       R"(CREATE TABLE "things" ("id" TEXT PRIMARY KEY NOT NULL, "name" TEXT NOT NULL, "size" INTEGER DEFAULT (0) NOT NULL))",
-                       R"(CREATE UNIQUE INDEX IF NOT EXISTS "idx_things_size" ON "things" ("size", "name"))",
-                       R"(CREATE INDEX IF NOT EXISTS "idx_things_name" ON "things" ("name"))"}));
+    EXPECT_EQ(
+        ddl,
+        (std::vector<std::string>{
+            R"(CREATE TABLE "others" ("index" INTEGER UNIQUE PRIMARY KEY NOT NULL))",
+            R"(CREATE TABLE "things" ("id" TEXT PRIMARY KEY NOT NULL, "name" TEXT NOT NULL, "size" INTEGER DEFAULT (0) NOT NULL))",
+            R"(CREATE UNIQUE INDEX IF NOT EXISTS "idx_things_size" ON "things" ("size", "name"))",
+            R"(CREATE INDEX IF NOT EXISTS "idx_things_name" ON "things" ("name"))"}));
     EXPECT_EQ(statements.front(), "BEGIN IMMEDIATE");
     EXPECT_EQ(statements.back(), "COMMIT");
 
     // A second synchronisation only re-issues the IF NOT EXISTS index statements.
     for (const auto& sql : statements_of_sync()) {
-        const bool changes_schema = sql.starts_with("CREATE TABLE") || sql.starts_with("ALTER") || sql.starts_with("DROP");
+        const bool changes_schema =
+            sql.starts_with("CREATE TABLE") || sql.starts_with("ALTER") || sql.starts_with("DROP");
         EXPECT_FALSE(changes_schema) << sql;
     }
     EXPECT_EQ(master(connection), expected);
@@ -103,8 +106,8 @@ struct Layout {
     const char* name;
     const char* create;
     const char* insert;
-    bool rebuilt;          // re-created, the old table kept as things_backup
-    Rows rows_in_things;   // id, name, size
+    bool rebuilt;         // re-created, the old table kept as things_backup
+    Rows rows_in_things;  // id, name, size
 };
 
 TEST_F(SchemaSyncTest, ExistingLayoutsKeepTheirRows) {
@@ -112,14 +115,22 @@ TEST_F(SchemaSyncTest, ExistingLayoutsKeepTheirRows) {
     const Layout layouts[] = {
         {"missing column with a default", "CREATE TABLE things (id TEXT PRIMARY KEY NOT NULL, name TEXT NOT NULL)",
          "INSERT INTO things VALUES ('a', 'x'), ('b', 'y')", false, both},
-        {"extra nullable column", "CREATE TABLE things (id TEXT PRIMARY KEY NOT NULL, name TEXT NOT NULL, size INTEGER DEFAULT (0) NOT NULL, note TEXT)",
+        {"extra nullable column",
+         "CREATE TABLE things (id TEXT PRIMARY KEY NOT NULL, name TEXT NOT NULL, size INTEGER DEFAULT (0) NOT NULL, "
+         "note TEXT)",
          "INSERT INTO things VALUES ('a', 'x', 0, 'n'), ('b', 'y', 0, NULL)", false, both},
-        {"extra not-null column without default", "CREATE TABLE things (id TEXT PRIMARY KEY NOT NULL, name TEXT NOT NULL, size INTEGER DEFAULT (0) NOT NULL, note TEXT NOT NULL)",
+        {"extra not-null column without default",
+         "CREATE TABLE things (id TEXT PRIMARY KEY NOT NULL, name TEXT NOT NULL, size INTEGER DEFAULT (0) NOT NULL, "
+         "note TEXT NOT NULL)",
          "INSERT INTO things VALUES ('a', 'x', 0, 'n'), ('b', 'y', 0, 'm')", true, both},
-        {"key column not the primary key", "CREATE TABLE things (id TEXT NOT NULL, name TEXT NOT NULL, size INTEGER DEFAULT (0) NOT NULL)",
+        {"key column not the primary key",
+         "CREATE TABLE things (id TEXT NOT NULL, name TEXT NOT NULL, size INTEGER DEFAULT (0) NOT NULL)",
          "INSERT INTO things VALUES ('a', 'x', 0), ('b', 'y', 0)", true, both},
-        {"missing column without a default", "CREATE TABLE things (id TEXT PRIMARY KEY NOT NULL, size INTEGER DEFAULT (0) NOT NULL)",
-         "INSERT INTO things VALUES ('a', 0), ('b', 0)", true, {}},
+        {"missing column without a default",
+         "CREATE TABLE things (id TEXT PRIMARY KEY NOT NULL, size INTEGER DEFAULT (0) NOT NULL)",
+         "INSERT INTO things VALUES ('a', 0), ('b', 0)",
+         true,
+         {}},
     };
     for (const auto& layout : layouts) {
         SCOPED_TRACE(layout.name);
@@ -127,15 +138,17 @@ TEST_F(SchemaSyncTest, ExistingLayoutsKeepTheirRows) {
         sync();
         EXPECT_EQ(query(connection, "SELECT id, name, size FROM things ORDER BY id"), layout.rows_in_things);
         if (layout.rebuilt) {
-            EXPECT_EQ(query(connection, "SELECT sql FROM sqlite_master WHERE name = 'things'")[0][0],
-                      R"(CREATE TABLE "things" ("id" TEXT PRIMARY KEY NOT NULL, "name" TEXT NOT NULL, "size" INTEGER DEFAULT (0) NOT NULL))");
+            EXPECT_EQ(
+                query(connection, "SELECT sql FROM sqlite_master WHERE name = 'things'")[0][0],
+                R"(CREATE TABLE "things" ("id" TEXT PRIMARY KEY NOT NULL, "name" TEXT NOT NULL, "size" INTEGER DEFAULT (0) NOT NULL))");
             EXPECT_EQ(query(connection, "SELECT COUNT(*) FROM things_backup"), (Rows{{"2"}}));
             EXPECT_FALSE(notes.empty());
         } else {
             EXPECT_TRUE(query(connection, "SELECT name FROM sqlite_master WHERE name = 'things_backup'").empty());
         }
-        EXPECT_EQ(query(connection, "SELECT COUNT(*) FROM sqlite_master WHERE tbl_name = 'things' AND name LIKE 'idx%'"),
-                  (Rows{{"2"}}));
+        EXPECT_EQ(
+            query(connection, "SELECT COUNT(*) FROM sqlite_master WHERE tbl_name = 'things' AND name LIKE 'idx%'"),
+            (Rows{{"2"}}));
     }
 }
 
@@ -150,8 +163,9 @@ TEST_F(SchemaSyncTest, RebuildTakesTheFirstFreeBackupName) {
     connection.execute("INSERT INTO THINGS_BACKUP1 VALUES ('second rebuild')");
     const Rows stored = query(connection, "SELECT * FROM things ORDER BY id");
     sync();
-    EXPECT_EQ(query(connection, "SELECT name FROM sqlite_master WHERE type = 'table' AND name LIKE 'things%' ORDER BY name"),
-              (Rows{{"THINGS_BACKUP1"}, {"things"}, {"things_backup"}, {"things_backup2"}}));
+    EXPECT_EQ(
+        query(connection, "SELECT name FROM sqlite_master WHERE type = 'table' AND name LIKE 'things%' ORDER BY name"),
+        (Rows{{"THINGS_BACKUP1"}, {"things"}, {"things_backup"}, {"things_backup2"}}));
     EXPECT_EQ(query(connection, "SELECT * FROM things_backup"), (Rows{{"first rebuild"}}));
     EXPECT_EQ(query(connection, "SELECT * FROM THINGS_BACKUP1"), (Rows{{"second rebuild"}}));
     EXPECT_EQ(query(connection, "SELECT * FROM things_backup2 ORDER BY id"), stored);
@@ -167,17 +181,24 @@ TEST_F(SchemaSyncTest, RebuildWhoseRowsDoNotAllFitLosesNone) {
         const char* name;
         const char* create;
         const char* insert;
-        bool kept;                // the old table stays as it was
-        Rows rows_in_things;      // id, name, size, when re-created
+        bool kept;            // the old table stays as it was
+        Rows rows_in_things;  // id, name, size, when re-created
     } cases[] = {
-        {"no row fits", "CREATE TABLE things (id TEXT PRIMARY KEY NOT NULL, name TEXT, size INTEGER DEFAULT (0) NOT NULL)",
-         "INSERT INTO things VALUES ('a', NULL, 0), ('b', NULL, 1)", true, {}},
+        {"no row fits",
+         "CREATE TABLE things (id TEXT PRIMARY KEY NOT NULL, name TEXT, size INTEGER DEFAULT (0) NOT NULL)",
+         "INSERT INTO things VALUES ('a', NULL, 0), ('b', NULL, 1)",
+         true,
+         {}},
         {"one row of three does not fit",
          "CREATE TABLE things (id TEXT PRIMARY KEY NOT NULL, name TEXT, size INTEGER DEFAULT (0) NOT NULL)",
-         "INSERT INTO things VALUES ('a', 'x', 0), ('b', NULL, 0), ('c', 'y', 0)", true, {}},
+         "INSERT INTO things VALUES ('a', 'x', 0), ('b', NULL, 0), ('c', 'y', 0)",
+         true,
+         {}},
         {"one row of three does not fit a table that lacks a column",
          "CREATE TABLE things (id TEXT PRIMARY KEY NOT NULL, name TEXT)",
-         "INSERT INTO things VALUES ('a', 'x'), ('b', NULL), ('c', 'y')", false, {{"a", "x", "0"}, {"c", "y", "0"}}},
+         "INSERT INTO things VALUES ('a', 'x'), ('b', NULL), ('c', 'y')",
+         false,
+         {{"a", "x", "0"}, {"c", "y", "0"}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -202,18 +223,18 @@ TEST_F(SchemaSyncTest, RebuildWhoseRowsDoNotAllFitLosesNone) {
 // A column the old table lacks that has no default but a fill value (one its
 // owner recomputes): the rows come across with that value.
 TEST_F(SchemaSyncTest, RebuildFillsAMissingColumnThatHasAFillValue) {
-    const Schema numbered{{},
-                          {{"things",
-                            {{"id", "TEXT", false, true},
-                             {"position", "INTEGER", false, false, std::nullopt, -1},
-                             {"name", "TEXT"}}}}};
+    const Schema numbered{
+        {},
+        {{"things",
+          {{"id", "TEXT", false, true}, {"position", "INTEGER", false, false, std::nullopt, -1}, {"name", "TEXT"}}}}};
     lay_out("CREATE TABLE things (id TEXT PRIMARY KEY NOT NULL, name TEXT NOT NULL)",
             "INSERT INTO things VALUES ('a', 'x'), ('b', 'y')");
     sync_schema(connection, numbered, [&](const std::string& note) { notes.push_back(note); });
     EXPECT_EQ(query(connection, "SELECT id, position, name FROM things ORDER BY id"),
               (Rows{{"a", "-1", "x"}, {"b", "-1", "y"}}));
-    EXPECT_EQ(query(connection, "SELECT sql FROM sqlite_master WHERE name = 'things'")[0][0],
-              R"(CREATE TABLE "things" ("id" TEXT PRIMARY KEY NOT NULL, "position" INTEGER NOT NULL, "name" TEXT NOT NULL))");
+    EXPECT_EQ(
+        query(connection, "SELECT sql FROM sqlite_master WHERE name = 'things'")[0][0],
+        R"(CREATE TABLE "things" ("id" TEXT PRIMARY KEY NOT NULL, "position" INTEGER NOT NULL, "name" TEXT NOT NULL))");
     EXPECT_EQ(notes, std::vector<std::string>{"table things re-created; its previous rows are kept in things_backup"});
 }
 
@@ -253,7 +274,8 @@ TEST_F(SchemaSyncTest, CopyThatFailsLeavesTheFileAsItWas) {
 }
 
 TEST_F(SchemaSyncTest, UniqueIndexOverDuplicatesIsReportedAndTheOthersAreMade) {
-    connection.execute(R"(CREATE TABLE "things" ("id" TEXT PRIMARY KEY NOT NULL, "name" TEXT NOT NULL, "size" INTEGER DEFAULT (0) NOT NULL))");
+    connection.execute(
+        R"(CREATE TABLE "things" ("id" TEXT PRIMARY KEY NOT NULL, "name" TEXT NOT NULL, "size" INTEGER DEFAULT (0) NOT NULL))");
     connection.execute("INSERT INTO things VALUES ('a', 'x', 0), ('b', 'x', 0)");
     sync();
     ASSERT_EQ(notes.size(), 1u);

@@ -148,7 +148,8 @@ TEST(Connection, ReadOnlyOpensNothingItCouldChange) {
 TEST(ObserveStatements, ReportsTextAndBoundValues) {
     testing::TempDir dir;
     std::vector<std::pair<std::string, std::string>> seen;
-    ObserveStatements observe([&](const std::string& sql, const std::string& expanded) { seen.emplace_back(sql, expanded); });
+    ObserveStatements observe(
+        [&](const std::string& sql, const std::string& expanded) { seen.emplace_back(sql, expanded); });
     Connection connection(dir.file("test.db"));
     connection.execute("CREATE TABLE t (a, b)");
     connection.prepare("INSERT INTO t (a, b) VALUES (?, ?)").bind(int32_t(7), std::string("x")).run();

@@ -33,8 +33,10 @@ TEST(QueryText, IsComposedFromTheDeclaration) {
          R"(SELECT "it""ems"."name", "it""ems"."index", "it""ems"."key", "it""ems"."data", "it""ems"."flag" FROM "it""ems")"},
         {select_distinct_text(spec, "key"), R"(SELECT DISTINCT "it""ems"."key" FROM "it""ems")"},
         {insert_text(spec), R"(INSERT INTO "it""ems" ("name", "key", "data", "flag") VALUES (?, ?, ?, ?))"},
-        {replace_text(spec), R"(REPLACE INTO "it""ems" ("name", "index", "key", "data", "flag") VALUES (?, ?, ?, ?, ?))"},
-        {update_by_key_text(spec), R"(UPDATE "it""ems" SET "name" = ?, "key" = ?, "data" = ?, "flag" = ? WHERE "index" = ?)"},
+        {replace_text(spec),
+         R"(REPLACE INTO "it""ems" ("name", "index", "key", "data", "flag") VALUES (?, ?, ?, ?, ?))"},
+        {update_by_key_text(spec),
+         R"(UPDATE "it""ems" SET "name" = ?, "key" = ?, "data" = ?, "flag" = ? WHERE "index" = ?)"},
         {update_column_text(spec, "flag"), R"(UPDATE "it""ems" SET "flag" = ?)"},
         {delete_text(spec), R"(DELETE FROM "it""ems")"},
         {delete_by_key_text(spec), R"(DELETE FROM "it""ems" WHERE "index" = ?)"},
@@ -102,14 +104,14 @@ TEST(Table, FittingRowsPassOverARowThatDoesNotFit) {
     const std::string by_name = order_by(items().ref("name"), Order::ascending);
 
     std::vector<std::string> skipped;
-    const auto rows = select_fitting_rows(connection, items(), by_name,
-                                          [&](const std::string& key, const std::exception& error) {
-                                              skipped.push_back(key + ": " + error.what());
-                                          });
+    const auto rows = select_fitting_rows(
+        connection, items(), by_name,
+        [&](const std::string& key, const std::exception& error) { skipped.push_back(key + ": " + error.what()); });
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[0].name, "a");
     EXPECT_EQ(rows[1].name, "c");
-    EXPECT_EQ(skipped, (std::vector<std::string>{"3000000000: Column index holds 3000000000, outside the 32-bit range"}));
+    EXPECT_EQ(skipped,
+              (std::vector<std::string>{"3000000000: Column index holds 3000000000, outside the 32-bit range"}));
     EXPECT_THROW(select_rows(connection, items(), by_name), std::out_of_range);
 }
 

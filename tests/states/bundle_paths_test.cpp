@@ -6,7 +6,8 @@ namespace velotone::ofx {
 namespace {
 
 TEST(BundlePaths, FindsTheBundleAroundAPluginBinary) {
-    EXPECT_EQ(bundle_of_module("/opt/x/Velotone.ofx.bundle/Contents/Linux-x86-64/Velotone.ofx"), "/opt/x/Velotone.ofx.bundle");
+    EXPECT_EQ(bundle_of_module("/opt/x/Velotone.ofx.bundle/Contents/Linux-x86-64/Velotone.ofx"),
+              "/opt/x/Velotone.ofx.bundle");
     EXPECT_EQ(bundle_of_module("/opt/x/Velotone.ofx.bundle/Linux-x86-64/Velotone.ofx"), "");
     EXPECT_EQ(bundle_of_module("/opt/x/Other/Contents/Linux-x86-64/Velotone.ofx"), "");
     EXPECT_EQ(bundle_of_module("/usr/bin/tests"), "");

@@ -22,9 +22,17 @@ TEST(SaturatingCast, DefinedForEveryFloat) {
         float value;
         int32_t expected;
     } cases[] = {
-        {2.9f, 2},           {-2.9f, -2},          {0.0f, 0},         {-0.0f, 0},
-        {2147483648.0f, int_high}, {-2147483648.0f, int_low}, {-4e9f, int_low}, {1e30f, int_high},
-        {inf, int_high},     {-inf, int_low},      {nan, 0},
+        {2.9f, 2},
+        {-2.9f, -2},
+        {0.0f, 0},
+        {-0.0f, 0},
+        {2147483648.0f, int_high},
+        {-2147483648.0f, int_low},
+        {-4e9f, int_low},
+        {1e30f, int_high},
+        {inf, int_high},
+        {-inf, int_low},
+        {nan, 0},
     };
     for (const auto& each : cases) {
         EXPECT_EQ(saturating_cast<int32_t>(each.value), each.expected) << each.value;

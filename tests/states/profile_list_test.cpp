@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <sys/stat.h>
+#include <filesystem>
 
 #include "base/string_hash.h"
 #include "json_support.h"
@@ -137,8 +137,8 @@ TEST_F(ProfileLists, UnreadableFilesGiveTheDefaultList) {
 TEST_F(ProfileLists, AFifoInPlaceOfAListIsRefusedAtOnce) {
     write_list<Grain>(profile_variants()[1], list_json<Grain>({"a"}).dump());
     write_plain_list<Grain>("");
-    const std::string plain = profile_list_path(bundle.path().string(), GrainProfileName, GrainProfileGroup,
-                                                profile_variants()[0]);
+    const std::string plain =
+        profile_list_path(bundle.path().string(), GrainProfileName, GrainProfileGroup, profile_variants()[0]);
     std::filesystem::remove(plain);
     ASSERT_EQ(mkfifo(plain.c_str(), 0600), 0);
     EXPECT_TRUE(testing::finishes_within(10, [&] {

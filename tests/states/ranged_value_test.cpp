@@ -17,11 +17,8 @@ TEST(RangeMapping, LinearInBothDirectionsWithoutClamping) {
         float inverted;
     };
     const Case cases[] = {
-        {{50, 0, 100, 0, 1}, 0.5f, 0.5f},
-        {{25, 0, 100, 0, 1}, 0.25f, 0.75f},
-        {{100, 0, 100, 1, 0.5f}, 0.5f, 1.0f},
-        {{0, 0, 100, 1, 0.5f}, 1.0f, 0.5f},
-        {{150, 0, 100, 0, 2}, 3.0f, -1.0f},
+        {{50, 0, 100, 0, 1}, 0.5f, 0.5f},   {{25, 0, 100, 0, 1}, 0.25f, 0.75f}, {{100, 0, 100, 1, 0.5f}, 0.5f, 1.0f},
+        {{0, 0, 100, 1, 0.5f}, 1.0f, 0.5f}, {{150, 0, 100, 0, 2}, 3.0f, -1.0f},
     };
     for (const auto& c : cases) {
         EXPECT_FLOAT_EQ(map_param_range(c.ranged), c.plain) << c.ranged.value;

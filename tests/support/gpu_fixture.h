@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "gpu/device_cache.h"
 #include "gpu/device/pipeline.h"
+#include "gpu/device_cache.h"
 #include "gpu/texture_holder.h"
 #include "support/half_float.h"
 
@@ -154,8 +154,8 @@ inline ::testing::AssertionResult images_near(const Image& expected, const Image
             for (int c = 0; c < 4; ++c) {
                 const float e = expected.at(x, y, c), a = actual.at(x, y, c);
                 if (!(std::fabs(e - a) <= tolerance) && !(std::isnan(e) && std::isnan(a)))
-                    return ::testing::AssertionFailure() << "at (" << x << ", " << y << ") channel " << c << ": " << a
-                                                         << ", expected " << e;
+                    return ::testing::AssertionFailure()
+                           << "at (" << x << ", " << y << ") channel " << c << ": " << a << ", expected " << e;
             }
     return ::testing::AssertionSuccess();
 }

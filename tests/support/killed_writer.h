@@ -2,12 +2,12 @@
 
 #include <sqlite3.h>
 
-#include <csignal>
-#include <cstdlib>
-#include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <csignal>
+#include <cstdlib>
+#include <string>
 
 namespace velotone::testing {
 

@@ -2,9 +2,9 @@
 
 #include <sqlite3.h>
 
-#include <string>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <string>
 
 namespace velotone::testing {
 
@@ -28,7 +28,8 @@ public:
             if (sqlite3_exec(db, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr) != SQLITE_OK) _exit(3);
             if (write(ready[1], "x", 1) != 1) _exit(4);
             char byte;
-            while (read(release_[0], &byte, 1) > 0) {}  // 0 once the parent closes its end
+            while (read(release_[0], &byte, 1) > 0) {
+            }  // 0 once the parent closes its end
             _exit(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK ? 0 : 5);
         }
         close(ready[1]);

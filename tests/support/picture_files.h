@@ -37,7 +37,8 @@ inline std::vector<uint8_t> tiff_with_size_given_first(std::vector<uint8_t> tiff
             put(1, 4);
             put(tag == 256 ? width : height, 4);
         }
-        directory.insert(directory.end(), tiff.begin() + std::ptrdiff_t(entry), tiff.begin() + std::ptrdiff_t(entry + 12));
+        directory.insert(directory.end(), tiff.begin() + std::ptrdiff_t(entry),
+                         tiff.begin() + std::ptrdiff_t(entry + 12));
     }
     put(0, 4);
     const auto at = uint32_t(tiff.size() + tiff.size() % 2);
@@ -57,7 +58,8 @@ inline std::size_t find_bytes(const std::vector<uint8_t>& bytes, const char* wha
 // markers, which its tables and entropy-coded data never hold.
 inline std::size_t jpeg_scan_count(const std::vector<uint8_t>& jpeg) {
     std::size_t scans = 0;
-    for (std::size_t at = find_bytes(jpeg, "\xff\xda"); at != std::string::npos; at = find_bytes(jpeg, "\xff\xda", at + 2))
+    for (std::size_t at = find_bytes(jpeg, "\xff\xda"); at != std::string::npos;
+         at = find_bytes(jpeg, "\xff\xda", at + 2))
         ++scans;
     return scans;
 }
@@ -65,7 +67,8 @@ inline std::size_t jpeg_scan_count(const std::vector<uint8_t>& jpeg) {
 // The JPEG with `copies` more copies of its last scan before its end marker.
 inline std::string jpeg_with_last_scan_repeated(const std::vector<uint8_t>& jpeg, std::size_t copies) {
     std::size_t last = 0;
-    for (std::size_t at = find_bytes(jpeg, "\xff\xda"); at != std::string::npos; at = find_bytes(jpeg, "\xff\xda", at + 2))
+    for (std::size_t at = find_bytes(jpeg, "\xff\xda"); at != std::string::npos;
+         at = find_bytes(jpeg, "\xff\xda", at + 2))
         last = at;
     const std::string whole(jpeg.begin(), jpeg.end());
     const std::string scan = whole.substr(last, whole.size() - 2 - last);
@@ -86,7 +89,8 @@ inline std::vector<uint8_t> jpeg_frame_header(const std::vector<uint8_t>& jpeg) 
 // The JPEG with its frame header declaring width x height pixels.
 inline std::vector<uint8_t> jpeg_declaring(std::vector<uint8_t> jpeg, uint16_t width, uint16_t height) {
     const std::vector<uint8_t> frame = jpeg_frame_header(jpeg);
-    const std::size_t at = std::size_t(std::search(jpeg.begin(), jpeg.end(), frame.begin(), frame.end()) - jpeg.begin());
+    const std::size_t at =
+        std::size_t(std::search(jpeg.begin(), jpeg.end(), frame.begin(), frame.end()) - jpeg.begin());
     jpeg[at + 5] = uint8_t(height >> 8);
     jpeg[at + 6] = uint8_t(height);
     jpeg[at + 7] = uint8_t(width >> 8);

@@ -120,7 +120,9 @@ TEST(SystemConcurrency, RendersWhileAnotherThreadChangesStringChoices) {
     const std::string long_id(300, 'v');
     const Settings rounds[] = {
         {{"profileList", kFilmStock}, {"printProfileList", kPrintStock}, {"precisionComputation", std::string("half")}},
-        {{"profileList", long_id}, {"printProfileList", long_id + "-print"}, {"precisionComputation", std::string("normal")}},
+        {{"profileList", long_id},
+         {"printProfileList", long_id + "-print"},
+         {"precisionComputation", std::string("normal")}},
     };
     Faults faults;
     std::atomic<bool> rendering = true;
@@ -133,9 +135,9 @@ TEST(SystemConcurrency, RendersWhileAnotherThreadChangesStringChoices) {
     });
     for (int frame = 0; frame < 16; ++frame) {
         host::Image output(source.width(), source.height());
-        const Error error = frame % 2 ? instance->render(double(frame), source, output)
-                                      : instance->render_windows(double(frame), source, output,
-                                                                 host::horizontal_windows(48, 27, 8));
+        const Error error =
+            frame % 2 ? instance->render(double(frame), source, output)
+                      : instance->render_windows(double(frame), source, output, host::horizontal_windows(48, 27, 8));
         // A stock id the catalogues do not hold renders with a warning.
         if (error) faults.add(error.message());
         if (!all_finite(output)) faults.add("a frame that is not finite");

@@ -53,7 +53,8 @@ TEST(EndToEnd, AcesCctRampWithEveryToolOffComesBackAsItWentIn) {
         SCOPED_TRACE(precision);
         auto instance = plugin.all_off_instance();
         ASSERT_TRUE(instance);
-        apply(*instance, {{"inputSource", std::string("aces_cct_ap1")}, {"precisionComputation", std::string(precision)}});
+        apply(*instance,
+              {{"inputSource", std::string("aces_cct_ap1")}, {"precisionComputation", std::string(precision)}});
         const host::Image in = grey_ramp(width, top), out = rendered(*instance, in);
         for (int x = 0; x < width; ++x) {
             for (int c = 0; c < 3; ++c) {
@@ -202,7 +203,8 @@ TEST(EndToEnd, RandomToolsSwitchOffUpToTheOthersNoise) {
         all_on(*without, each.tool);
         all_on(*toggled);
         apply(*toggled, each.off);
-        const BlockDifference difference = block_difference(rendered(*toggled, portrait), rendered(*without, portrait), 10);
+        const BlockDifference difference =
+            block_difference(rendered(*toggled, portrait), rendered(*without, portrait), 10);
         EXPECT_LE(difference.median, 0.02);
         EXPECT_LE(difference.largest, 0.2);
     }

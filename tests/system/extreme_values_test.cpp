@@ -63,11 +63,19 @@ Spread spread(const host::Image& source, const host::Image& output) {
 TEST(ExtremeValues, EveryToolKeepsFiniteSourcesFiniteAndNonFinitePixelsInPlace) {
     const float inf = std::numeric_limits<float>::infinity();
     const Source sources[] = {
-        {"zero", 0.0f, true},        {"one", 1.0f, true},          {"1e4", 1e4f, true},
-        {"7e4", 7e4f, true},         {"1e30", 1e30f, true},        {"-3", -3.0f, true},
-        {"-1e30", -1e30f, true},     {"a 7e4 pixel", 7e4f, false}, {"a 1e30 pixel", 1e30f, false},
-        {"a -1e30 pixel", -1e30f, false}, {"a NaN pixel", std::nanf(""), false},
-        {"a +inf pixel", inf, false}, {"a -inf pixel", -inf, false},
+        {"zero", 0.0f, true},
+        {"one", 1.0f, true},
+        {"1e4", 1e4f, true},
+        {"7e4", 7e4f, true},
+        {"1e30", 1e30f, true},
+        {"-3", -3.0f, true},
+        {"-1e30", -1e30f, true},
+        {"a 7e4 pixel", 7e4f, false},
+        {"a 1e30 pixel", 1e30f, false},
+        {"a -1e30 pixel", -1e30f, false},
+        {"a NaN pixel", std::nanf(""), false},
+        {"a +inf pixel", inf, false},
+        {"a -inf pixel", -inf, false},
     };
     SystemPlugin plugin;
     for (const char* precision : {"half", "normal"}) {

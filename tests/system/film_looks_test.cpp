@@ -48,8 +48,8 @@ struct Stock {
     const char* id;
     double chroma;
 };
-const Stock stocks[] = {{"fine_35mm", 35},     {"medium_35mm", 50},   {"fast_35mm", 60},
-                        {"pushed_35mm", 70},   {"standard_16mm", 60}, {"super_8mm", 70}};
+const Stock stocks[] = {{"fine_35mm", 35},   {"medium_35mm", 50},   {"fast_35mm", 60},
+                        {"pushed_35mm", 70}, {"standard_16mm", 60}, {"super_8mm", 70}};
 
 // Over mid grey at HD each stock's grain is larger than the one before it
 // (its neighbour correlation higher), 16 mm and Super 8 well beyond any
@@ -96,7 +96,8 @@ host::Image small_light(float value) {
 // 1 to 40 pixels from its edge.
 std::vector<float> red_added_beside(const host::Image& image) {
     std::vector<float> added;
-    for (int d = 1; d <= 40; ++d) added.push_back(image.pixel(hd_width / 2 + light_radius + d, hd_height / 2)[0] - dark);
+    for (int d = 1; d <= 40; ++d)
+        added.push_back(image.pixel(hd_width / 2 + light_radius + d, hd_height / 2)[0] - dark);
     return added;
 }
 
@@ -157,7 +158,8 @@ TEST(FilmLooks, HalationPresetsSpareMidTones) {
     SystemPlugin plugin;
     auto instance = plugin.all_off_instance();
     ASSERT_TRUE(instance);
-    for (const char* preset : {"subtle", "classic_negative", "night_lights", "deep_red", "warm_orange", "no_antihalation"}) {
+    for (const char* preset :
+         {"subtle", "classic_negative", "night_lights", "deep_red", "warm_orange", "no_antihalation"}) {
         SCOPED_TRACE(preset);
         apply(*instance, {{"halationProfileSelector", std::string(preset)}, {"halationEnabled", true}});
         const host::Image out = rendered(*instance, picture);
@@ -231,7 +233,8 @@ TEST(FilmLooks, BuiltInGlossyPaperPrintsOnlyWhenCorrected) {
     ASSERT_TRUE(instance);
     const host::Image ramp = grey_ramp(601, 1.5f);
     const host::Image untouched = rendered(*instance, ramp);
-    apply(*instance, {{"printProfileList", std::string("kodak:endura-glossy:paper")}, {"printCorrectionEnabled", true}});
+    apply(*instance,
+          {{"printProfileList", std::string("kodak:endura-glossy:paper")}, {"printCorrectionEnabled", true}});
     const host::Image neutral = rendered(*instance, ramp);
     for (int x = 0; x < ramp.width(); ++x) EXPECT_EQ(neutral.pixel(x, 4)[1], untouched.pixel(x, 4)[1]);
     apply(*instance, {{"printCorrectionFilmEmulation", true}});
@@ -296,10 +299,8 @@ TEST(FilmLooks, DamagePresetsMarkTheWayTheirFilmShowsDirt) {
         const char* id;
         bool light;
     };
-    const Preset presets[] = {{"scanned_negative", true},
-                              {"clean_print", false},
-                              {"projection_print", false},
-                              {"worn_release_print", false}};
+    const Preset presets[] = {
+        {"scanned_negative", true}, {"clean_print", false}, {"projection_print", false}, {"worn_release_print", false}};
     SystemPlugin plugin;
     const float grey = 0.45f;
     const host::Image picture = flat_picture(hd_width, hd_height, grey);

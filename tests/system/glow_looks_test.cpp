@@ -21,12 +21,12 @@ float to_linear(float v) { return std::pow(std::max(v, 0.0f), 2.2f); }
 // The glow of a render along the ray: from one pixel beyond the light's
 // edge (the edge pixel itself is the light) outwards.
 struct Glow {
-    float largest = 0.0f;        // the largest channel added
-    float brightest = 0.0f;      // the largest output channel
-    float green_to_red = 0.0f;   // the largest G / R added where red adds 4 codes
+    float largest = 0.0f;       // the largest channel added
+    float brightest = 0.0f;     // the largest output channel
+    float green_to_red = 0.0f;  // the largest G / R added where red adds 4 codes
     float blue_to_red = 0.0f;
-    bool fades = true;           // red never rises outwards
-    bool hue_settles = true;     // the hue angle never rises outwards
+    bool fades = true;        // red never rises outwards
+    bool hue_settles = true;  // the hue angle never rises outwards
 };
 
 Glow glow_of(const Ray& ray) {
@@ -145,7 +145,9 @@ TEST(GlowLooks, BloomLiesOnTheHighlightAndSparesEvenFields) {
     const host::Image out = rendered(*instance, light_disc(0.9f, 40));
     const float centre = to_linear(out.pixel(glow_width / 2, glow_height / 2)[1]) - to_linear(0.9f);
     const Ray outside = ray_out(out, 0.0f, 40);
-    const auto added = [&](float d) { return to_linear(glow_ground + outside.added[std::size_t(d / outside.step) - 1][1]) - to_linear(glow_ground); };
+    const auto added = [&](float d) {
+        return to_linear(glow_ground + outside.added[std::size_t(d / outside.step) - 1][1]) - to_linear(glow_ground);
+    };
     std::printf("bloom of a 0.9 disc in linear light: centre %.4f, 2 px out %.4f, 10 px %.4f, 30 px %.4f\n", centre,
                 added(2), added(10), added(30));
     EXPECT_GT(centre, added(2));

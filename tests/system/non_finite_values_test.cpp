@@ -23,8 +23,9 @@ constexpr double nan = std::numeric_limits<double>::quiet_NaN();
 constexpr double inf = std::numeric_limits<double>::infinity();
 const double non_finite[] = {nan, inf, -inf};
 
-const char* const selectors[] = {"grainProfileSelector",      "halationProfileSelector",  "bloomProfileSelector",
-                                 "filmBreathProfileSelector", "gateWeaveProfileSelector", "filmDamageGlobalPresetSelector"};
+const char* const selectors[] = {"grainProfileSelector",     "halationProfileSelector",
+                                 "bloomProfileSelector",     "filmBreathProfileSelector",
+                                 "gateWeaveProfileSelector", "filmDamageGlobalPresetSelector"};
 
 bool is_double(const host::ParamInfo& param) {
     return param.type == kOfxParamTypeDouble || param.type == kOfxParamTypeDouble2D;

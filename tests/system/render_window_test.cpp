@@ -121,7 +121,8 @@ TEST(RenderWindow, TheWindowsOfAFrameComeFromOneComputationAtOnceOrInTurn) {
         ASSERT_FALSE(instance->render(0.0, source, parts.back(), window));
     }
     for (std::size_t i = 0; i + 1 < windows.size(); ++i) {
-        EXPECT_TRUE(same_rows(parts[i], parts[i + 1], windows[i + 1].y1, windows[i].y2)) << "windows " << i << ", " << i + 1;
+        EXPECT_TRUE(same_rows(parts[i], parts[i + 1], windows[i + 1].y1, windows[i].y2))
+            << "windows " << i << ", " << i + 1;
     }
 
     // At once: eight windows of the frame but its top row, the host's frame

@@ -50,7 +50,8 @@ Rgb scene(float u, float v, float aspect) {
     }
     // Shoulders and a red shirt under the face.
     const float su = (u - 0.42f) / 0.22f, sv = (v - 1.02f) / 0.36f;
-    if (su * su + sv * sv < 1.0f) colour = mix(Rgb{0.72f, 0.07f, 0.06f}, Rgb{0.30f, 0.02f, 0.02f}, smoothstep(-1, 1, su));
+    if (su * su + sv * sv < 1.0f)
+        colour = mix(Rgb{0.72f, 0.07f, 0.06f}, Rgb{0.30f, 0.02f, 0.02f}, smoothstep(-1, 1, su));
     // The face: skin tones lit from the upper left.
     const float fu = (u - 0.42f) / 0.11f, fv = (v - 0.50f) / 0.24f;
     const float r2 = fu * fu + fv * fv;

@@ -39,7 +39,8 @@ const std::vector<Damage>& damages() {
         {"cut", [](const std::string& path, const std::string& good) { put(path, good.substr(0, good.size() / 2)); },
          "its profile file is damaged"},
         {"empty", [](const std::string& path, const std::string&) { put(path, ""); }, "its profile file is damaged"},
-        {"keyed", [](const std::string& path, const std::string&) {
+        {"keyed",
+         [](const std::string& path, const std::string&) {
              ProfilePacketWriter writer(ProfileKind::film, std::vector<uint8_t>(32, 0x5a));
              writer.attribute("nsid", "broken-keyed");
              for (int slot = 0; slot < 3; ++slot) writer.payload(look_table_png(6, film_look));

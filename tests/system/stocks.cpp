@@ -24,8 +24,8 @@ Error StockCatalogues::add_print(const std::string& id, const Look& look, int re
     return add(*user_->print_profile_storage(), "print", id, look, revision);
 }
 
-Error StockCatalogues::add(platform::film::ProfileStorage& catalogue, const std::string& folder,
-                          const std::string& id, const Look& look, int revision) {
+Error StockCatalogues::add(platform::film::ProfileStorage& catalogue, const std::string& folder, const std::string& id,
+                           const Look& look, int revision) {
     platform::film::Profile stock = platform::film::fixtures::item(id, revision);
     stock.local_path = "/LUTs/" + folder + "/" + id + ".mlut";
     const std::string path = user_->get_container_dir() + stock.local_path;

@@ -26,7 +26,7 @@ public:
 
 private:
     Error add(platform::film::ProfileStorage& catalogue, const std::string& folder, const std::string& id,
-             const Look& look, int revision);
+              const Look& look, int revision);
 
     std::unique_ptr<platform::User> user_;
 };

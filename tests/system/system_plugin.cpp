@@ -99,8 +99,8 @@ bool all_finite(const host::Image& image) {
 void keep_for_viewing(const std::string& name, const host::Image& image) {
     const char* folder = std::getenv("VELOTONE_SYSTEM_RENDERS");
     if (!folder || !*folder) return;
-    if (const Error error = render::write_picture(std::string(folder) + "/" + name + ".png", image,
-                                                  render::Depth::UInt8, false))
+    if (const Error error =
+            render::write_picture(std::string(folder) + "/" + name + ".png", image, render::Depth::UInt8, false))
         ADD_FAILURE() << error.message();
 }
 

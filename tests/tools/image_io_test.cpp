@@ -1,13 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <algorithm>
 #include <atomic>
 #include <cmath>
-#include <fcntl.h>
 #include <filesystem>
-#include <sys/stat.h>
 #include <thread>
-#include <unistd.h>
 #include <vector>
 
 #include <opencv2/imgcodecs.hpp>
@@ -52,8 +52,8 @@ TEST(ImageIo, EachFormatAndDepthRoundTrips) {
         Depth read_depth;
         float tolerance;
     } cases[] = {
-        {"a.png", Depth::UInt8, Depth::UInt8, k8},    {"b.png", Depth::UInt16, Depth::UInt16, k16},
-        {"c.png", Depth::Float, Depth::UInt16, k16},  {"d.tif", Depth::UInt8, Depth::UInt8, k8},
+        {"a.png", Depth::UInt8, Depth::UInt8, k8},     {"b.png", Depth::UInt16, Depth::UInt16, k16},
+        {"c.png", Depth::Float, Depth::UInt16, k16},   {"d.tif", Depth::UInt8, Depth::UInt8, k8},
         {"e.tiff", Depth::UInt16, Depth::UInt16, k16}, {"f.tif", Depth::Float, Depth::Float, 0.0f},
         {"g.exr", Depth::UInt8, Depth::Float, 0.0f},
     };
@@ -155,17 +155,20 @@ TEST(ImageIo, WhatIsNoPictureOfItsFormatsIsRefusedBeforeDecoding) {
     } cases[] = {
         {dir.file("missing.png"), "no such file"},
         {dir.write("garbage.png", "not a png at all"), "it is not a PNG, TIFF, JPEG or OpenEXR picture"},
-        {dir.write("seed.png", testing::read_file(VELOTONE_SOURCE_DIR "/fuzz/gpu/texture_input_corpus/dicom_assertion.bin")),
+        {dir.write("seed.png",
+                   testing::read_file(VELOTONE_SOURCE_DIR "/fuzz/gpu/texture_input_corpus/dicom_assertion.bin")),
          "it is not a PNG, TIFF, JPEG or OpenEXR picture"},
         {fifo, "it is a named pipe (FIFO), not a file"},
         {dir.file("folder.png"), "it is a folder, not a file"},
         {"/dev/zero", "it is a device, not a file"},
-        {dir.write("wide.png", wide), "its 16385 x 16000 pixels are more than the 16384 x 16384 the compute device takes"},
+        {dir.write("wide.png", wide),
+         "its 16385 x 16000 pixels are more than the 16384 x 16384 the compute device takes"},
         {dir.write("cut.jpg", jpeg.substr(0, jpeg.size() / 2)), "its JPEG data is cut short (no end-of-image marker)"},
         // The decoder takes a TIFF tag's first entry: this one read 16 x 16
         // in the header check and decoded to 5.4 GB.
-        {dir.write("two_sizes.tif", as_text(testing::tiff_with_size_given_first(
-                                        encoded_bytes(".tif", cv::Mat(16, 16, CV_8UC3, cv::Scalar(1, 2, 3))), 20000, 16000))),
+        {dir.write("two_sizes.tif",
+                   as_text(testing::tiff_with_size_given_first(
+                       encoded_bytes(".tif", cv::Mat(16, 16, CV_8UC3, cv::Scalar(1, 2, 3))), 20000, 16000))),
          "its 20000 x 16000 pixels are more than the 16384 x 16384 the compute device takes"},
         {dir.write("scans.jpg", testing::jpeg_with_last_scan_repeated(progressive(noise), max_jpeg_scans)),
          "its JPEG data holds more than 256 scans"},

@@ -7,9 +7,9 @@ namespace velotone::render {
 namespace {
 
 TEST(Options, ReadsEveryOption) {
-    const auto options = parse_options({"--in", "a.exr", "--out=b.tif", "--set", "gain=2", "--set", "mode=Hard",
-                                        "--time", "12.5", "--frames", "3", "--bundle", "x.ofx.bundle", "--host-name",
-                                        "Other", "--list-params"});
+    const auto options =
+        parse_options({"--in", "a.exr", "--out=b.tif", "--set", "gain=2", "--set", "mode=Hard", "--time", "12.5",
+                       "--frames", "3", "--bundle", "x.ofx.bundle", "--host-name", "Other", "--list-params"});
     ASSERT_TRUE(options) << options.error().message();
     EXPECT_EQ(options->input, "a.exr");
     EXPECT_EQ(options->output, "b.tif");

@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
 #include <cstdio>
 #include <sstream>
-#include <sys/wait.h>
 
-#include <opencv2/imgcodecs.hpp>
 #include <sys/stat.h>
+#include <opencv2/imgcodecs.hpp>
 
 #include "chart.h"
 #include "image_io.h"
@@ -80,9 +80,15 @@ TEST(RenderJob, EveryFailureIsOneClearLine) {
          "no plug-in bundle at " + dir.file("None.ofx.bundle")},
         {"missing input", [&](Options& o) { o.input = dir.file("none.png"); },
          "cannot read '" + dir.file("none.png") + "': no such file"},
-        {"unknown parameter", [](Options& o) { o.settings = {{"exposure", "1"}}; },
+        {"unknown parameter",
+         [](Options& o) {
+             o.settings = {{"exposure", "1"}};
+         },
          "unknown parameter 'exposure' (see --list-params)"},
-        {"bad value", [](Options& o) { o.settings = {{"gain", "lots"}}; },
+        {"bad value",
+         [](Options& o) {
+             o.settings = {{"gain", "lots"}};
+         },
          "bad value 'lots' for gain: a number is expected"},
         {"refused host", [](Options& o) { o.host_name = "OtherHost"; },
          "the plug-in refused the host 'OtherHost': org.velotone.test.gain: load failed with "
@@ -122,8 +128,10 @@ TEST(Program, ExitsNonZeroWithOneLineOnFailure) {
         std::string printed;
     } cases[] = {
         {"--frames x", 1, "velotone-render: --frames needs a whole number of at least 1, not 'x'\n"},
-        {"--bundle " + kTestBundle + " --set gain=-", 1, "velotone-render: bad value '-' for gain: a number is expected\n"},
-        {"--bundle " + kTestBundle + " --out " + dir.file("ok.png"), 0, "velotone-render: wrote " + dir.file("ok.png") + "\n"},
+        {"--bundle " + kTestBundle + " --set gain=-", 1,
+         "velotone-render: bad value '-' for gain: a number is expected\n"},
+        {"--bundle " + kTestBundle + " --out " + dir.file("ok.png"), 0,
+         "velotone-render: wrote " + dir.file("ok.png") + "\n"},
     };
     for (const auto& each : cases) {
         const auto [status, printed] = run_program(each.arguments);
@@ -145,8 +153,8 @@ TEST(Program, OutOfMemoryForItsPicturesItSaysSoAndExitsWithOne) {
     TempDir dir;
     const std::string picture = dir.file("large.png");
     ASSERT_TRUE(cv::imwrite(picture, cv::Mat(8192, 8192, CV_8UC1, cv::Scalar(0))));
-    const std::string command = "sh -c 'ulimit -v 2400000; exec " + std::string(VELOTONE_RENDER_PROGRAM) + " --bundle " +
-                                kTestBundle + " --in " + picture + " --out " + dir.file("out.png") + "'";
+    const std::string command = "sh -c 'ulimit -v 2400000; exec " + std::string(VELOTONE_RENDER_PROGRAM) +
+                                " --bundle " + kTestBundle + " --in " + picture + " --out " + dir.file("out.png") + "'";
     FILE* pipe = popen((command + " 2>&1").c_str(), "r");
     std::string printed;
     char buffer[256];
@@ -162,7 +170,8 @@ TEST(Program, OutOfMemoryForItsPicturesItSaysSoAndExitsWithOne) {
 // limit, in one line naming what the input is.
 TEST(Program, InputsThatAreNoPictureEndInOneLineWithinATimeLimit) {
     TempDir dir;
-    const std::string seed = dir.write("seed.png", testing::read_file(VELOTONE_SOURCE_DIR "/fuzz/gpu/texture_input_corpus/dicom_assertion.bin"));
+    const std::string seed = dir.write(
+        "seed.png", testing::read_file(VELOTONE_SOURCE_DIR "/fuzz/gpu/texture_input_corpus/dicom_assertion.bin"));
     const std::string fifo = dir.file("pipe.png");
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     const struct {

@@ -1,14 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <pwd.h>
+#include <sys/stat.h>
+#include <sys/utsname.h>
+#include <unistd.h>
 #include <climits>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <optional>
-#include <pwd.h>
-#include <sys/stat.h>
-#include <sys/utsname.h>
-#include <unistd.h>
 
 #include "base/string_hash.h"
 #include "platform/film_profile_meta.h"
@@ -41,8 +41,10 @@ public:
 
 private:
     static void set(const std::string& name, const std::optional<std::string>& value) {
-        if (value) setenv(name.c_str(), value->c_str(), 1);
-        else unsetenv(name.c_str());
+        if (value)
+            setenv(name.c_str(), value->c_str(), 1);
+        else
+            unsetenv(name.c_str());
     }
     std::map<std::string, std::optional<std::string>> saved_;
 };
@@ -83,7 +85,7 @@ TEST(UserHolder, IdentityOfTheProcessUser) {
     char host[HOST_NAME_MAX + 1] = {};
     gethostname(host, HOST_NAME_MAX);
     EXPECT_EQ(holder.get_host_name(), host);
-    utsname system {};
+    utsname system{};
     uname(&system);
     EXPECT_EQ(holder.get_os_description(), std::string("Linux ") + system.release);
 }
@@ -212,7 +214,9 @@ TEST_F(UserTest, PreferencesThroughTheUser) {
 }
 
 TEST_F(UserTest, OnlyTheHolderWithAnOldContainerNameMigrates) {
-    const std::string old_contents = read_file(dir.write("share/velotone.old/preferences.json", "\x81\xa1" "a\x01"));
+    const std::string old_contents = read_file(dir.write("share/velotone.old/preferences.json",
+                                                         "\x81\xa1"
+                                                         "a\x01"));
     EXPECT_EQ(std::make_shared<User>("velotone.test", 12)->get_preference("a").value(), json());
 
     std::filesystem::remove_all(container);

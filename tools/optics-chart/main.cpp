@@ -17,8 +17,8 @@
 #include <string>
 #include <vector>
 
-#include "gpu/device_cache.h"
 #include "gpu/device/pipeline.h"
+#include "gpu/device_cache.h"
 #include "gpu/texture_holder.h"
 #include "stages/optics/ca_reduction_kernel.h"
 #include "stages/optics/film_bloom_kernel.h"
@@ -147,13 +147,13 @@ void write_png(const std::string& folder, const std::string& name, const std::ve
         }
     cv::Mat detail;
     cv::resize(image(cv::Rect(60, 370, 720, 150)), detail, cv::Size(), 4.0, 4.0, cv::INTER_NEAREST);
-    for (const auto& [file, picture] : {std::pair{folder + "/" + name + ".png", image},
-                                        std::pair{folder + "/" + name + "_detail.png", detail}})
+    for (const auto& [file, picture] :
+         {std::pair{folder + "/" + name + ".png", image}, std::pair{folder + "/" + name + "_detail.png", detail}})
         if (!cv::imwrite(file, picture)) std::fprintf(stderr, "optics-chart: cannot write %s\n", file.c_str());
 }
 
-using Stage = std::function<void(const void*, const std::shared_ptr<TextureHolder>&,
-                                 const std::shared_ptr<TextureHolder>&)>;
+using Stage =
+    std::function<void(const void*, const std::shared_ptr<TextureHolder>&, const std::shared_ptr<TextureHolder>&)>;
 
 template <typename Kernel>
 Stage stage(const State& state) {
@@ -222,8 +222,9 @@ int main(int argc, char** argv) {
     render("vignette", {stage<VignetteKernel>(state)}, chart);
     render("vignette_strong", {stage<VignetteKernel>(strong_vignette)}, chart);
     render("gate_weave", {stage<GateWeaveKernel>(state)}, chart);
-    render("all", {stage<HalationKernel>(state), stage<FilmBloomKernel>(state), stage<VignetteKernel>(state),
-                   stage<GateWeaveKernel>(state)},
+    render("all",
+           {stage<HalationKernel>(state), stage<FilmBloomKernel>(state), stage<VignetteKernel>(state),
+            stage<GateWeaveKernel>(state)},
            chart);
     cache.return_command_queue(queue);
     return 0;

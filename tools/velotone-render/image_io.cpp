@@ -1,17 +1,17 @@
 #include "image_io.h"
 
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/sendfile.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
 #include <filesystem>
 #include <new>
-#include <sys/mman.h>
-#include <sys/sendfile.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <opencv2/core.hpp>
 #include <opencv2/imgcodecs.hpp>
@@ -38,9 +38,12 @@ Format format_of(const std::string& path) {
 
 const char* encoder_extension(Format format) {
     switch (format) {
-        case Format::Png: return ".png";
-        case Format::Tiff: return ".tif";
-        default: return ".exr";
+        case Format::Png:
+            return ".png";
+        case Format::Tiff:
+            return ".tif";
+        default:
+            return ".exr";
     }
 }
 
@@ -117,7 +120,9 @@ ImageBytesReader file_reader(int fd) {
     };
 }
 
-std::string size_text(uint64_t width, uint64_t height) { return std::to_string(width) + " x " + std::to_string(height); }
+std::string size_text(uint64_t width, uint64_t height) {
+    return std::to_string(width) + " x " + std::to_string(height);
+}
 
 // in.rgba = scale * (the decoded row's channels in RGBA order; grey and
 // alpha as (grey, grey, grey, alpha)), one row at a time into the host
@@ -145,9 +150,12 @@ void convert_rows(const cv::Mat& decoded, double scale, host::Image& image) {
 
 Expected<Picture> read_picture(const std::string& path, uint64_t largest_extent) {
     enable_openexr();
-    const auto refuse = [&](const std::string& why) { return unexpected_error(io_error("cannot read '" + path + "': " + why)); };
+    const auto refuse = [&](const std::string& why) {
+        return unexpected_error(io_error("cannot read '" + path + "': " + why));
+    };
     const OpenFile file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
-    if (file.fd() < 0) return refuse(file.error_number() == ENOENT ? "no such file" : std::strerror(file.error_number()));
+    if (file.fd() < 0)
+        return refuse(file.error_number() == ENOENT ? "no such file" : std::strerror(file.error_number()));
     struct stat info {};
     if (fstat(file.fd(), &info) != 0) return refuse(std::strerror(errno));
     if (!S_ISREG(info.st_mode)) return refuse(not_a_file(info));
@@ -174,11 +182,20 @@ Expected<Picture> read_picture(const std::string& path, uint64_t largest_extent)
     Picture picture;
     double scale = 1.0;
     switch (decoded.depth()) {
-        case CV_8U: picture.depth = Depth::UInt8; scale = 1.0 / 255.0; break;
-        case CV_16U: picture.depth = Depth::UInt16; scale = 1.0 / 65535.0; break;
+        case CV_8U:
+            picture.depth = Depth::UInt8;
+            scale = 1.0 / 255.0;
+            break;
+        case CV_16U:
+            picture.depth = Depth::UInt16;
+            scale = 1.0 / 65535.0;
+            break;
         case CV_32F:
-        case CV_64F: picture.depth = Depth::Float; break;
-        default: return refuse("its pixel type is not 8-bit, 16-bit or float");
+        case CV_64F:
+            picture.depth = Depth::Float;
+            break;
+        default:
+            return refuse("its pixel type is not 8-bit, 16-bit or float");
     }
     if (decoded.channels() > 4) return refuse("it has " + std::to_string(decoded.channels()) + " channels");
     picture.alpha = decoded.channels() == 2 || decoded.channels() == 4;
@@ -221,7 +238,8 @@ Error write_picture(const std::string& path, const host::Image& image, Depth dep
         cv::parallel_for_(cv::Range(0, image.height()), [&](const cv::Range& rows) {
             cv::Mat ordered;
             for (int y = rows.start; y < rows.end; ++y) {
-                const cv::Mat row(1, image.width(), CV_32FC4, const_cast<float*>(image.pixel(0, image.height() - 1 - y)));
+                const cv::Mat row(1, image.width(), CV_32FC4,
+                                  const_cast<float*>(image.pixel(0, image.height() - 1 - y)));
                 cv::cvtColor(row, ordered, alpha ? cv::COLOR_RGBA2BGRA : cv::COLOR_RGBA2BGR);
                 cv::Mat target = stored.row(y);
                 ordered.convertTo(target, element, scale);

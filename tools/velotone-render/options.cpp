@@ -59,7 +59,8 @@ Expected<Options> parse_options(const std::vector<std::string>& arguments) {
         } else {
             const auto frames = parse_whole_number(value);
             if (!frames || *frames < 1) {
-                return unexpected_error(usage_error("--frames needs a whole number of at least 1, not '" + value + "'"));
+                return unexpected_error(
+                    usage_error("--frames needs a whole number of at least 1, not '" + value + "'"));
             }
             options.frames = *frames;
         }

@@ -11,7 +11,7 @@ namespace velotone::render {
 
 // What the command line asks for.
 struct Options {
-    std::string bundle;  // empty: the bundle built beside the program
+    std::string bundle;                // empty: the bundle built beside the program
     std::optional<std::string> input;  // none: the built-in test chart
     std::string output = "velotone-render.png";
     std::vector<std::pair<std::string, std::string>> settings;  // --set name=value, in order

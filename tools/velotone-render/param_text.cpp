@@ -94,7 +94,8 @@ Expected<host::ParamValue> parse_value(const host::ParamInfo& param, const std::
     }
     if (type == kOfxParamTypeChoice) {
         if (const auto index = option_index(param.options, text)) return *index;
-        if (const auto index = parse_whole_number(text); index && *index >= 0 && *index < int(param.options.size())) return *index;
+        if (const auto index = parse_whole_number(text); index && *index >= 0 && *index < int(param.options.size()))
+            return *index;
         return unexpected_error(bad_value(param, text, "one of " + joined(param.options, ", ") + " is expected"));
     }
     if (type == kOfxParamTypeStrChoice) {
@@ -123,7 +124,8 @@ host::ParamValue in_range(const host::ParamInfo& param, const host::ParamValue& 
         return number;
     };
     if (const auto* number = std::get_if<double>(&value)) {
-        return clamp(*number, param.minimum, param.maximum, [](const host::ParamValue& end) { return std::get<double>(end); });
+        return clamp(*number, param.minimum, param.maximum,
+                     [](const host::ParamValue& end) { return std::get<double>(end); });
     }
     if (const auto* pair = std::get_if<host::Double2>(&value)) {
         host::Double2 kept = *pair;
@@ -134,7 +136,8 @@ host::ParamValue in_range(const host::ParamInfo& param, const host::ParamValue& 
         return kept;
     }
     if (const auto* number = std::get_if<int>(&value); number && param.type == kOfxParamTypeInteger) {
-        return clamp(*number, param.minimum, param.maximum, [](const host::ParamValue& end) { return std::get<int>(end); });
+        return clamp(*number, param.minimum, param.maximum,
+                     [](const host::ParamValue& end) { return std::get<int>(end); });
     }
     return value;
 }

@@ -57,8 +57,9 @@ Error apply_settings(host::Instance& instance, const Options& options, const Mes
             return value.error();
         }
         if (const auto used = in_range(*param, *value); used != *value) {
-            notes << "velotone-render: note: " << name << "=" << host::to_text(*value) << " is out of range; " << host::to_text(used)
-                  << " is used" << (param->minimum && param->maximum ? " (" + range_text(*param) + ")" : "") << "\n";
+            notes << "velotone-render: note: " << name << "=" << host::to_text(*value) << " is out of range; "
+                  << host::to_text(used) << " is used"
+                  << (param->minimum && param->maximum ? " (" + range_text(*param) + ")" : "") << "\n";
         }
         if (Error error = instance.set_value(name, *value)) {
             return error;
@@ -79,8 +80,8 @@ Expected<host::Image> output_picture(int width, int height) {
     try {
         return host::Image(width, height);
     } catch (const std::bad_alloc&) {
-        return unexpected_error(tool_error("not enough memory for an output picture of " + std::to_string(width) + " x " +
-                                           std::to_string(height) + " pixels (" +
+        return unexpected_error(tool_error("not enough memory for an output picture of " + std::to_string(width) +
+                                           " x " + std::to_string(height) + " pixels (" +
                                            std::to_string(uint64_t(width) * uint64_t(height) * 16 >> 20) + " MiB)"));
     }
 }

@@ -13,6 +13,11 @@
 // instances share the catalogue.
 #include <benchmark/benchmark.h>
 
+#include <poll.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <tbb/global_control.h>
+#include <unistd.h>
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -22,13 +27,8 @@
 #include <filesystem>
 #include <memory>
 #include <numeric>
-#include <poll.h>
-#include <spawn.h>
 #include <string>
-#include <sys/wait.h>
-#include <tbb/global_control.h>
 #include <thread>
-#include <unistd.h>
 #include <vector>
 
 #include "camera/fixtures.h"
@@ -71,7 +71,8 @@ int hold_catalogue_lock(const std::string& path, bool change_first) {
     connection.execute("BEGIN EXCLUSIVE");
     if (write(STDOUT_FILENO, "locked\n", 7) != 7) return 1;
     char byte;
-    while (read(STDIN_FILENO, &byte, 1) > 0) {}
+    while (read(STDIN_FILENO, &byte, 1) > 0) {
+    }
     connection.execute("COMMIT");
     return 0;
 }
@@ -99,7 +100,8 @@ int hold_catalogue_in_turns(const std::string& path) {
 // A process of this program holding the catalogue's lock while it lives.
 class LockingProcess {
 public:
-    LockingProcess(const std::string& path, bool change_first) : LockingProcess(path, change_first ? "change" : "keep") {}
+    LockingProcess(const std::string& path, bool change_first)
+        : LockingProcess(path, change_first ? "change" : "keep") {}
     LockingProcess(const std::string& path, const char* mode) {
         int to_child[2], from_child[2];
         if (pipe(to_child) != 0 || pipe(from_child) != 0) fail("no pipe");
@@ -180,8 +182,7 @@ struct CatalogueRendering {
         instance->set_value("inputFormatId", std::string("logc"));
         instance->set_value("profileList", std::string("vision"));
         instance->set_value("profileEnabled", true);
-        for (std::size_t i = 0; i < std::size_t(width) * height * 4; ++i)
-            source.data()[i] = float(i % 1021) / 1021.0f;
+        for (std::size_t i = 0; i < std::size_t(width) * height * 4; ++i) source.data()[i] = float(i % 1021) / 1021.0f;
         if (Error error = instance->render(0.0, source, output)) fail(error.message());
         // The stages loaded the profile files, which left their meta caches.
         for (const char* kind : {"camera", "film"})
@@ -240,7 +241,9 @@ double render_seconds(CatalogueRendering& r) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
 }
 
-double mean(const std::vector<double>& values) { return std::accumulate(values.begin(), values.end(), 0.0) / double(values.size()); }
+double mean(const std::vector<double>& values) {
+    return std::accumulate(values.begin(), values.end(), 0.0) / double(values.size());
+}
 
 double median(std::vector<double> values) {
     std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
@@ -285,7 +288,9 @@ void RenderWhileLocked(benchmark::State& state) {
 }
 BENCHMARK(RenderWhileLocked)
     ->ArgsProduct({{int(Catalogue::camera), int(Catalogue::film)}, {int(Lock::held), int(Lock::changed_then_held)}})
-    ->Iterations(8)->UseManualTime()->Unit(benchmark::kMillisecond);
+    ->Iterations(8)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 // Eight more instances of the plug-in, every tool off but the film stage with
 // the film stock chosen, on a small frame, so that a frame's time is mostly
@@ -375,7 +380,10 @@ void RenderEightInstancesWhileTheFilmCatalogueIsHeldInTurns(benchmark::State& st
     state.counters["frames_held"] = double(held.size());
     state.counters["limit_ms"] = 50.0;
 }
-BENCHMARK(RenderEightInstancesWhileTheFilmCatalogueIsHeldInTurns)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(RenderEightInstancesWhileTheFilmCatalogueIsHeldInTurns)
+    ->Iterations(3)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 // The render path's look-up alone, as eight instances make it on one shared
 // storage (a read-only film catalogue over the same container): eight
@@ -430,7 +438,10 @@ void LookUpOnEightThreadsWhileTheFilmCatalogueIsHeldInTurns(benchmark::State& st
     state.counters["free_busy"] = double(free_busy);
     state.counters["limit_ms"] = 50.0;
 }
-BENCHMARK(LookUpOnEightThreadsWhileTheFilmCatalogueIsHeldInTurns)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(LookUpOnEightThreadsWhileTheFilmCatalogueIsHeldInTurns)
+    ->Iterations(3)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace velotone

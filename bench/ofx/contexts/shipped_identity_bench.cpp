@@ -116,7 +116,9 @@ void ShippedFalseColours(benchmark::State& state) {
         timer.stop();
         if (error) return state.SkipWithError(error.message().c_str());
     }
-    state.SetLabel(std::string(compensated ? "Rec.2020, compensated" : aces_cct ? "ACEScct" : "defaults") +
+    state.SetLabel(std::string(compensated ? "Rec.2020, compensated"
+                               : aces_cct  ? "ACEScct"
+                                           : "defaults") +
                    (device ? ", host device" : ", host memory"));
 }
 BENCHMARK(ShippedFalseColours)->ArgsProduct({{0, 1, 2}, {1, 0}})->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -147,8 +149,8 @@ int peak_render(bool false_colours) {
 
 // Peak kilobytes of a measuring process, or -1.
 long measured_peak(bool false_colours) {
-    const std::string command = std::filesystem::read_symlink("/proc/self/exe").string() + " " + peak_option +
-                                (false_colours ? " on" : " off");
+    const std::string command =
+        std::filesystem::read_symlink("/proc/self/exe").string() + " " + peak_option + (false_colours ? " on" : " off");
     FILE* child = popen(command.c_str(), "r");
     long peak = -1;
     if (child && std::fscanf(child, "%ld", &peak) != 1) peak = -1;

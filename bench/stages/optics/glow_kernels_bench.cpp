@@ -121,8 +121,12 @@ void PlaneConvolution(benchmark::State& state, const char* name) {
         return CommandEncoder::Size{working_width, working_height, 1};
     });
 }
-BENCHMARK_CAPTURE(PlaneConvolution, Horizontal, args::unary_kernel::horizontal_kernel)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
-BENCHMARK_CAPTURE(PlaneConvolution, Vertical, args::unary_kernel::vertical_kernel)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+BENCHMARK_CAPTURE(PlaneConvolution, Horizontal, args::unary_kernel::horizontal_kernel)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime();
+BENCHMARK_CAPTURE(PlaneConvolution, Vertical, args::unary_kernel::vertical_kernel)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime();
 
 // The plane arguments at `slots`: plane, its size, channel 1, range 2 with
 // b = 1, clamped, and the direction.

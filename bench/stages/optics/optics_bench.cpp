@@ -63,7 +63,8 @@ void run_made_stage(benchmark::State& bench_state, const Make& make, Format form
 template <typename Stage>
 void run_stage(benchmark::State& bench_state, const State& state, double limit, Format format = Format::rgba32float) {
     run_made_stage(
-        bench_state, [&](const auto& source, const auto& destination) {
+        bench_state,
+        [&](const auto& source, const auto& destination) {
             return Stage(queue(), state, source, destination, false, "");
         },
         format, limit);
@@ -89,7 +90,8 @@ BENCHMARK(GateWeaveHalf)->Unit(benchmark::kMillisecond);
 void TransformHalf(benchmark::State& bench_state) {
     const TransformKernel::Options options{{0.01f, -0.02f}, 0.05f, {1.1f, 1.1f}};
     run_made_stage(
-        bench_state, [&](const auto& source, const auto& destination) {
+        bench_state,
+        [&](const auto& source, const auto& destination) {
             return TransformKernel(queue(), options, source, destination, false, "");
         },
         Format::rgba16float, 2.0);
@@ -99,7 +101,8 @@ BENCHMARK(TransformHalf)->Unit(benchmark::kMillisecond);
 void WarpHalf(benchmark::State& bench_state) {
     const WarpCorners corners{0.02f, 0.01f, 0.0f, 0.02f, 0.03f, 0.0f, 0.0f, 0.01f};
     run_made_stage(
-        bench_state, [&](const auto& source, const auto& destination) {
+        bench_state,
+        [&](const auto& source, const auto& destination) {
             return WarpKernel(queue(), corners, source, destination, false, "");
         },
         Format::rgba16float, 2.0);

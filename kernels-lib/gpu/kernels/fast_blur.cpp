@@ -134,7 +134,8 @@ void convolve_line_rows(const Arguments& a, uint32_t begin, uint32_t end) {
 }  // namespace
 
 VELOTONE_KERNEL(fb::kernel, convolve_line_rows, writes_own_rows_only,
-                texture_argument("input", fb::input, Access::read), texture_argument("output", fb::output, Access::write), buffer_argument("weights", fb::weights),
+                texture_argument("input", fb::input, Access::read),
+                texture_argument("output", fb::output, Access::write), buffer_argument("weights", fb::weights),
                 buffer_argument("offsets", fb::offsets), value_argument("taps", fb::taps),
                 value_argument("direction", fb::direction));
 

@@ -35,8 +35,8 @@ VELOTONE_VECTOR_CLONES void pick_rows(float* __restrict out, const float* const*
 
 // Along rows: each row with `size` edge pixels repeated on each side.
 template <typename Pick>
-void morph_along_rows(const Arguments& a, const TextureView& src, const TextureView& dst, int32_t size,
-                      uint32_t begin, uint32_t end, Pick pick) {
+void morph_along_rows(const Arguments& a, const TextureView& src, const TextureView& dst, int32_t size, uint32_t begin,
+                      uint32_t end, Pick pick) {
     const uint32_t width = columns(a, dst);
     const std::size_t n = 4 * std::size_t(width);
     float* out = thread_scratch(0, n);
@@ -101,10 +101,10 @@ void erode_rows(const Arguments& a, uint32_t begin, uint32_t end) {
 
 }  // namespace
 
-#define VELOTONE_MORPH_KERNEL(NAME, ROWS)                                                                     \
-    VELOTONE_KERNEL(NAME, ROWS, writes_own_rows_only, texture_argument("source", mk::source, Access::read),  \
-                    texture_argument("destination", mk::destination, Access::write),                        \
-                    value_argument("size", mk::size), value_argument("direction", mk::direction))
+#define VELOTONE_MORPH_KERNEL(NAME, ROWS)                                                                              \
+    VELOTONE_KERNEL(NAME, ROWS, writes_own_rows_only, texture_argument("source", mk::source, Access::read),            \
+                    texture_argument("destination", mk::destination, Access::write), value_argument("size", mk::size), \
+                    value_argument("direction", mk::direction))
 
 VELOTONE_MORPH_KERNEL(mk::dilate_kernel, dilate_rows);
 VELOTONE_MORPH_KERNEL(mk::erode_kernel, erode_rows);

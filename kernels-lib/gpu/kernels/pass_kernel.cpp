@@ -15,7 +15,8 @@ void pass_rows(const Arguments& a, uint32_t begin, uint32_t end) {
     const TextureView& src = texture(a, args::pass_kernel::source);
     const TextureView& dst = texture(a, args::pass_kernel::destination);
     if (!src.data || !dst.data) return;
-    if (src.width != dst.width || src.height != dst.height) return resample_rows(a, src, dst, Filter::bilinear, begin, end);
+    if (src.width != dst.width || src.height != dst.height)
+        return resample_rows(a, src, dst, Filter::bilinear, begin, end);
     copy_texture_rows(a, src, dst, begin, end);
 }
 

@@ -37,7 +37,7 @@ void box_average_rows(const Arguments& a, uint32_t begin, uint32_t end) {
 
 }  // namespace
 
-#define VELOTONE_RESAMPLE_KERNEL(NAME, ROWS) \
+#define VELOTONE_RESAMPLE_KERNEL(NAME, ROWS)                                                                \
     VELOTONE_KERNEL(NAME, ROWS, writes_own_rows_only, texture_argument("source", rk::source, Access::read), \
                     texture_argument("destination", rk::destination, Access::write))
 

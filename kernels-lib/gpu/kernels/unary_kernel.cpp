@@ -82,11 +82,11 @@ void convolve_vertical_rows(const Arguments& a, uint32_t begin, uint32_t end) {
 
 }  // namespace
 
-#define VELOTONE_CONVOLUTION_KERNEL(NAME, ROWS)                                                              \
-    VELOTONE_KERNEL(NAME, ROWS, no_flags, buffer_argument("input", uk::input),                              \
-                    buffer_argument("output", uk::output, Access::write), value_argument("width", uk::width),    \
-                    value_argument("height", uk::height), buffer_argument("taps", uk::taps),                     \
-                    value_argument("count", uk::count), value_argument("mode", uk::mode),                        \
+#define VELOTONE_CONVOLUTION_KERNEL(NAME, ROWS)                                                               \
+    VELOTONE_KERNEL(NAME, ROWS, no_flags, buffer_argument("input", uk::input),                                \
+                    buffer_argument("output", uk::output, Access::write), value_argument("width", uk::width), \
+                    value_argument("height", uk::height), buffer_argument("taps", uk::taps),                  \
+                    value_argument("count", uk::count), value_argument("mode", uk::mode),                     \
                     value_argument("channel", uk::channel))
 
 VELOTONE_CONVOLUTION_KERNEL(uk::horizontal_kernel, convolve_horizontal_rows);

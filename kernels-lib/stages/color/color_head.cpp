@@ -166,8 +166,7 @@ void color_head_rows(const Arguments& a, uint32_t begin, uint32_t end) {
 
 }  // namespace
 
-VELOTONE_KERNEL(ch::kernel, color_head_rows, reads_own_pixel_only,
-                texture_argument("source", ch::source, Access::read),
+VELOTONE_KERNEL(ch::kernel, color_head_rows, reads_own_pixel_only, texture_argument("source", ch::source, Access::read),
                 texture_argument("destination", ch::destination, Access::write),
                 optional_texture_argument("mask", ch::mask), value_argument("yellow", ch::yellow),
                 value_argument("magenta", ch::magenta), value_argument("cyan", ch::cyan),

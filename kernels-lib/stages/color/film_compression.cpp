@@ -9,9 +9,9 @@ namespace {
 namespace fc = args::film_compression;
 
 struct Knee {
-    float start;       // t
-    float span;        // w - t, at least 1e-6 (a range of 0 clips at w)
-    float steepness;   // log2(e) / (w - t)
+    float start;      // t
+    float span;       // w - t, at least 1e-6 (a range of 0 clips at w)
+    float steepness;  // log2(e) / (w - t)
 };
 
 // f(x) = x below the knee t, t + (w - t)(1 - e^(-(x - t) / (w - t)))
@@ -64,17 +64,16 @@ void compression_rows(const Arguments& a, uint32_t begin, uint32_t end) {
     if (!(impact > 0.0f)) return copy_rows(a, begin, end);
     const float span = std::fmax(white * impact * range, 1e-6f);
     const Knee knee{white - span, span, 1.44269504f / span};
-    transform_rows(a, begin, end, [&](const Planes& p, uint32_t, uint32_t) VELOTONE_INLINE_LAMBDA {
-        compress(p, knee, density);
-    });
+    transform_rows(a, begin, end,
+                   [&](const Planes& p, uint32_t, uint32_t) VELOTONE_INLINE_LAMBDA { compress(p, knee, density); });
 }
 
 }  // namespace
 
 VELOTONE_KERNEL(fc::kernel, compression_rows, reads_own_pixel_only,
                 texture_argument("source", fc::source, Access::read),
-                texture_argument("destination", fc::destination, Access::write),
-                value_argument("impact", fc::impact), value_argument("range", fc::range),
-                value_argument("white_point", fc::white_point), value_argument("color_density", fc::color_density));
+                texture_argument("destination", fc::destination, Access::write), value_argument("impact", fc::impact),
+                value_argument("range", fc::range), value_argument("white_point", fc::white_point),
+                value_argument("color_density", fc::color_density));
 
 }  // namespace velotone::kernels::color

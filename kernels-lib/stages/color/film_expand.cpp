@@ -47,8 +47,8 @@ void expand_rows(const Arguments& a, uint32_t begin, uint32_t end) {
 }  // namespace
 
 VELOTONE_KERNEL(fe::kernel, expand_rows, reads_own_pixel_only, texture_argument("source", fe::source, Access::read),
-                texture_argument("destination", fe::destination, Access::write),
-                value_argument("blacks", fe::blacks), value_argument("whites", fe::whites),
-                value_argument("impact", fe::impact), value_argument("mode", fe::mode));
+                texture_argument("destination", fe::destination, Access::write), value_argument("blacks", fe::blacks),
+                value_argument("whites", fe::whites), value_argument("impact", fe::impact),
+                value_argument("mode", fe::mode));
 
 }  // namespace velotone::kernels::color

@@ -23,11 +23,11 @@ constexpr float open_headroom = 2.0f * log10_2;
 float softplus(float u) { return u > 20.0f ? u : std::log1p(std::exp(u)); }
 
 struct Print {
-    float exposure;   // log10 exposure offset, E log10 2
-    float contrast;   // gamma = 2^T
-    float density;    // colour density: 1 + C
-    float white;      // log10 of the paper white the shoulder approaches
-    float black;      // log10 of the deepest black the toe approaches
+    float exposure;  // log10 exposure offset, E log10 2
+    float contrast;  // gamma = 2^T
+    float density;   // colour density: 1 + C
+    float white;     // log10 of the paper white the shoulder approaches
+    float black;     // log10 of the deepest black the toe approaches
 };
 
 // One table entry. On linear light L_c = decode(v_c), in log10 exposure
@@ -41,10 +41,9 @@ struct Print {
 // the print density D. With the range limiter (print film emulation) w is
 // the display white (0); without it both ends lie two stops further out.
 // out_c = encode(10^y_c), alpha kept.
-// The entries of a row of n, in and out as RGBA floats. The powers of the working encoding run over the whole row as vector code;
-// the logarithms, the curve and 10^y entry by entry, each channel's
-// logarithm kept while its value repeats (a row of an identity table holds
-// one green and one blue). `light` is scratch of 4 n floats.
+// The entries of a row of n, in and out as RGBA floats. The powers of the working encoding run over the whole row as
+// vector code; the logarithms, the curve and 10^y entry by entry, each channel's logarithm kept while its value repeats
+// (a row of an identity table holds one green and one blue). `light` is scratch of 4 n floats.
 void print_row(const float* __restrict in, float* __restrict out, std::size_t n, const Print& p,
                float* __restrict light) {
     for (std::size_t i = 0; i < 4 * n; ++i) light[i] = decode(in[i]);

@@ -90,17 +90,16 @@ void stock_rows(const Arguments& a, uint32_t begin, uint32_t end, const Cube& t0
 
 void film_profile_rows(const Arguments& a, uint32_t begin, uint32_t end) {
     const float iso = value(a, fp::iso);
-    const Stock stock{value(a, fp::impact),
-                      std::exp2(iso / encoding_gamma),
-                      0.8f + 0.2f * value(a, fp::iso_weight),
-                      value(a, fp::compression) != 0,
-                      value(a, fp::compression_impact),
-                      value(a, fp::compensate_paper) != 0};
+    const Stock stock{
+        value(a, fp::impact),           std::exp2(iso / encoding_gamma),  0.8f + 0.2f * value(a, fp::iso_weight),
+        value(a, fp::compression) != 0, value(a, fp::compression_impact), value(a, fp::compensate_paper) != 0};
     const TextureView &t0 = texture(a, fp::stock), &t1 = texture(a, fp::compressed_stock),
                       &t2 = texture(a, fp::paper_stock);
     if (!t0.data || !t1.data || !t2.data)  // no stock: the picture as it is
         return rgba_rows(a, begin, end, [](float*, uint32_t, uint32_t, uint32_t) VELOTONE_INLINE_LAMBDA {});
-    const auto all = [&](PixelFormat format) { return t0.format == format && t1.format == format && t2.format == format; };
+    const auto all = [&](PixelFormat format) {
+        return t0.format == format && t1.format == format && t2.format == format;
+    };
     if (all(PixelFormat::rgba32float))
         stock_rows(a, begin, end, lut::FloatCube(t0), lut::FloatCube(t1), lut::FloatCube(t2), stock);
     else if (all(PixelFormat::rgba16float))

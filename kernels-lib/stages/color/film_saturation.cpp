@@ -45,8 +45,7 @@ void saturation_rows(const Arguments& a, uint32_t begin, uint32_t end) {
 
 }  // namespace
 
-VELOTONE_KERNEL(fs::kernel, saturation_rows, reads_own_pixel_only,
-                texture_argument("source", fs::source, Access::read),
+VELOTONE_KERNEL(fs::kernel, saturation_rows, reads_own_pixel_only, texture_argument("source", fs::source, Access::read),
                 texture_argument("destination", fs::destination, Access::write),
                 value_argument("vibrance", fs::vibrance), value_argument("saturation", fs::saturation));
 

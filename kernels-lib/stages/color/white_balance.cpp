@@ -15,8 +15,8 @@ namespace {
 
 namespace wb = args::white_balance;
 
-using Matrix = std::array<float, 9>;   // row-major 3 x 3, as the rows use it
-using Exact = std::array<double, 9>;   // the same, for building it
+using Matrix = std::array<float, 9>;  // row-major 3 x 3, as the rows use it
+using Exact = std::array<double, 9>;  // the same, for building it
 
 constexpr Exact rec709_to_xyz{0.4124564, 0.3575761, 0.1804375, 0.2126729, 0.7151522,
                               0.0721750, 0.0193339, 0.1191920, 0.9503041};
@@ -146,7 +146,8 @@ void white_balance_rows(const Arguments& a, uint32_t begin, uint32_t end) {
     if (temperature == 0.0f && tint == 0.0f) return copy_rows(a, begin, end);
     const Matrix m = adaptation(temperature, tint);
     const TextureView& src = texture(a, wb::source);
-    const bool halves = src.data && src.format == PixelFormat::rgba16float && src.width >= columns(a, texture(a, wb::destination));
+    const bool halves =
+        src.data && src.format == PixelFormat::rgba16float && src.width >= columns(a, texture(a, wb::destination));
     const float* decoded = halves ? half_decodes() : nullptr;
     transform_rows(a, begin, end, [&](const Planes& p, uint32_t y, uint32_t z) VELOTONE_INLINE_LAMBDA {
         if (!decoded) return adapt(p, m);

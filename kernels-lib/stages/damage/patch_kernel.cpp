@@ -29,11 +29,11 @@ constexpr float pi = 3.14159265358979f;
 struct Patch {
     const TextureView* texture = nullptr;
     PatchPlacement placement;
-    float centre_x = 0, centre_y = 0;   // frame pixels
-    float cos_a = 1, sin_a = 0;         // turn of the patch
+    float centre_x = 0, centre_y = 0;             // frame pixels
+    float cos_a = 1, sin_a = 0;                   // turn of the patch
     float inverse_width = 0, inverse_height = 0;  // 1 / size in frame pixels
-    float inverse[9] = {};              // displaced square -> texture, column by column
-    int64_t x0 = 0, x1 = 0, y0 = 0, y1 = 0;  // touched pixels [x0, x1) x [y0, y1)
+    float inverse[9] = {};                        // displaced square -> texture, column by column
+    int64_t x0 = 0, x1 = 0, y0 = 0, y1 = 0;       // touched pixels [x0, x1) x [y0, y1)
 };
 
 bool finite_positive(float v) { return std::isfinite(v) && v > 0.0f; }
@@ -111,8 +111,8 @@ bool make_patch(const Arguments& a, int i, uint32_t width, uint32_t height, Patc
 struct Unorm8Texels {
     const TextureView& t;
     PixelLanes operator()(int64_t x, int64_t y) const {
-        const uint8_t* b = row_pointer<uint8_t>(t, clamp_coordinate(y, t.height)) +
-                           4 * std::size_t(clamp_coordinate(x, t.width));
+        const uint8_t* b =
+            row_pointer<uint8_t>(t, clamp_coordinate(y, t.height)) + 4 * std::size_t(clamp_coordinate(x, t.width));
         return PixelLanes{float(b[0]), float(b[1]), float(b[2]), float(b[3])} / 255.0f;
     }
 };
@@ -258,9 +258,15 @@ void patch_rows(const Arguments& a, uint32_t begin, uint32_t end) {
             const Patch& p = patches[i];
             if (y < p.y0 || y >= p.y1) continue;
             switch (p.texture->format) {
-            case PixelFormat::rgba8unorm: draw(p, Unorm8Texels{*p.texture}, mask, d, y, z, width); break;
-            case PixelFormat::rgba32float: draw(p, FloatTexels{*p.texture}, mask, d, y, z, width); break;
-            default: draw(p, AnyTexels{*p.texture}, mask, d, y, z, width); break;
+                case PixelFormat::rgba8unorm:
+                    draw(p, Unorm8Texels{*p.texture}, mask, d, y, z, width);
+                    break;
+                case PixelFormat::rgba32float:
+                    draw(p, FloatTexels{*p.texture}, mask, d, y, z, width);
+                    break;
+                default:
+                    draw(p, AnyTexels{*p.texture}, mask, d, y, z, width);
+                    break;
             }
         }
         if (d == row) store_row(dst, y, z, row, width);
@@ -269,7 +275,7 @@ void patch_rows(const Arguments& a, uint32_t begin, uint32_t end) {
 
 #define VELOTONE_PATCH_ARGUMENTS(i) \
     texture_argument("patch", pa::patch(i), Access::read), buffer_argument("placement", pa::placement(i))
-#define VELOTONE_PASS_ARGUMENTS \
+#define VELOTONE_PASS_ARGUMENTS                           \
     texture_argument("source", pa::source, Access::read), \
         texture_argument("destination", pa::destination, Access::write)
 

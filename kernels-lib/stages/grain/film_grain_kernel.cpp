@@ -80,8 +80,8 @@ void generator_rows(const Arguments& a, uint32_t begin, uint32_t end) {
         OctaveRow rows[clustered_octaves];
         for (uint32_t k = 0; k < octaves; ++k) {
             const OctaveSeed& s = seeds[k];
-            rows[k] = octave_row(y, spacing[k], rotation + float(k) * octave_turn, s.offset_u, s.offset_v, s.seed,
-                                 weight[k]);
+            rows[k] =
+                octave_row(y, spacing[k], rotation + float(k) * octave_turn, s.offset_u, s.offset_v, s.seed, weight[k]);
         }
         float* row_out = direct ? row_pointer<float>(grain, y, z) : out;
         for (uint32_t first = 0; first < width; first += row_piece) {
@@ -103,9 +103,7 @@ void generator_rows(const Arguments& a, uint32_t begin, uint32_t end) {
 // canvas as it is) to 8, every step of the slider enlarging the grain by the
 // same factor. m is taken within [0, 4].
 constexpr double largest_enlargement = 8.0;
-double grain_enlargement(float m) {
-    return std::pow(largest_enlargement, (std::clamp(m, 0.0f, 4.0f) - 1.0) / 1.5);
-}
+double grain_enlargement(float m) { return std::pow(largest_enlargement, (std::clamp(m, 0.0f, 4.0f) - 1.0) / 1.5); }
 
 // How the pixels along one axis of the frame sample the grain texture. The
 // grain is enlarged E times about the centre: pixel i of n covers the texels
@@ -218,9 +216,9 @@ void tone_row(const ToneWeights tone, const float* __restrict in, const float* _
               float* __restrict weight, uint32_t count) {
     uint32_t x = 0;
     for (; x + 4 <= count; x += 4) {
-        const PixelLanes masks = mask_row ? PixelLanes{mask_row[4 * x], mask_row[4 * x + 4], mask_row[4 * x + 8],
-                                                       mask_row[4 * x + 12]}
-                                          : PixelLanes{m, m, m, m};
+        const PixelLanes masks =
+            mask_row ? PixelLanes{mask_row[4 * x], mask_row[4 * x + 4], mask_row[4 * x + 8], mask_row[4 * x + 12]}
+                     : PixelLanes{m, m, m, m};
         store_lanes4(weight + x, masks * tone_lanes(tone, in + 4 * std::size_t(x)));
     }
     for (; x < count; ++x) weight[x] = (mask_row ? mask_row[4 * x] : m) * tone(in + 4 * x);
@@ -231,8 +229,8 @@ void tone_row(const ToneWeights tone, const float* __restrict in, const float* _
 // weight[x taps]; an 8-bit grain texture's values are taken back to grain,
 // (g - 0.5) / 0.125. Alpha is left undefined.
 template <bool eight_bit>
-void resample_row(const float* __restrict column, const uint32_t* __restrict texel,
-                  const float* __restrict weight, uint32_t taps, float* __restrict grain, uint32_t count) {
+void resample_row(const float* __restrict column, const uint32_t* __restrict texel, const float* __restrict weight,
+                  uint32_t taps, float* __restrict grain, uint32_t count) {
     for (uint32_t x = 0; x < count; ++x) {
         const float* c = column + texel[x];
         const float* w = weight + std::size_t(x) * taps;
@@ -272,9 +270,8 @@ void resampler_rows(const Arguments& a, uint32_t begin, uint32_t end) {
     const TextureView& mask = texture(a, resampler::mask);
     if (!src.data || !dst.data) return;
     const double enlargement = grain_enlargement(finite_or(value(a, resampler::scale, 1.0f), 1.0f));
-    const ToneWeights tone = tone_weights(a, {resampler::amount, resampler::shadows, resampler::midtones,
-                                              resampler::highlights},
-                                          film_profile_floor);
+    const ToneWeights tone = tone_weights(
+        a, {resampler::amount, resampler::shadows, resampler::midtones, resampler::highlights}, film_profile_floor);
     const uint32_t width = columns(a, dst);
     if (width == 0) return;
 
@@ -327,17 +324,17 @@ void resampler_rows(const Arguments& a, uint32_t begin, uint32_t end) {
 
 }  // namespace
 
-#define VELOTONE_GENERATOR_ARGUMENTS                                                                                \
-    texture_argument("grain", generator::grain, Access::write), value_argument("clustered", generator::clustered),  \
-        value_argument("cluster_size", generator::cluster_size), value_argument("scale", generator::scale),         \
-        value_argument("coloured", generator::coloured), value_argument("color", generator::color),                 \
+#define VELOTONE_GENERATOR_ARGUMENTS                                                                               \
+    texture_argument("grain", generator::grain, Access::write), value_argument("clustered", generator::clustered), \
+        value_argument("cluster_size", generator::cluster_size), value_argument("scale", generator::scale),        \
+        value_argument("coloured", generator::coloured), value_argument("color", generator::color),                \
         value_argument("rotation", generator::rotation), value_argument("random", generator::random)
-#define VELOTONE_RESAMPLER_ARGUMENTS                                                                                \
-    texture_argument("source", resampler::source, Access::read),                                                    \
-        texture_argument("destination", resampler::destination, Access::write),                                     \
-        optional_texture_argument("grain", resampler::grain), value_argument("scale", resampler::scale),            \
-        value_argument("amount", resampler::amount), value_argument("shadows", resampler::shadows),                 \
-        value_argument("midtones", resampler::midtones), value_argument("highlights", resampler::highlights),       \
+#define VELOTONE_RESAMPLER_ARGUMENTS                                                                          \
+    texture_argument("source", resampler::source, Access::read),                                              \
+        texture_argument("destination", resampler::destination, Access::write),                               \
+        optional_texture_argument("grain", resampler::grain), value_argument("scale", resampler::scale),      \
+        value_argument("amount", resampler::amount), value_argument("shadows", resampler::shadows),           \
+        value_argument("midtones", resampler::midtones), value_argument("highlights", resampler::highlights), \
         optional_texture_argument("mask", resampler::mask)
 
 VELOTONE_KERNEL(generator::kernel, generator_rows<false>, writes_own_rows_only, VELOTONE_GENERATOR_ARGUMENTS);

@@ -79,9 +79,7 @@ inline constexpr uint32_t column_step = 0x9e3779b1u;
 
 // The ten bits n (0 to 1023) of layer k (0 to 2) of a corner hash; the
 // layer's value is (n - 511.5) / 512, uniform on (-1, 1) with mean 0.
-[[gnu::always_inline]] inline float layer_bits(uint32_t h, int k) {
-    return float(int32_t((h >> (11 * k)) & 1023u));
-}
+[[gnu::always_inline]] inline float layer_bits(uint32_t h, int k) { return float(int32_t((h >> (11 * k)) & 1023u)); }
 
 // The lattice cell of coordinate u: floor(u), except that a negative whole
 // number gives the cell below it (with a fraction of 1, which the
@@ -185,8 +183,8 @@ inline LayerMix layer_mix(float correlation) {
 // Interleaves the three mixed layers as RGBA (alpha 0) into `out`, scaled
 // by `gain` and offset by `bias`.
 VELOTONE_VECTOR_CLONES inline void interleave_layers(const float* __restrict r, const float* __restrict g,
-                                                     const float* __restrict b, LayerMix mix, float gain,
-                                                     float bias, float* __restrict out, uint32_t count) {
+                                                     const float* __restrict b, LayerMix mix, float gain, float bias,
+                                                     float* __restrict out, uint32_t count) {
     for (uint32_t x = 0; x < count; ++x) {
         const float common = mix.common * (r[x] + g[x] + b[x]);
         out[4 * x + 0] = bias + gain * (mix.own * r[x] + common);

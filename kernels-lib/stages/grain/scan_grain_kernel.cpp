@@ -79,8 +79,7 @@ void scan_grain_rows(const Arguments& a, uint32_t begin, uint32_t end) {
 
 }  // namespace
 
-VELOTONE_KERNEL(sg::kernel, scan_grain_rows, reads_own_pixel_only,
-                texture_argument("source", sg::source, Access::read),
+VELOTONE_KERNEL(sg::kernel, scan_grain_rows, reads_own_pixel_only, texture_argument("source", sg::source, Access::read),
                 texture_argument("destination", sg::destination, Access::write), value_argument("size", sg::size),
                 value_argument("amount", sg::amount), value_argument("shadows", sg::shadows),
                 value_argument("midtones", sg::midtones), value_argument("highlights", sg::highlights),

@@ -53,7 +53,9 @@ void ca_reduction_overlay_rows(const Arguments& a, uint32_t begin, uint32_t end)
     float* above = thread_scratch(4, 4 * std::size_t(width));
     float* below = thread_scratch(5, 4 * std::size_t(width));
     float* middle = thread_scratch(6, 4 * std::size_t(width));
-    const auto grey_at = [](const float* row, uint32_t x) { return luminance(row[4 * x], row[4 * x + 1], row[4 * x + 2]); };
+    const auto grey_at = [](const float* row, uint32_t x) {
+        return luminance(row[4 * x], row[4 * x + 1], row[4 * x + 2]);
+    };
     // The working picture's pixel nearest to pixel position (px, py),
     // clamped to the edge.
     const auto sample = [&](float px, float py, uint32_t z, float out3[3]) {
@@ -169,8 +171,8 @@ VELOTONE_KERNEL(overlay::kernel, ca_reduction_overlay_rows, reads_own_pixel_only
                 texture_argument("working", overlay::working, Access::read),
                 texture_argument("mask", overlay::mask, Access::write),
                 texture_argument("edges", overlay::edges, Access::read),
-                texture_argument("blurred", overlay::blurred, Access::read),
-                value_argument("amount", overlay::amount), value_argument("spread", overlay::spread));
+                texture_argument("blurred", overlay::blurred, Access::read), value_argument("amount", overlay::amount),
+                value_argument("spread", overlay::spread));
 VELOTONE_KERNEL(reduction::kernel, ca_reduction_rows, reads_own_pixel_only,
                 texture_argument("source", reduction::source, Access::read),
                 texture_argument("destination", reduction::destination, Access::write),

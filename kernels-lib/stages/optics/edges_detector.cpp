@@ -112,13 +112,13 @@ void derivative_edges_rows(const Arguments& a, uint32_t begin, uint32_t end) {
             const float *down0 = luma(yr, whole) + pad, *down1 = luma(yr, pad) + pad;
             uint32_t x = 0;
             for (; x + 4 <= width; x += 4) {
-                const PixelLanes e = edge_value<PixelLanes>(load_lanes4, centre, up0, up1, down0, down1, x, whole,
-                                                            pad, part, strength);
+                const PixelLanes e =
+                    edge_value<PixelLanes>(load_lanes4, centre, up0, up1, down0, down1, x, whole, pad, part, strength);
                 for (uint32_t i = 0; i < 4; ++i) store_lanes4(&out[4 * (x + i)], PixelLanes{e[i], e[i], e[i], 1.0f});
             }
             for (; x < width; ++x) {
-                const float e = edge_value<float>([](const float* p) { return *p; }, centre, up0, up1, down0, down1,
-                                                  x, whole, pad, part, strength);
+                const float e = edge_value<float>([](const float* p) { return *p; }, centre, up0, up1, down0, down1, x,
+                                                  whole, pad, part, strength);
                 out[4 * x] = out[4 * x + 1] = out[4 * x + 2] = e;
                 out[4 * x + 3] = 1.0f;
             }

@@ -181,7 +181,11 @@ VELOTONE_VECTOR_CLONES void halo_row(const float* __restrict w, const float* __r
 class HaloRows {
 public:
     HaloRows(const TextureView& working, const TextureView& glow, const TextureView& mask, const LayerSettings& s)
-        : working_(working), glow_(glow), mask_(mask), settings_(s), width_(working.width),
+        : working_(working),
+          glow_(glow),
+          mask_(mask),
+          settings_(s),
+          width_(working.width),
           buffers_(5 * 4 * std::size_t(width_)) {}
 
     const float* row(int index) {
@@ -281,7 +285,8 @@ VELOTONE_VECTOR_CLONES void add_halo(const float* __restrict halo, const AxisTab
         const std::size_t n = std::min(run, width - first), at = 4 * std::size_t(first);
         float* a = added + at;
         bool reached = false;
-        for (std::size_t x = 0; x < n; ++x) reached |= (a[4 * x] != 0.0f) | (a[4 * x + 1] != 0.0f) | (a[4 * x + 2] != 0.0f);
+        for (std::size_t x = 0; x < n; ++x)
+            reached |= (a[4 * x] != 0.0f) | (a[4 * x + 1] != 0.0f) | (a[4 * x + 2] != 0.0f);
         if (!reached) {
             std::memcpy(out + at, in + at, 4 * n * sizeof(float));
             continue;
@@ -315,9 +320,11 @@ void halation_layer_rows(const Arguments& a, uint32_t begin, uint32_t end) {
         return t.data && t.width == working.width && t.height == working.height;
     };
     if (!working.data || !same_size(glow) || !same_size(highlights)) return;
-    const LayerSettings s{value(a, layer::mask_view) != 0, value(a, layer::opacity), value(a, layer::threshold),
-                          value(a, layer::low), value(a, layer::high), value(a, layer::global_diffusion),
-                          value(a, layer::tail_share), value(a, layer::blue_compensation), value(a, layer::power)};
+    const LayerSettings s{value(a, layer::mask_view) != 0, value(a, layer::opacity),
+                          value(a, layer::threshold),      value(a, layer::low),
+                          value(a, layer::high),           value(a, layer::global_diffusion),
+                          value(a, layer::tail_share),     value(a, layer::blue_compensation),
+                          value(a, layer::power)};
     const uint32_t width = columns(a, dst);
     const AxisTable& across = cached_axis(Filter::bilinear, working.width, dst.width);
     const AxisTable& down = cached_axis(Filter::bilinear, working.height, dst.height);
@@ -336,7 +343,8 @@ void halation_layer_rows(const Arguments& a, uint32_t begin, uint32_t end) {
         const float* weights = &down.weight[std::size_t(y) * down.taps];
         std::fill(vertical, vertical + 4 * std::size_t(working.width), 0.0f);
         for (int k = 0; k < down.taps; ++k)
-            if (weights[k] != 0.0f) multiply_add(vertical, halo.row(rows[k]), weights[k], 4 * std::size_t(working.width));
+            if (weights[k] != 0.0f)
+                multiply_add(vertical, halo.row(rows[k]), weights[k], 4 * std::size_t(working.width));
         if (!whole_picture) {
             RowScratch scratch(picture.width);
             resample_row(picture, cached_axis(Filter::bilinear, picture.width, dst.width),
@@ -366,8 +374,8 @@ VELOTONE_KERNEL(halation::layer::kernel, halation_layer_rows, reads_own_pixel_on
                 texture_argument("highlight_mask", halation::layer::highlight_mask, Access::read),
                 value_argument("mask_view", halation::layer::mask_view),
                 value_argument("opacity", halation::layer::opacity),
-                value_argument("threshold", halation::layer::threshold),
-                value_argument("low", halation::layer::low), value_argument("high", halation::layer::high),
+                value_argument("threshold", halation::layer::threshold), value_argument("low", halation::layer::low),
+                value_argument("high", halation::layer::high),
                 value_argument("global_diffusion", halation::layer::global_diffusion),
                 value_argument("tail_share", halation::layer::tail_share),
                 value_argument("blue_compensation", halation::layer::blue_compensation),

@@ -30,8 +30,7 @@ VELOTONE_VECTOR_CLONES void fall_off_gains(const float* __restrict dx2, float dy
 }
 
 // out = in * gain per pixel, alpha unchanged.
-VELOTONE_VECTOR_CLONES void apply_gains(const float* in, const float* __restrict gain, float* out,
-                                        std::size_t n) {
+VELOTONE_VECTOR_CLONES void apply_gains(const float* in, const float* __restrict gain, float* out, std::size_t n) {
     for (std::size_t x = 0; x < n; ++x) {
         const float g = gain[x];
         out[4 * x] = in[4 * x] * g;

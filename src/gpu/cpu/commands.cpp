@@ -212,7 +212,8 @@ std::size_t region_span(std::size_t bytes_per_row, std::size_t bytes_per_image, 
 }
 
 bool region_inside(const Texture& texture, Origin origin, Extent size) {
-    return std::size_t(origin.x) + size.width <= texture.width() && std::size_t(origin.y) + size.height <= texture.height() &&
+    return std::size_t(origin.x) + size.width <= texture.width() &&
+           std::size_t(origin.y) + size.height <= texture.height() &&
            std::size_t(origin.z) + size.depth <= texture.depth();
 }
 

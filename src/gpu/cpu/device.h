@@ -88,7 +88,11 @@ inline CommandQueue* queue_from_handle(const void* handle) {
 inline Texture* texture_from_handle(const void* handle) {
     return const_cast<Texture*>(static_cast<const Texture*>(handle));
 }
-inline Buffer* buffer_from_handle(const void* handle) { return const_cast<Buffer*>(static_cast<const Buffer*>(handle)); }
-inline Device* device_from_handle(const void* handle) { return const_cast<Device*>(static_cast<const Device*>(handle)); }
+inline Buffer* buffer_from_handle(const void* handle) {
+    return const_cast<Buffer*>(static_cast<const Buffer*>(handle));
+}
+inline Device* device_from_handle(const void* handle) {
+    return const_cast<Device*>(static_cast<const Device*>(handle));
+}
 
 }  // namespace velotone::cpu

@@ -98,14 +98,19 @@ enum class PixelFormat : uint32_t {
 
 constexpr std::size_t bytes_per_pixel(PixelFormat format) {
     switch (format) {
-    case PixelFormat::rgba16float: return 8;
-    case PixelFormat::rgba32float: return 16;
-    case PixelFormat::rgba16uint: return 8;
-    case PixelFormat::rgba32uint: return 16;
-    case PixelFormat::rgba8unorm:
-    case PixelFormat::rgba8uint:
-    case PixelFormat::bgra8unorm:
-    case PixelFormat::bgra8unorm_srgb: return 4;
+        case PixelFormat::rgba16float:
+            return 8;
+        case PixelFormat::rgba32float:
+            return 16;
+        case PixelFormat::rgba16uint:
+            return 8;
+        case PixelFormat::rgba32uint:
+            return 16;
+        case PixelFormat::rgba8unorm:
+        case PixelFormat::rgba8uint:
+        case PixelFormat::bgra8unorm:
+        case PixelFormat::bgra8unorm_srgb:
+            return 4;
     }
     return 16;
 }
@@ -291,15 +296,15 @@ bool register_kernel(const KernelEntry* entry);
 
 #define VELOTONE_KERNEL_CONCAT2(a, b) a##b
 #define VELOTONE_KERNEL_CONCAT(a, b) VELOTONE_KERNEL_CONCAT2(a, b)
-#define VELOTONE_KERNEL(NAME, ROWS, FLAGS, ...)                                                              \
-    static const ::velotone::cpu::abi::ArgumentInfo VELOTONE_KERNEL_CONCAT(velotone_arguments_, __LINE__)[] = { \
-        __VA_ARGS__};                                                                                         \
-    static const ::velotone::cpu::abi::KernelEntry VELOTONE_KERNEL_CONCAT(velotone_entry_, __LINE__){          \
-        NAME, ROWS, VELOTONE_KERNEL_CONCAT(velotone_arguments_, __LINE__),                                     \
-        uint32_t(sizeof(VELOTONE_KERNEL_CONCAT(velotone_arguments_, __LINE__)) /                                \
-                 sizeof(::velotone::cpu::abi::ArgumentInfo)),                                                 \
-        uint32_t(FLAGS)};                                                                                      \
-    [[maybe_unused]] static const bool VELOTONE_KERNEL_CONCAT(velotone_registered_, __LINE__) =               \
+#define VELOTONE_KERNEL(NAME, ROWS, FLAGS, ...)                                                         \
+    static const ::velotone::cpu::abi::ArgumentInfo VELOTONE_KERNEL_CONCAT(velotone_arguments_,         \
+                                                                           __LINE__)[] = {__VA_ARGS__}; \
+    static const ::velotone::cpu::abi::KernelEntry VELOTONE_KERNEL_CONCAT(velotone_entry_, __LINE__){   \
+        NAME, ROWS, VELOTONE_KERNEL_CONCAT(velotone_arguments_, __LINE__),                              \
+        uint32_t(sizeof(VELOTONE_KERNEL_CONCAT(velotone_arguments_, __LINE__)) /                        \
+                 sizeof(::velotone::cpu::abi::ArgumentInfo)),                                           \
+        uint32_t(FLAGS)};                                                                               \
+    [[maybe_unused]] static const bool VELOTONE_KERNEL_CONCAT(velotone_registered_, __LINE__) =         \
         ::velotone::cpu::abi::register_kernel(&VELOTONE_KERNEL_CONCAT(velotone_entry_, __LINE__))
 
 // Pictures of more bytes than this (about the last-level cache of a desktop

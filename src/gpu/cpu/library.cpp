@@ -32,7 +32,8 @@ struct FileIdentity {
 };
 
 FileIdentity identity_of(const struct stat& info) {
-    return {info.st_dev, info.st_ino, info.st_size, int64_t(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec};
+    return {info.st_dev, info.st_ino, info.st_size,
+            int64_t(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec};
 }
 
 // The digests the binary was built with, and the files whose digest was

@@ -21,8 +21,7 @@ bool clip(const Texture& texture, Origin origin, Extent& size) {
 // Copies a region row by row between two strided layouts.
 void copy_rows(std::byte* to, std::size_t to_row, std::size_t to_image, const std::byte* from, std::size_t from_row,
                std::size_t from_image, std::size_t row_bytes, Extent size) {
-    if (to_row == row_bytes && from_row == row_bytes && to_image == from_image &&
-        to_image == row_bytes * size.height) {
+    if (to_row == row_bytes && from_row == row_bytes && to_image == from_image && to_image == row_bytes * size.height) {
         parallel_copy(to, from, to_image * size.depth);
         return;
     }

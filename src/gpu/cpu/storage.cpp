@@ -66,11 +66,14 @@ bool Storage::take_zero_fill() const {
 
 Storage::~Storage() {
     switch (kind_) {
-    case Kind::heap: std::free(data_); break;
-    case Kind::mapped:
-        BlockPool::process_pool().give(data_, size_);
-        break;
-    case Kind::external: break;
+        case Kind::heap:
+            std::free(data_);
+            break;
+        case Kind::mapped:
+            BlockPool::process_pool().give(data_, size_);
+            break;
+        case Kind::external:
+            break;
     }
 }
 

@@ -22,7 +22,8 @@ CommandEncoder::Size Context::get_texture_size_limit(TextureDesc::Type type) con
             limit = 2048;
         } else {
             using cpu::GpuFamily;
-            const bool large = device->supports_family(GpuFamily::apple3) || device->supports_family(GpuFamily::apple4) ||
+            const bool large = device->supports_family(GpuFamily::apple3) ||
+                               device->supports_family(GpuFamily::apple4) ||
                                device->supports_family(GpuFamily::apple5) || device->supports_family(GpuFamily::mac2) ||
                                device->supports_family(GpuFamily::mac_catalyst2);
             limit = large ? 16384 : 8192;

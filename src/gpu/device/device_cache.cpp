@@ -93,7 +93,9 @@ void DeviceCache::return_command_queue_to_cache(const void* queue) {
     if (holder) holder->return_command_queue(queue);
 }
 
-const void* gpu_device_cache::get_device(uint64_t registry_id) { return device_cache_->device_with_registry_id(registry_id); }
+const void* gpu_device_cache::get_device(uint64_t registry_id) {
+    return device_cache_->device_with_registry_id(registry_id);
+}
 const void* gpu_device_cache::get_default_device() { return device_cache_->device(); }
 const void* gpu_device_cache::get_command_queue(uint64_t registry_id) {
     return device_cache_->command_queue_with_registry_id(registry_id);

@@ -12,7 +12,8 @@ std::size_t DispatchEncoder::get_max_threads_per_threadgroup() const {
     return pipeline_state_->max_total_threads_per_threadgroup();
 }
 
-CommandEncoder::ComputeSize DispatchEncoder::ask_compute_size(std::size_t width, std::size_t height, std::size_t depth) {
+CommandEncoder::ComputeSize DispatchEncoder::ask_compute_size(std::size_t width, std::size_t height,
+                                                              std::size_t depth) {
     const std::size_t m = pipeline_state_->max_total_threads_per_threadgroup();
     const std::size_t e = pipeline_state_->thread_execution_width();
     const std::size_t tw = m <= 256 ? e : m / e;

@@ -12,7 +12,9 @@ namespace velotone::device {
 using Encoder = velotone::CommandEncoder;
 
 Function::Function(impl::CommandState* command, const std::string& kernel_name, const std::string& library_path)
-    : command_(command), kernel_name_(kernel_name), library_path_(library_path),
+    : command_(command),
+      kernel_name_(kernel_name),
+      library_path_(library_path),
       pipeline_(find_or_build_pipeline(command->get_command_queue(), kernel_name, library_path)) {}
 
 std::size_t Function::get_max_threads_per_threadgroup() const {

@@ -20,10 +20,12 @@ public:
     Function(impl::CommandState* command, const std::string& kernel_name, const std::string& library_path);
 
     void execute(const std::function<velotone::CommandEncoder::Size(velotone::CommandEncoder&)>& block) const;
-    void execute(velotone::CommandEncoder::ComputeSize size, const std::function<void(velotone::CommandEncoder&)>& block) const;
+    void execute(velotone::CommandEncoder::ComputeSize size,
+                 const std::function<void(velotone::CommandEncoder&)>& block) const;
 
     std::size_t get_max_threads_per_threadgroup() const;
-    velotone::CommandEncoder::ComputeSize ask_compute_size(std::size_t width, std::size_t height, std::size_t depth) const;
+    velotone::CommandEncoder::ComputeSize ask_compute_size(std::size_t width, std::size_t height,
+                                                           std::size_t depth) const;
 
     const std::string& get_name() const { return kernel_name_; }
     const std::string& get_library_path() const { return library_path_; }

@@ -13,7 +13,7 @@ MemoryHolder::MemoryHolder(const void* command_queue, const void* data, std::siz
     : Context(command_queue) {
     if (length == 0) throw std::runtime_error("Device memory could not be allocated with size: 0");
     cpu::Device* device = get_device();
-    const cpu::StorageMode mode = mem_flags & 8 ? cpu::StorageMode::private_
+    const cpu::StorageMode mode = mem_flags & 8          ? cpu::StorageMode::private_
                                   : has_unified_memory() ? cpu::StorageMode::managed
                                                          : cpu::StorageMode::shared;
     if (device) owned_ = data ? device->new_buffer(data, length, mode) : device->new_buffer(length, mode, zero);
@@ -32,7 +32,8 @@ MemoryHolder::MemoryHolder(const void* command_queue, void* host_memory, std::si
     : Context(command_queue) {
     cpu::Device* device = get_device();
     if (device) owned_ = device->new_buffer_no_copy(host_memory, length, cpu::StorageMode::shared);
-    if (!owned_) throw std::runtime_error("Device memory could not wrap host memory of size: " + std::to_string(length));
+    if (!owned_)
+        throw std::runtime_error("Device memory could not wrap host memory of size: " + std::to_string(length));
     buffer_ = owned_.get();
     length_ = length;
 }

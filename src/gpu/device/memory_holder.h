@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include "gpu/memory_holder.h"
 #include "gpu/device/context.h"
+#include "gpu/memory_holder.h"
 
 namespace velotone::cpu {
 class Buffer;
@@ -17,8 +17,7 @@ public:
     // zero-filled unless `zero` is false: for a caller that writes every
     // byte before anything reads it); device-private with flag 8. Throws
     // std::runtime_error.
-    MemoryHolder(const void* command_queue, const void* data, std::size_t length, uint32_t mem_flags,
-                 bool zero = true);
+    MemoryHolder(const void* command_queue, const void* data, std::size_t length, uint32_t mem_flags, bool zero = true);
     // Wraps a native buffer without owning it.
     MemoryHolder(const void* command_queue, const void* native_buffer);
     // A buffer over host memory owned by the caller, used in place.

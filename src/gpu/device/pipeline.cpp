@@ -23,13 +23,13 @@ Pipeline build_pipeline(cpu::Device& device, const std::string& kernel_name, con
     std::string error;
     auto library = device.new_library(path, error);
     if (!library)
-        throw std::runtime_error(error_message_format("New library %s cannot be created for kernel %s: %s", path.c_str(),
-                                                      kernel_name.c_str(), error.c_str()));
+        throw std::runtime_error(error_message_format("New library %s cannot be created for kernel %s: %s",
+                                                      path.c_str(), kernel_name.c_str(), error.c_str()));
     auto function = library->new_function(kernel_name);
     if (!function) function = library->new_function(name_prefix + kernel_name);
     if (!function)
-        throw std::runtime_error(error_message_format("New kernel %s cannot be created from library %s",
-                                                      kernel_name.c_str(), path.c_str()));
+        throw std::runtime_error(
+            error_message_format("New kernel %s cannot be created from library %s", kernel_name.c_str(), path.c_str()));
     Pipeline pipeline;
     pipeline.state = device.new_compute_pipeline_state(function, error);
     if (!pipeline.state)
@@ -76,10 +76,13 @@ Pipeline find_or_build_pipeline(const void* command_queue, const std::string& ke
         }
         if (!pipeline.state) {
             cpu::CommandQueue* queue = cpu::queue_from_handle(command_queue);
-            if (!queue) throw std::runtime_error(error_message_format("Make new pipeline for kernel %s error", kernel_name.c_str()));
+            if (!queue)
+                throw std::runtime_error(
+                    error_message_format("Make new pipeline for kernel %s error", kernel_name.c_str()));
             pipeline = build_pipeline(*queue->device(), kernel_name, library_path);
             if (!pipeline.state)
-                throw std::runtime_error(error_message_format("Make new pipeline for kernel %s error", kernel_name.c_str()));
+                throw std::runtime_error(
+                    error_message_format("Make new pipeline for kernel %s error", kernel_name.c_str()));
             cache[command_queue][kernel_name] = pipeline;
         }
     }

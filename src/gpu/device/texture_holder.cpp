@@ -11,11 +11,16 @@ namespace {
 
 cpu::PixelFormat device_format(TextureDesc::PixelFormat format) {
     switch (format) {
-    case TextureDesc::PixelFormat::rgba16float: return cpu::PixelFormat::rgba16float;
-    case TextureDesc::PixelFormat::rgba32float: return cpu::PixelFormat::rgba32float;
-    case TextureDesc::PixelFormat::rgba8uint: return cpu::PixelFormat::rgba8unorm;
-    case TextureDesc::PixelFormat::rgba16uint: return cpu::PixelFormat::rgba16uint;
-    case TextureDesc::PixelFormat::rgba32uint: return cpu::PixelFormat::rgba32uint;
+        case TextureDesc::PixelFormat::rgba16float:
+            return cpu::PixelFormat::rgba16float;
+        case TextureDesc::PixelFormat::rgba32float:
+            return cpu::PixelFormat::rgba32float;
+        case TextureDesc::PixelFormat::rgba8uint:
+            return cpu::PixelFormat::rgba8unorm;
+        case TextureDesc::PixelFormat::rgba16uint:
+            return cpu::PixelFormat::rgba16uint;
+        case TextureDesc::PixelFormat::rgba32uint:
+            return cpu::PixelFormat::rgba32uint;
     }
     throw std::runtime_error("Unsupported texture pixel format");
 }
@@ -23,32 +28,44 @@ cpu::PixelFormat device_format(TextureDesc::PixelFormat format) {
 // The formats a wrapped texture may have, by what they are taken for.
 TextureDesc::PixelFormat wrapped_format(cpu::PixelFormat format) {
     switch (format) {
-    case cpu::PixelFormat::rgba16float: return TextureDesc::PixelFormat::rgba16float;
-    case cpu::PixelFormat::rgba32float: return TextureDesc::PixelFormat::rgba32float;
-    case cpu::PixelFormat::rgba8uint:
-    case cpu::PixelFormat::bgra8unorm:
-    case cpu::PixelFormat::bgra8unorm_srgb: return TextureDesc::PixelFormat::rgba8uint;
-    case cpu::PixelFormat::rgba16uint: return TextureDesc::PixelFormat::rgba16uint;
-    case cpu::PixelFormat::rgba32uint: return TextureDesc::PixelFormat::rgba32uint;
-    case cpu::PixelFormat::rgba8unorm: break;
+        case cpu::PixelFormat::rgba16float:
+            return TextureDesc::PixelFormat::rgba16float;
+        case cpu::PixelFormat::rgba32float:
+            return TextureDesc::PixelFormat::rgba32float;
+        case cpu::PixelFormat::rgba8uint:
+        case cpu::PixelFormat::bgra8unorm:
+        case cpu::PixelFormat::bgra8unorm_srgb:
+            return TextureDesc::PixelFormat::rgba8uint;
+        case cpu::PixelFormat::rgba16uint:
+            return TextureDesc::PixelFormat::rgba16uint;
+        case cpu::PixelFormat::rgba32uint:
+            return TextureDesc::PixelFormat::rgba32uint;
+        case cpu::PixelFormat::rgba8unorm:
+            break;
     }
     throw std::runtime_error("Unsupported texture pixel format");
 }
 
 cpu::TextureType device_type(TextureDesc::Type type) {
     switch (type) {
-    case TextureDesc::Type::i1D: return cpu::TextureType::type1D;
-    case TextureDesc::Type::i2D: return cpu::TextureType::type2D;
-    case TextureDesc::Type::i3D: return cpu::TextureType::type3D;
+        case TextureDesc::Type::i1D:
+            return cpu::TextureType::type1D;
+        case TextureDesc::Type::i2D:
+            return cpu::TextureType::type2D;
+        case TextureDesc::Type::i3D:
+            return cpu::TextureType::type3D;
     }
     throw std::runtime_error("Unsupported texture type");
 }
 
 TextureDesc::Type wrapped_type(cpu::TextureType type) {
     switch (type) {
-    case cpu::TextureType::type1D: return TextureDesc::Type::i1D;
-    case cpu::TextureType::type2D: return TextureDesc::Type::i2D;
-    case cpu::TextureType::type3D: return TextureDesc::Type::i3D;
+        case cpu::TextureType::type1D:
+            return TextureDesc::Type::i1D;
+        case cpu::TextureType::type2D:
+            return TextureDesc::Type::i2D;
+        case cpu::TextureType::type3D:
+            return TextureDesc::Type::i3D;
     }
     throw std::runtime_error("Unsupported texture type");
 }
@@ -131,7 +148,8 @@ void TextureHolder::fill(const void* data, bool from_device_buffer) {
         auto command_buffer = get_queue()->command_buffer();
         auto blit = command_buffer->blit_command_encoder();
         blit->copy_buffer_to_texture(buffer, 0, row_bytes, row_bytes * rows,
-                                     {uint32_t(desc_.width), uint32_t(desc_.height), uint32_t(desc_.depth)}, texture, {});
+                                     {uint32_t(desc_.width), uint32_t(desc_.height), uint32_t(desc_.depth)}, texture,
+                                     {});
         blit->end_encoding();
         command_buffer->commit();
         if (command_buffer->status() == cpu::CommandBuffer::Status::error)

@@ -27,7 +27,11 @@ BlendKernel::BlendKernel(const void* command_queue, const std::shared_ptr<Textur
                          float opacity, int32_t option_a, int32_t option_b, bool wait_until_completed,
                          const std::string& library_path)
     : Kernel(command_queue, args::blend_kernel::kernel, source, destination, wait_until_completed, library_path),
-      overlay_(overlay), mask_(mask), opacity_(opacity), option_a_(option_a), option_b_(option_b) {
+      overlay_(overlay),
+      mask_(mask),
+      opacity_(opacity),
+      option_a_(option_a),
+      option_b_(option_b) {
     if (!mask_) mask_ = default_mask(command_queue);
 }
 

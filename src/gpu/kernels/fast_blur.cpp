@@ -4,10 +4,10 @@
 #include <stdexcept>
 
 #include "base/error.h"
+#include "gpu/kernels/fast_blur_arguments.h"
 #include "gpu/kernels/pass_kernel.h"
 #include "gpu/kernels/resample_kernel.h"
 #include "gpu/kernels/unary_kernel.h"
-#include "gpu/kernels/fast_blur_arguments.h"
 #include "gpu/texture_holder.h"
 
 namespace velotone {
@@ -34,17 +34,19 @@ std::vector<float> mode_kernel(float x, FastBlur::Mode mode) {
         make_gaussian_weights(kernel, 4 * int(std::ceil(width)) - 1, sigma);
     };
     switch (mode) {
-    case FastBlur::Mode::gaussian: gaussian(x, 2.0f * x / 3.0f); break;
-    case FastBlur::Mode::spline: {
-        const int m = int(std::ceil(x));
-        if (m > 2)
-            make_bspline_weights(kernel, float(4 * m - 1));
-        else
-            gaussian(3.0f * x, 2.0f * x);
-        break;
-    }
-    default:
-        throw std::runtime_error(string_format("FastBlur: unknown mode %d", static_cast<int>(mode)));
+        case FastBlur::Mode::gaussian:
+            gaussian(x, 2.0f * x / 3.0f);
+            break;
+        case FastBlur::Mode::spline: {
+            const int m = int(std::ceil(x));
+            if (m > 2)
+                make_bspline_weights(kernel, float(4 * m - 1));
+            else
+                gaussian(3.0f * x, 2.0f * x);
+            break;
+        }
+        default:
+            throw std::runtime_error(string_format("FastBlur: unknown mode %d", static_cast<int>(mode)));
     }
     return kernel;
 }

@@ -6,10 +6,11 @@
 namespace velotone {
 
 MorphKernel::MorphKernel(const void* command_queue, const std::string& kernel_name,
-                         const std::shared_ptr<TextureHolder>& source, const std::shared_ptr<TextureHolder>& destination,
-                         std::size_t size, std::size_t iterations, bool wait_until_completed,
-                         const std::string& library_path)
-    : Kernel(command_queue, kernel_name, source, destination, wait_until_completed, library_path), size_(size),
+                         const std::shared_ptr<TextureHolder>& source,
+                         const std::shared_ptr<TextureHolder>& destination, std::size_t size, std::size_t iterations,
+                         bool wait_until_completed, const std::string& library_path)
+    : Kernel(command_queue, kernel_name, source, destination, wait_until_completed, library_path),
+      size_(size),
       iterations_(iterations) {}
 
 MorphKernel::~MorphKernel() = default;

@@ -16,7 +16,8 @@ public:
     ~MorphKernel() override;
 
     void process() override;
-    void process(const std::shared_ptr<TextureHolder>& source, const std::shared_ptr<TextureHolder>& destination) override;
+    void process(const std::shared_ptr<TextureHolder>& source,
+                 const std::shared_ptr<TextureHolder>& destination) override;
     void set_destination(const std::shared_ptr<TextureHolder>& destination) override;
 
     void set_size(std::size_t size) { size_ = size; }

@@ -9,9 +9,9 @@ namespace velotone {
 
 namespace {
 namespace rk = args::resample_kernel;
-const std::array<std::string, 4> resampling_modes = {rk::bilinear_kernel, rk::bicubic_kernel,
-                                                     rk::smooth_bicubic_kernel, rk::box_average_kernel};
-}
+const std::array<std::string, 4> resampling_modes = {rk::bilinear_kernel, rk::bicubic_kernel, rk::smooth_bicubic_kernel,
+                                                     rk::box_average_kernel};
+}  // namespace
 
 const std::string& ResampleKernel::kernel_name(uint32_t mode) {
     if (mode >= resampling_modes.size())

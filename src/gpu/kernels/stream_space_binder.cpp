@@ -9,8 +9,7 @@ void put(PackedStreamSpace& bytes, std::size_t offset, const T& value) {
     std::memcpy(bytes.data() + offset, &value, sizeof value);
 }
 
-void put_table(PackedStreamSpace& bytes, std::size_t offset,
-               const StreamSpace::TableDescriptor& table) {
+void put_table(PackedStreamSpace& bytes, std::size_t offset, const StreamSpace::TableDescriptor& table) {
     bytes[offset] = table.enabled ? 1 : 0;
     put(bytes, offset + 4, table.size);
     put(bytes, offset + 8, table.channels);

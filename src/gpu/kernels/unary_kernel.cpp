@@ -111,7 +111,8 @@ void UnaryKernel::recompute() {
     const Options& o = impl_->options;
     if (!o.user_data || !o.user_data->has_value()) return;
     for (int j = 0; j < 4; ++j) {
-        const auto row = upload_taps(get_command_queue(), o.row_weights, o, j, impl_->row_buffers[j], impl_->row_sizes[j]);
+        const auto row =
+            upload_taps(get_command_queue(), o.row_weights, o, j, impl_->row_buffers[j], impl_->row_sizes[j]);
         impl_->scales[j].x = row.value_or(1.0f);
         impl_->active[j] = row.has_value();
         const auto column =
@@ -144,8 +145,8 @@ void UnaryKernel::process() {
             convolve(*s.horizontal, planes->get_memory(j), intermediate->get_memory(j), *intermediate, j,
                      s.row_buffers[j], s.row_sizes[j], s.options.convolution_mode);
         if (s.column_buffers[j])
-            convolve(*s.vertical, intermediate->get_memory(j), planes->get_memory(j), *planes, j,
-                     s.column_buffers[j], s.column_sizes[j], s.options.convolution_mode);
+            convolve(*s.vertical, intermediate->get_memory(j), planes->get_memory(j), *planes, j, s.column_buffers[j],
+                     s.column_sizes[j], s.options.convolution_mode);
     }
     // Channels without a plane carry the source's values into another
     // destination (in place they already hold them).

@@ -42,7 +42,8 @@ public:
     ~UnaryKernel() override;
 
     void process() override;
-    void process(const std::shared_ptr<TextureHolder>& source, const std::shared_ptr<TextureHolder>& destination) override;
+    void process(const std::shared_ptr<TextureHolder>& source,
+                 const std::shared_ptr<TextureHolder>& destination) override;
     void set_source(const std::shared_ptr<TextureHolder>& source) override;
     void set_destination(const std::shared_ptr<TextureHolder>& destination) override;
     virtual void set_options(const Options& options);

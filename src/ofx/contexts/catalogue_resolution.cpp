@@ -19,9 +19,9 @@ bool settled(const sql::ChangeStamp& stamp) {
     int64_t newest = 0;
     for (const auto& file : {stamp.file, stamp.log})
         if (file) newest = std::max(newest, file->modified_ns);
-    const int64_t now = std::chrono::duration_cast<std::chrono::nanoseconds>(
-                            std::chrono::system_clock::now().time_since_epoch())
-                            .count();
+    const int64_t now =
+        std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::system_clock::now().time_since_epoch())
+            .count();
     return now - newest >= std::chrono::nanoseconds(CatalogueResolution::settle_time).count();
 }
 

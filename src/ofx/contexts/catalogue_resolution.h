@@ -22,8 +22,7 @@ struct ProfileCatalogue {
     std::optional<sql::ChangeStamp> (*stamp)(const platform::User& user);
     // Resolves `id` into the State's reference, waiting up to `wait` for a
     // lock on the catalogue; 602 for an id the catalogue does not hold.
-    Error (*look_up)(State& state, const std::string& id, const platform::User& user,
-                     std::chrono::milliseconds wait);
+    Error (*look_up)(State& state, const std::string& id, const platform::User& user, std::chrono::milliseconds wait);
     // The State's reference that the look-up writes.
     states::CLutFile& (*reference)(State& state);
     // What a profile the catalogue holds switches in the State beside its

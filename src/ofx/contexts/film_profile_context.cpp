@@ -26,24 +26,39 @@ constexpr double developer_step = double(0.1f);
 using enum ProfileRole;
 
 // After the film list and its download button.
-const std::tuple film_params{
-    RangeParam{"indexISO", "Push/Pull (Ev)", "Apply Film Pull/Push Correction", custom_only, -2.0, 2.0,
-               [](auto& s) -> auto& { return s.film.iso_index; }, 0.01},
-    enable_switch("profileEnabled", ReadAt::render_time, Absent::keep, [](auto& s) -> auto& { return s.film.enabled; }),
-};
+const std::tuple film_params{RangeParam{"indexISO", "Push/Pull (Ev)", "Apply Film Pull/Push Correction", custom_only,
+                                        -2.0, 2.0, [](auto& s) -> auto& {return s.film.iso_index;
+}  // namespace
+, 0.01
+}  // namespace velotone::ofx
+,
+    enable_switch(
+        "profileEnabled", ReadAt::render_time, Absent::keep, [](auto& s) -> auto& { return s.film.enabled; }),
+}
+;
 
-const std::tuple developer_params{
-    SettingParam{"developerContrastGain", "Contrast Boost", "Contrast Boost", custom_only, developer_step,
-                 [](auto& s) -> auto& { return s.input.developer.contrast; }},
-    SettingParam{"developerContrastBase", "Gamma Correction", "Gamma Correction", custom_only, developer_step,
-                 [](auto& s) -> auto& { return s.input.developer.midtone_point; }},
-    SettingParam{"developerContrastColor", "Color Separation", "Color Separation", custom_only, developer_step,
-                 [](auto& s) -> auto& { return s.input.developer.color_contrast; }},
-    SettingParam{"developerColorBoost", "Color Boost", "Color Boost", custom_only, developer_step,
-                 [](auto& s) -> auto& { return s.input.developer.color_boost; }},
-    enable_switch("developerEnabled", ReadAt::render_time, Absent::keep,
-                  [](auto& s) -> auto& { return s.input.developer.enabled; }),
-};
+const std::tuple developer_params{SettingParam{"developerContrastGain", "Contrast Boost", "Contrast Boost", custom_only,
+                                               developer_step, [](auto& s) -> auto& {return s.input.developer.contrast;
+}
+}
+, SettingParam{"developerContrastBase", "Gamma Correction", "Gamma Correction", custom_only, developer_step,
+               [](auto& s) -> auto& {return s.input.developer.midtone_point;
+}
+}
+, SettingParam{"developerContrastColor", "Color Separation", "Color Separation", custom_only, developer_step,
+               [](auto& s) -> auto& {return s.input.developer.color_contrast;
+}
+}
+, SettingParam{"developerColorBoost", "Color Boost", "Color Boost", custom_only, developer_step,
+               [](auto& s) -> auto& {return s.input.developer.color_boost;
+}
+}
+,
+    enable_switch(
+        "developerEnabled", ReadAt::render_time, Absent::keep,
+        [](auto& s) -> auto& { return s.input.developer.enabled; }),
+}
+;
 
 constexpr const char* download_hint = "Check updates to download profiles";
 
@@ -81,8 +96,7 @@ void FilmProfileContext::define(OFX::ImageEffectDescriptor& desc, OFX::ContextEn
     EffectContext::define(desc, context);
     State defaults = default_state();
     defaults.film.enabled = defaults.film.enabled || (second_mask() & tool_bits::film_profile) != 0;
-    defaults.input.developer.enabled =
-        defaults.input.developer.enabled || (second_mask() & tool_bits::developer) != 0;
+    defaults.input.developer.enabled = defaults.input.developer.enabled || (second_mask() & tool_bits::developer) != 0;
     OFX::PageParamDescriptor* page = define_page_param(desc, "profilesGroup", "Film", "Velotone Film Profiles");
     define_str_choice_param(desc, film_list_name, "Profile", "Choose Film Profile", page, nullptr);
     OFX::PushButtonParamDescriptor* download = desc.definePushButtonParam(download_button_name);
@@ -114,8 +128,10 @@ void FilmProfileContext::update_profile_list() {
     const std::vector<std::pair<std::string, std::string>> none;
     std::vector<platform::film::Profile> stocks;
     for (const auto& [id, caption] : listed ? *listed : none) {
-        if (auto stock = catalogue.get_profile(id, -1)) stocks.push_back(std::move(*stock));
-        else if (!failure) failure = stock.error();
+        if (auto stock = catalogue.get_profile(id, -1))
+            stocks.push_back(std::move(*stock));
+        else if (!failure)
+            failure = stock.error();
     }
     // Both forms start from an empty list, so that repeated refreshes of an
     // empty catalogue show the placeholder once.

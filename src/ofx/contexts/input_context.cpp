@@ -26,28 +26,37 @@ constexpr const char* exposure_name = "cameraExposureComp";
 using enum ProfileRole;
 
 // After the source and the exposure compensation.
-const std::tuple white_balance_params{
-    SettingParam{"inputTemperature", "Temperature Comp.", "Source Temperature Compensation", custom_only, 1.0,
-                 [](auto& r) -> auto& { return r.wb.temperature; }},
-    SettingParam{"inputTint", "Tint Comp.", "Source Tint Compensation", custom_only, 1.0,
-                 [](auto& r) -> auto& { return r.wb.tint; }},
-};
+const std::tuple white_balance_params{SettingParam{"inputTemperature", "Temperature Comp.",
+                                                   "Source Temperature Compensation", custom_only, 1.0,
+                                                   [](auto& r) -> auto& {return r.wb.temperature;
+}  // namespace
+}  // namespace velotone::ofx
+, SettingParam{"inputTint", "Tint Comp.", "Source Tint Compensation", custom_only, 1.0,
+               [](auto& r) -> auto& {return r.wb.tint;
+}
+}
+,
+}
+;
 
-const std::tuple defringe_params{
-    SettingParam{"cameraCAReductionAmount", "Defringe", "Apply Purple Defringe (Chromatic Aberrations Reduction)",
-                 custom_only, 1.0,
-                 [](auto& r) -> auto& { return r.ca_reduction.amount; }, false, Absent::zero},
-    SettingParam{"cameraCAReductionDetails", "Defringe Radius", "Apply Purple Defringe (Chromatic Aberrations Details)",
-                 custom_only, 1.0,
-                 [](auto& r) -> auto& { return r.ca_reduction.details; }},
-    SwitchParam{.name = "inputEnabled",
-                .label = "Defringe Enabled",
-                .role = custom_only,
-                .field = [](auto& r) -> auto& { return r.ca_reduction.enabled; },
-                .when = ReadAt::render_time,
-                .absent = Absent::zero,
-                .switched_off = true},
-};
+const std::tuple defringe_params{SettingParam{"cameraCAReductionAmount", "Defringe",
+                                              "Apply Purple Defringe (Chromatic Aberrations Reduction)", custom_only,
+                                              1.0, [](auto& r) -> auto& {return r.ca_reduction.amount;
+}
+, false, Absent::zero
+}
+, SettingParam{"cameraCAReductionDetails", "Defringe Radius", "Apply Purple Defringe (Chromatic Aberrations Details)",
+               custom_only, 1.0, [](auto& r) -> auto& {return r.ca_reduction.details;
+}
+}
+, SwitchParam{.name = "inputEnabled", .label = "Defringe Enabled", .role = custom_only, .field = [
+              ](auto& r) -> auto& {return r.ca_reduction.enabled;
+}
+, .when = ReadAt::render_time, .absent = Absent::zero, .switched_off = true
+}
+,
+}
+;
 
 // Any catalogue version.
 constexpr int32_t any_version = -1;
@@ -67,8 +76,7 @@ public:
         return storage_ ? storage_->get_models(vendor) : std::vector<platform::camera::Model>{};
     }
     std::vector<platform::camera::Profile> profiles(const std::string& vendor, const std::string& model) const {
-        return storage_ ? storage_->get_profiles(vendor, model, any_version)
-                        : std::vector<platform::camera::Profile>{};
+        return storage_ ? storage_->get_profiles(vendor, model, any_version) : std::vector<platform::camera::Profile>{};
     }
 
 private:
@@ -279,7 +287,8 @@ State InputContext::update_state(State state, const OFX::RenderArguments& args) 
     const double t = args.time;
     params_.write(input, t);
     // Stored over delim: the slider's -3..3 becomes -0.75..0.75.
-    if (exposure_) input.camera.exposure.compensation = float(exposure_->getValueAtTime(t)) / input.camera.exposure.delim;
+    if (exposure_)
+        input.camera.exposure.compensation = float(exposure_->getValueAtTime(t)) / input.camera.exposure.delim;
     input.space = chosen_source();
     input.reference_space = sources_->get(-1);
 

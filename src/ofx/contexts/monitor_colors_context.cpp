@@ -14,20 +14,19 @@ constexpr const char* clipping_name = "clippingColorsEnabled";
 using enum ProfileRole;
 
 const std::tuple monitor_colors_params{
-    SwitchParam{.name = false_colors_name,
-                .label = "False Color IRE, 16 zones",
-                .role = custom_only,
-                .field = [](auto& r) -> auto& { return r.false_colors.enabled; },
-                .when = ReadAt::current_value,
-                .long_label = "Check False Colors",
-                .switched_off = true},
-    SwitchParam{.name = clipping_name,
-                .label = "Clipping Indication",
-                .role = custom_only,
-                .field = [](auto& r) -> auto& { return r.clipping_colors.enabled; },
-                .when = ReadAt::current_value,
-                .switched_off = true},
-};
+    SwitchParam{.name = false_colors_name, .label = "False Color IRE, 16 zones", .role = custom_only, .field = [
+                ](auto& r) -> auto& {return r.false_colors.enabled;
+}  // namespace
+, .when = ReadAt::current_value, .long_label = "Check False Colors", .switched_off = true
+}  // namespace velotone::ofx
+, SwitchParam{.name = clipping_name, .label = "Clipping Indication", .role = custom_only, .field = [
+              ](auto& r) -> auto& {return r.clipping_colors.enabled;
+}
+, .when = ReadAt::current_value, .switched_off = true
+}
+,
+}
+;
 
 void switch_off(OFX::BooleanParam* param) {
     if (param && param->getValue()) param->setValue(false);
@@ -54,8 +53,7 @@ State MonitorColorsContext::disable(State state, const OFX::InstanceChangedArgs&
 }
 
 // Whatever the edited switch's new value, the other one goes off.
-State MonitorColorsContext::changed_param(State state, const OFX::InstanceChangedArgs& args,
-                                          const std::string& name) {
+State MonitorColorsContext::changed_param(State state, const OFX::InstanceChangedArgs& args, const std::string& name) {
     if (args.reason != OFX::eChangeUserEdit) return state;
     if (name == false_colors_name && false_colors_) switch_off(clipping_);
     if (name == clipping_name && clipping_) switch_off(false_colors_);

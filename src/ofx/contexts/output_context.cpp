@@ -10,10 +10,13 @@ namespace {
 
 using enum ProfileRole;
 
-const std::tuple output_params{
-    SettingParam{"outputImpact", "Total Impact", "Apply global film impact correction", custom_only, 1.0,
-                 [](auto& r) -> auto& { return r.opacity; }},
-};
+const std::tuple output_params{SettingParam{"outputImpact", "Total Impact", "Apply global film impact correction",
+                                            custom_only, 1.0, [](auto& r) -> auto& {return r.opacity;
+}  // namespace
+}  // namespace velotone::ofx
+,
+}
+;
 
 }  // namespace
 

@@ -107,8 +107,7 @@ public:
             if (options_.absent == Absent::zero) field = FieldValue{};
             return;
         }
-        const Value value =
-            options_.when == ReadAt::render_time ? param_->getValueAtTime(time) : param_->getValue();
+        const Value value = options_.when == ReadAt::render_time ? param_->getValueAtTime(time) : param_->getValue();
         field = options_.convert.template to_field<FieldValue>(value);
     }
     void switch_off(Record& record) const override {
@@ -133,7 +132,7 @@ public:
     Param* bind(Param* param, ProfileRole role, Field field, BindingOptions<Convert> options = {}) {
         if (!param && options.absent == Absent::keep && !options.switched_off) return nullptr;
         bindings_.push_back(std::make_unique<FieldBinding<Record, Param, Field, Convert>>(param, role, std::move(field),
-                                                                                           std::move(options)));
+                                                                                          std::move(options)));
         return param;
     }
 

@@ -52,8 +52,9 @@ struct SettingParam {
     }
     template <class Context, class Binder>
     void bind(const Context& context, Binder& binder) const {
-        binder.bind(context.template param<OFX::DoubleParam>(name), role,
-                    [field = field](auto& r) -> auto& { return field(r).value; }, BindingOptions<>{.absent = absent});
+        binder.bind(
+            context.template param<OFX::DoubleParam>(name),
+            role, [field = field](auto& r) -> auto& { return field(r).value; }, BindingOptions<>{.absent = absent});
     }
 };
 
@@ -292,8 +293,7 @@ struct ListedChoiceParam {
     bool evaluate_on_change = true;
 
     template <class Record>
-    OFX::ParamDescriptor* define(OFX::ParamSetDescriptor& desc, OFX::PageParamDescriptor* page,
-                                 const Record&) const {
+    OFX::ParamDescriptor* define(OFX::ParamSetDescriptor& desc, OFX::PageParamDescriptor* page, const Record&) const {
         OFX::ChoiceParamDescriptor* choice = define_choice_param(desc, name, label, hint, page, nullptr);
         choice->setAnimates(false);
         if (!evaluate_on_change) choice->setEvaluateOnChange(false);
@@ -302,9 +302,9 @@ struct ListedChoiceParam {
     }
     template <class Context, class Binder>
     void bind(const Context& context, Binder& binder) const {
-        binder.bind(context.template param<OFX::ChoiceParam>(name), role, field,
-                    BindingOptions<OptionValue<N, ListedOptionValues<N>>>{.absent = Absent::zero,
-                                                                          .convert = {{values}}});
+        binder.bind(
+            context.template param<OFX::ChoiceParam>(name), role, field,
+            BindingOptions<OptionValue<N, ListedOptionValues<N>>>{.absent = Absent::zero, .convert = {{values}}});
     }
 };
 

@@ -67,7 +67,9 @@ public:
     // it is defined secret and not read.
     ProfileToolContext(uint32_t tool_mask, uint32_t second_mask, const std::shared_ptr<platform::User>& user,
                        OFX::ImageEffect* effect, const char* hidden_param = nullptr)
-        : EffectContext(tool_mask, second_mask, user, effect), hidden_param_(hidden_param), selection_(tool().log_texts) {
+        : EffectContext(tool_mask, second_mask, user, effect),
+          hidden_param_(hidden_param),
+          selection_(tool().log_texts) {
         tool().bind_params(*this, selection_, hidden_param_);
         enabled_ = fetch_param<OFX::BooleanParam>(tool().enabled_name);
         if (tool().mask_mode_name) mask_mode_ = fetch_param<OFX::BooleanParam>(tool().mask_mode_name);

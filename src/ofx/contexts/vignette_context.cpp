@@ -18,43 +18,49 @@ constexpr const char* position_name = "vignettePosition";
 constexpr int32_t horizontal_film = 1;
 
 // The parameters before the centre on the page.
-const std::tuple vignette_params{
-    SettingParam{"vignetteExposure", "Exposure", "Apply Vignette Exposure", custom_only, 1.0,
-                 [](auto& r) -> auto& { return r.exposure; }},
-    SettingParam{"vignetteGradientSize", "Size", "Apply Vignette Size", custom_only, 1.0,
-                 [](auto& r) -> auto& { return r.gradient.size; }},
-    SettingParam{"vignetteGradientFeather", "Feather", "Apply Vignette Feather", custom_only, 1.0,
-                 [](auto& r) -> auto& { return r.gradient.feather; }},
+const std::tuple vignette_params{SettingParam{"vignetteExposure", "Exposure", "Apply Vignette Exposure", custom_only,
+                                              1.0, [](auto& r) -> auto& {return r.exposure;
+}  // namespace
+}  // namespace velotone::ofx
+, SettingParam{"vignetteGradientSize", "Size", "Apply Vignette Size", custom_only, 1.0,
+               [](auto& r) -> auto& {return r.gradient.size;
+}
+}
+, SettingParam{"vignetteGradientFeather", "Feather", "Apply Vignette Feather", custom_only, 1.0,
+               [](auto& r) -> auto& {return r.gradient.feather;
+}
+}
+,
     // Set while the user drags the centre; never shown.
-    SwitchParam{.name = "vignettePositionInteraction",
-                .label = "Interaction",
-                .role = custom_only,
-                .field = [](auto& r) -> auto& { return r.position.in_progress; },
-                .when = ReadAt::render_time,
-                .secret = true,
-                .absent = Absent::zero},
-    SettingParam{"vignetteRatio", "Aspect Ratio", "Apply Vignette Aspect Ratio", custom_only, 1.0,
-                 [](auto& r) -> auto& { return r.ratio; }},
-};
+    SwitchParam{.name = "vignettePositionInteraction", .label = "Interaction", .role = custom_only, .field = [
+                ](auto& r) -> auto& {return r.position.in_progress;
+}
+, .when = ReadAt::render_time, .secret = true, .absent = Absent::zero
+}
+, SettingParam{"vignetteRatio", "Aspect Ratio", "Apply Vignette Aspect Ratio", custom_only, 1.0,
+               [](auto& r) -> auto& {return r.ratio;
+}
+}
+,
+}
+;
 
 // The switches after the centre.
 const std::tuple vignette_switches{
-    SwitchParam{.name = "vignetteMaskMode",
-                .label = "Mask Mode",
-                .role = custom_only,
-                .field = [](auto& r) -> auto& { return r.mask_view.mode; },
-                .when = ReadAt::current_value,
-                .animates = true,
-                .absent = Absent::zero},
-    enable_switch("vignetteEnabled", ReadAt::current_value, Absent::zero),
-};
+    SwitchParam{.name = "vignetteMaskMode", .label = "Mask Mode", .role = custom_only, .field = [
+                ](auto& r) -> auto& {return r.mask_view.mode;
+}
+, .when = ReadAt::current_value, .animates = true, .absent = Absent::zero
+}
+, enable_switch("vignetteEnabled", ReadAt::current_value, Absent::zero),
+}
+;
 
 }  // namespace
 
-VignetteContext::VignetteContext(uint32_t tool_mask, uint32_t second_mask,
-                                 const std::shared_ptr<platform::User>& user, OFX::ImageEffect* effect)
-    : EffectContext(tool_mask, second_mask, user, effect),
-      position_(fetch_param<OFX::Double2DParam>(position_name)) {
+VignetteContext::VignetteContext(uint32_t tool_mask, uint32_t second_mask, const std::shared_ptr<platform::User>& user,
+                                 OFX::ImageEffect* effect)
+    : EffectContext(tool_mask, second_mask, user, effect), position_(fetch_param<OFX::Double2DParam>(position_name)) {
     bind_params<vignette_params>(*this, params_);
     bind_params<vignette_switches>(*this, params_);
 }

@@ -50,5 +50,4 @@ OfxExport OfxPlugin* OfxGetPlugin(int nth) {
     auto& records = OFX::Private::plugins().records;
     return nth >= 0 && nth < int(records.size()) ? &records[nth] : nullptr;
 }
-
 }

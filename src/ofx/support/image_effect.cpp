@@ -18,20 +18,28 @@ OfxRectI rect_property(const PropertySet& props, const char* property) {
 
 int bytes_per_component(BitDepthEnum depth) {
     switch (depth) {
-        case eBitDepthUByte: return 1;
+        case eBitDepthUByte:
+            return 1;
         case eBitDepthUShort:
-        case eBitDepthHalf: return 2;
-        case eBitDepthFloat: return 4;
-        default: return 0;
+        case eBitDepthHalf:
+            return 2;
+        case eBitDepthFloat:
+            return 4;
+        default:
+            return 0;
     }
 }
 
 int component_count(PixelComponentEnum components) {
     switch (components) {
-        case ePixelComponentRGBA: return 4;
-        case ePixelComponentRGB: return 3;
-        case ePixelComponentAlpha: return 1;
-        default: return 0;
+        case ePixelComponentRGBA:
+            return 4;
+        case ePixelComponentRGB:
+            return 3;
+        case ePixelComponentAlpha:
+            return 1;
+        default:
+            return 0;
     }
 }
 
@@ -136,11 +144,9 @@ Clip* ImageEffect::fetchClip(const std::string& name) {
     return result;
 }
 
-void ImageEffect::sendMessage(Message::MessageTypeEnum type, const std::string& id,
-                              const std::string& message) const {
+void ImageEffect::sendMessage(Message::MessageTypeEnum type, const std::string& id, const std::string& message) const {
     if (Private::gMessageSuite) {
-        Private::gMessageSuite->message(handle_, mapMessageTypeEnumToString(type), id.c_str(), "%s",
-                                        message.c_str());
+        Private::gMessageSuite->message(handle_, mapMessageTypeEnumToString(type), id.c_str(), "%s", message.c_str());
     }
 }
 
@@ -148,7 +154,7 @@ bool ImageEffect::setPersistentMessage(Message::MessageTypeEnum type, const std:
                                        const std::string& message) const {
     return Private::gMessageSuiteV2 &&
            Private::gMessageSuiteV2->setPersistentMessage(handle_, mapMessageTypeEnumToString(type), id.c_str(), "%s",
-                                                         message.c_str()) == kOfxStatOK;
+                                                          message.c_str()) == kOfxStatOK;
 }
 
 bool ImageEffect::hasPersistentMessages() { return Private::gMessageSuiteV2 != nullptr; }

@@ -24,9 +24,12 @@ OfxParamSetHandle effect_parameters(OfxImageEffectHandle handle) {
 
 const char* thread_safety_string(RenderThreadSafetyEnum safety) {
     switch (safety) {
-        case eRenderUnsafe: return kOfxImageEffectRenderUnsafe;
-        case eRenderFullySafe: return kOfxImageEffectRenderFullySafe;
-        default: return kOfxImageEffectRenderInstanceSafe;
+        case eRenderUnsafe:
+            return kOfxImageEffectRenderUnsafe;
+        case eRenderFullySafe:
+            return kOfxImageEffectRenderFullySafe;
+        default:
+            return kOfxImageEffectRenderInstanceSafe;
     }
 }
 
@@ -113,9 +116,7 @@ void ImageEffectDescriptor::setSupportsMultiResolution(bool multiple) {
     props_.propSetInt(kOfxImageEffectPropSupportsMultiResolution, multiple);
 }
 
-void ImageEffectDescriptor::setSupportsTiles(bool tiles) {
-    props_.propSetInt(kOfxImageEffectPropSupportsTiles, tiles);
-}
+void ImageEffectDescriptor::setSupportsTiles(bool tiles) { props_.propSetInt(kOfxImageEffectPropSupportsTiles, tiles); }
 
 void ImageEffectDescriptor::setRenderThreadSafety(RenderThreadSafetyEnum safety) {
     props_.propSetString(kOfxImageEffectPluginRenderThreadSafety, thread_safety_string(safety));

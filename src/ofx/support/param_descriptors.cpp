@@ -19,8 +19,7 @@ ParamDescriptor::ParamDescriptor(const std::string& name, const char* type, OfxP
 
 void ParamDescriptor::setLabel(const std::string& label) { props_.propSetString(kOfxPropLabel, label); }
 
-void ParamDescriptor::setLabels(const std::string& label, const std::string& shortLabel,
-                                const std::string& longLabel) {
+void ParamDescriptor::setLabels(const std::string& label, const std::string& shortLabel, const std::string& longLabel) {
     props_.propSetString(kOfxPropLabel, label);
     props_.propSetString(kOfxPropShortLabel, shortLabel);
     props_.propSetString(kOfxPropLongLabel, longLabel);
@@ -54,9 +53,7 @@ void ValueParamDescriptor::setEvaluateOnChange(bool evaluate) {
     props_.propSetInt(kOfxParamPropEvaluateOnChange, evaluate);
 }
 
-void ValueParamDescriptor::setIsPersistant(bool persistant) {
-    props_.propSetInt(kOfxParamPropPersistant, persistant);
-}
+void ValueParamDescriptor::setIsPersistant(bool persistant) { props_.propSetInt(kOfxParamPropPersistant, persistant); }
 
 void DoubleParamDescriptor::setDefault(double value) { props_.propSetDouble(kOfxParamPropDefault, value); }
 
@@ -70,9 +67,7 @@ void DoubleParamDescriptor::setDisplayRange(double minimum, double maximum) {
     props_.propSetDouble(kOfxParamPropDisplayMax, maximum);
 }
 
-void DoubleParamDescriptor::setIncrement(double increment) {
-    props_.propSetDouble(kOfxParamPropIncrement, increment);
-}
+void DoubleParamDescriptor::setIncrement(double increment) { props_.propSetDouble(kOfxParamPropIncrement, increment); }
 
 void DoubleParamDescriptor::setDigits(int digits) { props_.propSetInt(kOfxParamPropDigits, digits); }
 
@@ -92,8 +87,7 @@ void Double2DParamDescriptor::setRange(double minimumX, double minimumY, double 
     props_.propSetDouble(kOfxParamPropMax, maximumY, 1);
 }
 
-void Double2DParamDescriptor::setDisplayRange(double minimumX, double minimumY, double maximumX,
-                                              double maximumY) {
+void Double2DParamDescriptor::setDisplayRange(double minimumX, double minimumY, double maximumX, double maximumY) {
     props_.propSetDouble(kOfxParamPropDisplayMin, minimumX, 0);
     props_.propSetDouble(kOfxParamPropDisplayMin, minimumY, 1);
     props_.propSetDouble(kOfxParamPropDisplayMax, maximumX, 0);
@@ -140,9 +134,7 @@ int StrChoiceParamDescriptor::getNOptions() const { return Private::countChoiceO
 
 void StrChoiceParamDescriptor::resetOptions() { Private::resetStrChoiceOptions(props_); }
 
-void StringParamDescriptor::setDefault(const std::string& value) {
-    props_.propSetString(kOfxParamPropDefault, value);
-}
+void StringParamDescriptor::setDefault(const std::string& value) { props_.propSetString(kOfxParamPropDefault, value); }
 
 void PageParamDescriptor::addChild(const ParamDescriptor& child) {
     props_.propSetString(kOfxParamPropPageChild, child.getName(), props_.propGetDimension(kOfxParamPropPageChild));

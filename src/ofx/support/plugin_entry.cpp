@@ -22,8 +22,9 @@ OfxPointD render_scale(const PropertySet& args) {
 }
 
 OfxRectI render_window(const PropertySet& args) {
-    return OfxRectI{args.propGetInt(kOfxImageEffectPropRenderWindow, 0), args.propGetInt(kOfxImageEffectPropRenderWindow, 1),
-                    args.propGetInt(kOfxImageEffectPropRenderWindow, 2), args.propGetInt(kOfxImageEffectPropRenderWindow, 3)};
+    return OfxRectI{
+        args.propGetInt(kOfxImageEffectPropRenderWindow, 0), args.propGetInt(kOfxImageEffectPropRenderWindow, 1),
+        args.propGetInt(kOfxImageEffectPropRenderWindow, 2), args.propGetInt(kOfxImageEffectPropRenderWindow, 3)};
 }
 
 FieldEnum field_to_render(const PropertySet& args) {
@@ -103,7 +104,8 @@ OfxStatus dispatch(PluginFactory& factory, const std::string& action, const void
     } else if (action == kOfxActionCreateInstance) {
         OfxPropertySetHandle props = nullptr;
         throwSuiteStatusException(gEffectSuite->getPropertySet(effect_handle(handle), &props));
-        const ContextEnum context = mapContextStringToEnum(PropertySet(props).propGetString(kOfxImageEffectPropContext));
+        const ContextEnum context =
+            mapContextStringToEnum(PropertySet(props).propGetString(kOfxImageEffectPropContext));
         factory.createInstance(effect_handle(handle), context);
     } else if (action == kOfxActionDestroyInstance) {
         ImageEffect* instance = &instance_of(handle);
@@ -112,10 +114,10 @@ OfxStatus dispatch(PluginFactory& factory, const std::string& action, const void
     } else if (action == kOfxImageEffectActionRender) {
         instance_of(handle).render(render_arguments(in));
     } else if (action == kOfxImageEffectActionBeginSequenceRender) {
-        const BeginSequenceRenderArguments begin{
-            OfxRangeD{in.propGetDouble(kOfxImageEffectPropFrameRange, 0), in.propGetDouble(kOfxImageEffectPropFrameRange, 1)},
-            in.propGetDouble(kOfxImageEffectPropFrameStep, 0, 1.0), in.propGetInt(kOfxPropIsInteractive, 0, 0) != 0,
-            render_scale(in)};
+        const BeginSequenceRenderArguments begin{OfxRangeD{in.propGetDouble(kOfxImageEffectPropFrameRange, 0),
+                                                           in.propGetDouble(kOfxImageEffectPropFrameRange, 1)},
+                                                 in.propGetDouble(kOfxImageEffectPropFrameStep, 0, 1.0),
+                                                 in.propGetInt(kOfxPropIsInteractive, 0, 0) != 0, render_scale(in)};
         instance_of(handle).beginSequenceRender(begin);
     } else if (action == kOfxImageEffectActionEndSequenceRender) {
         const EndSequenceRenderArguments end{in.propGetInt(kOfxPropIsInteractive, 0, 0) != 0, render_scale(in)};

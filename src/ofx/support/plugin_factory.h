@@ -45,8 +45,7 @@ template <class FACTORY>
 class PluginFactoryHelper : public PluginFactory {
 public:
     PluginFactoryHelper(const std::string& id, unsigned int major, unsigned int minor)
-        : id_(id), uid_(id + "." + std::to_string(major) + "." + std::to_string(minor)), major_(major),
-          minor_(minor) {
+        : id_(id), uid_(id + "." + std::to_string(major) + "." + std::to_string(minor)), major_(major), minor_(minor) {
         registered_factory() = this;
     }
 

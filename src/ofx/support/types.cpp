@@ -7,9 +7,12 @@ namespace OFX {
 
 const char* mapContextEnumToString(ContextEnum context) {
     switch (context) {
-        case eContextFilter: return kOfxImageEffectContextFilter;
-        case eContextGeneral: return kOfxImageEffectContextGeneral;
-        default: return "";
+        case eContextFilter:
+            return kOfxImageEffectContextFilter;
+        case eContextGeneral:
+            return kOfxImageEffectContextGeneral;
+        default:
+            return "";
     }
 }
 
@@ -21,11 +24,16 @@ ContextEnum mapContextStringToEnum(const std::string& context) {
 
 const char* mapBitDepthEnumToString(BitDepthEnum depth) {
     switch (depth) {
-        case eBitDepthUByte: return kOfxBitDepthByte;
-        case eBitDepthUShort: return kOfxBitDepthShort;
-        case eBitDepthHalf: return kOfxBitDepthHalf;
-        case eBitDepthFloat: return kOfxBitDepthFloat;
-        default: return kOfxBitDepthNone;
+        case eBitDepthUByte:
+            return kOfxBitDepthByte;
+        case eBitDepthUShort:
+            return kOfxBitDepthShort;
+        case eBitDepthHalf:
+            return kOfxBitDepthHalf;
+        case eBitDepthFloat:
+            return kOfxBitDepthFloat;
+        default:
+            return kOfxBitDepthNone;
     }
 }
 
@@ -39,10 +47,14 @@ BitDepthEnum mapBitDepthStringToEnum(const std::string& depth) {
 
 const char* mapPixelComponentEnumToString(PixelComponentEnum components) {
     switch (components) {
-        case ePixelComponentRGBA: return kOfxImageComponentRGBA;
-        case ePixelComponentRGB: return kOfxImageComponentRGB;
-        case ePixelComponentAlpha: return kOfxImageComponentAlpha;
-        default: return kOfxImageComponentNone;
+        case ePixelComponentRGBA:
+            return kOfxImageComponentRGBA;
+        case ePixelComponentRGB:
+            return kOfxImageComponentRGB;
+        case ePixelComponentAlpha:
+            return kOfxImageComponentAlpha;
+        default:
+            return kOfxImageComponentNone;
     }
 }
 
@@ -62,9 +74,12 @@ FieldEnum mapFieldStringToEnum(const std::string& field) {
 
 const char* mapPreMultiplicationEnumToString(PreMultiplicationEnum premultiplication) {
     switch (premultiplication) {
-        case eImageOpaque: return kOfxImageOpaque;
-        case eImagePreMultiplied: return kOfxImagePreMultiplied;
-        default: return kOfxImageUnPreMultiplied;
+        case eImageOpaque:
+            return kOfxImageOpaque;
+        case eImagePreMultiplied:
+            return kOfxImagePreMultiplied;
+        default:
+            return kOfxImageUnPreMultiplied;
     }
 }
 
@@ -82,12 +97,18 @@ InstanceChangeReason mapChangeReasonStringToEnum(const std::string& reason) {
 
 const char* mapMessageTypeEnumToString(Message::MessageTypeEnum type) {
     switch (type) {
-        case Message::eMessageFatal: return kOfxMessageFatal;
-        case Message::eMessageError: return kOfxMessageError;
-        case Message::eMessageWarning: return kOfxMessageWarning;
-        case Message::eMessageLog: return kOfxMessageLog;
-        case Message::eMessageQuestion: return kOfxMessageQuestion;
-        default: return kOfxMessageMessage;
+        case Message::eMessageFatal:
+            return kOfxMessageFatal;
+        case Message::eMessageError:
+            return kOfxMessageError;
+        case Message::eMessageWarning:
+            return kOfxMessageWarning;
+        case Message::eMessageLog:
+            return kOfxMessageLog;
+        case Message::eMessageQuestion:
+            return kOfxMessageQuestion;
+        default:
+            return kOfxMessageMessage;
     }
 }
 

@@ -10,8 +10,7 @@ namespace velotone {
 CameraProfileKernel::CameraProfileKernel(const void* command_queue, const State& state,
                                          const std::shared_ptr<TextureHolder>& source,
                                          const std::shared_ptr<TextureHolder>& destination, bool wait_until_completed,
-                                         const std::string& library_path,
-                                         impl::camera_profile_cache& profiles)
+                                         const std::string& library_path, impl::camera_profile_cache& profiles)
     : StateKernel(command_queue, args::camera_profile::kernel, State{}, source, destination, wait_until_completed,
                   library_path),
       profiles_(profiles) {

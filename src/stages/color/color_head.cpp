@@ -20,13 +20,16 @@ std::shared_ptr<TextureHolder> stand_by_mask(const void* command_queue, const st
     desc.label = "Color head stand-by mask";
     const std::size_t values = 4 * std::max<std::size_t>(desc.depth, 1);
     switch (desc.pixel_format) {
-    case TextureDesc::PixelFormat::rgba16float: return desc.make(command_queue, std::vector<uint16_t>(values, half_one).data());
-    case TextureDesc::PixelFormat::rgba32float: return desc.make(command_queue, std::vector<float>(values, 1.0f).data());
-    case TextureDesc::PixelFormat::rgba8uint: return desc.make(command_queue, std::vector<uint8_t>(values, 255).data());
-    case TextureDesc::PixelFormat::rgba16uint:
-        return desc.make(command_queue, std::vector<uint16_t>(values, UINT16_MAX).data());
-    case TextureDesc::PixelFormat::rgba32uint:
-        return desc.make(command_queue, std::vector<uint32_t>(values, UINT32_MAX).data());
+        case TextureDesc::PixelFormat::rgba16float:
+            return desc.make(command_queue, std::vector<uint16_t>(values, half_one).data());
+        case TextureDesc::PixelFormat::rgba32float:
+            return desc.make(command_queue, std::vector<float>(values, 1.0f).data());
+        case TextureDesc::PixelFormat::rgba8uint:
+            return desc.make(command_queue, std::vector<uint8_t>(values, 255).data());
+        case TextureDesc::PixelFormat::rgba16uint:
+            return desc.make(command_queue, std::vector<uint16_t>(values, UINT16_MAX).data());
+        case TextureDesc::PixelFormat::rgba32uint:
+            return desc.make(command_queue, std::vector<uint32_t>(values, UINT32_MAX).data());
     }
     return desc.make(command_queue, std::vector<float>(values, 1.0f).data());
 }

@@ -8,8 +8,7 @@ FilmCompression::FilmCompression(const void* command_queue, const State& state,
                                  const std::shared_ptr<TextureHolder>& source,
                                  const std::shared_ptr<TextureHolder>& destination, bool wait_until_completed,
                                  const std::string& library_path)
-    : Kernel(command_queue, args::film_compression::kernel, source, destination, wait_until_completed,
-             library_path),
+    : Kernel(command_queue, args::film_compression::kernel, source, destination, wait_until_completed, library_path),
       settings_(state.film_compression) {}
 
 FilmCompression::~FilmCompression() = default;

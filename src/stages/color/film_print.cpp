@@ -21,9 +21,8 @@ std::shared_ptr<CLut> float_table(const void* command_queue) {
 
 }  // namespace
 
-FilmPrintKernelProfile::FilmPrintKernelProfile(const void* command_queue, const State& state,
-                                               bool wait_until_completed, const std::string& library_path,
-                                               PrintTableCache& tables)
+FilmPrintKernelProfile::FilmPrintKernelProfile(const void* command_queue, const State& state, bool wait_until_completed,
+                                               const std::string& library_path, PrintTableCache& tables)
     : StateKernel(command_queue, args::film_print::lut::kernel, state, nullptr, nullptr, wait_until_completed,
                   library_path),
       tables_(tables) {
@@ -81,8 +80,8 @@ FilmPrintKernel::FilmPrintKernel(const void* command_queue, const State& state,
                                  const std::string& library_path, impl::PrintTableCache& tables)
     : StateKernel(command_queue, args::film_print::print::kernel, state, source, destination, wait_until_completed,
                   library_path),
-      profile_(std::make_shared<impl::FilmPrintKernelProfile>(command_queue, state_, wait_until_completed,
-                                                              library_path, tables)) {}
+      profile_(std::make_shared<impl::FilmPrintKernelProfile>(command_queue, state_, wait_until_completed, library_path,
+                                                              tables)) {}
 
 FilmPrintKernel::~FilmPrintKernel() = default;
 

@@ -21,8 +21,7 @@ public:
     static constexpr uint64_t table_size = 65;
 
     FilmPrintKernelProfile(const void* command_queue, const State& state, bool wait_until_completed = false,
-                           const std::string& library_path = "",
-                           PrintTableCache& tables = PrintTableCache::instance());
+                           const std::string& library_path = "", PrintTableCache& tables = PrintTableCache::instance());
     ~FilmPrintKernelProfile() override;
 
     // Both forms make the print table of the current settings: taken from

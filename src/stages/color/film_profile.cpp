@@ -26,9 +26,9 @@ void FilmBaseProfileKernel::set_profile(const states::FilmProfile& record, const
     record_ = record;
     space_ = space;
     option_ = option;
-    profile_ = profiles_.get_or_load(get_command_queue(), record_.profile.get_path(),
-                                     record_.profile.get_cache_dir_path(), platform::profile_payload_key(), space_,
-                                     option_);
+    profile_ =
+        profiles_.get_or_load(get_command_queue(), record_.profile.get_path(), record_.profile.get_cache_dir_path(),
+                              platform::profile_payload_key(), space_, option_);
 }
 
 bool FilmBaseProfileKernel::has_tables() const {

@@ -61,8 +61,7 @@ public:
 // film compression.
 class FilmPrintProfileKernel : public FilmBaseProfileKernel {
 public:
-    FilmPrintProfileKernel(const void* command_queue, const State& state,
-                           const std::shared_ptr<TextureHolder>& source,
+    FilmPrintProfileKernel(const void* command_queue, const State& state, const std::shared_ptr<TextureHolder>& source,
                            const std::shared_ptr<TextureHolder>& destination, bool wait_until_completed = false,
                            const std::string& library_path = "",
                            impl::film_profile_cache& profiles = impl::film_profile_cache::instance());

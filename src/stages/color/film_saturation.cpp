@@ -6,8 +6,8 @@ namespace velotone {
 
 FilmSaturationKernel::FilmSaturationKernel(const void* command_queue, const State& state,
                                            const std::shared_ptr<TextureHolder>& source,
-                                           const std::shared_ptr<TextureHolder>& destination,
-                                           bool wait_until_completed, const std::string& library_path)
+                                           const std::shared_ptr<TextureHolder>& destination, bool wait_until_completed,
+                                           const std::string& library_path)
     : StateKernel(command_queue, args::film_saturation::kernel, state, source, destination, wait_until_completed,
                   library_path) {}
 

@@ -9,8 +9,8 @@ namespace velotone::args::output_blend {
 
 inline constexpr const char* kernel = "kernel_velotone_output_blend";
 // The processed picture.
-using args::source;
 using args::destination;
+using args::source;
 // The unprocessed picture; without one the source is copied.
 inline constexpr TextureSlot unprocessed{2};
 // 0 to 1: how much of the processed picture.

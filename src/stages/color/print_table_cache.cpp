@@ -25,7 +25,8 @@ PrintTableCache::Key PrintTableCache::key_of(const void* command_queue, const st
 
 std::shared_ptr<CLut> PrintTableCache::find(const Key& key) {
     std::lock_guard lock(mutex_);
-    const auto hit = std::find_if(tables_.begin(), tables_.end(), [&](const auto& entry) { return entry.first == key; });
+    const auto hit =
+        std::find_if(tables_.begin(), tables_.end(), [&](const auto& entry) { return entry.first == key; });
     if (hit == tables_.end()) return nullptr;
     std::rotate(tables_.begin(), hit, hit + 1);
     return tables_.front().second;

@@ -14,9 +14,9 @@ using PatchImageSet = std::vector<std::vector<uint8_t>>;
 
 // One built-in damage type.
 struct PatchTypeDefinition {
-    states::PatchState state;             // the type's default settings
-    const PatchImageSet* images;          // its patch pictures; never null, not owned
-    std::vector<int32_t> ids;             // selection ids the repository lists it under
+    states::PatchState state;     // the type's default settings
+    const PatchImageSet* images;  // its patch pictures; never null, not owned
+    std::vector<int32_t> ids;     // selection ids the repository lists it under
 };
 
 // Dust, Hair, Scratches, in this order: the order of the damage types in a

@@ -39,8 +39,8 @@ void FilmDamageKernel::process() {
         type.opacity.value *= opacity;
         type.chromaticity.value *= chromaticity;
         type.amount.value *= amount;
-        PatchKernel kernel(get_command_queue(), type, bundle, options, current, get_destination(),
-                           get_wait_completed(), get_library_path(), stores_);
+        PatchKernel kernel(get_command_queue(), type, bundle, options, current, get_destination(), get_wait_completed(),
+                           get_library_path(), stores_);
         kernel.set_aux_texture(get_aux_texture());
         kernel.process();
         current = get_destination();

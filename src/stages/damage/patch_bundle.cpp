@@ -40,8 +40,8 @@ Expected<PictureSize> decode_size(const std::vector<uint8_t>& png) {
     std::vector<uint8_t> pixels;
     std::size_t width = 0, height = 0, channels = 0;
     try {
-        if (Error error = TextureInput::decode_image(png, TextureDesc::PixelFormat::rgba8uint, pixels, width, height,
-                                                     channels)) {
+        if (Error error =
+                TextureInput::decode_image(png, TextureDesc::PixelFormat::rgba8uint, pixels, width, height, channels)) {
             return unexpected_error(error);
         }
     } catch (const std::exception& error) {
@@ -66,8 +66,8 @@ void shuffle(std::vector<T>& items) {
 
 }  // namespace
 
-PatchBundle::PatchBundle(const states::PatchState& state, const PatchImageSet& images,
-                         const std::vector<int32_t>& ids, uint64_t limit) {
+PatchBundle::PatchBundle(const states::PatchState& state, const PatchImageSet& images, const std::vector<int32_t>& ids,
+                         uint64_t limit) {
     auto bundle = std::make_shared<impl::PatchBundleImpl>();
     bundle->state = state;
     bundle->ids = ids;

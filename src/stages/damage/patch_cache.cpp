@@ -3,10 +3,10 @@
 #include <exception>
 #include <functional>
 
-#include "gpu/texture_holder.h"
-#include "stages/damage/cache_hash.h"
-#include "gpu/texture_input.h"
 #include "base/log.h"
+#include "gpu/texture_holder.h"
+#include "gpu/texture_input.h"
+#include "stages/damage/cache_hash.h"
 
 namespace velotone::impl {
 

@@ -5,10 +5,10 @@
 #include <exception>
 #include <stdexcept>
 
+#include "base/log.h"
 #include "gpu/texture_holder.h"
 #include "stages/damage/patch_arguments.h"
 #include "stages/damage/patch_engines.h"
-#include "base/log.h"
 #include "states/float_to_int.h"
 #include "states/ranged_value.h"
 
@@ -99,8 +99,7 @@ CommandEncoder::Size PatchNxKernel::bind(CommandEncoder& encoder) {
     for (int32_t i = 0; i < patch_count_; ++i) {
         const std::size_t k = std::size_t(first_index_ + i);
         const std::size_t slot = shared.patches.empty() ? 0 : k % shared.patches.size();
-        if (shared.patches.empty() && !shared.fallback)
-            shared.fallback = one_pixel(get_command_queue(), "", nullptr);
+        if (shared.patches.empty() && !shared.fallback) shared.fallback = one_pixel(get_command_queue(), "", nullptr);
         encoder.set(shared.patches.empty() ? shared.fallback : shared.patches[slot], pa::patch(i));
         const PatchPlacement placement = placement_for(slot);
         shared.placements.push_back(MemoryHolder::Make(get_command_queue(), &placement, sizeof placement, 1));
@@ -147,7 +146,8 @@ void PatchKernel::reset(const states::PatchState& state) {
     // Negative patches among the pass's: none to all of them, whatever the
     // balance a host hands over.
     const float negatives = map_param_range(impl_->state.negative_balance) * float(total);
-    impl_->negative_countdown = std::clamp(saturating_cast<int32_t>(negatives), 0, saturating_cast<int32_t>(float(total)));
+    impl_->negative_countdown =
+        std::clamp(saturating_cast<int32_t>(negatives), 0, saturating_cast<int32_t>(float(total)));
 }
 
 std::vector<PatchKernel::Pass> PatchKernel::plan(uint64_t count) {
@@ -159,9 +159,7 @@ std::vector<PatchKernel::Pass> PatchKernel::plan(uint64_t count) {
     return passes;
 }
 
-void PatchKernel::copy_through() {
-    PassKernel(get_command_queue(), get_source(), get_destination()).process();
-}
+void PatchKernel::copy_through() { PassKernel(get_command_queue(), get_source(), get_destination()).process(); }
 
 void PatchKernel::process() {
     uint64_t total = patch_count(impl_->state, impl_->freeze);
@@ -180,9 +178,9 @@ void PatchKernel::process() {
         const std::string name = patch_kernel_name(pass.patch_count);
         const bool full_pass = pass.patch_count == max_patches_per_pass;
         try {
-            auto kernel = std::make_shared<impl::PatchNxKernel>(get_command_queue(), name, first, pass.patch_count,
-                                                                impl_, input, get_destination(), get_wait_completed(),
-                                                                get_library_path());
+            auto kernel =
+                std::make_shared<impl::PatchNxKernel>(get_command_queue(), name, first, pass.patch_count, impl_, input,
+                                                      get_destination(), get_wait_completed(), get_library_path());
             kernel->set_aux_texture(get_aux_texture());
             kernel->process();
             input = get_destination();

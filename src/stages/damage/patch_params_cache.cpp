@@ -52,8 +52,7 @@ int64_t patch_params_cache::get(int64_t offered_index, const states::PatchState&
     }
 }
 
-PatchPlacement patch_params_cache::put(const PatchPlacement& offered, const states::PatchState& state,
-                                       uint64_t index) {
+PatchPlacement patch_params_cache::put(const PatchPlacement& offered, const states::PatchState& state, uint64_t index) {
     try {
         return find_or_store(lock_, placements_, make_key(state, index), offered);
     } catch (const std::exception& e) {

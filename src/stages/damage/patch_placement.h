@@ -10,10 +10,10 @@
 namespace velotone::impl {
 
 struct PatchPlacement {
-    float position[2] = {0.0f, 0.0f};  // patch centre, fractions of the frame (0 left / top)
-    float scale[2] = {1.0f, 1.0f};     // patch size in frame pixels per patch texel
-    float size_factor = 0.0f;          // frame size against the damage type's reference width
-    float rotation = 0.0f;             // a normal draw; the patch turns by pi times it
+    float position[2] = {0.0f, 0.0f};               // patch centre, fractions of the frame (0 left / top)
+    float scale[2] = {1.0f, 1.0f};                  // patch size in frame pixels per patch texel
+    float size_factor = 0.0f;                       // frame size against the damage type's reference width
+    float rotation = 0.0f;                          // a normal draw; the patch turns by pi times it
     float matrix[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};  // perspective of the unit square, column by column
     float opacity = 0.0f;
     float chromaticity = 0.0f;

@@ -5,11 +5,11 @@
 #include <exception>
 #include <mutex>
 
+#include "base/log.h"
 #include "gpu/texture_holder.h"
 #include "stages/damage/patch_engines.h"
 #include "stages/damage/patch_kernel.h"
 #include "stages/optics/transform_kernel.h"
-#include "base/log.h"
 #include "states/float_to_int.h"
 #include "states/ranged_value.h"
 
@@ -63,8 +63,7 @@ void PatchNxKernel::prepare() {
                     auto draw = patch_selection_engine().lock();
                     index = int64_t(rng::uniform_integer(draw.engine(), 0, n - 1));
                 }
-                if (shared.freeze)
-                    index = shared.stores.placements->get(index, shared.state, shared.patches.size());
+                if (shared.freeze) index = shared.stores.placements->get(index, shared.state, shared.patches.size());
                 const auto image = bundle.get_patch(keys[k], uint64_t(index));
                 if (!image) {
                     log("PatchNxKernel error: patch size: %i with index: %i is null", int(keys[k]), int(index));

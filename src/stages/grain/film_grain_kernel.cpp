@@ -31,11 +31,13 @@ std::shared_ptr<TextureHolder> whole_frame_mask(TextureDesc desc, const void* co
     const std::array<uint16_t, 4> halves{0x3c00, 0x3c00, 0x3c00, 0x3c00};
     const std::array<uint8_t, 4> bytes{255, 255, 255, 255};
     switch (desc.pixel_format) {
-    case TextureDesc::PixelFormat::rgba16float: return desc.make(command_queue, halves.data());
-    case TextureDesc::PixelFormat::rgba8uint: return desc.make(command_queue, bytes.data());
-    default:
-        desc.pixel_format = TextureDesc::PixelFormat::rgba32float;
-        return desc.make(command_queue, floats.data());
+        case TextureDesc::PixelFormat::rgba16float:
+            return desc.make(command_queue, halves.data());
+        case TextureDesc::PixelFormat::rgba8uint:
+            return desc.make(command_queue, bytes.data());
+        default:
+            desc.pixel_format = TextureDesc::PixelFormat::rgba32float;
+            return desc.make(command_queue, floats.data());
     }
 }
 

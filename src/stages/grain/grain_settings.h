@@ -19,13 +19,13 @@ class TextureHolder;
 
 // The generator's option record, shared by film grain and scan grain.
 struct FilmGrainOptions {
-    int32_t int_a = 1;           // clustered field
-    float cluster_size = 0.0f;   // octave growth factor
-    float scale = 1.0f;          // finest lattice spacing, 0.5 to 1.4 pixels
-    int32_t int_b = 1;           // coloured layers
-    float color = 0.5f;          // layer correlation: 1 is grey grain
-    float rotation = 0.0f;       // lattice angle, radians
-    bool is_8bit = false;        // the grain texture holds 8-bit values
+    int32_t int_a = 1;          // clustered field
+    float cluster_size = 0.0f;  // octave growth factor
+    float scale = 1.0f;         // finest lattice spacing, 0.5 to 1.4 pixels
+    int32_t int_b = 1;          // coloured layers
+    float color = 0.5f;         // layer correlation: 1 is grey grain
+    float rotation = 0.0f;      // lattice angle, radians
+    bool is_8bit = false;       // the grain texture holds 8-bit values
 };
 
 namespace grain {

@@ -86,12 +86,12 @@ CAReductionKernel::Settings CAReductionKernel::settings(const states::CAReductio
 
 CAReductionKernel::Settings CAReductionKernel::run_settings() const {
     const auto& source = get_source();
-    const float scale =
-        source && working_
-            ? effects::radius_scale(working_->get_height(), source->get_height(),
-                                    effects::checked_basic_size(state_.input.ca_reduction.basic_size, default_basic_size),
-                                    state_.render_scale)
-            : 1.0f;
+    const float scale = source && working_
+                            ? effects::radius_scale(
+                                  working_->get_height(), source->get_height(),
+                                  effects::checked_basic_size(state_.input.ca_reduction.basic_size, default_basic_size),
+                                  state_.render_scale)
+                            : 1.0f;
     return settings(state_.input.ca_reduction, scale);
 }
 

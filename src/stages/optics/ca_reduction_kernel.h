@@ -18,11 +18,11 @@ namespace velotone {
 class CAReductionKernel : public WorkingCopyStage {
 public:
     struct Settings {
-        float amount = 0.0f;   // mapped "amount"
-        float details = 0.0f;  // d, mapped "details"
-        float overlay_scale = 0.0f;  // d x 0.25
-        float radius_scale = 1.0f;  // s, the render's lengths against the full-scale frame's
-        float blur_radius = 0.0f;  // d x s
+        float amount = 0.0f;           // mapped "amount"
+        float details = 0.0f;          // d, mapped "details"
+        float overlay_scale = 0.0f;    // d x 0.25
+        float radius_scale = 1.0f;     // s, the render's lengths against the full-scale frame's
+        float blur_radius = 0.0f;      // d x s
         std::size_t average_size = 0;  // ceil(d x s x 0.5) + 1
     };
 

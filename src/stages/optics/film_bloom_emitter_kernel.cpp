@@ -46,8 +46,8 @@ FilmBloomEmitterKernel::FilmBloomEmitterKernel(const void* command_queue, const 
     inverse_mask_ = make_inverse_mask_texture();
     inverse_mask_kernel_ =
         std::make_shared<FilmBloomInverseMask>(command_queue, destination, inverse_mask_, options.inverse_mask_radius);
-    brightness_kernel_ = std::make_shared<ArgumentKernel>(command_queue, brightness::kernel, destination,
-                                                          destination, wait_until_completed, library_path);
+    brightness_kernel_ = std::make_shared<ArgumentKernel>(command_queue, brightness::kernel, destination, destination,
+                                                          wait_until_completed, library_path);
     inverse_blend_kernel_ = std::make_shared<ArgumentKernel>(command_queue, blend_inverse_mask::kernel, destination,
                                                              destination, wait_until_completed, library_path);
     brightness_kernel_->set_arguments([this](CommandEncoder& encoder) {

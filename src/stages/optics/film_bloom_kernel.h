@@ -20,9 +20,9 @@ class FilmBloomKernel : public MaskedWorkingCopyStage {
 public:
     // What a run derives from the record.
     struct Settings {
-        float basic_size = 0.0f;  // the checked working height
-        float diffusion = 0.0f;   // d, mapped "diffusion_amount"
-        float blur_radius = 0.0f; // d x 36
+        float basic_size = 0.0f;   // the checked working height
+        float diffusion = 0.0f;    // d, mapped "diffusion_amount"
+        float blur_radius = 0.0f;  // d x 36
         FilmBloomEmitterKernel::Options emitter;
         EdgesDetector::Options edges;
         float lights_mask_level = 0.0f, impact = 0.0f, saturation = 0.0f;

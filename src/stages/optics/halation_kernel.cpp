@@ -99,7 +99,7 @@ TextureDesc HalationKernel::get_working_desc() const {
 }
 
 HalationKernel::Settings HalationKernel::settings(const states::Halation& halation, std::size_t working_height,
-                                                 float radius_scale) {
+                                                  float radius_scale) {
     Settings s;
     s.basic_size = effects::checked_basic_size(halation.basic_size, default_basic_size);
     s.threshold = map_param_range(halation.exposure.threshold);
@@ -128,11 +128,12 @@ HalationKernel::Settings HalationKernel::settings(const states::Halation& halati
 HalationKernel::Settings HalationKernel::run_settings() const {
     const std::size_t working_height = working_ ? working_->get_height() : 0;
     const auto& source = get_source();
-    const float scale = source ? effects::radius_scale(working_height, source->get_height(),
-                                                       effects::checked_basic_size(state_.halation_options.basic_size,
-                                                                                   default_basic_size),
-                                                       state_.render_scale)
-                               : 1.0f;
+    const float scale =
+        source
+            ? effects::radius_scale(working_height, source->get_height(),
+                                    effects::checked_basic_size(state_.halation_options.basic_size, default_basic_size),
+                                    state_.render_scale)
+            : 1.0f;
     return settings(state_.halation_options, working_height, scale);
 }
 

@@ -24,10 +24,10 @@ public:
         float basic_size = 0.0f;  // the checked working height
         float low = 0.0f, high = 0.0f;
         float threshold = 0.0f;
-        float power = 0.0f;  // P
+        float power = 0.0f;        // P
         float power_share = 0.0f;  // 1 / (P - lowest P + 1)
         float smoothness = 0.0f, opacity = 0.0f, global_diffusion = 0.0f, blue_compensation = 0.0f;
-        std::size_t dilation = 0;  // the highlight mask's widening
+        std::size_t dilation = 0;                // the highlight mask's widening
         float radius = 0.0f, hue_radius = 0.0f;  // r1 and r2
         ChannelsTransform first_glow_transform;  // the first blur of the glow
         ChannelsTransform glow_transform;        // the second blur of the glow

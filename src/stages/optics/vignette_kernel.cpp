@@ -25,8 +25,7 @@ VignetteKernel::VignetteKernel(const void* command_queue, const State& state,
                                const std::shared_ptr<TextureHolder>& source,
                                const std::shared_ptr<TextureHolder>& destination, bool wait_until_completed,
                                const std::string& library_path)
-    : Kernel(command_queue, vignette::kernel, source, destination, wait_until_completed, library_path),
-      state_(state) {}
+    : Kernel(command_queue, vignette::kernel, source, destination, wait_until_completed, library_path), state_(state) {}
 
 VignetteKernel::~VignetteKernel() = default;
 

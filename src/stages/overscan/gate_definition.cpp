@@ -17,8 +17,7 @@ float to_float(std::size_t size) { return static_cast<float>(size); }
 // Rounds down to a size. Not-a-number, negative and infinite values, which a
 // zero-sized description produces, give 0 rather than an undefined conversion.
 std::size_t to_size(float value) {
-    if (!std::isfinite(value) || value < 0.0f ||
-        value >= static_cast<float>(std::numeric_limits<std::size_t>::max())) {
+    if (!std::isfinite(value) || value < 0.0f || value >= static_cast<float>(std::numeric_limits<std::size_t>::max())) {
         return 0;
     }
     return static_cast<std::size_t>(std::floor(value));
@@ -26,9 +25,7 @@ std::size_t to_size(float value) {
 
 }  // namespace
 
-math::float2 GateGeometry::window_size() const {
-    return {top_right(0) - top_left(0), bottom_left(1) - top_left(1)};
-}
+math::float2 GateGeometry::window_size() const { return {top_right(0) - top_left(0), bottom_left(1) - top_left(1)}; }
 
 math::float2 GateGeometry::window_center() const {
     return {(top_right(0) + top_left(0)) * 0.5f / size(0), (bottom_left(1) + top_left(1)) * 0.5f / size(1)};
@@ -48,7 +45,8 @@ float OverscanBundleDefinition::fit_scale(const TextureDesc& p, const TextureDes
     const math::float2 window = geometry.window_size();
     const float fit = std::max(to_float(p.width) / (window(0) * k), to_float(p.height) / (window(1) * k));
     const math::float2 centre = geometry.window_center();
-    const float off = std::max(std::sqrt(std::abs(centre(0) - 0.5f)) + 1.0f, std::sqrt(std::abs(centre(1) - 0.5f)) + 1.0f);
+    const float off =
+        std::max(std::sqrt(std::abs(centre(0) - 0.5f)) + 1.0f, std::sqrt(std::abs(centre(1) - 0.5f)) + 1.0f);
     return off * fit;
 }
 

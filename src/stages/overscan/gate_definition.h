@@ -25,7 +25,7 @@ struct OverscanLayerDefinition {
     const GateImageSet* images = nullptr;  // never null in the table; not owned
     uint8_t left_perforations = 1;
     uint8_t right_perforations = 1;
-    float parameter = 0.0f;                // carried with the layer
+    float parameter = 0.0f;  // carried with the layer
 };
 
 // Where the picture sits in the gate images: their size and the corners of
@@ -49,8 +49,8 @@ struct OverscanBundleDefinition {
     std::vector<int> tags;
     float aspect = 1.0f;
     GateGeometry geometry;
-    std::vector<OverscanLayerDefinition> shapes;           // Neat Normal, Neat Sharp, Neat Rounded, OFF
-    std::array<OverscanLayerDefinition, 2> perforations;   // for perforation modes 0 and 1
+    std::vector<OverscanLayerDefinition> shapes;          // Neat Normal, Neat Sharp, Neat Rounded, OFF
+    std::array<OverscanLayerDefinition, 2> perforations;  // for perforation modes 0 and 1
     float exposure_offset = 0.0f;
 
     // The first gate shape whose id is `id`, byte for byte. Throws
@@ -72,8 +72,8 @@ struct OverscanBundleDefinition {
     // copy of `image` with a new width and height. A perforation strip takes
     // the target's height and keeps its aspect; a gate image spans the
     // target's width times zoom_scale(overscan, target, image).
-    TextureDesc tile_desc(const states::OverscanSettings& overscan, const TextureDesc& target,
-                          const TextureDesc& image, bool perforation) const;
+    TextureDesc tile_desc(const states::OverscanSettings& overscan, const TextureDesc& target, const TextureDesc& image,
+                          bool perforation) const;
 };
 
 }  // namespace velotone

@@ -43,10 +43,9 @@ OverscanBundleDefinition make_definition(std::size_t index) {
             {layer_state(s.id, s.name), &sets[index * gf::layer_count + shape], 1, 1, s.parameter});
     }
     for (std::size_t variant = 0; variant < definition.perforations.size(); ++variant) {
-        definition.perforations[variant] = {perforation_definitions()[index],
-                                            &sets[index * gf::layer_count + gf::perforation_negative + variant],
-                                            static_cast<uint8_t>(f.left_perforations),
-                                            static_cast<uint8_t>(f.right_perforations), 0.0f};
+        definition.perforations[variant] = {
+            perforation_definitions()[index], &sets[index * gf::layer_count + gf::perforation_negative + variant],
+            static_cast<uint8_t>(f.left_perforations), static_cast<uint8_t>(f.right_perforations), 0.0f};
     }
     definition.exposure_offset = f.exposure_offset;
     return definition;
@@ -60,7 +59,8 @@ const std::vector<GateImageSet>& gate_image_sets() {
         std::vector<GateImageSet> all;
         for (std::size_t format = 0; format < gf::formats.size(); ++format) {
             for (std::size_t layer = 0; layer < gf::layer_count; ++layer) {
-                all.push_back(resources::unpack_records(packs[gf::image_owner(format, layer) * gf::layer_count + layer]));
+                all.push_back(
+                    resources::unpack_records(packs[gf::image_owner(format, layer) * gf::layer_count + layer]));
             }
         }
         return all;

@@ -19,9 +19,7 @@ std::shared_ptr<const OverscanBundleDefinition> GateRepository::get(const std::s
     return instance().find(gate_key(id));
 }
 
-std::size_t GateRepository::default_id_key() {
-    return gate_key(states::default_gate_id);
-}
+std::size_t GateRepository::default_id_key() { return gate_key(states::default_gate_id); }
 
 GateRepository::GateRepository() : impl_(std::make_shared<impl::gate_repo_impl>()) { load_builtin(); }
 

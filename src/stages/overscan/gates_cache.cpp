@@ -256,12 +256,9 @@ std::shared_ptr<TextureHolder> gates_cache::fit_tile(const void* command_queue,
     return fitted;
 }
 
-std::shared_ptr<OverscanSplit> gates_cache::make_gate_tiles(const void* command_queue,
-                                                            const OverscanBundleDefinition& definition,
-                                                            const OverscanLayerDefinition& shape,
-                                                            const states::OverscanSettings& settings,
-                                                            const TextureDesc& target,
-                                                            const std::vector<uint8_t>& png) {
+std::shared_ptr<OverscanSplit> gates_cache::make_gate_tiles(
+    const void* command_queue, const OverscanBundleDefinition& definition, const OverscanLayerDefinition& shape,
+    const states::OverscanSettings& settings, const TextureDesc& target, const std::vector<uint8_t>& png) {
     std::shared_ptr<TextureHolder> texture = fit_tile(command_queue, definition, settings, target, png, false);
     if (!texture) {
         return nullptr;

@@ -182,7 +182,8 @@ private:
                                                              const TextureDesc& target,
                                                              const std::vector<uint8_t>& png);
     // Decodes a scan and fits it to `target`; null (logged) when it does not decode.
-    static std::shared_ptr<TextureHolder> fit_tile(const void* command_queue, const OverscanBundleDefinition& definition,
+    static std::shared_ptr<TextureHolder> fit_tile(const void* command_queue,
+                                                   const OverscanBundleDefinition& definition,
                                                    const states::OverscanSettings& settings, const TextureDesc& target,
                                                    const std::vector<uint8_t>& png, bool perforation);
 

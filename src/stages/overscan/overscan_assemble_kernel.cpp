@@ -13,8 +13,8 @@ OverscanAssembleKernel::OverscanAssembleKernel(
     const std::shared_ptr<TextureHolder>& destination, const std::shared_ptr<TextureHolder>& left,
     const std::shared_ptr<TextureHolder>& right, const std::shared_ptr<TextureHolder>& top,
     const std::shared_ptr<TextureHolder>& bottom, const std::shared_ptr<TextureHolder>& left_perforation,
-    const std::shared_ptr<TextureHolder>& right_perforation, OverscanAssembleOptions options,
-    bool wait_until_completed, const std::string& library_path)
+    const std::shared_ptr<TextureHolder>& right_perforation, OverscanAssembleOptions options, bool wait_until_completed,
+    const std::string& library_path)
     : Kernel(command_queue, oa::kernel, source, destination, wait_until_completed, library_path),
       options_(options),
       left_(left),

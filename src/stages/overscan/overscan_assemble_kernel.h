@@ -19,9 +19,9 @@ using OverscanAssembleOptions = args::overscan_assemble::Options;
 class OverscanAssembleKernel : public Kernel {
 public:
     OverscanAssembleKernel(const void* command_queue, const std::shared_ptr<TextureHolder>& source,
-                           const std::shared_ptr<TextureHolder>& destination, const std::shared_ptr<TextureHolder>& left,
-                           const std::shared_ptr<TextureHolder>& right, const std::shared_ptr<TextureHolder>& top,
-                           const std::shared_ptr<TextureHolder>& bottom,
+                           const std::shared_ptr<TextureHolder>& destination,
+                           const std::shared_ptr<TextureHolder>& left, const std::shared_ptr<TextureHolder>& right,
+                           const std::shared_ptr<TextureHolder>& top, const std::shared_ptr<TextureHolder>& bottom,
                            const std::shared_ptr<TextureHolder>& left_perforation,
                            const std::shared_ptr<TextureHolder>& right_perforation, OverscanAssembleOptions options,
                            bool wait_until_completed = false, const std::string& library_path = "");

@@ -55,9 +55,9 @@ std::shared_ptr<OverscanAssembler::GateLayer> OverscanAssembler::assemble() {
     const OverscanAssembleOptions options =
         make_options(*definition_, overscan_, right_perforation->texture->get_width(), split->desc.width);
     const std::shared_ptr<TextureHolder> frame = split->desc.make(queue);
-    const auto kernel = std::make_shared<OverscanAssembleKernel>(
-        queue, frame, frame, split->left, split->right, split->top, split->bottom, left_perforation->texture,
-        right_perforation->texture, options, false, "");
+    const auto kernel = std::make_shared<OverscanAssembleKernel>(queue, frame, frame, split->left, split->right,
+                                                                 split->top, split->bottom, left_perforation->texture,
+                                                                 right_perforation->texture, options, false, "");
     kernel->process();
     return std::make_shared<GateLayer>(GateLayer{frame, kernel->get_mask()});
 }

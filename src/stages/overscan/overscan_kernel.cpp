@@ -50,8 +50,7 @@ void turn_back(const Function& rotate, const std::shared_ptr<TextureHolder>& sou
 OverscanKernel::OverscanKernel(const void* command_queue, const State& state,
                                const std::shared_ptr<TextureHolder>& source,
                                const std::shared_ptr<TextureHolder>& destination, bool wait_until_completed,
-                               const std::string& library_path, impl::gates_cache& scans,
-                               const GateRepository& formats)
+                               const std::string& library_path, impl::gates_cache& scans, const GateRepository& formats)
     : PassKernel(command_queue, source, destination, wait_until_completed, library_path),
       OverscanMask(),
       overscan_impl_(std::make_shared<impl::OverscanKernelImpl>(
@@ -172,7 +171,8 @@ void OverscanKernel::process() {
         return fall_back();
     }
     const states::Overscan overscan = state.overscan;
-    const std::shared_ptr<const OverscanBundleDefinition> definition = overscan_impl_->formats->find(gate_key(overscan.id));
+    const std::shared_ptr<const OverscanBundleDefinition> definition =
+        overscan_impl_->formats->find(gate_key(overscan.id));
     if (!definition) {
         return fall_back();
     }
@@ -201,7 +201,8 @@ void OverscanKernel::process() {
     const LayerCrop crop = crop_layer(float(layer->frame->get_width()), float(layer->frame->get_height()),
                                       float(placed->get_width()), float(placed->get_height()));
     if (crop.horizontal > 0.0f || crop.vertical > 0.0f) {
-        layer->frame = TextureHolder::Crop(layer->frame, crop.horizontal, crop.horizontal, crop.vertical, crop.vertical);
+        layer->frame =
+            TextureHolder::Crop(layer->frame, crop.horizontal, crop.horizontal, crop.vertical, crop.vertical);
         layer->mask = TextureHolder::Crop(layer->mask, crop.horizontal, crop.horizontal, crop.vertical, crop.vertical);
     }
 

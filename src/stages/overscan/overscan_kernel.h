@@ -19,8 +19,8 @@ class OverscanKernel;
 namespace impl {
 
 struct OverscanKernelImpl {
-    OverscanKernel* owner = nullptr;  // not owned
-    gates_cache* scans = nullptr;     // not owned
+    OverscanKernel* owner = nullptr;          // not owned
+    gates_cache* scans = nullptr;             // not owned
     const GateRepository* formats = nullptr;  // not owned
     State state;
     std::shared_ptr<ViewPortHolder> viewport;
@@ -45,9 +45,9 @@ public:
     // size: the transform's options and how the vignette follows.
     struct Placement {
         TransformKernel::Options transform;
-        float vignette_gradient_scale = 1.0f;       // z
-        float vignette_shift_x = 0.0f;              // 2 cx k
-        float vignette_shift_y = 0.0f;              // 2 cy
+        float vignette_gradient_scale = 1.0f;  // z
+        float vignette_shift_x = 0.0f;         // 2 cx k
+        float vignette_shift_y = 0.0f;         // 2 cy
     };
     // Fractions cut from each side of a gate layer of Lw x Lh to fit a
     // picture of Tw x Th: evenly when it is wider (and as much as it is

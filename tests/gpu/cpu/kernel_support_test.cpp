@@ -53,8 +53,8 @@ TEST(KernelSupport, PixelsOfEveryFormatReadAndWriteAsFloats) {
         std::vector<std::byte> memory(2 * 2 * bytes_per_pixel(c.format));
         TextureView t{memory.data(), 2, 2, 1, c.format, 2 * bytes_per_pixel(c.format), 4 * bytes_per_pixel(c.format)};
         write_pixel(t, 1, 1, c.written);
-        write_pixel(t, 5, 0, c.written);   // outside: dropped
-        write_pixel(t, -1, 0, c.written);  // outside: dropped
+        write_pixel(t, 5, 0, c.written);       // outside: dropped
+        write_pixel(t, -1, 0, c.written);      // outside: dropped
         const float4 r = read_pixel(t, 7, 9);  // clamped to (1, 1)
         for (int i = 0; i < 4; ++i) EXPECT_FLOAT_EQ(r[i], c.read[i]) << int(c.format) << " " << i;
         EXPECT_EQ(read_pixel(t, 0, 0).x, 0.0f);

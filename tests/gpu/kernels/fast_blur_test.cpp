@@ -65,10 +65,8 @@ INSTANTIATE_TEST_SUITE_P(
                       TapCase{1.0f, Mode::gaussian, 1, 1, {0.5f}, {0.1741f}},
                       TapCase{3.0f, Mode::gaussian, 1, 3, {0.3608f, 0.1335f, 0.0057f}, {0.6090f, 2.2227f, 4.0953f}},
                       TapCase{1.0f, Mode::spline, 1, 3, {0.3608f, 0.1335f, 0.0057f}, {0.6090f, 2.2227f, 4.0953f}},
-                      TapCase{24.0f, Mode::gaussian, 1, 17, {}, {}},
-                      TapCase{24.05f, Mode::gaussian, 2, 9, {}, {}},
-                      TapCase{100.0f, Mode::gaussian, 8, 9, {}, {}},
-                      TapCase{24.0f, Mode::spline, 1, 28, {}, {}}));
+                      TapCase{24.0f, Mode::gaussian, 1, 17, {}, {}}, TapCase{24.05f, Mode::gaussian, 2, 9, {}, {}},
+                      TapCase{100.0f, Mode::gaussian, 8, 9, {}, {}}, TapCase{24.0f, Mode::spline, 1, 28, {}, {}}));
 
 TEST(FastBlurTaps, SplinePairsDependOnTheRoundedRadiusOnly) {
     const FastBlurTaps a = fast_blur_taps(4.3f, Mode::spline);

@@ -72,8 +72,8 @@ TEST(ResampleKernel, ModesMatchTheirFilters) {
 std::vector<uint8_t> texture_bytes(const std::shared_ptr<TextureHolder>& texture) {
     const uint32_t w = uint32_t(texture->get_width()), h = uint32_t(texture->get_height());
     std::vector<uint8_t> bytes(std::size_t(w) * h * 4);
-    static_cast<const cpu::Texture*>(texture->get_memory())->get_bytes(bytes.data(), std::size_t(w) * 4, bytes.size(),
-                                                                       {}, {w, h, 1});
+    static_cast<const cpu::Texture*>(texture->get_memory())
+        ->get_bytes(bytes.data(), std::size_t(w) * 4, bytes.size(), {}, {w, h, 1});
     return bytes;
 }
 
@@ -91,7 +91,7 @@ TEST(ResampleKernel, HalfAndByteTexturesResampleAsTheirFloatValues) {
     }
     auto byte_texture = TextureHolder::Make(queue, testing::image_desc(sw, sh, PF::rgba8uint), bytes.data());
     const std::pair<std::shared_ptr<TextureHolder>, Image> sources[] = {{half, testing::download(half)},
-                                                                         {byte_texture, byte_values}};
+                                                                        {byte_texture, byte_values}};
     for (const auto& [source, values] : sources) {
         auto floats = testing::upload(queue, values);
         for (uint32_t mode = 0; mode < 4; ++mode)
@@ -107,7 +107,8 @@ TEST(ResampleKernel, HalfAndByteTexturesResampleAsTheirFloatValues) {
                 const std::vector<uint8_t> rounded = texture_bytes(into_bytes);
                 for (std::size_t i = 0; i < rounded.size(); ++i)
                     ASSERT_EQ(rounded[i], std::lround(std::clamp(expected.pixels[i], 0.0f, 1.0f) * 255.0f))
-                        << int(source->get_pixel_format()) << " mode " << mode << " " << w << "x" << h << " value " << i;
+                        << int(source->get_pixel_format()) << " mode " << mode << " " << w << "x" << h << " value "
+                        << i;
             }
     }
 }
@@ -138,7 +139,8 @@ TEST(ResampleKernel, BoxAverageIsTheMeanOfTheCoveredArea) {
 TEST(BlendKernel, MixesOrAddsUnderOpacityAndMask) {
     GpuQueue queue;
     const Image picture = Image::pattern(6, 4);
-    const Image overlay = Image::from(6, 4, [](std::size_t x, std::size_t y, int c) { return float(x + y) - c * 0.5f; });
+    const Image overlay =
+        Image::from(6, 4, [](std::size_t x, std::size_t y, int c) { return float(x + y) - c * 0.5f; });
     const Image mask = Image::from(3, 2, [](std::size_t x, std::size_t, int) { return x == 0 ? 0.0f : 1.0f; });
     struct Case {
         int32_t option_a, option_b;
@@ -218,7 +220,8 @@ Image morph_reference(const Image& s, int size, bool dilate) {
 
 // Values that half floats hold exactly, so the half scratch texture keeps them.
 Image sparse_picture(std::size_t w, std::size_t h) {
-    return Image::from(w, h, [](std::size_t x, std::size_t y, int c) { return float((x * 5 + y * 11 + c * 3) % 13) * 0.25f; });
+    return Image::from(
+        w, h, [](std::size_t x, std::size_t y, int c) { return float((x * 5 + y * 11 + c * 3) % 13) * 0.25f; });
 }
 
 TEST(MorphKernel, DilateAndErodeTakeTheExtremeOverASquare) {
@@ -233,7 +236,8 @@ TEST(MorphKernel, DilateAndErodeTakeTheExtremeOverASquare) {
             else
                 kernel = std::make_unique<ErodeKernel>(queue, size, 1, false, testing::kernel_library());
             kernel->process(testing::upload(queue, image), destination);
-            EXPECT_TRUE(testing::images_near(morph_reference(image, size, dilate), testing::download(destination), 0.0f))
+            EXPECT_TRUE(
+                testing::images_near(morph_reference(image, size, dilate), testing::download(destination), 0.0f))
                 << size << dilate;
         }
     }

@@ -21,7 +21,7 @@ TEST(StreamSpaceBinderTest, PacksEveryFieldAtItsOffsetAndNothingElse) {
     space.type = 30;
     space.expandable = true;
     space.transform_func.is_identity = false;
-    space.transform_func.matrix_a(2, 1) = 7.0f;  // column 1, row 2: element 6
+    space.transform_func.matrix_a(2, 1) = 7.0f;   // column 1, row 2: element 6
     space.transform_func.matrix_b(0, 3) = -2.0f;  // element 12
     space.transform_func.params_a = {true, {1.5f, 0, 0, 0, 0, 6.0f}};
     space.transform_func.params_b = {true, {0, 0, 0, 0, 0, 0, 0, 0, 0, 9.0f}};

@@ -177,7 +177,8 @@ TEST(OpticalResolution, SoftensWithThePiecewiseQuadraticTaps) {
 TEST(UnaryKernel, WithoutSourceDoesNothing) {
     GpuQueue queue;
     auto destination = testing::upload(queue, Image(4, 4, 3.0f));
-    GaussianBlur blur(queue, nullptr, destination, 2.0f, ChannelsTransform{}, 0, 0.001f, false, testing::kernel_library());
+    GaussianBlur blur(queue, nullptr, destination, 2.0f, ChannelsTransform{}, 0, 0.001f, false,
+                      testing::kernel_library());
     blur.process();
     EXPECT_TRUE(testing::images_near(Image(4, 4, 3.0f), testing::download(destination), 0.0f));
 }

@@ -53,7 +53,9 @@ void shift_rows(const Arguments& a, uint32_t begin, uint32_t end) {
 // are.
 void mark_first_column_rows(const Arguments& a, uint32_t begin, uint32_t end) {
     const TextureView& dst = texture(a, pk::mark_first_column::destination);
-    for_each_row(a, dst, begin, end, [&](uint32_t y, uint32_t z) { write_pixel(dst, 0, y, z, {0.25f, 0.25f, 0.25f, 0.25f}); });
+    for_each_row(a, dst, begin, end, [&](uint32_t y, uint32_t z) {
+        write_pixel(dst, 0, y, z, {0.25f, 0.25f, 0.25f, 0.25f});
+    });
 }
 
 // dst(x, y) = src(x, y) + 0.25, for the first column only; the other
@@ -78,8 +80,8 @@ void fill_with(const Arguments& a, const TextureView& dst, float v, uint32_t beg
 // dst(x, y) = the float bound at an index which the argument list does not
 // declare (0.5 unbound).
 void undeclared_value_rows(const Arguments& a, uint32_t begin, uint32_t end) {
-    fill_with(a, texture(a, pk::undeclared_value::destination), value(a, pk::undeclared_value::undeclared, 0.5f),
-              begin, end);
+    fill_with(a, texture(a, pk::undeclared_value::destination), value(a, pk::undeclared_value::undeclared, 0.5f), begin,
+              end);
 }
 
 // dst(x, y) = the declared float level.
@@ -120,8 +122,7 @@ VELOTONE_KERNEL(pk::shift_right::kernel, shift_rows, no_flags,
 
 VELOTONE_KERNEL(pk::mark_first_column::kernel, mark_first_column_rows, writes_own_rows_only,
                 texture_argument("destination", pk::mark_first_column::destination, Access::write));
-VELOTONE_KERNEL(pk::add_to_first_column::kernel, add_to_first_column_rows,
-                reads_own_pixel_only | writes_own_rows_only,
+VELOTONE_KERNEL(pk::add_to_first_column::kernel, add_to_first_column_rows, reads_own_pixel_only | writes_own_rows_only,
                 texture_argument("source", pk::add_to_first_column::source, Access::read),
                 texture_argument("destination", pk::add_to_first_column::destination, Access::write));
 VELOTONE_KERNEL(pk::undeclared_value::kernel, undeclared_value_rows, no_flags,

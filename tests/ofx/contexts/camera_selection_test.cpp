@@ -50,12 +50,11 @@ void fill_catalogue(const std::string& container_dir) {
                                 camera::fixtures::format("f3", "arri"), camera::fixtures::format("f4", "bmd"),
                                 camera::fixtures::format("f5", "canon")};
     ASSERT_FALSE(writer.import_catalogue(catalogue));
-    for (const camera::Profile& profile :
-         {camera::fixtures::profile("logc", "arri", "alexa", "f1", true),
-          camera::fixtures::profile("logc4", "arri", "alexa", "f2", true),
-          camera::fixtures::profile("amira_log", "arri", "amira", "f3", true),
-          camera::fixtures::profile("film_gen5", "bmd", "pocket", "f4", true),
-          camera::fixtures::profile("clog", "canon", "c300", "f5", true)}) {
+    for (const camera::Profile& profile : {camera::fixtures::profile("logc", "arri", "alexa", "f1", true),
+                                           camera::fixtures::profile("logc4", "arri", "alexa", "f2", true),
+                                           camera::fixtures::profile("amira_log", "arri", "amira", "f3", true),
+                                           camera::fixtures::profile("film_gen5", "bmd", "pocket", "f4", true),
+                                           camera::fixtures::profile("clog", "canon", "c300", "f5", true)}) {
         ASSERT_FALSE(writer.update_profile(profile));
     }
 }
@@ -111,7 +110,17 @@ TEST(CameraSelection, FollowsTheUsersChoicesOverTheCatalogue) {
     ASSERT_FALSE(instance->set_value("inputSource", std::string("camera")));
     EXPECT_TRUE(instance->param("cameraDownloadButton")->secret);
     EXPECT_TRUE(instance->param("inputVendor")->enabled);
-    const Selection expected{{"Select...", "Vendor Arri", "Vendor Shared", "Vendor Shared"}, {"Select..."}, {"Select..."}, 0, 0, 0, false, false, "", "", ""};
+    const Selection expected{{"Select...", "Vendor Arri", "Vendor Shared", "Vendor Shared"},
+                             {"Select..."},
+                             {"Select..."},
+                             0,
+                             0,
+                             0,
+                             false,
+                             false,
+                             "",
+                             "",
+                             ""};
     EXPECT_EQ(selection_of(*instance), expected);
 
     const struct {
@@ -120,23 +129,73 @@ TEST(CameraSelection, FollowsTheUsersChoicesOverTheCatalogue) {
         Selection after;
     } steps[] = {
         // A vendor takes its first model and that model's first profile.
-        {"inputVendor", 1,
-         {vendors_listed, {"Deselect", "caption alexa", "caption amira"}, {"Deselect", "caption logc", "caption logc4"},
-          1, 1, 1, true, true, "arri", "alexa", "logc"}},
-        {"inputFormat", 2,
-         {vendors_listed, {"Deselect", "caption alexa", "caption amira"}, {"Deselect", "caption logc", "caption logc4"},
-          1, 1, 2, true, true, "arri", "alexa", "logc4"}},
+        {"inputVendor",
+         1,
+         {vendors_listed,
+          {"Deselect", "caption alexa", "caption amira"},
+          {"Deselect", "caption logc", "caption logc4"},
+          1,
+          1,
+          1,
+          true,
+          true,
+          "arri",
+          "alexa",
+          "logc"}},
+        {"inputFormat",
+         2,
+         {vendors_listed,
+          {"Deselect", "caption alexa", "caption amira"},
+          {"Deselect", "caption logc", "caption logc4"},
+          1,
+          1,
+          2,
+          true,
+          true,
+          "arri",
+          "alexa",
+          "logc4"}},
         // A model takes its first profile.
-        {"inputModel", 2,
-         {vendors_listed, {"Deselect", "caption alexa", "caption amira"}, {"Deselect", "caption amira_log"},
-          1, 2, 1, true, true, "arri", "amira", "amira_log"}},
+        {"inputModel",
+         2,
+         {vendors_listed,
+          {"Deselect", "caption alexa", "caption amira"},
+          {"Deselect", "caption amira_log"},
+          1,
+          2,
+          1,
+          true,
+          true,
+          "arri",
+          "amira",
+          "amira_log"}},
         // The second of two vendors of one caption maps back to the first.
-        {"inputVendor", 3,
-         {vendors_listed, {"Deselect", "caption pocket"}, {"Deselect", "caption film_gen5"}, 2, 1, 1, true, true, "bmd",
-          "pocket", "film_gen5"}},
-        {"inputVendor", 0,
-         {{"Select...", "Vendor Arri", "Vendor Shared", "Vendor Shared"}, {"Select..."}, {"Select..."}, 0, 0, 0, false,
-          false, "", "", ""}},
+        {"inputVendor",
+         3,
+         {vendors_listed,
+          {"Deselect", "caption pocket"},
+          {"Deselect", "caption film_gen5"},
+          2,
+          1,
+          1,
+          true,
+          true,
+          "bmd",
+          "pocket",
+          "film_gen5"}},
+        {"inputVendor",
+         0,
+         {{"Select...", "Vendor Arri", "Vendor Shared", "Vendor Shared"},
+          {"Select..."},
+          {"Select..."},
+          0,
+          0,
+          0,
+          false,
+          false,
+          "",
+          "",
+          ""}},
     };
     for (const auto& step : steps) {
         SCOPED_TRACE(std::string(step.choice) + " " + std::to_string(step.option));

@@ -52,14 +52,17 @@ TEST(FilmCompressionContext, WritesTheDefaultsThenEverySetting) {
     EXPECT_EQ(fresh.white_point.value, 100.0f);
     EXPECT_EQ(fresh.range.value, 30.0f);
     EXPECT_EQ(fresh.color_density.value, 50.0f);
-    expect_fields(*instance, {
-        {"filmCompressionGroupEnabled", true, [](const State& s) { return s.film_compression.enabled; }, 1.0},
-        {"compressionLevel", 12.5, [](const State& s) { return s.film_compression.impact.value; }, 12.5},
-        {"compressionWhitePoint", 110.0, [](const State& s) { return s.film_compression.white_point.value; }, 110.0},
-        {"compressionToneRange", 80.0, [](const State& s) { return s.film_compression.range.value; }, 80.0},
-        {"compressionPreserveSaturation", 5.0,
-         [](const State& s) { return s.film_compression.color_density.value; }, 5.0},
-    });
+    expect_fields(
+        *instance,
+        {
+            {"filmCompressionGroupEnabled", true, [](const State& s) { return s.film_compression.enabled; }, 1.0},
+            {"compressionLevel", 12.5, [](const State& s) { return s.film_compression.impact.value; }, 12.5},
+            {"compressionWhitePoint", 110.0, [](const State& s) { return s.film_compression.white_point.value; },
+             110.0},
+            {"compressionToneRange", 80.0, [](const State& s) { return s.film_compression.range.value; }, 80.0},
+            {"compressionPreserveSaturation", 5.0,
+             [](const State& s) { return s.film_compression.color_density.value; }, 5.0},
+        });
 }
 
 TEST(FilmCompressionContext, ReadsItsSlidersAtTheRenderTime) {
@@ -84,14 +87,14 @@ TEST(FilmExpandContext, WritesPointsModeAndSwitch) {
     EXPECT_EQ(fresh.value.mode, 0);
     EXPECT_EQ(fresh.value.impact, 1.0f);
     expect_fields(*instance, {
-        {"blackPoint", -12.0, [](const State& s) { return s.expand.blacks.value; }, -12.0},
-        {"whitePoint", 64.0, [](const State& s) { return s.expand.whites.value; }, 64.0},
-        {"expandEnabled", false, [](const State& s) { return s.expand.enabled; }, 0.0},
-        {"colorMode", 1, [](const State& s) { return s.expand.value.mode; }, 1.0},
-        // An index beyond the options (a saved project, a script) is the first mode.
-        {"colorMode", 7, [](const State& s) { return s.expand.value.mode; }, 0.0},
-        {"colorMode", -1, [](const State& s) { return s.expand.value.mode; }, 0.0},
-    });
+                                 {"blackPoint", -12.0, [](const State& s) { return s.expand.blacks.value; }, -12.0},
+                                 {"whitePoint", 64.0, [](const State& s) { return s.expand.whites.value; }, 64.0},
+                                 {"expandEnabled", false, [](const State& s) { return s.expand.enabled; }, 0.0},
+                                 {"colorMode", 1, [](const State& s) { return s.expand.value.mode; }, 1.0},
+                                 // An index beyond the options (a saved project, a script) is the first mode.
+                                 {"colorMode", 7, [](const State& s) { return s.expand.value.mode; }, 0.0},
+                                 {"colorMode", -1, [](const State& s) { return s.expand.value.mode; }, 0.0},
+                             });
 }
 
 TEST(OverscanContext, OffersTheGatesAndTheDefaultGatesShapes) {
@@ -200,22 +203,23 @@ TEST(OverscanContext, WritesEverySetting) {
     ContextPlugin plugin;
     auto instance = plugin.instance();
     ASSERT_TRUE(instance);
-    expect_fields(*instance, {
-        {"overscanScale", 40.0, [](const State& s) { return s.overscan.scale.value; }, 40.0},
-        {"overscanLensZoom", 70.0, [](const State& s) { return s.overscan.lens_zoom.value; }, 70.0},
-        {"overscanLensOffsetX", -20.0, [](const State& s) { return s.overscan.offset_x.value; }, -20.0},
-        {"overscanLensOffsetY", 35.0, [](const State& s) { return s.overscan.offset_y.value; }, 35.0},
-        {"overscanGateDefocus", 15.0, [](const State& s) { return s.overscan.gate_defocus.value; }, 15.0},
-        {"overscanExposure", -0.5, [](const State& s) { return s.overscan.exposure; }, -0.5},
-        {"overscanGateChangingOn", false, [](const State& s) { return s.overscan.static_gate; }, 0.0},
-        {"overscanFlip", true, [](const State& s) { return s.overscan.flip; }, 1.0},
-        {"overscanEnabled", true, [](const State& s) { return s.overscan.enabled; }, 1.0},
-        {"overscanPerforationType", 2, [](const State& s) { return s.overscan.perforation_mode; }, 2.0},
-        {"overscanOrientation", 1, [](const State& s) { return s.overscan.film_orientation; }, 1.0},
-        // Indexes beyond the options stand for the first entry.
-        {"overscanPerforationType", 3, [](const State& s) { return s.overscan.perforation_mode; }, 0.0},
-        {"overscanOrientation", 9, [](const State& s) { return s.overscan.film_orientation; }, 0.0},
-    });
+    expect_fields(*instance,
+                  {
+                      {"overscanScale", 40.0, [](const State& s) { return s.overscan.scale.value; }, 40.0},
+                      {"overscanLensZoom", 70.0, [](const State& s) { return s.overscan.lens_zoom.value; }, 70.0},
+                      {"overscanLensOffsetX", -20.0, [](const State& s) { return s.overscan.offset_x.value; }, -20.0},
+                      {"overscanLensOffsetY", 35.0, [](const State& s) { return s.overscan.offset_y.value; }, 35.0},
+                      {"overscanGateDefocus", 15.0, [](const State& s) { return s.overscan.gate_defocus.value; }, 15.0},
+                      {"overscanExposure", -0.5, [](const State& s) { return s.overscan.exposure; }, -0.5},
+                      {"overscanGateChangingOn", false, [](const State& s) { return s.overscan.static_gate; }, 0.0},
+                      {"overscanFlip", true, [](const State& s) { return s.overscan.flip; }, 1.0},
+                      {"overscanEnabled", true, [](const State& s) { return s.overscan.enabled; }, 1.0},
+                      {"overscanPerforationType", 2, [](const State& s) { return s.overscan.perforation_mode; }, 2.0},
+                      {"overscanOrientation", 1, [](const State& s) { return s.overscan.film_orientation; }, 1.0},
+                      // Indexes beyond the options stand for the first entry.
+                      {"overscanPerforationType", 3, [](const State& s) { return s.overscan.perforation_mode; }, 0.0},
+                      {"overscanOrientation", 9, [](const State& s) { return s.overscan.film_orientation; }, 0.0},
+                  });
 }
 
 // The vignette's centre turns with the picture when the overscan runs the

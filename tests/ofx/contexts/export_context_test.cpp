@@ -32,8 +32,8 @@ TEST(ExportContext, TheInputTransformSwitchLeavesTheOtherFlags) {
     EXPECT_FALSE(enabled.camera_profile);
     enabled.camera_profile = true;
     const auto flags = [](const states::Export::Enabled& e) {
-        return std::array{e.grain,      e.bloom,       e.halation,  e.vignette,       e.film_damage,
-                          e.auto_expand, e.film_breath, e.gate_weave, e.overscan, e.film_compression, e.developer};
+        return std::array{e.grain,       e.bloom,      e.halation, e.vignette,         e.film_damage, e.auto_expand,
+                          e.film_breath, e.gate_weave, e.overscan, e.film_compression, e.developer};
     };
     EXPECT_EQ(flags(enabled), flags(defaults));
 }

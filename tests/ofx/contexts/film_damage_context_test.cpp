@@ -57,8 +57,8 @@ TEST_F(FilmDamageContextTest, AFreshInstanceShowsTheDefaultProfileAndHidesTheCus
     EXPECT_EQ(get<std::string>("filmDamageGlobalPresetSelector"), list->default_id);
     EXPECT_EQ(param("filmDamageGlobalPresetSelector").option_values.front(), "custom");
     for (const std::string& name : custom_page_params()) EXPECT_TRUE(param(name).secret) << name;
-    for (const char* name : {"filmDamageGlobalPresetSelector", "amountImpactDamageGroup", "filmDamageAmountJitter",
-                             "filmDamageEnabled"})
+    for (const char* name :
+         {"filmDamageGlobalPresetSelector", "amountImpactDamageGroup", "filmDamageAmountJitter", "filmDamageEnabled"})
         EXPECT_FALSE(param(name).secret) << name;
 
     const states::PatchState& dust = damage_type(profile(list->default_id), "dust");

@@ -3,9 +3,9 @@
 // and what they write into the State.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <filesystem>
 #include <string>
-#include <sys/stat.h>
 #include <thread>
 #include <vector>
 
@@ -142,7 +142,8 @@ TEST_F(FilmAndPrint, ThePlaceholderSaysWhyTheCatalogueOffersNoStock) {
     EXPECT_EQ(param("profileList").hint,
               "The film catalogue could not be read (" + db_path +
                   ": a write-ahead-log database without its -shm file, which cannot be made here (a read-only file "
-                  "system): unable to open database file)." + download);
+                  "system): unable to open database file)." +
+                  download);
     EXPECT_EQ(param("profileList").option_values, Strings{"update_profiles"});
     std::filesystem::remove(db_path + "-shm");
     film.update_profile_list();
@@ -185,7 +186,8 @@ TEST_F(FilmAndPrint, TheFilmCatalogueIsReadWhenItOrTheChoiceChangesNotAtEveryRen
         const State state = assembled_state(*instance);
         EXPECT_EQ(state.film.profile.id, "b");
         EXPECT_EQ(state.film.profile.local_path, "/LUTs/film/b.mlut");
-        EXPECT_EQ(state.film.profile.cache_dir_path, context_of<ofx::FilmProfileContext>(*instance).get_user()->get_film_cache_dir());
+        EXPECT_EQ(state.film.profile.cache_dir_path,
+                  context_of<ofx::FilmProfileContext>(*instance).get_user()->get_film_cache_dir());
         EXPECT_EQ(rendered_file(), "/LUTs/film/b.mlut");
         EXPECT_TRUE(seen.empty()) << seen.front();
     }
@@ -241,8 +243,7 @@ TEST_F(FilmAndPrint, FilmAndDeveloperSettingsReachTheState) {
 TEST_F(FilmAndPrint, ThePrintListOffersThePapersThenTheCataloguesStocks) {
     const Strings papers{"linear", "cineon:film-log", "kodak:endura-glossy:paper"};
     EXPECT_EQ(param("printProfileList").option_values, papers);
-    EXPECT_EQ(param("printProfileList").options,
-              (Strings{"Linear", "Cineon Film Log", "Kodak Endura Glossy Paper"}));
+    EXPECT_EQ(param("printProfileList").options, (Strings{"Linear", "Cineon Film Log", "Kodak Endura Glossy Paper"}));
     EXPECT_EQ(get<std::string>("printProfileList"), "linear");
     EXPECT_FALSE(param("printDownloadButton").secret) << "nothing to offer from the catalogue";
     EXPECT_FALSE(param("printIndexISO").enabled);

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "ofx/frame_bundle.h"
 #include "host/param_info.h"
 #include "ofx/api/ofx_param.h"
+#include "ofx/frame_bundle.h"
 #include "states/state.h"
 
 namespace velotone::testing {
@@ -144,8 +144,7 @@ std::vector<Row> print_rows(const State& d) {
                p.tonal_contrast, 1.0),
         slider("printCorrectionColorDensity", "Color Density", "Apply film positive slide Color Density correction",
                print, p.color_density, 1.0),
-        slider("printCorrectionSaturation", "Saturation", "Apply film saturation correction", print, p.saturation,
-               1.0),
+        slider("printCorrectionSaturation", "Saturation", "Apply film saturation correction", print, p.saturation, 1.0),
         toggle("printCorrectionFilmEmulation", "Analogue Range Limiter", print, p.print_film_emulation),
         toggle("printCorrectionEnabled", "Enabled", print, p.enabled),
         page(head, "Color Head", "YMC Color Head").labels("YMC CH", "Color Head"),
@@ -194,10 +193,10 @@ std::vector<Row> overscan_rows(const State& d) {
         page(p, "Overscan", "Overscan"),
         list("overscanGateSelector", "Gate Type", "Choose Film Gate Type", p),
         list("overscanGateShapeShapeSelector", "Gate Shape", "Choose Film Gate Shape", p),
-        choice("overscanPerforationType", "Perforation Mode",
-               with_option_lines("Perforation Mode",
-                                 {{"Negative", "Negative"}, {"Positive", "Positive"}, {"OFF", "OFF"}}),
-               p, o.perforation_mode, {"Negative", "Positive", "OFF"}),
+        choice(
+            "overscanPerforationType", "Perforation Mode",
+            with_option_lines("Perforation Mode", {{"Negative", "Negative"}, {"Positive", "Positive"}, {"OFF", "OFF"}}),
+            p, o.perforation_mode, {"Negative", "Positive", "OFF"}),
         choice("overscanOrientation", "Film Orientation",
                with_option_lines("Film Orientation", {{"Vertical", "Vertical"}, {"Horizontal", "Horizontal"}}), p,
                o.film_orientation, {"Vertical", "Horizontal"}),
@@ -254,8 +253,8 @@ std::vector<Row> halation_rows(const State& d) {
                1.0),
         slider("halationEdgeBlending", "Smoothness", "Set Halation Smoothness", p, h.smoothness, 1.0),
         slider("halationDiffusion", "Local Diffusion", "Apply Local Halation Diffusion", p, h.local_diffusion, 1.0),
-        slider("halationSaveLights", "Global Diffusion", "Apply Global Halation and Scattering", p,
-               h.global_diffusion, 1.0),
+        slider("halationSaveLights", "Global Diffusion", "Apply Global Halation and Scattering", p, h.global_diffusion,
+               1.0),
         slider("halationPower", "Amplify", "Apply Halation Amplify", p, h.power, 1.0),
         slider("halationHue", "Hue", "Apply Halation Hue", p, h.hue, 1.0),
         // The all-tools identity leaves the blue compensation bit clear.
@@ -300,8 +299,8 @@ std::vector<Row> damage_rows(const State& d) {
         rows.push_back(integer(prefix + "_amount", n + " Amount", n + " Amount", custom, int(type.amount.value),
                                int(type.amount.min), int(type.amount.max)));
         rows.push_back(slider(prefix + "_scale", "Scale", n + " Scale", custom, type.scale, 0.1));
-        rows.push_back(slider(prefix + "_size_balance", "Size Balance", n + " Size Balance", custom,
-                              type.size_balance, 0.1));
+        rows.push_back(
+            slider(prefix + "_size_balance", "Size Balance", n + " Size Balance", custom, type.size_balance, 0.1));
         rows.push_back(slider(prefix + "_negative_balance", "White-Black", n + " White-Black", custom,
                               type.negative_balance, 0.1));
         rows.push_back(toggle(prefix + "_enabled", n + " Enabled", custom, type.enabled));
@@ -437,11 +436,13 @@ TEST_F(ParameterTable, ThePanelListsTheToolsPagesInPanelOrder) {
     for (const auto& param : params().params()) {
         if (param->type() == kOfxParamTypePage) pages.push_back(param->name());
     }
-    EXPECT_EQ(pages, (Strings{"inputGroup", "profilesGroup", "developerGroup", "filmCompressionGroup", "blurGroup",
-                              "printCorrectionGroup", "colorHeadGroup", "grainGroup", "halationGroup", "bloomGroup",
-                              "filmDamageGroup", "filmDamageGroup / Custom", "filmBreath", "gateWeave", "overscanName",
-                              "vignetteGroup", "falseColorGroup", "outputGroup", "exportGroup", "cc_Group",
-                              "propertiesGroup"}));
+    EXPECT_EQ(pages, (Strings{"inputGroup",           "profilesGroup",   "developerGroup",
+                              "filmCompressionGroup", "blurGroup",       "printCorrectionGroup",
+                              "colorHeadGroup",       "grainGroup",      "halationGroup",
+                              "bloomGroup",           "filmDamageGroup", "filmDamageGroup / Custom",
+                              "filmBreath",           "gateWeave",       "overscanName",
+                              "vignetteGroup",        "falseColorGroup", "outputGroup",
+                              "exportGroup",          "cc_Group",        "propertiesGroup"}));
 }
 
 }  // namespace

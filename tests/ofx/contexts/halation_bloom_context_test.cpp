@@ -18,18 +18,15 @@ constexpr const char* high = "halationExposureThresholdHigh";
 
 TEST(HalationContext, KeepsTheExposureLimitsInOrderWhoeverMovesThem) {
     const struct {
-        double low, high;     // before
+        double low, high;  // before
         const char* moved;
         double to;
         ChangeReason reason;
         double low_after, high_after;
     } cases[] = {
-        {10, 50, low, 70, ChangeReason::UserEdit, 70, 70},
-        {10, 50, high, 5, ChangeReason::UserEdit, 5, 5},
-        {10, 50, low, 50, ChangeReason::UserEdit, 50, 50},
-        {10, 50, high, 30, ChangeReason::UserEdit, 10, 30},
-        {10, 50, low, 60, ChangeReason::PluginEdit, 60, 60},
-        {10, 50, high, 0, ChangeReason::Time, 0, 0},
+        {10, 50, low, 70, ChangeReason::UserEdit, 70, 70},   {10, 50, high, 5, ChangeReason::UserEdit, 5, 5},
+        {10, 50, low, 50, ChangeReason::UserEdit, 50, 50},   {10, 50, high, 30, ChangeReason::UserEdit, 10, 30},
+        {10, 50, low, 60, ChangeReason::PluginEdit, 60, 60}, {10, 50, high, 0, ChangeReason::Time, 0, 0},
     };
     ContextPlugin plugin;
     auto instance = plugin.instance();

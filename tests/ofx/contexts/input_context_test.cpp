@@ -21,7 +21,8 @@ TEST(InputContext, WritesTheChosenSourceSpace) {
     ASSERT_TRUE(instance);
     const processor::video::StreamInputPlugin sources;  // the host settings the load step made
     ASSERT_EQ(sources.size(), 5u);
-    for (const char* id : {"rec_709_g22", "rec_2020_g22", "apple_gamma", "aces_cct_ap1", "cineon_log", "no_such_space"}) {
+    for (const char* id :
+         {"rec_709_g22", "rec_2020_g22", "apple_gamma", "aces_cct_ap1", "cineon_log", "no_such_space"}) {
         SCOPED_TRACE(id);
         ASSERT_FALSE(instance->set_value("inputSource", std::string(id)));
         const states::Input input = assembled_state(*instance).input;

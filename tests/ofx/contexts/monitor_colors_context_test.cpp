@@ -17,7 +17,8 @@ struct Switches {
 };
 
 Switches switches_of(host::Instance& instance) {
-    return {std::get<bool>(*instance.value("falseColorEnabled")), std::get<bool>(*instance.value("clippingColorsEnabled"))};
+    return {std::get<bool>(*instance.value("falseColorEnabled")),
+            std::get<bool>(*instance.value("clippingColorsEnabled"))};
 }
 
 Switches flags_of(const State& state) {

@@ -63,7 +63,7 @@ inline Row row(std::string name, std::string type, std::string label, std::strin
 
 // A double on its record's value and range; animation at the host's default.
 inline Row ranged(std::string name, std::string label, std::string hint, const states::RangedValue& setting,
-           double increment = 1.0) {
+                  double increment = 1.0) {
     Row made = row(std::move(name), kOfxParamTypeDouble, std::move(label), std::move(hint));
     made.default_value = double(setting.value);
     made.minimum = double(setting.min);
@@ -101,15 +101,20 @@ inline Page input_page(bool defringe) {
     compensation.maximum = double(exposure.max);
     compensation.increment = 1.0 / exposure.delim;
     compensation.animates = true;
-    Page page{"inputGroup", "Input", "Input", "Processing Input Timeline",
+    Page page{"inputGroup",
+              "Input",
+              "Input",
+              "Processing Input Timeline",
               {source, compensation,
                ranged("inputTemperature", "Temperature Comp.", "Source Temperature Compensation", input.wb.temperature),
                ranged("inputTint", "Tint Comp.", "Source Tint Compensation", input.wb.tint)}};
     if (defringe) {
         page.rows.push_back(ranged("cameraCAReductionAmount", "Defringe",
-                                   "Apply Purple Defringe (Chromatic Aberrations Reduction)", input.ca_reduction.amount));
+                                   "Apply Purple Defringe (Chromatic Aberrations Reduction)",
+                                   input.ca_reduction.amount));
         page.rows.push_back(ranged("cameraCAReductionDetails", "Defringe Radius",
-                                   "Apply Purple Defringe (Chromatic Aberrations Details)", input.ca_reduction.details));
+                                   "Apply Purple Defringe (Chromatic Aberrations Details)",
+                                   input.ca_reduction.details));
         // The all-tools identity's second mask lacks the bit.
         page.rows.push_back(switch_row("inputEnabled", "Defringe Enabled", input.ca_reduction.enabled));
     }
@@ -130,7 +135,8 @@ inline Page export_page() {
     Row without = switch_row("exportDisableInputTransform", "Disable Input Transform",
                              !defaults.export_options.enabled.camera_profile);
     without.evaluate_on_change = false;
-    Row size = listed_choice("sizeSelector", "LUT Size", Strings(lut_size_choice_options.begin(), lut_size_choice_options.end()));
+    Row size = listed_choice("sizeSelector", "LUT Size",
+                             Strings(lut_size_choice_options.begin(), lut_size_choice_options.end()));
     size.evaluate_on_change = false;
     Row button = row("exportButton", kOfxParamTypePushButton, "Export LUT",
                      "LUT includes all currently enabled plugin settings (except Grain, Bloom, Halation and Vignette "
@@ -139,7 +145,10 @@ inline Page export_page() {
 }
 
 inline Page color_checker_page() {
-    return {"cc_Group", "Color Checker Generator", "Color Checker Group", "Color Checker Generator",
+    return {"cc_Group",
+            "Color Checker Generator",
+            "Color Checker Group",
+            "Color Checker Generator",
             {listed_choice("cc_Selector", "CC Type", Strings(chart_choice_options.begin(), chart_choice_options.end())),
              switch_row("cc_Enabled", "Enabled", defaults.color_checker.enabled)}};
 }
@@ -191,19 +200,17 @@ inline Page vignette_page() {
     position.increment = 0.01;
     position.animates = true;
     position.short_label = position.long_label = "vignettePosition";
-    return {"vignetteGroup",
-            "Vignette",
-            "Vignette",
-            "Vignette",
-            {ranged("vignetteExposure", "Exposure", "Apply Vignette Exposure", vignette.exposure),
-             ranged("vignetteGradientSize", "Size", "Apply Vignette Size", vignette.gradient.size),
-             ranged("vignetteGradientFeather", "Feather", "Apply Vignette Feather", vignette.gradient.feather),
-             interaction,
-             ranged("vignetteRatio", "Aspect Ratio", "Apply Vignette Aspect Ratio", vignette.ratio),
-             position,
-             mask_mode,
-             // The all-tools identity's second mask lacks the vignette bit.
-             switch_row("vignetteEnabled", "Enabled", vignette.enabled)}};
+    return {
+        "vignetteGroup",
+        "Vignette",
+        "Vignette",
+        "Vignette",
+        {ranged("vignetteExposure", "Exposure", "Apply Vignette Exposure", vignette.exposure),
+         ranged("vignetteGradientSize", "Size", "Apply Vignette Size", vignette.gradient.size),
+         ranged("vignetteGradientFeather", "Feather", "Apply Vignette Feather", vignette.gradient.feather), interaction,
+         ranged("vignetteRatio", "Aspect Ratio", "Apply Vignette Aspect Ratio", vignette.ratio), position, mask_mode,
+         // The all-tools identity's second mask lacks the vignette bit.
+         switch_row("vignetteEnabled", "Enabled", vignette.enabled)}};
 }
 
 inline void expect_row(host::Instance& instance, const std::string& page, const Row& row) {

@@ -170,9 +170,14 @@ TEST(ShippedAcesCct, ColoursInsideAp1ComeBackInTheirPrimaries) {
         const double v = byte / 255.0;
         return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
     };
-    const Vector skin = times(to_ap1({0.64, 0.33}, {0.30, 0.60}, {0.15, 0.06}), Vector{srgb(194), srgb(150), srgb(130)});
-    std::vector<Colour> colours{aces_cct_of(p3_green), aces_cct_of({0.5, 0.0, 0.0}), aces_cct_of({0.0, 0.5, 0.0}),
-                                aces_cct_of({0.0, 0.0, 0.5}), aces_cct_of(skin), {0.2f, 0.6f, 0.6f}};
+    const Vector skin =
+        times(to_ap1({0.64, 0.33}, {0.30, 0.60}, {0.15, 0.06}), Vector{srgb(194), srgb(150), srgb(130)});
+    std::vector<Colour> colours{aces_cct_of(p3_green),
+                                aces_cct_of({0.5, 0.0, 0.0}),
+                                aces_cct_of({0.0, 0.5, 0.0}),
+                                aces_cct_of({0.0, 0.0, 0.5}),
+                                aces_cct_of(skin),
+                                {0.2f, 0.6f, 0.6f}};
     for (int c = 0; c < 3; ++c) EXPECT_NEAR(colours[0][c], (Colour{0.343f, 0.465f, 0.208f}[c]), 1e-3);
     const double levels[] = {0.0, 0.002, 0.02, 0.18, 1.0, 16.0, 222.0, 65504.0};
     for (const double r : levels)
@@ -190,7 +195,9 @@ TEST(ShippedAcesCct, ColoursInsideAp1ComeBackInTheirPrimaries) {
 // leave the chain as ACEScct's view top and bottom.
 TEST(ShippedAcesCct, TheMonitorsReadTheViewAndFlagItsHighlights) {
     enum class Mark { none, crushed, clipped };
-    const auto flat = [](float code) { return picture(16, 16, [&](int, int) -> Colour { return {code, code, code}; }); };
+    const auto flat = [](float code) {
+        return picture(16, 16, [&](int, int) -> Colour { return {code, code, code}; });
+    };
     for (const char* precision : precisions) {
         ShippedRender false_colours(precision), clipping(precision);
         ASSERT_TRUE(false_colours && clipping);

@@ -69,12 +69,12 @@ TEST(ShippedListing, SetReachesEveryParameter) {
         std::string value;
         bool changes_picture;
     } cases[] = {
-        {"inputSource", "cineon_log", true},  {"cameraExposureComp", "2", true},
-        {"inputTemperature", "50", true},     {"inputTint", "-50", true},
-        {"inputVendorId", "arri", false},     {"inputModelId", "alexa", false},
-        {"inputFormatId", "logc", false},     {"falseColorEnabled", "on", true},
+        {"inputSource", "cineon_log", true},   {"cameraExposureComp", "2", true},
+        {"inputTemperature", "50", true},      {"inputTint", "-50", true},
+        {"inputVendorId", "arri", false},      {"inputModelId", "alexa", false},
+        {"inputFormatId", "logc", false},      {"falseColorEnabled", "on", true},
         {"clippingColorsEnabled", "on", true}, {"precisionComputation", "normal", true},
-        {"allDisableButton", "", false},      {"x2es4f5da1dff235dd12ssd", "true", false},
+        {"allDisableButton", "", false},       {"x2es4f5da1dff235dd12ssd", "true", false},
     };
     ASSERT_EQ(std::size(cases), shipped_listing.size()) << "one case per listed parameter";
     for (const auto& each : cases) {

@@ -20,7 +20,8 @@ TEST(ParameterTable, TheShippedIdentityHasTheInputAndMonitoringToolsOnly) {
         expected.push_back(page.name);
         for (const Row& row : page.rows) expected.push_back(row.name);
     }
-    for (const char* common : {"propertiesGroup", "precisionComputation", "allDisableButton", "x2es4f5da1dff235dd12ssd"}) {
+    for (const char* common :
+         {"propertiesGroup", "precisionComputation", "allDisableButton", "x2es4f5da1dff235dd12ssd"}) {
         expected.push_back(common);
     }
     Strings names;

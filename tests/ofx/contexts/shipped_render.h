@@ -52,8 +52,10 @@ public:
     }
     // What the host says of the source's colour and alpha.
     void label_source(const char* premultiplication) {
-        instance_->effect().find_clip(kOfxImageEffectSimpleSourceClipName)->properties().set(
-            kOfxImageEffectPropPreMultiplication, std::string(premultiplication));
+        instance_->effect()
+            .find_clip(kOfxImageEffectSimpleSourceClipName)
+            ->properties()
+            .set(kOfxImageEffectPropPreMultiplication, std::string(premultiplication));
     }
     host::Instance& instance() { return *instance_; }
     explicit operator bool() const { return bool(instance_); }
@@ -70,11 +72,11 @@ struct Zone {
     std::array<float, 3> colour;
 };
 inline constexpr Zone zones[] = {
-    {-5.0f, {0.28f, 0.16f, 0.31f}},  {2.0f, {0.16f, 0.36f, 0.53f}},   {7.0f, {0.22f, 0.48f, 0.61f}},
-    {14.0f, {0.30f, 0.59f, 0.65f}},  {23.0f, {0.42f, 0.60f, 0.63f}},  {33.0f, {0.51f, 0.55f, 0.48f}},
-    {41.5f, {0.48f, 0.70f, 0.35f}},  {48.5f, {0.59f, 0.64f, 0.59f}},  {56.0f, {0.84f, 0.53f, 0.50f}},
-    {65.0f, {0.87f, 0.66f, 0.64f}},  {75.0f, {0.85f, 0.86f, 0.78f}},  {85.0f, {0.95f, 0.93f, 0.52f}},
-    {92.5f, {1.00f, 0.97f, 0.33f}},  {97.5f, {0.95f, 0.65f, 0.23f}},  {102.5f, {0.93f, 0.27f, 0.18f}},
+    {-5.0f, {0.28f, 0.16f, 0.31f}},  {2.0f, {0.16f, 0.36f, 0.53f}},  {7.0f, {0.22f, 0.48f, 0.61f}},
+    {14.0f, {0.30f, 0.59f, 0.65f}},  {23.0f, {0.42f, 0.60f, 0.63f}}, {33.0f, {0.51f, 0.55f, 0.48f}},
+    {41.5f, {0.48f, 0.70f, 0.35f}},  {48.5f, {0.59f, 0.64f, 0.59f}}, {56.0f, {0.84f, 0.53f, 0.50f}},
+    {65.0f, {0.87f, 0.66f, 0.64f}},  {75.0f, {0.85f, 0.86f, 0.78f}}, {85.0f, {0.95f, 0.93f, 0.52f}},
+    {92.5f, {1.00f, 0.97f, 0.33f}},  {97.5f, {0.95f, 0.65f, 0.23f}}, {102.5f, {0.93f, 0.27f, 0.18f}},
     {110.0f, {0.80f, 0.10f, 0.05f}},
 };
 inline constexpr int zone_count = int(std::size(zones));

@@ -50,8 +50,7 @@ const processor::video::StreamInputPlugin& source_spaces() {
 // The chain of the input tool run stage by stage on the device: into the
 // working encoding, the exposure scale 2^(E / 2.2) of the encoded values
 // (E the stored compensation), the white balance, and back.
-Pixels input_chain(const Pixels& source, const StreamSpace& space, float compensation, float temperature,
-                   float tint) {
+Pixels input_chain(const Pixels& source, const StreamSpace& space, float compensation, float temperature, float tint) {
     GpuQueue queue;
     const auto run = [&](Kernel& kernel, const Pixels& in) {
         auto out = blank(queue, in.width, in.height);
@@ -121,7 +120,8 @@ TEST(ShippedRender, TheFalseColourLegendStandsUpright) {
     } marks[] = {{175.0f, 16}, {1110.0f, 8}, {1985.0f, 1}};
     for (const auto& mark : marks) {
         const float* p = strip_at(mark.legend_y);
-        for (int c = 0; c < 3; ++c) EXPECT_NEAR(p[c], zones[mark.zone - 1].colour[c], 1e-6f) << "legend row " << mark.legend_y;
+        for (int c = 0; c < 3; ++c)
+            EXPECT_NEAR(p[c], zones[mark.zone - 1].colour[c], 1e-6f) << "legend row " << mark.legend_y;
     }
 }
 
@@ -219,7 +219,8 @@ float luma_of(const float* rgb) { return 0.2126f * rgb[0] + 0.7152f * rgb[1] + 0
 
 // The zone of an IRE level: the count of zone floors at or below it.
 int zone_of(float ire) {
-    return int(std::count_if(std::begin(zone_floors), std::end(zone_floors), [&](float floor) { return floor <= ire; }));
+    return int(
+        std::count_if(std::begin(zone_floors), std::end(zone_floors), [&](float floor) { return floor <= ire; }));
 }
 
 float ire_of(float luma) { return 100.0f * luma; }
@@ -335,7 +336,8 @@ TEST(ShippedRender, ClippingMarksClippedAndCrushedChannels) {
                 expected = {};
             }
             const float* p = output.pixel(x, y);
-            for (int c = 0; c < 3; ++c) ASSERT_NEAR(p[c], expected[c], 1e-6f) << "cell " << x / cell << " at " << x << ", " << y;
+            for (int c = 0; c < 3; ++c)
+                ASSERT_NEAR(p[c], expected[c], 1e-6f) << "cell " << x / cell << " at " << x << ", " << y;
         }
     }
 }
@@ -350,16 +352,31 @@ TEST(ShippedRender, ClippingMarksClippedAndCrushedChannels) {
 TEST(ShippedRender, FalseColoursAndClippingAgreeOnFlatFrames) {
     const float low = 5.0f / 255.0f, high = 250.0f / 255.0f;
     const float below = -1.0f;
-    const float levels[] = {-0.01f, std::nextafter(0.0f, below), 0.0f, std::nextafter(low, below), low, 0.03f,
-                            std::nextafter(0.04f, below), 0.04f, std::nextafter(0.95f, below), 0.95f, high,
-                            std::nextafter(high, 2.0f), std::nextafter(1.0f, below), 1.0f, std::nextafter(1.05f, below),
-                            1.05f, 1.2f};
+    const float levels[] = {-0.01f,
+                            std::nextafter(0.0f, below),
+                            0.0f,
+                            std::nextafter(low, below),
+                            low,
+                            0.03f,
+                            std::nextafter(0.04f, below),
+                            0.04f,
+                            std::nextafter(0.95f, below),
+                            0.95f,
+                            high,
+                            std::nextafter(high, 2.0f),
+                            std::nextafter(1.0f, below),
+                            1.0f,
+                            std::nextafter(1.05f, below),
+                            1.05f,
+                            1.2f};
     enum class Mark { none, crushed, clipped };
     ShippedRender false_colours, clipping;
     ASSERT_TRUE(false_colours && clipping);
     false_colours.set("falseColorEnabled", true);
     clipping.set("clippingColorsEnabled", true);
-    const auto flat = [](float level) { return picture(16, 16, [&](int, int) -> Colour { return {level, level, level}; }); };
+    const auto flat = [](float level) {
+        return picture(16, 16, [&](int, int) -> Colour { return {level, level, level}; });
+    };
     // Right of the legend: (12, 12) lies on a stripe of the crushed mark,
     // (12, 8) between two.
     const auto colour_at = [](const Image& image, int x, int y) {
@@ -369,9 +386,9 @@ TEST(ShippedRender, FalseColoursAndClippingAgreeOnFlatFrames) {
     for (const float level : levels) {
         SCOPED_TRACE(::testing::Message() << "level " << level);
         const Colour painted = colour_at(false_colours.render(flat(level)), 12, 8);
-        const int zone = int(std::find_if(std::begin(zones), std::end(zones),
-                                          [&](const Zone& z) { return z.colour == painted; }) -
-                             std::begin(zones));
+        const int zone =
+            int(std::find_if(std::begin(zones), std::end(zones), [&](const Zone& z) { return z.colour == painted; }) -
+                std::begin(zones));
         EXPECT_EQ(zone, zone_of_level(level));
         const Image marked = clipping.render(flat(level));
         const Colour on = colour_at(marked, 12, 12), off = colour_at(marked, 12, 8);
@@ -392,7 +409,8 @@ TEST(ShippedRender, FalseColoursAndClippingAgreeOnFlatFrames) {
 TEST(ShippedRender, TheInputToolAsItsStagesMakeIt) {
     const struct {
         double exposure, temperature, tint;
-    } settings[] = {{0, 0, 0}, {2, 0, 0}, {-2, 0, 0}, {0, 100, 0}, {0, -100, 0}, {0, 0, 100}, {0, 0, -100}, {2, -100, 100}};
+    } settings[] = {{0, 0, 0},    {2, 0, 0},   {-2, 0, 0},   {0, 100, 0},
+                    {0, -100, 0}, {0, 0, 100}, {0, 0, -100}, {2, -100, 100}};
     const Image source = chart();
     const processor::StreamInput& spaces = source_spaces();
     ShippedRender shipped;

@@ -37,7 +37,8 @@ const std::vector<ToolCase> tool_cases{
     {"gate weave", "gateWeaveEnabled", {{"gateWeaveProfileSelector", std::string("worn_projector")}}},
     {"grain", "grainEnabled", {{"grainProfileSelector", std::string("pushed_35mm")}}},
     {"film damage", "filmDamageEnabled", {{"filmDamageGlobalPresetSelector", std::string("worn_release_print")}}},
-    {"overscan", "overscanEnabled",
+    {"overscan",
+     "overscanEnabled",
      {{"overscanGateSelector", std::string("film_gates_widescreen_35mm_185")}, {"overscanPerforationType", 1}}},
 };
 

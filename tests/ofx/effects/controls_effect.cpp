@@ -18,9 +18,12 @@ namespace {
 
 const char* reason_text(OFX::InstanceChangeReason reason) {
     switch (reason) {
-        case OFX::eChangeUserEdit: return "user";
-        case OFX::eChangePluginEdit: return "plugin";
-        default: return "time";
+        case OFX::eChangeUserEdit:
+            return "user";
+        case OFX::eChangePluginEdit:
+            return "plugin";
+        default:
+            return "time";
     }
 }
 
@@ -44,9 +47,14 @@ private:
 class ControlsEffect : public OFX::ImageEffect {
 public:
     explicit ControlsEffect(OfxImageEffectHandle handle)
-        : OFX::ImageEffect(handle), amount_(fetchDoubleParam("amount")), centre_(fetchDouble2DParam("centre")),
-          count_(fetchIntParam("count")), linked_(fetchBooleanParam("linked")), mode_(fetchChoiceParam("mode")),
-          profile_(fetchStrChoiceParam("profile")), journal_(fetchStringParam("journal")) {}
+        : OFX::ImageEffect(handle),
+          amount_(fetchDoubleParam("amount")),
+          centre_(fetchDouble2DParam("centre")),
+          count_(fetchIntParam("count")),
+          linked_(fetchBooleanParam("linked")),
+          mode_(fetchChoiceParam("mode")),
+          profile_(fetchStrChoiceParam("profile")),
+          journal_(fetchStringParam("journal")) {}
 
     void render(const OFX::RenderArguments& args) override {
         std::unique_ptr<OFX::Image> source(fetchClip(kOfxImageEffectSimpleSourceClipName)->fetchImage(args.time));

@@ -65,8 +65,10 @@ std::string size_text(const OfxRectI& bounds) {
 class GainEffect : public OFX::ImageEffect {
 public:
     explicit GainEffect(OfxImageEffectHandle handle)
-        : OFX::ImageEffect(handle), source_(fetchClip(kOfxImageEffectSimpleSourceClipName)),
-          output_(fetchClip(kOfxImageEffectOutputClipName)), gain_(fetchDoubleParam("gain")) {}
+        : OFX::ImageEffect(handle),
+          source_(fetchClip(kOfxImageEffectSimpleSourceClipName)),
+          output_(fetchClip(kOfxImageEffectOutputClipName)),
+          gain_(fetchDoubleParam("gain")) {}
 
     void render(const OFX::RenderArguments& args) override {
         if (output_->getPixelDepth() != OFX::eBitDepthFloat ||

@@ -2,9 +2,9 @@
 // stand for: the working encoding is v = L^(1/2.2) of linear light L.
 #include <gtest/gtest.h>
 
-#include <cmath>
-#include <array>
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <functional>
@@ -84,13 +84,16 @@ TEST_F(ColorKernels, GreyRampPassesEveryStageAtNeutralSettings) {
     const Stage stages[] = {
         {"white balance", [&] { return std::make_shared<WBKernel>(queue, neutral, nullptr, nullptr); }},
         {"source boost", [&] { return std::make_shared<SourceBoost>(queue, neutral, nullptr, nullptr); }},
-        {"source boost with the developer", [&] { return std::make_shared<SourceBoost>(queue, developer, nullptr, nullptr); }},
+        {"source boost with the developer",
+         [&] { return std::make_shared<SourceBoost>(queue, developer, nullptr, nullptr); }},
         {"film compression", [&] { return std::make_shared<FilmCompression>(queue, neutral, nullptr, nullptr); }},
         {"expand", [&] { return std::make_shared<FilmExpandKernel>(queue, neutral, nullptr, nullptr); }},
         {"colour head", [&] { return std::make_shared<ColorHeadKernel>(queue, neutral, nullptr, nullptr); }},
-        {"colour head, density and toning", [&] { return std::make_shared<ColorHeadKernel>(queue, preserved, nullptr, nullptr); }},
+        {"colour head, density and toning",
+         [&] { return std::make_shared<ColorHeadKernel>(queue, preserved, nullptr, nullptr); }},
         {"saturation", [&] { return std::make_shared<FilmSaturationKernel>(queue, neutral, nullptr, nullptr); }},
-        {"output blend", [&] { return std::make_shared<OutputBlendKernel>(queue, neutral, unprocessed, nullptr, nullptr); }},
+        {"output blend",
+         [&] { return std::make_shared<OutputBlendKernel>(queue, neutral, unprocessed, nullptr, nullptr); }},
     };
     const Image ramp = grey_ramp();
     for (const Stage& stage : stages) {
@@ -98,8 +101,8 @@ TEST_F(ColorKernels, GreyRampPassesEveryStageAtNeutralSettings) {
         auto kernel = stage.make();
         EXPECT_TRUE(velotone::testing::images_near(ramp, run(*kernel, ramp), 2e-6f));
         EXPECT_TRUE(velotone::testing::images_near(ramp, run(*kernel, ramp, true), 2e-6f));
-        EXPECT_TRUE(velotone::testing::images_near(ramp, run(*kernel, ramp, false, TextureDesc::PixelFormat::rgba16float),
-                                                   1e-3f));
+        EXPECT_TRUE(velotone::testing::images_near(
+            ramp, run(*kernel, ramp, false, TextureDesc::PixelFormat::rgba16float), 1e-3f));
     }
 
     // Normalising and back is neutral too, negative values included.
@@ -148,9 +151,8 @@ TEST_F(ColorKernels, WhiteBalanceNearNeutralStaysNearTheIdentity) {
     state.input.wb.temperature.value = 0.5f;
     state.input.wb.tint.value = -0.5f;
     WBKernel kernel(queue, state, nullptr, nullptr);
-    const Image picture = Image::from(37, 3, [](std::size_t x, std::size_t y, int c) {
-        return float((x * 7 + y * 13 + c * 5) % 97) / 37.0f - 0.3f;
-    });
+    const Image picture = Image::from(
+        37, 3, [](std::size_t x, std::size_t y, int c) { return float((x * 7 + y * 13 + c * 5) % 97) / 37.0f - 0.3f; });
     const Image out = run(kernel, picture);
     for (std::size_t y = 0; y < 3; ++y)
         for (std::size_t x = 0; x < 37; ++x) {
@@ -219,7 +221,8 @@ TEST_F(ColorKernels, SourceBoostExposesInStopsAndPivotsOnMiddleGrey) {
     SourceBoost contrasted(queue, contrast, nullptr, nullptr);
     const Image k = run(contrasted, picture);
     EXPECT_NEAR(k.at(0, 0, 0), grey, 1e-6);
-    for (std::size_t x : {1u, 2u}) EXPECT_NEAR(stops(decode(k.at(x, 0, 1))), std::sqrt(2.0) * stops(decode(picture.at(x, 0, 1))), 1e-4);
+    for (std::size_t x : {1u, 2u})
+        EXPECT_NEAR(stops(decode(k.at(x, 0, 1))), std::sqrt(2.0) * stops(decode(picture.at(x, 0, 1))), 1e-4);
 
     State midtone;
     midtone.input.developer.enabled = true;
@@ -304,7 +307,8 @@ TEST_F(ColorKernels, ColorHeadWorksOnlyInsideThePictureMaskAndByItsOpacity) {
     state.print_options.color_head.blending.opacity.value = 50;
     const Image picture(4, 1, 0.5f);
     ColorHeadKernel kernel(queue, state, nullptr, nullptr);
-    kernel.set_mask(velotone::testing::upload(queue, Image::from(2, 1, [](std::size_t x, std::size_t, int) { return float(x); })));
+    kernel.set_mask(
+        velotone::testing::upload(queue, Image::from(2, 1, [](std::size_t x, std::size_t, int) { return float(x); })));
     const Image out = run(kernel, picture);
     EXPECT_EQ(out.at(0, 0, 2), 0.5f);  // outside the picture
     State full = state;
@@ -413,9 +417,8 @@ TEST_F(ColorKernels, OutputBlendMixesWithTheUnprocessedPicture) {
     state.output.opacity.value = 30;
     OutputBlendKernel kernel(queue, state, velotone::testing::upload(queue, original), nullptr, nullptr);
     const Image out = run(kernel, processed);
-    const Image expected = Image::from(5, 3, [&](std::size_t x, std::size_t y, int c) {
-        return 0.25f + (processed.at(x, y, c) - 0.25f) * 0.3f;
-    });
+    const Image expected = Image::from(
+        5, 3, [&](std::size_t x, std::size_t y, int c) { return 0.25f + (processed.at(x, y, c) - 0.25f) * 0.3f; });
     EXPECT_TRUE(velotone::testing::images_near(expected, out, 1e-6f));
     OutputBlendKernel alone(queue, state, nullptr, nullptr, nullptr);
     EXPECT_TRUE(velotone::testing::images_near(processed, run(alone, processed), 0.0f));

@@ -30,8 +30,8 @@
 namespace velotone {
 namespace {
 
-using testing::RecordingEncoder;
 using testing::bound;
+using testing::RecordingEncoder;
 using Bound = std::variant<float, int32_t, uint32_t>;
 using MakeKernel = std::function<std::shared_ptr<Kernel>(const void*, const State&)>;
 
@@ -76,13 +76,15 @@ TEST(ColorKernelBindings, EachKernelBindsTheMappedValuesOfItsRecord) {
     namespace ch = args::color_head;
     namespace fc = args::film_compression;
     const Case cases[] = {
-        {"white balance at the ends of both ranges", make<WBKernel>(),
+        {"white balance at the ends of both ranges",
+         make<WBKernel>(),
          [](State& s) {
              s.input.wb.temperature.value = s.input.wb.temperature.min;
              s.input.wb.tint.value = s.input.wb.tint.max;
          },
          {at(wb::temperature, -0.8f), at(wb::tint, 0.8f)}},
-        {"source boost: stored exposure, mapped developer", make<SourceBoost>(),
+        {"source boost: stored exposure, mapped developer",
+         make<SourceBoost>(),
          [](State& s) {
              s.input.camera.exposure.compensation = 0.75f;
              s.input.developer.enabled = true;
@@ -91,9 +93,10 @@ TEST(ColorKernelBindings, EachKernelBindsTheMappedValuesOfItsRecord) {
              s.input.developer.color_contrast.value = 30;
              s.input.developer.color_boost.value = -100;
          },
-         {at(sb::exposure, 0.75f), at(sb::contrast, 0.5f), at(sb::midtone_point, -0.5f),
-          at(sb::color_contrast, 0.3f), at(sb::color_boost, -1.0f), at(sb::developer_enabled, 1)}},
-        {"expand: points divided by 100", make<FilmExpandKernel>(),
+         {at(sb::exposure, 0.75f), at(sb::contrast, 0.5f), at(sb::midtone_point, -0.5f), at(sb::color_contrast, 0.3f),
+          at(sb::color_boost, -1.0f), at(sb::developer_enabled, 1)}},
+        {"expand: points divided by 100",
+         make<FilmExpandKernel>(),
          [](State& s) {
              s.expand.blacks.value = 5;
              s.expand.whites.value = 95;
@@ -101,9 +104,12 @@ TEST(ColorKernelBindings, EachKernelBindsTheMappedValuesOfItsRecord) {
              s.expand.value.mode = 1;
          },
          {at(fe::blacks, 0.05f), at(fe::whites, 0.95f), at(fe::impact, 0.5f), at(fe::mode, 1)}},
-        {"saturation", make<FilmSaturationKernel>(), [](State& s) { s.print_options.saturation.value = 40; },
+        {"saturation",
+         make<FilmSaturationKernel>(),
+         [](State& s) { s.print_options.saturation.value = 40; },
          {at(fs::vibrance, 0.0f), at(fs::saturation, 0.4f)}},
-        {"colour head with toning off", make<ColorHeadKernel>(),
+        {"colour head with toning off",
+         make<ColorHeadKernel>(),
          [](State& s) {
              auto& head = s.print_options.color_head;
              head.yellow.value = 25;
@@ -116,7 +122,8 @@ TEST(ColorKernelBindings, EachKernelBindsTheMappedValuesOfItsRecord) {
          {at(ch::yellow, 0.5f), at(ch::magenta, -1.0f), at(ch::cyan, 0.0f), at(ch::gain, 1.0f),
           at(ch::preserve_exposure, 0.5f), at(ch::shadows, 0.0f), at(ch::midtones, 0.0f), at(ch::highlights, 0.0f),
           at(ch::opacity, 0.2f), at(ch::mode, 0)}},
-        {"colour head with toning and preserved density", make<ColorHeadKernel>(),
+        {"colour head with toning and preserved density",
+         make<ColorHeadKernel>(),
          [](State& s) {
              s.print_options.color_head.preserve_density = true;
              s.print_options.toning.enabled = true;
@@ -125,17 +132,20 @@ TEST(ColorKernelBindings, EachKernelBindsTheMappedValuesOfItsRecord) {
              s.print_options.toning.highlights.value = 100;
          },
          {at(ch::shadows, 0.4f), at(ch::midtones, -0.65f), at(ch::highlights, 0.8f), at(ch::mode, 2)}},
-        {"film compression: white point divided by 100", make<FilmCompression>(),
+        {"film compression: white point divided by 100",
+         make<FilmCompression>(),
          [](State& s) { s.film_compression.range.value = 100; },
          {at(fc::impact, 0.6f), at(fc::range, 0.9f), at(fc::white_point, 1.0f), at(fc::color_density, 0.5f)}},
-        {"output blend", [](const void* q, const State& s) {
+        {"output blend",
+         [](const void* q, const State& s) {
              return std::make_shared<OutputBlendKernel>(q, s, nullptr, nullptr, nullptr);
          },
-         [](State& s) { s.output.opacity.value = 25; }, {at(args::output_blend::opacity, 0.25f)}},
-        {"film normalise", [](const void* q, const State&) {
-             return std::make_shared<FilmNormalizeKernel>(q, nullptr, nullptr, false);
-         },
-         [](State&) {}, {at(args::film_normalize::inverse, 0)}},
+         [](State& s) { s.output.opacity.value = 25; },
+         {at(args::output_blend::opacity, 0.25f)}},
+        {"film normalise",
+         [](const void* q, const State&) { return std::make_shared<FilmNormalizeKernel>(q, nullptr, nullptr, false); },
+         [](State&) {},
+         {at(args::film_normalize::inverse, 0)}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

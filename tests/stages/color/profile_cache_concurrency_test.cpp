@@ -34,7 +34,8 @@ TEST(ProfileCacheConcurrency, LookUpsAndClearsOnManyThreads) {
         threads.emplace_back([&, t] {
             for (int i = 0; i < 20; ++i) {
                 if (t == 0 && i % 5 == 0) cache.clear();
-                const auto profile = cache.get_or_load(queue, path, "", platform::profile_payload_key(), StreamSpace{}, 2);
+                const auto profile =
+                    cache.get_or_load(queue, path, "", platform::profile_payload_key(), StreamSpace{}, 2);
                 if (!profile || !profile->get_clut(2)) ++missing;
             }
         });

@@ -5,26 +5,26 @@
 
 #include "clut/profile_luts.h"
 #include "gpu/cpu/device.h"
+#include "platform/profile_fixture.h"
+#include "platform/profile_payload_key.h"
+#include "stages/color/bound_value.h"
 #include "stages/color/camera_profile.h"
 #include "stages/color/film_print.h"
 #include "stages/color/film_print_arguments.h"
 #include "stages/color/film_profile.h"
 #include "stages/color/film_profile_arguments.h"
 #include "stages/color/profile_cache.h"
-#include "stages/color/bound_value.h"
-#include "platform/profile_fixture.h"
-#include "platform/profile_payload_key.h"
 #include "support/gpu_fixture.h"
 #include "support/temp_dir.h"
 
 namespace velotone {
 namespace {
 
+using velotone::testing::bound;
 using velotone::testing::Image;
 using velotone::testing::ProfileKind;
 using velotone::testing::ProfilePacketWriter;
 using velotone::testing::RecordingEncoder;
-using velotone::testing::bound;
 using velotone::testing::square_table_png;
 
 // Tables of 16 entries a side: variant 0 is the identity, variant k scales
@@ -48,7 +48,9 @@ protected:
         return writer.write(dir.file(name + ".mlut"));
     }
     std::string camera_file(const std::string& name, int variant) const {
-        return ProfilePacketWriter(ProfileKind::camera).payload(square_table_png(level, variant)).write(dir.file(name + ".clut"));
+        return ProfilePacketWriter(ProfileKind::camera)
+            .payload(square_table_png(level, variant))
+            .write(dir.file(name + ".clut"));
     }
     // A profile reference to a file of the temporary folder.
     states::CLutFile reference(const std::string& path) const {
@@ -362,10 +364,12 @@ TEST_F(FilmPrint, FollowsACharacteristicCurveInDensity) {
     EXPECT_GT(limited.at(1, 0, 1), 0.85f);
     EXPECT_GT(limited.at(2, 0, 1), 0.0f);  // the paper's black: 10^-4 of white
     EXPECT_LT(limited.at(2, 0, 1), 0.03f);
-    const Image shallow = print([](auto& p) {
-        p.print_film_emulation = true;
-        p.print_density = 2.0f;
-    }, patches);
+    const Image shallow = print(
+        [](auto& p) {
+            p.print_film_emulation = true;
+            p.print_density = 2.0f;
+        },
+        patches);
     EXPECT_GT(shallow.at(2, 0, 1), limited.at(2, 0, 1));
 
     const Image brighter = print([](auto& p) { p.exposure = 1.0f; }, patches);

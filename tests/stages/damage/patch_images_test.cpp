@@ -75,11 +75,10 @@ TEST_P(PatchImageSetTest, EveryPictureIsAGreyMarkOnBlackOfItsGroupSize) {
 
 INSTANTIATE_TEST_SUITE_P(
     AllSets, PatchImageSetTest,
-    testing::Values(SetCase{"dust", dust_patch_images, {{16, 16, 200}, {32, 32, 200}, {64, 64, 200}, {128, 128, 200}}},
-                    SetCase{"hair", hair_patch_images, {{64, 64, 200}, {128, 128, 200}, {256, 256, 200}}},
-                    SetCase{"scratches",
-                            scratch_patch_images,
-                            {{64, 128, 50}, {128, 256, 50}, {128, 512, 50}, {256, 1024, 50}}}),
+    testing::Values(
+        SetCase{"dust", dust_patch_images, {{16, 16, 200}, {32, 32, 200}, {64, 64, 200}, {128, 128, 200}}},
+        SetCase{"hair", hair_patch_images, {{64, 64, 200}, {128, 128, 200}, {256, 256, 200}}},
+        SetCase{"scratches", scratch_patch_images, {{64, 128, 50}, {128, 256, 50}, {128, 512, 50}, {256, 1024, 50}}}),
     [](const testing::TestParamInfo<SetCase>& info) { return std::string(info.param.name); });
 
 TEST(PatchImageSets, PicturesOfOneSetDiffer) {

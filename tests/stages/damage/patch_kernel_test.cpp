@@ -10,9 +10,9 @@
 #include "stages/damage/damage_test_support.h"
 #include "stages/damage/patch_arguments.h"
 #include "stages/damage/patch_kernel.h"
-#include "support/recording_encoder.h"
 #include "stages/optics/effect_pictures.h"
 #include "support/gpu_fixture.h"
+#include "support/recording_encoder.h"
 
 namespace velotone {
 namespace {
@@ -110,8 +110,8 @@ TEST(PatchKernels, ThePictureMaskKeepsPatchesOffTheGate) {
         // A white positive patch over the whole frame, at full opacity.
         PatchPlacement everywhere = centred(1.0f);
         everywhere.scale[0] = everywhere.scale[1] = 10.0f;
-        const Image out = draw(queue, grey, white_patch(), everywhere, false,
-                               TextureDesc::PixelFormat::rgba32float, mask);
+        const Image out =
+            draw(queue, grey, white_patch(), everywhere, false, TextureDesc::PixelFormat::rgba32float, mask);
         for (std::size_t y = 0; y < H; ++y) {
             EXPECT_EQ(out.at(10, y, 0), 0.5f) << "on the gate";
             EXPECT_NEAR(out.at(40, y, 0), 0.5f * (1.0f - 0.5f), 1e-6f) << "half weight";
@@ -247,8 +247,7 @@ TEST(PatchKernels, PassesBindUpToFourPatchesAndTheOverlayLast) {
             }
         }
         // Without a picture mask in the options, one of ones: all picture.
-        EXPECT_EQ(testing::download(e.texture(pa::overlay(n).index)).pixels, std::vector<float>(4, 1.0f))
-            << "overlay";
+        EXPECT_EQ(testing::download(e.texture(pa::overlay(n).index)).pixels, std::vector<float>(4, 1.0f)) << "overlay";
         EXPECT_EQ(impl->placements.size(), std::size_t(n));
     }
 }

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-
 #include "base/string_hash.h"
 
 namespace velotone {

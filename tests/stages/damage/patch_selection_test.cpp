@@ -11,8 +11,8 @@
 #include "stages/damage/damage_test_support.h"
 #include "stages/damage/patch_arguments.h"
 #include "stages/damage/patch_kernel.h"
-#include "support/recording_encoder.h"
 #include "support/gpu_fixture.h"
+#include "support/recording_encoder.h"
 
 namespace velotone {
 namespace {
@@ -65,9 +65,9 @@ TEST(PatchSelection, CountIsTheClampedAmountTimesTheFrameFactor) {
         bool freeze;
         uint64_t count;
     };
-    const Case cases[] = {{4, 1, false, 4},     {4, 0.5f, false, 2}, {4, 0.5f, true, 4}, {7.9f, 1, false, 7},
-                          {-3, 1, false, 0},    {1e9f, 1, false, 128}, {nan, 1, false, 0}, {4, nan, false, 0},
-                          {4, -1, false, 0},    {0, 1, false, 0}};
+    const Case cases[] = {{4, 1, false, 4},  {4, 0.5f, false, 2},   {4, 0.5f, true, 4}, {7.9f, 1, false, 7},
+                          {-3, 1, false, 0}, {1e9f, 1, false, 128}, {nan, 1, false, 0}, {4, nan, false, 0},
+                          {4, -1, false, 0}, {0, 1, false, 0}};
     for (const Case& c : cases) {
         states::PatchState state = testing::test_type();
         state.amount.value = c.amount;

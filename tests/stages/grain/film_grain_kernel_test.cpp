@@ -4,12 +4,12 @@
 
 #include "gpu/channels.h"
 #include "gpu/cpu/device.h"
-#include "gpu/kernels/unary_kernel.h"
 #include "gpu/kernels/fast_blur.h"
+#include "gpu/kernels/unary_kernel.h"
 #include "stages/grain/film_grain_arguments.h"
 #include "stages/grain/film_grain_kernel.h"
-#include "stages/optics/effect_pictures.h"
 #include "stages/grain/tone_cases.h"
+#include "stages/optics/effect_pictures.h"
 #include "support/recording_encoder.h"
 
 namespace velotone {
@@ -89,8 +89,7 @@ TEST(FilmGrainKernel, ResamplerBindsTheMappedAmountsAndAMask) {
     ASSERT_TRUE(e.texture(resampler::mask.index));
     EXPECT_EQ(e.texture(resampler::mask.index)->get_width(), 1u);
     EXPECT_EQ(e.texture(resampler::mask.index)->get_height(), 1u);
-    EXPECT_TRUE(
-        testing::images_near(Image(1, 1, 1.0f), testing::download(e.texture(resampler::mask.index)), 0.0f));
+    EXPECT_TRUE(testing::images_near(Image(1, 1, 1.0f), testing::download(e.texture(resampler::mask.index)), 0.0f));
 
     impl::FilmGrainKernelImpl with_mask(queue, state, true, source, destination, grain, mask, true,
                                         testing::kernel_library());
@@ -182,9 +181,8 @@ TEST(FilmGrainKernel, MaskKeepsGrainInsideThePicture) {
     GpuQueue queue;
     const std::size_t w = 128, h = 64;
     // Picture on the left half only.
-    auto mask = testing::upload(queue, Image::from(w, h, [w](std::size_t x, std::size_t, int c) {
-                                    return c == 3 || x < w / 2 ? 1.0f : 0.0f;
-                                }));
+    auto mask = testing::upload(
+        queue, Image::from(w, h, [w](std::size_t x, std::size_t, int c) { return c == 3 || x < w / 2 ? 1.0f : 0.0f; }));
     const Image out = render(queue, grain_state(w, h), testing::flat(w, h, 0.5f), mask);
     EXPECT_GT(testing::moments(out, 0, [w](std::size_t x, std::size_t) { return x < w / 2 - 2; }).deviation, 0.002);
     EXPECT_EQ(testing::moments(out, 0, [w](std::size_t x, std::size_t) { return x > w / 2 + 2; }).deviation, 0.0);

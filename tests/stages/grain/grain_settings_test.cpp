@@ -78,11 +78,8 @@ TEST(GrainSettings, GeneratorScaleIsClampedAndColourFollowsTheFlag) {
         float expected_scale, expected_color;
     };
     const Case cases[] = {
-        {0.3f, true, 50, 0.5f, 0.5f},
-        {2.0f, true, 50, 1.4f, 0.5f},
-        {1.0f, true, 100, 1.0f, 1.0f},
-        {1.0f, false, 20, 1.0f, 1.0f},
-        {1.0f, true, 0, 1.0f, 0.0f},
+        {0.3f, true, 50, 0.5f, 0.5f},  {2.0f, true, 50, 1.4f, 0.5f}, {1.0f, true, 100, 1.0f, 1.0f},
+        {1.0f, false, 20, 1.0f, 1.0f}, {1.0f, true, 0, 1.0f, 0.0f},
     };
     for (const Case& c : cases) {
         Grain grain;

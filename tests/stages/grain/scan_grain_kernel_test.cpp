@@ -3,10 +3,10 @@
 #include <cmath>
 
 #include "gpu/cpu/device.h"
-#include "stages/optics/effect_pictures.h"
-#include "stages/grain/tone_cases.h"
 #include "stages/grain/scan_grain_arguments.h"
 #include "stages/grain/scan_grain_kernel.h"
+#include "stages/grain/tone_cases.h"
+#include "stages/optics/effect_pictures.h"
 #include "support/recording_encoder.h"
 
 namespace velotone {

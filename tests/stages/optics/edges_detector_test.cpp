@@ -74,12 +74,14 @@ TEST(EdgesDetector, DerivativePassFollowsItsFormula) {
     const float d = 2.5f, strength = 3.0f;
     const auto luma = [&](float x, float y) {
         const auto at = [&](long xi, long yi) {
-            const std::size_t cx = std::size_t(std::clamp<long>(xi, 0, 22)), cy = std::size_t(std::clamp<long>(yi, 0, 16));
+            const std::size_t cx = std::size_t(std::clamp<long>(xi, 0, 22)),
+                              cy = std::size_t(std::clamp<long>(yi, 0, 16));
             return 0.2126f * soft.at(cx, cy, 0) + 0.7152f * soft.at(cx, cy, 1) + 0.0722f * soft.at(cx, cy, 2);
         };
         const long x0 = long(std::floor(x)), y0 = long(std::floor(y));
         const float fx = x - float(x0), fy = y - float(y0);
-        return fx > 0 ? at(x0, y0) + (at(x0 + 1, y0) - at(x0, y0)) * fx : at(x0, y0) + (at(x0, y0 + 1) - at(x0, y0)) * fy;
+        return fx > 0 ? at(x0, y0) + (at(x0 + 1, y0) - at(x0, y0)) * fx
+                      : at(x0, y0) + (at(x0, y0 + 1) - at(x0, y0)) * fy;
     };
     auto edges = blank(queue, 23, 17, TextureDesc::PixelFormat::rgba16float);
     namespace derivative = args::edges_detector;
@@ -104,8 +106,8 @@ TEST(EdgesDetector, RadiiTheBlurRefusesThrow) {
     GpuQueue queue;
     const EdgesDetector::Options refused[] = {{1.2f, 1.0f, 1.0f, 1.0f}, {1.0f, -1.0f, 1.0f, 1.0f}};
     for (const auto& options : refused)
-        EXPECT_THROW(EdgesDetector(queue, options, nullptr, nullptr).process(upload(queue, step_picture(40, 8)),
-                                                                            blank(queue, 40, 8)),
+        EXPECT_THROW(EdgesDetector(queue, options, nullptr, nullptr)
+                         .process(upload(queue, step_picture(40, 8)), blank(queue, 40, 8)),
                      std::runtime_error);
 }
 

@@ -20,28 +20,25 @@ class WorkingSize : public ::testing::TestWithParam<WorkingCase> {};
 
 TEST_P(WorkingSize, ScalesToTheBasicSizeWithinOnePixelAndTheLimit) {
     const WorkingCase& c = GetParam();
-    const TextureDesc desc =
-        effects::working_desc(testing::image_desc(c.width, c.height, TextureDesc::PixelFormat::rgba16float),
-                              c.basic_size, 16384);
+    const TextureDesc desc = effects::working_desc(
+        testing::image_desc(c.width, c.height, TextureDesc::PixelFormat::rgba16float), c.basic_size, 16384);
     EXPECT_EQ(desc.width, c.working_width);
     EXPECT_EQ(desc.height, c.working_height);
     EXPECT_EQ(desc.pixel_format, TextureDesc::PixelFormat::rgba16float);
     EXPECT_EQ(desc.mem_flags, 8u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, WorkingSize,
-                         ::testing::Values(WorkingCase{3840, 2160, 1080, 1920, 1080},
-                                           WorkingCase{4096, 2161, 1080, 2047, 1080},
-                                           WorkingCase{8192, 4320, 1080, 2048, 1080},
-                                           WorkingCase{1280, 720, 1080, 1280, 720},
-                                           WorkingCase{1920, 1080, 720, 1280, 720},
-                                           WorkingCase{3840, 2160, 720, 1280, 720},
-                                           // A size that truncates to nothing keeps one pixel.
-                                           WorkingCase{100, 50, 0.1f, 1, 1}));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, WorkingSize,
+    ::testing::Values(WorkingCase{3840, 2160, 1080, 1920, 1080}, WorkingCase{4096, 2161, 1080, 2047, 1080},
+                      WorkingCase{8192, 4320, 1080, 2048, 1080}, WorkingCase{1280, 720, 1080, 1280, 720},
+                      WorkingCase{1920, 1080, 720, 1280, 720}, WorkingCase{3840, 2160, 720, 1280, 720},
+                      // A size that truncates to nothing keeps one pixel.
+                      WorkingCase{100, 50, 0.1f, 1, 1}));
 
 TEST(WorkingSize, BasicSizeMustBeFiniteAndPositive) {
-    for (const float bad : {0.0f, -5.0f, std::numeric_limits<float>::quiet_NaN(),
-                            std::numeric_limits<float>::infinity()})
+    for (const float bad :
+         {0.0f, -5.0f, std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity()})
         EXPECT_EQ(effects::checked_basic_size(bad, 1080.0f), 1080.0f) << bad;
     EXPECT_EQ(effects::checked_basic_size(540.0f, 1080.0f), 540.0f);
     // No side beyond the device limit.

@@ -118,9 +118,10 @@ TEST(FilmBloomKernel, LampGlowsIntoItsSurroundings) {
     for (std::size_t y = 0; y < 64; y += 7)
         for (std::size_t x = 0; x < 64; x += 5)
             for (int c = 0; c < 3; ++c)
-                ASSERT_NEAR(view.at(x, y, c),
-                            testing::to_chain(testing::to_linear(out.at(x, y, c)) - testing::to_linear(image.at(x, y, c))),
-                            2e-3f)
+                ASSERT_NEAR(
+                    view.at(x, y, c),
+                    testing::to_chain(testing::to_linear(out.at(x, y, c)) - testing::to_linear(image.at(x, y, c))),
+                    2e-3f)
                     << x << ", " << y;
     state.bloom_options.mask_view.mode = false;
     EXPECT_TRUE(images_near(image, bloom(queue, state, image, upload(queue, Image(64, 64, 0.0f))), 0.0f));
@@ -134,9 +135,9 @@ TEST(FilmBloomEmitterKernel, PassesInOrderWithoutBlur) {
     GpuQueue queue;
     const float t = testing::to_linear(0.6f), k = 0.3f * t;
     Image image(8, 4, 0.2f);
-    image.at(2, 1, 0) = image.at(2, 1, 1) = image.at(2, 1, 2) = 1.6f;  // far above the knee
+    image.at(2, 1, 0) = image.at(2, 1, 1) = image.at(2, 1, 2) = 1.6f;                             // far above the knee
     image.at(5, 2, 0) = image.at(5, 2, 1) = image.at(5, 2, 2) = testing::to_chain(t + 0.2f * k);  // in the knee
-    image.at(6, 2, 0) = image.at(6, 2, 1) = image.at(6, 2, 2) = 0.6f;  // at the threshold
+    image.at(6, 2, 0) = image.at(6, 2, 1) = image.at(6, 2, 2) = 0.6f;                             // at the threshold
     auto lights = testing::blank(queue, 8, 4, TextureDesc::PixelFormat::rgba16float);
     FilmBloomEmitterKernel::Options options{0.6f, 0.0f, 0.55f, 0.0f, 0.3f};
     FilmBloomEmitterKernel emitter(queue, options, nullptr, nullptr, false, "");

@@ -51,7 +51,8 @@ TEST(GateWeaveKernel, TranslationMovesThePictureAndBlackShowsBehindIt) {
 TEST(GateWeaveKernel, TurnsAndZoomsAboutTheCentreWithCubicFiltering) {
     GpuQueue queue;
     const std::size_t w = 48, h = 32;
-    const Image image = Image::from(w, h, [](std::size_t x, std::size_t y, int c) { return smooth(x + 0.5f, y + 0.5f, c); });
+    const Image image =
+        Image::from(w, h, [](std::size_t x, std::size_t y, int c) { return smooth(x + 0.5f, y + 0.5f, c); });
     // The auto-zoom scale of the default amplitudes: 1 / (1 + sqrt(0.00025)).
     const float scale = 1.0f / (1.0f + std::sqrt(0.00025f));
     const float angle = 0.01f, tx = 0.0025f, ty = -0.0015f;

@@ -130,8 +130,8 @@ TEST(HalationBloomMixer, AddsBothEffectsToTheSourceUnderWhite) {
         for (std::size_t y = 0; y < 48; ++y)
             for (std::size_t x = 0; x < 48; ++x) {
                 ASSERT_EQ(mixed.at(x, y, 3), image.at(x, y, 3));
-                const float source_top = std::max({to_linear(image.at(x, y, 0)), to_linear(image.at(x, y, 1)),
-                                                   to_linear(image.at(x, y, 2))});
+                const float source_top = std::max(
+                    {to_linear(image.at(x, y, 0)), to_linear(image.at(x, y, 1)), to_linear(image.at(x, y, 2))});
                 const float headroom = std::max(1.0f - source_top, 0.0f);
                 for (int c = 0; c < 3; ++c) {
                     const float source = to_linear(image.at(x, y, c)), out = to_linear(mixed.at(x, y, c));
@@ -173,9 +173,10 @@ TEST(HalationBloomMixer, MaskViewsShowTheEffectsAloneAndAUniformFrameStays) {
     for (std::size_t y = 0; y < 48; y += 3)
         for (std::size_t x = 0; x < 48; x += 3)
             for (int c = 0; c < 3; ++c)
-                ASSERT_NEAR(view.at(x, y, c),
-                            testing::to_chain(testing::to_linear(halation.at(x, y, c)) - testing::to_linear(image.at(x, y, c))),
-                            5e-3f)
+                ASSERT_NEAR(
+                    view.at(x, y, c),
+                    testing::to_chain(testing::to_linear(halation.at(x, y, c)) - testing::to_linear(image.at(x, y, c))),
+                    5e-3f)
                     << x << ", " << y;
 
     Image grey(16, 16, 0.18f);
@@ -215,7 +216,7 @@ TEST(HalationBloomMixer, HalfAndFloatLayersMixAlike) {
         return download(destination);
     };
     // bloom enabled, halation enabled, bloom view, halation view
-    const std::array<bool, 4> cases[] = {{true, true, false, false}, {true, false, false, false},
+    const std::array<bool, 4> cases[] = {{true, true, false, false},  {true, false, false, false},
                                          {false, true, false, false}, {true, true, true, false},
                                          {true, true, false, true},   {true, true, true, true}};
     for (const auto& flags : cases) {

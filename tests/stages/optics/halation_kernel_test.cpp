@@ -188,8 +188,8 @@ TEST(HalationKernel, RunsItsPassesInOrderAndBindsTheLayerItsArguments) {
         repeats = kernel == previous ? repeats + 1 : 0;
         const bool blur_part = kernel == "image_to_one_channel" || kernel.rfind("kernel_convolve_", 0) == 0 ||
                                kernel == "one_channel_to_image";
-        const bool previous_blur = previous == "image_to_one_channel" ||
-                                   previous.rfind("kernel_convolve_", 0) == 0 || previous == "one_channel_to_image";
+        const bool previous_blur = previous == "image_to_one_channel" || previous.rfind("kernel_convolve_", 0) == 0 ||
+                                   previous == "one_channel_to_image";
         if (blur_part) {
             if (kernel == "image_to_one_channel" && (!previous_blur || previous == "one_channel_to_image"))
                 passes.push_back("blur");
@@ -198,10 +198,10 @@ TEST(HalationKernel, RunsItsPassesInOrderAndBindsTheLayerItsArguments) {
         }
         previous = kernel;
     }
-    EXPECT_EQ(passes, (std::vector<std::string>{"kernel_bilinear", "kernel_erode", "kernel_blend",
-                                                "kernel_halation_mask", "kernel_dilate", "blur",
-                                                "kernel_halation_contrast", "blur", "blur", "kernel_erode",
-                                                "kernel_blend", "kernel_halation_layer"}));
+    EXPECT_EQ(passes,
+              (std::vector<std::string>{"kernel_bilinear", "kernel_erode", "kernel_blend", "kernel_halation_mask",
+                                        "kernel_dilate", "blur", "kernel_halation_contrast", "blur", "blur",
+                                        "kernel_erode", "kernel_blend", "kernel_halation_layer"}));
     ASSERT_FALSE(dispatches.empty());
     const cpu::DispatchRecord& layer = dispatches.back();
     ASSERT_EQ(layer.kernel, "kernel_halation_layer");

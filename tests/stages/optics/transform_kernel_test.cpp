@@ -75,8 +75,7 @@ TEST(TransformKernel, DrawsTheScaledPictureMovedByTheNegatedOffset) {
     const Image image = smooth_image(w, h);
     auto destination = testing::blank(queue, w, h);
     // Half size, displaced by (+0.25, -0.25) of the frame: offset (-0.25, 0.25).
-    TransformKernel kernel(queue, {{-0.25f, 0.25f}, 0.0f, {0.5f, 0.5f}}, upload(queue, image), destination, false,
-                           "");
+    TransformKernel kernel(queue, {{-0.25f, 0.25f}, 0.0f, {0.5f, 0.5f}}, upload(queue, image), destination, false, "");
     kernel.process();
     const Image out = download(destination);
     // The picture now covers x in [20, 40), y in [0, 10): destination (x, y)
@@ -87,7 +86,7 @@ TEST(TransformKernel, DrawsTheScaledPictureMovedByTheNegatedOffset) {
                 EXPECT_NEAR(out.at(x, y, c), smooth(2.0f * (x + 0.5f - 20.0f), 2.0f * (y + 0.5f), c), 0.03f)
                     << x << ", " << y;
     for (int c = 0; c < 4; ++c) {
-        EXPECT_EQ(out.at(5, 15, c), 0.0f);   // beyond the picture: transparent black
+        EXPECT_EQ(out.at(5, 15, c), 0.0f);  // beyond the picture: transparent black
         EXPECT_EQ(out.at(10, 5, c), 0.0f);
     }
 }

@@ -50,10 +50,8 @@ INSTANTIATE_TEST_SUITE_P(
                      1.0f},
         ArgumentCase{"Dragged", [](states::Vignette& v) { v.position.in_progress = true; }, 0.4999f, 0.501f, -3.0f,
                      0.0f, 1.0f},
-        ArgumentCase{"RatioLow", [](states::Vignette& v) { v.ratio.value = -100.0f; }, -0.5f, 1.5f, 0.75f, -1.0f,
-                     0.4f},
-        ArgumentCase{"RatioHigh", [](states::Vignette& v) { v.ratio.value = 100.0f; }, -0.5f, 1.5f, 0.75f, 1.0f,
-                     0.4f}),
+        ArgumentCase{"RatioLow", [](states::Vignette& v) { v.ratio.value = -100.0f; }, -0.5f, 1.5f, 0.75f, -1.0f, 0.4f},
+        ArgumentCase{"RatioHigh", [](states::Vignette& v) { v.ratio.value = 100.0f; }, -0.5f, 1.5f, 0.75f, 1.0f, 0.4f}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(VignetteKernel, BindsCentreRadiiOptionsWidthAndTheWholeFrameViewport) {

@@ -27,8 +27,8 @@ constexpr double hole_tolerance = 4.0;
 
 struct FormatImages {
     int perforation_width;
-    int holes;          // opaque areas of a perforation strip
-    bool split_hole;    // one hole cut in half by the strip's two ends
+    int holes;        // opaque areas of a perforation strip
+    bool split_hole;  // one hole cut in half by the strip's two ends
 };
 
 // Perforation strip widths and hole layouts in table order.

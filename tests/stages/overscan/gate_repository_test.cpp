@@ -2,15 +2,18 @@
 
 #include <gtest/gtest.h>
 
-
 #include "base/string_hash.h"
 
 namespace velotone {
 namespace {
 
 const char* const gate_ids[] = {
-    "film_gates_super_8mm_133",          "film_gates_standard_16mm_137",   "film_gates_super_16mm_166",
-    "film_gates_ultra_16mm_185",         "film_gates_academy_super_35mm_137", "film_gates_widescreen_35mm_185",
+    "film_gates_super_8mm_133",
+    "film_gates_standard_16mm_137",
+    "film_gates_super_16mm_166",
+    "film_gates_ultra_16mm_185",
+    "film_gates_academy_super_35mm_137",
+    "film_gates_widescreen_35mm_185",
     "film_gates_ultra_panavision_65mm_276",
 };
 

@@ -137,8 +137,7 @@ INSTANTIATE_TEST_SUITE_P(
         ChangeCase{"scale", [](states::OverscanSettings& o) { o.scale.value = 50; }, true, false},
         ChangeCase{"defocus", [](states::OverscanSettings& o) { o.gate_defocus.value = 10; }, true, false},
         ChangeCase{"flip", [](states::OverscanSettings& o) { o.flip = true; }, true, false},
-        ChangeCase{"shape", [](states::OverscanSettings& o) { o.gate_shape_id = "film_gate_neat_sharp"; }, true,
-                   false},
+        ChangeCase{"shape", [](states::OverscanSettings& o) { o.gate_shape_id = "film_gate_neat_sharp"; }, true, false},
         ChangeCase{"perforation_mode", [](states::OverscanSettings& o) { o.perforation_mode = 1; }, false, true}),
     [](const ::testing::TestParamInfo<ChangeCase>& info) { return std::string(info.param.name); });
 

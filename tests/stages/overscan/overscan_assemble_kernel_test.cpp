@@ -52,7 +52,8 @@ TEST_P(OverscanAssemblePixels, PutsTheScanBackTogetherUnderThePerforations) {
     const Image base = c.in_place ? Image(width, height) : pattern(width, height, 4);
     const auto source = TextureHolder::Make(queue, testing::image_desc(width, height, c.format));
     if (!c.in_place) PassKernel(queue, testing::upload(queue, base), source).process();
-    const auto destination = c.in_place ? source : TextureHolder::Make(queue, testing::image_desc(width, height, c.format));
+    const auto destination =
+        c.in_place ? source : TextureHolder::Make(queue, testing::image_desc(width, height, c.format));
 
     OverscanAssembleOptions options;
     options[OverscanAssembleOptions::right_perforation_start] = 1.0f - 4.0f / 20.0f;

@@ -28,8 +28,8 @@ TEST(OverscanAssemblerConcurrency, InstancesWithOtherSettingsGetTheirOwnGates) {
         shape.bottom = shape.height - 2;
         shape.gate_grey = uint8_t(20 * i);
         shape.hole_grey = uint8_t(250 - 30 * i);
-        instances.push_back({std::make_unique<testing::SmallGate>("gate_" + std::to_string(i), 3, shape),
-                             80u + 40u * i, 45u + 10u * i, i % 2 == 1});
+        instances.push_back({std::make_unique<testing::SmallGate>("gate_" + std::to_string(i), 3, shape), 80u + 40u * i,
+                             45u + 10u * i, i % 2 == 1});
     }
     std::atomic<int> wrong{0}, missing{0};
     std::vector<std::thread> threads;
@@ -88,8 +88,8 @@ TEST(GatesCacheConcurrency, RequestsForOneMissingTextureMakeItOnce) {
     for (int i = 0; i < requests; ++i) {
         threads.emplace_back([&, i] {
             for (--waiting; waiting > 0;) std::this_thread::yield();
-            splits[std::size_t(i)] = cache.get_gate_layer(queue, gate.definition, overscan,
-                                                         testing::image_desc(1920, 1080));
+            splits[std::size_t(i)] =
+                cache.get_gate_layer(queue, gate.definition, overscan, testing::image_desc(1920, 1080));
         });
     }
     for (std::thread& thread : threads) thread.join();

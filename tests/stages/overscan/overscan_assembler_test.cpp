@@ -78,9 +78,9 @@ TEST(OverscanAssembler, MakesTheGateFrameAndItsMaskAtTheFittedScanSize) {
     EXPECT_EQ(layer->mask->get_desc(), layer->frame->get_desc());
     const testing::Image frame = testing::read_back(layer->frame);
     const testing::Image mask = testing::read_back(layer->mask);
-    EXPECT_NEAR(mask.at(80, 44, 0), 1.0f, 1e-6f);   // the window
+    EXPECT_NEAR(mask.at(80, 44, 0), 1.0f, 1e-6f);  // the window
     EXPECT_NEAR(frame.at(80, 44, 3), 0.0f, 1e-6f);
-    EXPECT_NEAR(mask.at(2, 2, 0), 0.0f, 1e-6f);     // the gate
+    EXPECT_NEAR(mask.at(2, 2, 0), 0.0f, 1e-6f);  // the gate
     EXPECT_NEAR(frame.at(2, 2, 3), 1.0f, 1e-6f);
     // The holes of both perforation strips (columns 8 to 24 of a 32 wide
     // strip, the middle third of the rows) lie bright over the gate.

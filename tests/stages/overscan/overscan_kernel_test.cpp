@@ -53,31 +53,31 @@ constexpr const char* super_35 = "film_gates_academy_super_35mm_137";
 
 INSTANTIATE_TEST_SUITE_P(
     Settings, OverscanPlacement,
-    ::testing::Values(
-        PlacementCase{"defaults", super_35, 1920, 1080, [](states::OverscanSettings&) {}, -super_35_cx, 0.0f, 1.0f,
-                      2 * super_35_cx, 0.0f},
-        PlacementCase{"scale_at_maximum", super_35, 1920, 1080, [](states::OverscanSettings& o) { o.scale.value = 100; },
-                      0.0f, 0.0f, 1.0f, 0.0f, 0.0f},
-        PlacementCase{"flip", super_35, 1920, 1080, [](states::OverscanSettings& o) { o.flip = true; }, super_35_cx,
-                      0.0f, 1.0f, -2 * super_35_cx, 0.0f},
-        PlacementCase{"offsets", super_35, 1920, 1080,
-                      [](states::OverscanSettings& o) {
-                          o.offset_x.value = 50;
-                          o.offset_y.value = -20;
-                      },
-                      -(super_35_cx + 0.25f), 0.1f, 1.0f, 2 * super_35_cx, 0.0f},
-        PlacementCase{"offsets_of_turned_film", super_35, 1080, 1920,
-                      [](states::OverscanSettings& o) {
-                          o.offset_x.value = 50;
-                          o.offset_y.value = -20;
-                          o.film_orientation = 1;
-                      },
-                      -(super_35_cx - 0.1f), -0.25f, 1.0f, 2 * super_35_cx, 0.0f},
-        PlacementCase{"lens_zoom_at_minimum", super_35, 1920, 1080,
-                      [](states::OverscanSettings& o) { o.lens_zoom.value = 0; }, -super_35_cx, 0.0f, 0.696653f,
-                      2 * super_35_cx, 0.0f},
-        PlacementCase{"super_8", "film_gates_super_8mm_133", 1920, 1080, [](states::OverscanSettings&) {},
-                      -0.0395508f, 0.0f, 1.0f, 2 * 0.0395508f, 0.0f}),
+    ::testing::Values(PlacementCase{"defaults", super_35, 1920, 1080, [](states::OverscanSettings&) {}, -super_35_cx,
+                                    0.0f, 1.0f, 2 * super_35_cx, 0.0f},
+                      PlacementCase{"scale_at_maximum", super_35, 1920, 1080,
+                                    [](states::OverscanSettings& o) { o.scale.value = 100; }, 0.0f, 0.0f, 1.0f, 0.0f,
+                                    0.0f},
+                      PlacementCase{"flip", super_35, 1920, 1080, [](states::OverscanSettings& o) { o.flip = true; },
+                                    super_35_cx, 0.0f, 1.0f, -2 * super_35_cx, 0.0f},
+                      PlacementCase{"offsets", super_35, 1920, 1080,
+                                    [](states::OverscanSettings& o) {
+                                        o.offset_x.value = 50;
+                                        o.offset_y.value = -20;
+                                    },
+                                    -(super_35_cx + 0.25f), 0.1f, 1.0f, 2 * super_35_cx, 0.0f},
+                      PlacementCase{"offsets_of_turned_film", super_35, 1080, 1920,
+                                    [](states::OverscanSettings& o) {
+                                        o.offset_x.value = 50;
+                                        o.offset_y.value = -20;
+                                        o.film_orientation = 1;
+                                    },
+                                    -(super_35_cx - 0.1f), -0.25f, 1.0f, 2 * super_35_cx, 0.0f},
+                      PlacementCase{"lens_zoom_at_minimum", super_35, 1920, 1080,
+                                    [](states::OverscanSettings& o) { o.lens_zoom.value = 0; }, -super_35_cx, 0.0f,
+                                    0.696653f, 2 * super_35_cx, 0.0f},
+                      PlacementCase{"super_8", "film_gates_super_8mm_133", 1920, 1080, [](states::OverscanSettings&) {},
+                                    -0.0395508f, 0.0f, 1.0f, 2 * 0.0395508f, 0.0f}),
     [](const ::testing::TestParamInfo<PlacementCase>& info) { return std::string(info.param.name); });
 
 TEST(OverscanKernel, CropsALargerGateLayerToThePicture) {
@@ -331,7 +331,8 @@ TEST_F(OverscanStage, AViewportIsCutFromTheFullFrame) {
     const Image out = testing::download(destination);
     for (std::size_t y = 0; y < 28; ++y)
         for (std::size_t x = 3; x < 45; ++x)
-            for (int c = 0; c < 4; ++c) ASSERT_NEAR(out.at(x, y, c), whole.at(x + 24, y + 14, c), 1e-5f) << x << ", " << y;
+            for (int c = 0; c < 4; ++c)
+                ASSERT_NEAR(out.at(x, y, c), whole.at(x + 24, y + 14, c), 1e-5f) << x << ", " << y;
 }
 
 }  // namespace

@@ -14,7 +14,6 @@ namespace {
 using testing::Image;
 namespace oo = args::overscan_overlay;
 
-
 // The centring offset: half the size difference, recomputed at every run.
 TEST(OverscanOverlayKernel, CentresEachLayerAnewAndBindsItsOptions) {
     testing::GpuQueue queue;
@@ -91,8 +90,8 @@ TEST_P(OverscanOverlayPixels, LaysTheLayerCentredAndClipped) {
     OverscanOverlayKernel kernel(queue, source, destination, layer, {}, false, "");
     kernel.process();
     const float tolerance = c.format == TextureDesc::PixelFormat::rgba16float ? 2e-3f : 1e-5f;
-    const Image expected = reference(testing::download(testing::upload(queue, picture, c.format)), bytes,
-                                     c.layer_width, c.layer_height, 1.0f);
+    const Image expected = reference(testing::download(testing::upload(queue, picture, c.format)), bytes, c.layer_width,
+                                     c.layer_height, 1.0f);
     EXPECT_TRUE(testing::images_near(expected, testing::download(destination), tolerance));
 }
 
@@ -111,8 +110,8 @@ TEST(OverscanOverlayKernel, AnOpaqueLayerOverAZeroTextureIsCopied) {
     testing::GpuQueue queue;
     std::vector<uint8_t> coverage(4 * 3 * 4);
     for (std::size_t i = 0; i < coverage.size(); ++i) coverage[i] = i % 4 == 3 ? 255 : uint8_t(i * 20);
-    const auto layer = TextureHolder::Make(queue, testing::image_desc(4, 3, TextureDesc::PixelFormat::rgba8uint),
-                                           coverage.data());
+    const auto layer =
+        TextureHolder::Make(queue, testing::image_desc(4, 3, TextureDesc::PixelFormat::rgba8uint), coverage.data());
     const auto mask = testing::blank(queue, 4, 3);
     OverscanOverlayKernel(queue, mask, mask, layer, {}, false, "").process();
     EXPECT_TRUE(testing::images_near(testing::read_back(layer), testing::download(mask), 1e-6f));
