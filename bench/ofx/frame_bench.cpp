@@ -71,8 +71,8 @@ std::string layout_label(bool half, bool bottom_up) {
 // from side-by-side comparisons with the revision before (scripts/bench
 // --against), about 10 % above the largest median the transfers reached.
 // Rows stored bottom up cost about what packed rows cost.
-constexpr double upload_limits[2][2] = {{0.80, 0.92}, {0.68, 0.75}};
-constexpr double download_limits[2][2] = {{0.72, 1.3}, {0.74, 0.64}};
+constexpr double upload_limits[2][2] = {{0.75, 0.87}, {0.72, 0.75}};
+constexpr double download_limits[2][2] = {{0.81, 0.80}, {0.68, 0.71}};
 
 // Host pixels into a texture: full float packed rows copy directly, half
 // float runs the conversion kernel.

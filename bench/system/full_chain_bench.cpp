@@ -134,14 +134,14 @@ void ShippedIdentity(benchmark::State& state) {
     Renderer renderer(VELOTONE_SHIPPED_BUNDLE, false);
     // Set from a side-by-side comparison with the revision before
     // (scripts/bench --against), about 10 % above what the render reaches.
-    run(state, renderer, 2.8);
+    run(state, renderer, 2.45);
 }
 BENCHMARK(ShippedIdentity)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
 // Every tool on, the film and print stocks chosen.
 void AllTools(benchmark::State& state) {
     Renderer renderer(VELOTONE_ALL_TOOLS_BUNDLE, true);
-    run(state, renderer, 80.0);
+    run(state, renderer, 76.0);
 }
 BENCHMARK(AllTools)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(4.0);
 
@@ -172,7 +172,7 @@ void AllToolsScaling(benchmark::State& state) {
     state.counters["one_thread_ms"] = best[0] * 1e3;
     state.counters["eight_threads_ms"] = best[1] * 1e3;
     state.counters["efficiency"] = best[0] / (8.0 * best[1]);
-    state.counters["limit"] = 0.7;
+    state.counters["limit"] = 0.77;
 }
 BENCHMARK(AllToolsScaling)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
@@ -217,7 +217,7 @@ void AllToolsInEightWindows(benchmark::State& state) {
     state.counters["whole_ms"] = whole * 1e3;
     state.counters["windows_ms"] = windowed * 1e3;
     state.counters["x_whole"] = windowed / whole;
-    state.counters["limit"] = 1.3;
+    state.counters["limit"] = 1.15;
 }
 BENCHMARK(AllToolsInEightWindows)
     ->ArgName("at_once")

@@ -35,7 +35,7 @@ using bench::uhd_width;
 // set from side-by-side comparisons with the revision before
 // (scripts/bench --against), about 10 % above the largest median the
 // renders reached.
-constexpr double allowed_ratios[3] = {4.8, 11.7, 26.8};
+constexpr double allowed_ratios[3] = {3.5, 5.45, 10.3};
 
 void set_container_home() {
     static const bool set = [] {
