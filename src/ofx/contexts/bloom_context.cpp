@@ -10,40 +10,25 @@ namespace {
 
 using enum ProfileRole;
 
-const std::tuple bloom_params{SettingParam{"bloomHighlightsThreshold", "Highlights", "Apply Highlights Threshold",
-                                           custom, 1.0, [](auto& r) -> auto& {return r.bloom.thresholds;
-}  // namespace
-}  // namespace velotone::ofx
-, SettingParam{"bloomFalloff", "Source Limiter", "Apply Source Limiter Level", custom, 1.0,
-               [](auto& r) -> auto& {return r.falloff;
-}
-}
-, SettingParam{"bloomDetails", "Details", "Apply Details Filter", custom, 1.0,
-               [](auto& r) -> auto& {return r.edges_mask.details_radius;
-}
-}
-, SettingParam{"bloomDiffusionDepth", "Diffusion", "Apply Diffusion Depth", custom, 1.0,
-               [](auto& r) -> auto& {return r.bloom.diffusion_amount;
-}
-}
-, SettingParam{"bloomAmplifyBrightness", "Amplify", "Apply Amplify Emitter Brightness", strength, 1.0,
-               [](auto& r) -> auto& {return r.bloom.brightness_amplify;
-}
-}
-, SettingParam{"bloomLightsMaskLevel", "Save Lights", "Apply Save Lights Level", custom, 1.0,
-               [](auto& r) -> auto& {return r.lights_mask_level;
-}
-}
-, SettingParam{"bloomSaturation", "Saturation", "Apply Bloom Saturation Level", custom, 1.0,
-               [](auto& r) -> auto& {return r.saturation;
-}
-}
-, SettingParam{"bloomImpact", "Impact", "Apply Bloom Impact", custom, 1.0, [](auto& r) -> auto& {return r.impact;
-}
-}
-,
-}
-;
+// clang-format off
+const std::tuple bloom_params{
+    SettingParam{"bloomHighlightsThreshold", "Highlights", "Apply Highlights Threshold", custom, 1.0,
+                 [](auto& r) -> auto& { return r.bloom.thresholds; }},
+    SettingParam{"bloomFalloff", "Source Limiter", "Apply Source Limiter Level", custom, 1.0,
+                 [](auto& r) -> auto& { return r.falloff; }},
+    SettingParam{"bloomDetails", "Details", "Apply Details Filter", custom, 1.0,
+                 [](auto& r) -> auto& { return r.edges_mask.details_radius; }},
+    SettingParam{"bloomDiffusionDepth", "Diffusion", "Apply Diffusion Depth", custom, 1.0,
+                 [](auto& r) -> auto& { return r.bloom.diffusion_amount; }},
+    SettingParam{"bloomAmplifyBrightness", "Amplify", "Apply Amplify Emitter Brightness", strength, 1.0,
+                 [](auto& r) -> auto& { return r.bloom.brightness_amplify; }},
+    SettingParam{"bloomLightsMaskLevel", "Save Lights", "Apply Save Lights Level", custom, 1.0,
+                 [](auto& r) -> auto& { return r.lights_mask_level; }},
+    SettingParam{"bloomSaturation", "Saturation", "Apply Bloom Saturation Level", custom, 1.0,
+                 [](auto& r) -> auto& { return r.saturation; }},
+    SettingParam{"bloomImpact", "Impact", "Apply Bloom Impact", custom, 1.0, [](auto& r) -> auto& { return r.impact; }},
+};
+// clang-format on
 
 }  // namespace
 

@@ -21,27 +21,19 @@ constexpr SwitchParam<Field> blur_switch(const char* name, const char* label, Fi
     return {.name = name, .label = label, .role = custom_only, .field = field, .when = ReadAt::current_value};
 }
 
-const std::tuple blur_params{SettingParam{red_name, "Red Radius", "Apply Blur Red Channel", custom_only, 1.0,
-                                          [](auto& r) -> auto& {return r.r_radius;
-}  // namespace
-}  // namespace velotone::ofx
-, SettingParam{green_name, "Green Radius", "Apply Blur Green Channel", custom_only, 1.0,
-               [](auto& r) -> auto& {return r.g_radius;
-}
-}
-, SettingParam{blue_name, "Blue Radius", "Apply Blur Blue Channel", custom_only, 1.0,
-               [](auto& r) -> auto& {return r.b_radius;
-}
-}
-,
-    blur_switch(
-        gang_name, "Gang", [](auto& r) -> auto& { return r.gang; }),
-    blur_switch(
-        "blurEnabled", "Enabled", [](auto& r) -> auto& { return r.enabled; }),
-    blur_switch(
-        "blurLegacy", "Legacy", [](auto& r) -> auto& { return r.legacy; }),
-}
-;
+// clang-format off
+const std::tuple blur_params{
+    SettingParam{red_name, "Red Radius", "Apply Blur Red Channel", custom_only, 1.0,
+                 [](auto& r) -> auto& { return r.r_radius; }},
+    SettingParam{green_name, "Green Radius", "Apply Blur Green Channel", custom_only, 1.0,
+                 [](auto& r) -> auto& { return r.g_radius; }},
+    SettingParam{blue_name, "Blue Radius", "Apply Blur Blue Channel", custom_only, 1.0,
+                 [](auto& r) -> auto& { return r.b_radius; }},
+    blur_switch(gang_name, "Gang", [](auto& r) -> auto& { return r.gang; }),
+    blur_switch("blurEnabled", "Enabled", [](auto& r) -> auto& { return r.enabled; }),
+    blur_switch("blurLegacy", "Legacy", [](auto& r) -> auto& { return r.legacy; }),
+};
+// clang-format on
 
 }  // namespace
 

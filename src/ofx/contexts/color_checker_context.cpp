@@ -11,19 +11,17 @@ namespace {
 
 using enum ProfileRole;
 
-const std::tuple color_checker_params{ListedChoiceParam{"cc_Selector", "CC Type", "CC Type", custom_only,
-                                                        chart_choice_options, nullptr,
-                                                        [](auto& r) -> auto& {return r.chart;
-}  // namespace
-}  // namespace velotone::ofx
-, SwitchParam{
-      .name = "cc_Enabled", .label = "Enabled", .role = custom_only, .field = [](auto& r) -> auto& {return r.enabled;
-}
-, .when = ReadAt::current_value
-}
-,
-}
-;
+// clang-format off
+const std::tuple color_checker_params{
+    ListedChoiceParam{"cc_Selector", "CC Type", "CC Type", custom_only, chart_choice_options, nullptr,
+                      [](auto& r) -> auto& { return r.chart; }},
+    SwitchParam{.name = "cc_Enabled",
+                .label = "Enabled",
+                .role = custom_only,
+                .field = [](auto& r) -> auto& { return r.enabled; },
+                .when = ReadAt::current_value},
+};
+// clang-format on
 
 }  // namespace
 

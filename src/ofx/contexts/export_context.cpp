@@ -14,20 +14,19 @@ using enum ProfileRole;
 // Pressing it is answered by the instance, which starts the LUT generator.
 constexpr const char* export_button_name = "exportButton";
 
-const std::tuple export_params{SwitchParam{
-    .name = "exportDisableInputTransform", .label = "Disable Input Transform", .role = custom_only, .field = [
-    ](auto& r) -> auto& {return r.enabled.camera_profile;
-}  // namespace
-, .when = ReadAt::current_value, .evaluate_on_change = false, .inverted = true
-}  // namespace velotone::ofx
-, ListedChoiceParam{"sizeSelector", "LUT Size", "LUT Size", custom_only, lut_size_choice_options,
-                    &lut_size_choice_resolutions, [](auto& r) -> auto& {return r.options.resolution;
-}
-, false
-}
-,
-}
-;
+// clang-format off
+const std::tuple export_params{
+    SwitchParam{.name = "exportDisableInputTransform",
+                .label = "Disable Input Transform",
+                .role = custom_only,
+                .field = [](auto& r) -> auto& { return r.enabled.camera_profile; },
+                .when = ReadAt::current_value,
+                .evaluate_on_change = false,
+                .inverted = true},
+    ListedChoiceParam{"sizeSelector", "LUT Size", "LUT Size", custom_only, lut_size_choice_options,
+                      &lut_size_choice_resolutions, [](auto& r) -> auto& { return r.options.resolution; }, false},
+};
+// clang-format on
 
 }  // namespace
 

@@ -13,28 +13,20 @@ using enum ProfileRole;
 // The longest breath, whatever the record's length.
 constexpr int longest_period = 120;
 
-const std::tuple film_breath_params{RangeParam{"filmBreathPeriod", "Period", "Breath Duration In Frames", custom, 1,
-                                               longest_period, [](auto& r) -> auto& {return r.period;
-}  // namespace
-}  // namespace velotone::ofx
-, SettingParam{"filmBreathExposure", "Exposure", "Exposure Breath", custom, 1.0,
-               [](auto& r) -> auto& {return r.exposure.impact;
-}
-}
-, SettingParam{"filmBreathContrast", "Tonal Contrast", "Tonal Contrast Breath", custom, 1.0,
-               [](auto& r) -> auto& {return r.contrast.impact;
-}
-}
-, SettingParam{"filmBreathColor", "Color", "Color Breath", custom, 1.0, [](auto& r) -> auto& {return r.color.impact;
-}
-}
-, SettingParam{"filmBreathImpact", "Impact", "Total Impact Breath", strength, 1.0,
-               [](auto& r) -> auto& {return r.impact;
-}
-}
-,
-}
-;
+// clang-format off
+const std::tuple film_breath_params{
+    RangeParam{"filmBreathPeriod", "Period", "Breath Duration In Frames", custom, 1, longest_period,
+               [](auto& r) -> auto& { return r.period; }},
+    SettingParam{"filmBreathExposure", "Exposure", "Exposure Breath", custom, 1.0,
+                 [](auto& r) -> auto& { return r.exposure.impact; }},
+    SettingParam{"filmBreathContrast", "Tonal Contrast", "Tonal Contrast Breath", custom, 1.0,
+                 [](auto& r) -> auto& { return r.contrast.impact; }},
+    SettingParam{"filmBreathColor", "Color", "Color Breath", custom, 1.0,
+                 [](auto& r) -> auto& { return r.color.impact; }},
+    SettingParam{"filmBreathImpact", "Impact", "Total Impact Breath", strength, 1.0,
+                 [](auto& r) -> auto& { return r.impact; }},
+};
+// clang-format on
 
 }  // namespace
 

@@ -14,25 +14,19 @@ using enum ProfileRole;
 // The sliders step by the single-precision 0.1.
 constexpr double step = double(0.1f);
 
+// clang-format off
 const std::tuple film_compression_params{
-    SettingParam{"compressionLevel", "Impact", "Impact", custom_only, step, [](auto& r) -> auto& {return r.impact;
-}  // namespace
-}  // namespace velotone::ofx
-, SettingParam{"compressionWhitePoint", "White Point", "White Point", custom_only, step,
-               [](auto& r) -> auto& {return r.white_point;
-}
-}
-, SettingParam{"compressionToneRange", "Tonal Range", "Tonal Range", custom_only, step,
-               [](auto& r) -> auto& {return r.range;
-}
-}
-, SettingParam{"compressionPreserveSaturation", "Color Density", "Color Density", custom_only, step,
-               [](auto& r) -> auto& {return r.color_density;
-}
-}
-, enable_switch("filmCompressionGroupEnabled", ReadAt::render_time, Absent::zero),
-}
-;
+    SettingParam{"compressionLevel", "Impact", "Impact", custom_only, step,
+                 [](auto& r) -> auto& { return r.impact; }},
+    SettingParam{"compressionWhitePoint", "White Point", "White Point", custom_only, step,
+                 [](auto& r) -> auto& { return r.white_point; }},
+    SettingParam{"compressionToneRange", "Tonal Range", "Tonal Range", custom_only, step,
+                 [](auto& r) -> auto& { return r.range; }},
+    SettingParam{"compressionPreserveSaturation", "Color Density", "Color Density", custom_only, step,
+                 [](auto& r) -> auto& { return r.color_density; }},
+    enable_switch("filmCompressionGroupEnabled", ReadAt::render_time, Absent::zero),
+};
+// clang-format on
 
 }  // namespace
 

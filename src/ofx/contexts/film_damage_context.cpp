@@ -20,40 +20,40 @@ constexpr const char* enabled_name = "filmDamageEnabled";
 // The settings over every damage type: the total amount on the main page,
 // then (after the period) opacity and chromaticity on the custom page, all
 // taken from a chosen profile; the switches on the main page.
-const std::tuple total_amount_params{SettingParam{"amountImpactDamageGroup", "Total Amount", "Total Amount",
-                                                  ProfileRole::strength, 0.1,
-                                                  [](auto& r) -> auto& {return r.total_amount;
-}  // namespace
-}  // namespace velotone::ofx
-,
-}
-;
-const std::tuple global_params{SettingParam{"filmDamageGlobalOpacity", "Global Opacity", "Global Opacity",
-                                            ProfileRole::custom, 0.1, [](auto& r) -> auto& {return r.opacity;
-}
-}
-, SettingParam{"filmDamageGlobalChromaticity", "Global Chromaticity", "Global Chromaticity", ProfileRole::custom, 0.1,
-               [](auto& r) -> auto& {return r.chromaticity;
-}
-}
-,
-}
-;
+// clang-format off
+const std::tuple total_amount_params{
+    SettingParam{"amountImpactDamageGroup", "Total Amount", "Total Amount", ProfileRole::strength, 0.1,
+                 [](auto& r) -> auto& { return r.total_amount; }},
+};
+// clang-format on
+// clang-format off
+const std::tuple global_params{
+    SettingParam{"filmDamageGlobalOpacity", "Global Opacity", "Global Opacity", ProfileRole::custom, 0.1,
+                 [](auto& r) -> auto& { return r.opacity; }},
+    SettingParam{"filmDamageGlobalChromaticity", "Global Chromaticity", "Global Chromaticity", ProfileRole::custom, 0.1,
+                 [](auto& r) -> auto& { return r.chromaticity; }},
+};
+// clang-format on
+// clang-format off
 const std::tuple switch_params{
-    SwitchParam{.name = "filmDamageAmountJitter", .label = "Amount Jitter", .role = ProfileRole::custom_only, .field = [
-                ](auto& r) -> auto& {return r.amount_jitter;
-}
-, .when = ReadAt::current_value, .long_label = "Amount Jitter Enabled", .short_label = "Amount Jitter",
-  .switched_off = true
-}
-, SwitchParam{.name = enabled_name, .label = "Enabled", .role = ProfileRole::custom_only, .field = [
-              ](auto& r) -> auto& {return r.enabled;
-}
-, .when = ReadAt::current_value, .long_label = "All Damage Enabled", .absent = Absent::zero, .switched_off = true
-}
-,
-}
-;
+    SwitchParam{.name = "filmDamageAmountJitter",
+                .label = "Amount Jitter",
+                .role = ProfileRole::custom_only,
+                .field = [](auto& r) -> auto& { return r.amount_jitter; },
+                .when = ReadAt::current_value,
+                .long_label = "Amount Jitter Enabled",
+                .short_label = "Amount Jitter",
+                .switched_off = true},
+    SwitchParam{.name = enabled_name,
+                .label = "Enabled",
+                .role = ProfileRole::custom_only,
+                .field = [](auto& r) -> auto& { return r.enabled; },
+                .when = ReadAt::current_value,
+                .long_label = "All Damage Enabled",
+                .absent = Absent::zero,
+                .switched_off = true},
+};
+// clang-format on
 
 // The names of a damage type's parameters: "filmDamageGroup" + its name +
 // the setting ("filmDamageGroupDust_amount"); projects store them.

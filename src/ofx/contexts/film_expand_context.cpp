@@ -11,22 +11,17 @@ namespace {
 
 using enum ProfileRole;
 
-const std::tuple film_expand_params{SettingParam{"blackPoint", "Black Point", "Apply black point correction",
-                                                 custom_only, 1.0, [](auto& r) -> auto& {return r.blacks;
-}  // namespace
-}  // namespace velotone::ofx
-, SettingParam{"whitePoint", "White Point", "Apply white point correction", custom_only, 1.0,
-               [](auto& r) -> auto& {return r.whites;
-}
-}
-, FixedChoiceParam{"colorMode", "Color Mode", "Choose Expanding Color Mode", custom_only, expand_color_modes,
-                   [](auto& r) -> auto& {return r.value.mode;
-}
-, Absent::zero
-}
-, enable_switch("expandEnabled", ReadAt::render_time),
-}
-;
+// clang-format off
+const std::tuple film_expand_params{
+    SettingParam{"blackPoint", "Black Point", "Apply black point correction", custom_only, 1.0,
+                 [](auto& r) -> auto& { return r.blacks; }},
+    SettingParam{"whitePoint", "White Point", "Apply white point correction", custom_only, 1.0,
+                 [](auto& r) -> auto& { return r.whites; }},
+    FixedChoiceParam{"colorMode", "Color Mode", "Choose Expanding Color Mode", custom_only, expand_color_modes,
+                     [](auto& r) -> auto& { return r.value.mode; }, Absent::zero},
+    enable_switch("expandEnabled", ReadAt::render_time),
+};
+// clang-format on
 
 }  // namespace
 

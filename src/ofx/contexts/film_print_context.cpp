@@ -25,89 +25,73 @@ constexpr const char* cyan_name = "slideColorHeadCyan";
 constexpr const char* gang_name = "colorHeadGang";
 
 // After the print list and its download button.
-const std::tuple print_media_params{RangeParam{target_white_name, "Target White", "Target White", custom_only, -2.0,
-                                               2.0, [](auto& r) -> auto& {return r.print_media.iso_index;
-}  // namespace
-, 0.01
-}  // namespace velotone::ofx
-,
-}
-;
+// clang-format off
+const std::tuple print_media_params{
+    RangeParam{target_white_name, "Target White", "Target White", custom_only, -2.0, 2.0,
+               [](auto& r) -> auto& { return r.print_media.iso_index; }, 0.01},
+};
+// clang-format on
 
-const std::tuple print_params{RangeParam{"printCorrectionExposure", "Exposure (Ev)",
-                                         "Apply film positive slide Exposure correction", custom_only, -3.0, 3.0,
-                                         [](auto& r) -> auto& {return r.exposure;
-}
-, 0.01
-}
-, SettingParam{"printCorrectionContrast", "Tonal Contrast", "Apply film positive slide Contrast correction",
-               custom_only, 1.0, [](auto& r) -> auto& {return r.tonal_contrast;
-}
-}
-, SettingParam{"printCorrectionColorDensity", "Color Density", "Apply film positive slide Color Density correction",
-               custom_only, 1.0, [](auto& r) -> auto& {return r.color_density;
-}
-}
-, SettingParam{"printCorrectionSaturation", "Saturation", "Apply film saturation correction", custom_only, 1.0,
-               [](auto& r) -> auto& {return r.saturation;
-}
-}
-, SwitchParam{.name = "printCorrectionFilmEmulation", .label = "Analogue Range Limiter", .role = custom_only, .field = [
-              ](auto& r) -> auto& {return r.print_film_emulation;
-}
-, .when = ReadAt::current_value, .absent = Absent::zero
-}
-, enable_switch("printCorrectionEnabled", ReadAt::current_value, Absent::zero),
-}
-;
+// clang-format off
+const std::tuple print_params{
+    RangeParam{"printCorrectionExposure", "Exposure (Ev)", "Apply film positive slide Exposure correction",
+               custom_only, -3.0, 3.0, [](auto& r) -> auto& { return r.exposure; }, 0.01},
+    SettingParam{"printCorrectionContrast", "Tonal Contrast", "Apply film positive slide Contrast correction",
+                 custom_only, 1.0,
+                 [](auto& r) -> auto& { return r.tonal_contrast; }},
+    SettingParam{"printCorrectionColorDensity", "Color Density", "Apply film positive slide Color Density correction",
+                 custom_only, 1.0,
+                 [](auto& r) -> auto& { return r.color_density; }},
+    SettingParam{"printCorrectionSaturation", "Saturation", "Apply film saturation correction", custom_only, 1.0,
+                 [](auto& r) -> auto& { return r.saturation; }},
+    SwitchParam{.name = "printCorrectionFilmEmulation",
+                .label = "Analogue Range Limiter",
+                .role = custom_only,
+                .field = [](auto& r) -> auto& { return r.print_film_emulation; },
+                .when = ReadAt::current_value,
+                .absent = Absent::zero},
+    enable_switch("printCorrectionEnabled", ReadAt::current_value, Absent::zero),
+};
+// clang-format on
 
 // The colour head's switch also switches the toning (see update_state).
-const std::tuple color_head_params{SettingParam{yellow_name, "Yellow - Blue", "Apply Yellow Filter", custom_only, 1.0,
-                                                [](auto& r) -> auto& {return r.color_head.yellow;
-}
-}
-, SettingParam{magenta_name, "Magenta - Green", "Apply Magenta Filter", custom_only, 1.0,
-               [](auto& r) -> auto& {return r.color_head.magenta;
-}
-}
-, SettingParam{cyan_name, "Cyan - Red", "Apply Cyan Filter", custom_only, 1.0,
-               [](auto& r) -> auto& {return r.color_head.cyan;
-}
-}
-, SwitchParam{.name = gang_name, .label = "Gang", .role = custom_only, .field = [
-              ](auto& r) -> auto& {return r.color_head.colors_gang;
-}
-, .when = ReadAt::current_value, .long_label = "Gang Filters", .short_label = "Gang"
-}
-, SettingParam{"colorHeadShadowsHue", "Shadows Tone", "Shadow Tone", custom_only, 1.0,
-               [](auto& r) -> auto& {return r.toning.shadows;
-}
-}
-, SettingParam{"colorHeadMidtonesHue", "Midtones Tone", "Midtones Tone", custom_only, 1.0,
-               [](auto& r) -> auto& {return r.toning.midtones;
-}
-}
-, SettingParam{"colorHeadHighlightsHue", "Highlights Tone", "Highlight Tone", custom_only, 1.0,
-               [](auto& r) -> auto& {return r.toning.highlights;
-}
-}
-, SettingParam{"colorHeadPreserveExposure", "Preserve Exposure", "Preserve Exposure", custom_only, 1.0,
-               [](auto& r) -> auto& {return r.color_head.preserve_exposure;
-}
-}
-, SettingParam{"colorHeadImpact", "Impact", "CH Impact", custom_only, 1.0,
-               [](auto& r) -> auto& {return r.color_head.blending.opacity;
-}
-}
-, SwitchParam{.name = "colorHeadEnabled", .label = "Enabled", .role = custom_only, .field = [
-              ](auto& r) -> auto& {return r.color_head.enabled;
-}
-, .when = ReadAt::current_value, .long_label = "Enable Color Head", .short_label = "Enabled", .animates = true,
-  .absent = Absent::zero, .switched_off = true
-}
-,
-}
-;
+// clang-format off
+const std::tuple color_head_params{
+    SettingParam{yellow_name, "Yellow - Blue", "Apply Yellow Filter", custom_only, 1.0,
+                 [](auto& r) -> auto& { return r.color_head.yellow; }},
+    SettingParam{magenta_name, "Magenta - Green", "Apply Magenta Filter", custom_only, 1.0,
+                 [](auto& r) -> auto& { return r.color_head.magenta; }},
+    SettingParam{cyan_name, "Cyan - Red", "Apply Cyan Filter", custom_only, 1.0,
+                 [](auto& r) -> auto& { return r.color_head.cyan; }},
+    SwitchParam{.name = gang_name,
+                .label = "Gang",
+                .role = custom_only,
+                .field = [](auto& r) -> auto& { return r.color_head.colors_gang; },
+                .when = ReadAt::current_value,
+                .long_label = "Gang Filters",
+                .short_label = "Gang"},
+    SettingParam{"colorHeadShadowsHue", "Shadows Tone", "Shadow Tone", custom_only, 1.0,
+                 [](auto& r) -> auto& { return r.toning.shadows; }},
+    SettingParam{"colorHeadMidtonesHue", "Midtones Tone", "Midtones Tone", custom_only, 1.0,
+                 [](auto& r) -> auto& { return r.toning.midtones; }},
+    SettingParam{"colorHeadHighlightsHue", "Highlights Tone", "Highlight Tone", custom_only, 1.0,
+                 [](auto& r) -> auto& { return r.toning.highlights; }},
+    SettingParam{"colorHeadPreserveExposure", "Preserve Exposure", "Preserve Exposure", custom_only, 1.0,
+                 [](auto& r) -> auto& { return r.color_head.preserve_exposure; }},
+    SettingParam{"colorHeadImpact", "Impact", "CH Impact", custom_only, 1.0,
+                 [](auto& r) -> auto& { return r.color_head.blending.opacity; }},
+    SwitchParam{.name = "colorHeadEnabled",
+                .label = "Enabled",
+                .role = custom_only,
+                .field = [](auto& r) -> auto& { return r.color_head.enabled; },
+                .when = ReadAt::current_value,
+                .long_label = "Enable Color Head",
+                .short_label = "Enabled",
+                .animates = true,
+                .absent = Absent::zero,
+                .switched_off = true},
+};
+// clang-format on
 
 bool has_any(uint32_t mask, uint32_t bits) { return (mask & bits) != 0; }
 

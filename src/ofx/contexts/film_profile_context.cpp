@@ -26,39 +26,28 @@ constexpr double developer_step = double(0.1f);
 using enum ProfileRole;
 
 // After the film list and its download button.
-const std::tuple film_params{RangeParam{"indexISO", "Push/Pull (Ev)", "Apply Film Pull/Push Correction", custom_only,
-                                        -2.0, 2.0, [](auto& s) -> auto& {return s.film.iso_index;
-}  // namespace
-, 0.01
-}  // namespace velotone::ofx
-,
-    enable_switch(
-        "profileEnabled", ReadAt::render_time, Absent::keep, [](auto& s) -> auto& { return s.film.enabled; }),
-}
-;
+// clang-format off
+const std::tuple film_params{
+    RangeParam{"indexISO", "Push/Pull (Ev)", "Apply Film Pull/Push Correction", custom_only, -2.0, 2.0,
+               [](auto& s) -> auto& { return s.film.iso_index; }, 0.01},
+    enable_switch("profileEnabled", ReadAt::render_time, Absent::keep, [](auto& s) -> auto& { return s.film.enabled; }),
+};
+// clang-format on
 
-const std::tuple developer_params{SettingParam{"developerContrastGain", "Contrast Boost", "Contrast Boost", custom_only,
-                                               developer_step, [](auto& s) -> auto& {return s.input.developer.contrast;
-}
-}
-, SettingParam{"developerContrastBase", "Gamma Correction", "Gamma Correction", custom_only, developer_step,
-               [](auto& s) -> auto& {return s.input.developer.midtone_point;
-}
-}
-, SettingParam{"developerContrastColor", "Color Separation", "Color Separation", custom_only, developer_step,
-               [](auto& s) -> auto& {return s.input.developer.color_contrast;
-}
-}
-, SettingParam{"developerColorBoost", "Color Boost", "Color Boost", custom_only, developer_step,
-               [](auto& s) -> auto& {return s.input.developer.color_boost;
-}
-}
-,
-    enable_switch(
-        "developerEnabled", ReadAt::render_time, Absent::keep,
-        [](auto& s) -> auto& { return s.input.developer.enabled; }),
-}
-;
+// clang-format off
+const std::tuple developer_params{
+    SettingParam{"developerContrastGain", "Contrast Boost", "Contrast Boost", custom_only, developer_step,
+                 [](auto& s) -> auto& { return s.input.developer.contrast; }},
+    SettingParam{"developerContrastBase", "Gamma Correction", "Gamma Correction", custom_only, developer_step,
+                 [](auto& s) -> auto& { return s.input.developer.midtone_point; }},
+    SettingParam{"developerContrastColor", "Color Separation", "Color Separation", custom_only, developer_step,
+                 [](auto& s) -> auto& { return s.input.developer.color_contrast; }},
+    SettingParam{"developerColorBoost", "Color Boost", "Color Boost", custom_only, developer_step,
+                 [](auto& s) -> auto& { return s.input.developer.color_boost; }},
+    enable_switch("developerEnabled", ReadAt::render_time, Absent::keep,
+                  [](auto& s) -> auto& { return s.input.developer.enabled; }),
+};
+// clang-format on
 
 constexpr const char* download_hint = "Check updates to download profiles";
 

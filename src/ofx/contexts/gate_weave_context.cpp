@@ -14,33 +14,22 @@ constexpr const char* keep_size_name = "gateWeaveKeepSize";
 // The longest weave, whatever the record's length.
 constexpr int longest_period = 120;
 
-const std::tuple gate_weave_params{RangeParam{"gateWeavePeriod", "Period", "Gate Weave Duration In Frames", custom, 1,
-                                              longest_period, [](auto& r) -> auto& {return r.period;
-}  // namespace
-}  // namespace velotone::ofx
-, SettingParam{"gateWeaveOffset_x", "Translation X", "Horizontal translation Gate Weave Impact", custom, 1.0,
-               [](auto& r) -> auto& {return r.translate_curve_x.impact;
-}
-}
-, SettingParam{"gateWeaveOffset_y", "Translation Y", "Vertical translation Gate Weave Impact", custom, 1.0,
-               [](auto& r) -> auto& {return r.translate_curve_y.impact;
-}
-}
-, SettingParam{"gateWeaveRotate", "Rotation", "Rotation Gate Weave Impact", custom, 1.0,
-               [](auto& r) -> auto& {return r.rotate.impact;
-}
-}
-, SettingParam{"gateWeaveImpact", "Impact", "Total Impact Gate Weave", strength, 1.0,
-               [](auto& r) -> auto& {return r.impact;
-}
-}
-, SwitchParam{keep_size_name, "Auto Zoom", custom, [](auto& r) -> auto& {return r.auto_zoom;
-}
-, ReadAt::current_value, "Zoom and Keep Source Size"
-}
-,
-}
-;
+// clang-format off
+const std::tuple gate_weave_params{
+    RangeParam{"gateWeavePeriod", "Period", "Gate Weave Duration In Frames", custom, 1, longest_period,
+               [](auto& r) -> auto& { return r.period; }},
+    SettingParam{"gateWeaveOffset_x", "Translation X", "Horizontal translation Gate Weave Impact", custom, 1.0,
+                 [](auto& r) -> auto& { return r.translate_curve_x.impact; }},
+    SettingParam{"gateWeaveOffset_y", "Translation Y", "Vertical translation Gate Weave Impact", custom, 1.0,
+                 [](auto& r) -> auto& { return r.translate_curve_y.impact; }},
+    SettingParam{"gateWeaveRotate", "Rotation", "Rotation Gate Weave Impact", custom, 1.0,
+                 [](auto& r) -> auto& { return r.rotate.impact; }},
+    SettingParam{"gateWeaveImpact", "Impact", "Total Impact Gate Weave", strength, 1.0,
+                 [](auto& r) -> auto& { return r.impact; }},
+    SwitchParam{keep_size_name, "Auto Zoom", custom, [](auto& r) -> auto& { return r.auto_zoom; },
+                ReadAt::current_value, "Zoom and Keep Source Size"},
+};
+// clang-format on
 
 }  // namespace
 

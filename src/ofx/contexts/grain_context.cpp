@@ -10,58 +10,34 @@ namespace {
 
 using enum ProfileRole;
 
+// clang-format off
 const std::tuple grain_params{
-    SettingParam{"grainSizeScale", "Size", "Apply Grain Size", custom, 0.01, [](auto& r) -> auto& {return r.scale;
-}  // namespace
-}  // namespace velotone::ofx
-, SettingParam{"grainAmount", "Amount", "Apply Total Grain Amount", strength, 1.0,
-               [](auto& r) -> auto& {return r.amount;
-}
-}
-,
+    SettingParam{"grainSizeScale", "Size", "Apply Grain Size", custom, 0.01, [](auto& r) -> auto& { return r.scale; }},
+    SettingParam{"grainAmount", "Amount", "Apply Total Grain Amount", strength, 1.0,
+                 [](auto& r) -> auto& { return r.amount; }},
     // The record keeps this slider's range reversed (100..0).
     SettingParam{"grainResolutionFactor", "Film Resolution", "Apply Total Film Resolution", custom, 0.1,
-                 [](auto& r) -> auto& {return r.resolution_factor;
-}
-, true
-}
-, SettingParam{"grainShadows", "Shadows", "Apply Grain Shadows Amount", custom, 1.0,
-               [](auto& r) -> auto& {return r.shadows;
-}
-}
-, SettingParam{"grainMidtones", "Midtones", "Apply Grain Midtones Amount", custom, 1.0,
-               [](auto& r) -> auto& {return r.midtones;
-}
-}
-, SettingParam{"grainHighlights", "Highlights", "Apply Grain Highlights Amount", custom, 1.0,
-               [](auto& r) -> auto& {return r.highlights;
-}
-}
-, SettingParam{"grainColorAmount", "Chroma", "Apply Grain Chroma Amount", custom, 1.0,
-               [](auto& r) -> auto& {return r.color;
-}
-}
-, ChoiceParam{"grainResolutionType", "Film Type", "Film Type", custom,
-              {{{"Negative", "Negative"}, {"Positive", "Positive"}}}, [](auto& r) -> auto& {return r.resolution_type;
-}
-}
-, ChoiceParam{"grainTypeGenerator", "Mode", "Generator Mode", custom,
-              {{{"Analogue", "Analogue Grain"}, {"Noise", "Noise Grain"}}}, [](auto& r) -> auto& {return r.type;
-}
-, 0
-}
-, RangeParam{"grainClusterSize", "Uniformity", "Apply Grain Uniformity Amount", custom_only, 0.4, 3.0,
-             [](auto& r) -> auto& {return r.cluster_size;
-}
-, 0.001, true
-}
-, SwitchParam{"grainIsClustered", "Clustered", custom_only, [](auto& r) -> auto& {return r.is_clustered;
-}
-, ReadAt::render_time, nullptr, true
-}
-,
-}
-;
+                 [](auto& r) -> auto& { return r.resolution_factor; }, true},
+    SettingParam{"grainShadows", "Shadows", "Apply Grain Shadows Amount", custom, 1.0,
+                 [](auto& r) -> auto& { return r.shadows; }},
+    SettingParam{"grainMidtones", "Midtones", "Apply Grain Midtones Amount", custom, 1.0,
+                 [](auto& r) -> auto& { return r.midtones; }},
+    SettingParam{"grainHighlights", "Highlights", "Apply Grain Highlights Amount", custom, 1.0,
+                 [](auto& r) -> auto& { return r.highlights; }},
+    SettingParam{"grainColorAmount", "Chroma", "Apply Grain Chroma Amount", custom, 1.0,
+                 [](auto& r) -> auto& { return r.color; }},
+    ChoiceParam{"grainResolutionType", "Film Type", "Film Type", custom,
+                {{{"Negative", "Negative"}, {"Positive", "Positive"}}},
+                [](auto& r) -> auto& { return r.resolution_type; }},
+    ChoiceParam{"grainTypeGenerator", "Mode", "Generator Mode", custom,
+                {{{"Analogue", "Analogue Grain"}, {"Noise", "Noise Grain"}}}, [](auto& r) -> auto& { return r.type; },
+                0},
+    RangeParam{"grainClusterSize", "Uniformity", "Apply Grain Uniformity Amount", custom_only, 0.4, 3.0,
+               [](auto& r) -> auto& { return r.cluster_size; }, 0.001, true},
+    SwitchParam{"grainIsClustered", "Clustered", custom_only, [](auto& r) -> auto& { return r.is_clustered; },
+                ReadAt::render_time, nullptr, true},
+};
+// clang-format on
 
 }  // namespace
 

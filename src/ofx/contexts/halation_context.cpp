@@ -14,44 +14,27 @@ constexpr const char* low_name = "halationExposureThresholdLow";
 constexpr const char* high_name = "halationExposureThresholdHigh";
 constexpr const char* blue_compensation_name = "halationDefringe";
 
-const std::tuple halation_params{SettingParam{low_name, "Source Limiter", "Set Source Brightness Limiter", custom, 1.0,
-                                              [](auto& r) -> auto& {return r.exposure.low;
-}  // namespace
-}  // namespace velotone::ofx
-, SettingParam{high_name, "Background Gain", "Set Background Gain Level", custom, 1.0,
-               [](auto& r) -> auto& {return r.exposure.high;
-}
-}
-, SettingParam{"halationEdgeBlending", "Smoothness", "Set Halation Smoothness", custom, 1.0,
-               [](auto& r) -> auto& {return r.smoothness;
-}
-}
-, SettingParam{"halationDiffusion", "Local Diffusion", "Apply Local Halation Diffusion", custom, 1.0,
-               [](auto& r) -> auto& {return r.local_diffusion;
-}
-}
-, SettingParam{"halationSaveLights", "Global Diffusion", "Apply Global Halation and Scattering", custom, 1.0,
-               [](auto& r) -> auto& {return r.global_diffusion;
-}
-}
-, SettingParam{"halationPower", "Amplify", "Apply Halation Amplify", strength, 1.0,
-               [](auto& r) -> auto& {return r.power;
-}
-}
-, SettingParam{"halationHue", "Hue", "Apply Halation Hue", custom, 1.0, [](auto& r) -> auto& {return r.hue;
-}
-}
-, SettingParam{blue_compensation_name, "Blue Comp.", "Set Blue Compensation under Halation", custom, 1.0,
-               [](auto& r) -> auto& {return r.blue_compensation;
-}
-}
-, SettingParam{"halationOpacity", "Impact", "Apply Halation Impact", custom, 1.0,
-               [](auto& r) -> auto& {return r.opacity;
-}
-}
-,
-}
-;
+// clang-format off
+const std::tuple halation_params{
+    SettingParam{low_name, "Source Limiter", "Set Source Brightness Limiter", custom, 1.0,
+                 [](auto& r) -> auto& { return r.exposure.low; }},
+    SettingParam{high_name, "Background Gain", "Set Background Gain Level", custom, 1.0,
+                 [](auto& r) -> auto& { return r.exposure.high; }},
+    SettingParam{"halationEdgeBlending", "Smoothness", "Set Halation Smoothness", custom, 1.0,
+                 [](auto& r) -> auto& { return r.smoothness; }},
+    SettingParam{"halationDiffusion", "Local Diffusion", "Apply Local Halation Diffusion", custom, 1.0,
+                 [](auto& r) -> auto& { return r.local_diffusion; }},
+    SettingParam{"halationSaveLights", "Global Diffusion", "Apply Global Halation and Scattering", custom, 1.0,
+                 [](auto& r) -> auto& { return r.global_diffusion; }},
+    SettingParam{"halationPower", "Amplify", "Apply Halation Amplify", strength, 1.0,
+                 [](auto& r) -> auto& { return r.power; }},
+    SettingParam{"halationHue", "Hue", "Apply Halation Hue", custom, 1.0, [](auto& r) -> auto& { return r.hue; }},
+    SettingParam{blue_compensation_name, "Blue Comp.", "Set Blue Compensation under Halation", custom, 1.0,
+                 [](auto& r) -> auto& { return r.blue_compensation; }},
+    SettingParam{"halationOpacity", "Impact", "Apply Halation Impact", custom, 1.0,
+                 [](auto& r) -> auto& { return r.opacity; }},
+};
+// clang-format on
 
 }  // namespace
 

@@ -26,37 +26,32 @@ constexpr const char* exposure_name = "cameraExposureComp";
 using enum ProfileRole;
 
 // After the source and the exposure compensation.
-const std::tuple white_balance_params{SettingParam{"inputTemperature", "Temperature Comp.",
-                                                   "Source Temperature Compensation", custom_only, 1.0,
-                                                   [](auto& r) -> auto& {return r.wb.temperature;
-}  // namespace
-}  // namespace velotone::ofx
-, SettingParam{"inputTint", "Tint Comp.", "Source Tint Compensation", custom_only, 1.0,
-               [](auto& r) -> auto& {return r.wb.tint;
-}
-}
-,
-}
-;
+// clang-format off
+const std::tuple white_balance_params{
+    SettingParam{"inputTemperature", "Temperature Comp.", "Source Temperature Compensation", custom_only, 1.0,
+                 [](auto& r) -> auto& { return r.wb.temperature; }},
+    SettingParam{"inputTint", "Tint Comp.", "Source Tint Compensation", custom_only, 1.0,
+                 [](auto& r) -> auto& { return r.wb.tint; }},
+};
+// clang-format on
 
-const std::tuple defringe_params{SettingParam{"cameraCAReductionAmount", "Defringe",
-                                              "Apply Purple Defringe (Chromatic Aberrations Reduction)", custom_only,
-                                              1.0, [](auto& r) -> auto& {return r.ca_reduction.amount;
-}
-, false, Absent::zero
-}
-, SettingParam{"cameraCAReductionDetails", "Defringe Radius", "Apply Purple Defringe (Chromatic Aberrations Details)",
-               custom_only, 1.0, [](auto& r) -> auto& {return r.ca_reduction.details;
-}
-}
-, SwitchParam{.name = "inputEnabled", .label = "Defringe Enabled", .role = custom_only, .field = [
-              ](auto& r) -> auto& {return r.ca_reduction.enabled;
-}
-, .when = ReadAt::render_time, .absent = Absent::zero, .switched_off = true
-}
-,
-}
-;
+// clang-format off
+const std::tuple defringe_params{
+    SettingParam{"cameraCAReductionAmount", "Defringe", "Apply Purple Defringe (Chromatic Aberrations Reduction)",
+                 custom_only, 1.0,
+                 [](auto& r) -> auto& { return r.ca_reduction.amount; }, false, Absent::zero},
+    SettingParam{"cameraCAReductionDetails", "Defringe Radius", "Apply Purple Defringe (Chromatic Aberrations Details)",
+                 custom_only, 1.0,
+                 [](auto& r) -> auto& { return r.ca_reduction.details; }},
+    SwitchParam{.name = "inputEnabled",
+                .label = "Defringe Enabled",
+                .role = custom_only,
+                .field = [](auto& r) -> auto& { return r.ca_reduction.enabled; },
+                .when = ReadAt::render_time,
+                .absent = Absent::zero,
+                .switched_off = true},
+};
+// clang-format on
 
 // Any catalogue version.
 constexpr int32_t any_version = -1;

@@ -13,20 +13,23 @@ constexpr const char* clipping_name = "clippingColorsEnabled";
 
 using enum ProfileRole;
 
+// clang-format off
 const std::tuple monitor_colors_params{
-    SwitchParam{.name = false_colors_name, .label = "False Color IRE, 16 zones", .role = custom_only, .field = [
-                ](auto& r) -> auto& {return r.false_colors.enabled;
-}  // namespace
-, .when = ReadAt::current_value, .long_label = "Check False Colors", .switched_off = true
-}  // namespace velotone::ofx
-, SwitchParam{.name = clipping_name, .label = "Clipping Indication", .role = custom_only, .field = [
-              ](auto& r) -> auto& {return r.clipping_colors.enabled;
-}
-, .when = ReadAt::current_value, .switched_off = true
-}
-,
-}
-;
+    SwitchParam{.name = false_colors_name,
+                .label = "False Color IRE, 16 zones",
+                .role = custom_only,
+                .field = [](auto& r) -> auto& { return r.false_colors.enabled; },
+                .when = ReadAt::current_value,
+                .long_label = "Check False Colors",
+                .switched_off = true},
+    SwitchParam{.name = clipping_name,
+                .label = "Clipping Indication",
+                .role = custom_only,
+                .field = [](auto& r) -> auto& { return r.clipping_colors.enabled; },
+                .when = ReadAt::current_value,
+                .switched_off = true},
+};
+// clang-format on
 
 void switch_off(OFX::BooleanParam* param) {
     if (param && param->getValue()) param->setValue(false);

@@ -10,13 +10,12 @@ namespace {
 
 using enum ProfileRole;
 
-const std::tuple output_params{SettingParam{"outputImpact", "Total Impact", "Apply global film impact correction",
-                                            custom_only, 1.0, [](auto& r) -> auto& {return r.opacity;
-}  // namespace
-}  // namespace velotone::ofx
-,
-}
-;
+// clang-format off
+const std::tuple output_params{
+    SettingParam{"outputImpact", "Total Impact", "Apply global film impact correction", custom_only, 1.0,
+                 [](auto& r) -> auto& { return r.opacity; }},
+};
+// clang-format on
 
 }  // namespace
 

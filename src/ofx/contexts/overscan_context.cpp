@@ -24,48 +24,29 @@ constexpr SwitchParam<Field> render_time_switch(const char* name, const char* la
 }
 
 // The parameters after the two lists.
-const std::tuple overscan_params{FixedChoiceParam{"overscanPerforationType", "Perforation Mode", "Perforation Mode",
-                                                  custom_only, perforation_modes,
-                                                  [](auto& r) -> auto& {return r.perforation_mode;
-}  // namespace
-}  // namespace velotone::ofx
-, FixedChoiceParam{"overscanOrientation", "Film Orientation", "Film Orientation", custom_only, film_orientations,
-                   [](auto& r) -> auto& {return r.film_orientation;
-}
-}
-, RangeParam{"overscanExposure", "Exposure", "Scanner Exposure", custom_only, -2.0, 2.0,
-             [](auto& r) -> auto& {return r.exposure;
-}
-, 0.01
-}
-, SettingParam{"overscanScale", "Scale", "Film Gate Scale Factor", custom_only, 0.1,
-               [](auto& r) -> auto& {return r.scale;
-}
-}
-, SettingParam{"overscanLensZoom", "Lens Zoom", "Film Overscan Lens Zoom", custom_only, 0.1,
-               [](auto& r) -> auto& {return r.lens_zoom;
-}
-}
-, SettingParam{"overscanLensOffsetX", "Offset X", "Film Overscan Offset X", custom_only, 0.1,
-               [](auto& r) -> auto& {return r.offset_x;
-}
-}
-, SettingParam{"overscanLensOffsetY", "Offset Y", "Film Overscan Offset Y", custom_only, 0.1,
-               [](auto& r) -> auto& {return r.offset_y;
-}
-}
-, SettingParam{"overscanGateDefocus", "Gate Defocus", "Film Gate Defocus", custom_only, 0.1,
-               [](auto& r) -> auto& {return r.gate_defocus;
-}
-}
-,
-    render_time_switch(
-        static_gate_name, "Static Gate", [](auto& r) -> auto& { return r.static_gate; }),
-    render_time_switch(
-        "overscanFlip", "Flip", [](auto& r) -> auto& { return r.flip; }),
+// clang-format off
+const std::tuple overscan_params{
+    FixedChoiceParam{"overscanPerforationType", "Perforation Mode", "Perforation Mode", custom_only, perforation_modes,
+                     [](auto& r) -> auto& { return r.perforation_mode; }},
+    FixedChoiceParam{"overscanOrientation", "Film Orientation", "Film Orientation", custom_only, film_orientations,
+                     [](auto& r) -> auto& { return r.film_orientation; }},
+    RangeParam{"overscanExposure", "Exposure", "Scanner Exposure", custom_only, -2.0, 2.0,
+               [](auto& r) -> auto& { return r.exposure; }, 0.01},
+    SettingParam{"overscanScale", "Scale", "Film Gate Scale Factor", custom_only, 0.1,
+                 [](auto& r) -> auto& { return r.scale; }},
+    SettingParam{"overscanLensZoom", "Lens Zoom", "Film Overscan Lens Zoom", custom_only, 0.1,
+                 [](auto& r) -> auto& { return r.lens_zoom; }},
+    SettingParam{"overscanLensOffsetX", "Offset X", "Film Overscan Offset X", custom_only, 0.1,
+                 [](auto& r) -> auto& { return r.offset_x; }},
+    SettingParam{"overscanLensOffsetY", "Offset Y", "Film Overscan Offset Y", custom_only, 0.1,
+                 [](auto& r) -> auto& { return r.offset_y; }},
+    SettingParam{"overscanGateDefocus", "Gate Defocus", "Film Gate Defocus", custom_only, 0.1,
+                 [](auto& r) -> auto& { return r.gate_defocus; }},
+    render_time_switch(static_gate_name, "Static Gate", [](auto& r) -> auto& { return r.static_gate; }),
+    render_time_switch("overscanFlip", "Flip", [](auto& r) -> auto& { return r.flip; }),
     enable_switch(enabled_name, ReadAt::current_value, Absent::zero),
-}
-;
+};
+// clang-format on
 
 // Empties a list choice: its keys and its options.
 void clear_list(OFX::StrChoiceParam& list) {

@@ -18,43 +18,40 @@ constexpr const char* position_name = "vignettePosition";
 constexpr int32_t horizontal_film = 1;
 
 // The parameters before the centre on the page.
-const std::tuple vignette_params{SettingParam{"vignetteExposure", "Exposure", "Apply Vignette Exposure", custom_only,
-                                              1.0, [](auto& r) -> auto& {return r.exposure;
-}  // namespace
-}  // namespace velotone::ofx
-, SettingParam{"vignetteGradientSize", "Size", "Apply Vignette Size", custom_only, 1.0,
-               [](auto& r) -> auto& {return r.gradient.size;
-}
-}
-, SettingParam{"vignetteGradientFeather", "Feather", "Apply Vignette Feather", custom_only, 1.0,
-               [](auto& r) -> auto& {return r.gradient.feather;
-}
-}
-,
+// clang-format off
+const std::tuple vignette_params{
+    SettingParam{"vignetteExposure", "Exposure", "Apply Vignette Exposure", custom_only, 1.0,
+                 [](auto& r) -> auto& { return r.exposure; }},
+    SettingParam{"vignetteGradientSize", "Size", "Apply Vignette Size", custom_only, 1.0,
+                 [](auto& r) -> auto& { return r.gradient.size; }},
+    SettingParam{"vignetteGradientFeather", "Feather", "Apply Vignette Feather", custom_only, 1.0,
+                 [](auto& r) -> auto& { return r.gradient.feather; }},
     // Set while the user drags the centre; never shown.
-    SwitchParam{.name = "vignettePositionInteraction", .label = "Interaction", .role = custom_only, .field = [
-                ](auto& r) -> auto& {return r.position.in_progress;
-}
-, .when = ReadAt::render_time, .secret = true, .absent = Absent::zero
-}
-, SettingParam{"vignetteRatio", "Aspect Ratio", "Apply Vignette Aspect Ratio", custom_only, 1.0,
-               [](auto& r) -> auto& {return r.ratio;
-}
-}
-,
-}
-;
+    SwitchParam{.name = "vignettePositionInteraction",
+                .label = "Interaction",
+                .role = custom_only,
+                .field = [](auto& r) -> auto& { return r.position.in_progress; },
+                .when = ReadAt::render_time,
+                .secret = true,
+                .absent = Absent::zero},
+    SettingParam{"vignetteRatio", "Aspect Ratio", "Apply Vignette Aspect Ratio", custom_only, 1.0,
+                 [](auto& r) -> auto& { return r.ratio; }},
+};
+// clang-format on
 
 // The switches after the centre.
+// clang-format off
 const std::tuple vignette_switches{
-    SwitchParam{.name = "vignetteMaskMode", .label = "Mask Mode", .role = custom_only, .field = [
-                ](auto& r) -> auto& {return r.mask_view.mode;
-}
-, .when = ReadAt::current_value, .animates = true, .absent = Absent::zero
-}
-, enable_switch("vignetteEnabled", ReadAt::current_value, Absent::zero),
-}
-;
+    SwitchParam{.name = "vignetteMaskMode",
+                .label = "Mask Mode",
+                .role = custom_only,
+                .field = [](auto& r) -> auto& { return r.mask_view.mode; },
+                .when = ReadAt::current_value,
+                .animates = true,
+                .absent = Absent::zero},
+    enable_switch("vignetteEnabled", ReadAt::current_value, Absent::zero),
+};
+// clang-format on
 
 }  // namespace
 
