@@ -181,7 +181,7 @@ BENCHMARK(AllToolsScaling)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterat
 // frame threading, "at_once" 1) or one after another (0), against one
 // render of the whole frame, alternately so that both see the same load.
 // "x_whole" is the eight windows' time over the whole render's (best of
-// each), at most 1.3.
+// each), at most 1.15.
 void AllToolsInEightWindows(benchmark::State& state) {
     const bool at_once = state.range(0) != 0;
     Renderer renderer(VELOTONE_ALL_TOOLS_BUNDLE, true);

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+
+#include "support/finite_value.h"
 #if defined(__x86_64__) && defined(__GNUC__)
 #include <cpuid.h>
 #include <immintrin.h>
@@ -110,9 +112,7 @@ __attribute__((target("f16c,avx"))) inline void stream_float_to_half_f16c(const 
 // `streaming` (see support/streaming.h) where `out` is 16-byte aligned.
 __attribute__((target("f16c,avx"))) inline void float_to_finite_half_f16c(const float* in, uint16_t* out, std::size_t n,
                                                                           bool streaming) {
-    const auto finite_half = [](float v) {
-        return float_to_half(v == v ? std::min(std::max(v, -65504.0f), 65504.0f) : 0.0f);
-    };
+    const auto finite_half = [](float v) { return float_to_half(finite_value(v, 65504.0f)); };
     std::size_t i = 0;
     if (streaming)
         for (; i < n && reinterpret_cast<uintptr_t>(out + i) % 16 != 0; ++i) out[i] = finite_half(in[i]);

@@ -59,11 +59,6 @@ inline void stream_span(const TextureView& t, uint32_t x0, int64_t y, int64_t z,
     }
 }
 
-// store_row with streaming stores for the float formats.
-inline void stream_row(const TextureView& t, int64_t y, int64_t z, const float* in, uint32_t count) {
-    stream_span(t, 0, y, z, in, count);
-}
-
 inline void end_streaming() {
 #if defined(__x86_64__) && defined(__GNUC__)
     _mm_sfence();

@@ -37,6 +37,8 @@ std::optional<std::string> read_regular_file(const std::string& path, FileStamp*
     return result;
 }
 
+bool file_absent(const std::string& path) { return access(path.c_str(), F_OK) != 0 && errno == ENOENT; }
+
 std::optional<FileStamp> file_stamp(const std::string& path) {
     struct stat info {};
     if (stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;

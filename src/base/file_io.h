@@ -14,6 +14,10 @@ struct FileStamp {
     bool operator==(const FileStamp&) const = default;
 };
 
+// Whether nothing at all is at `path` (a file that is there but cannot be
+// read is not absent).
+bool file_absent(const std::string& path);
+
 // The stamp of a regular file, or nothing.
 std::optional<FileStamp> file_stamp(const std::string& path);
 

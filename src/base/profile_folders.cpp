@@ -1,5 +1,7 @@
 #include "base/profile_folders.h"
 
+#include "base/error.h"
+
 #include <algorithm>
 #include <optional>
 #include <vector>
@@ -34,6 +36,12 @@ bool in_profile_folder(std::string_view path) {
             const auto base = *component_names(folder);
             return names->size() > base.size() && std::equal(base.begin(), base.end(), names->begin());
         });
+}
+
+std::optional<std::string> profile_path_refusal(const char* what, const std::string& id, const std::string& path) {
+    if (path.empty() || in_profile_folder(path)) return std::nullopt;
+    return string_format("%s %s: its profile file %s lies outside the container's profile folders", what, id.c_str(),
+                         path.c_str());
 }
 
 }  // namespace velotone

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+#include <string>
 #include <string_view>
 
 namespace velotone {
@@ -16,5 +18,10 @@ inline constexpr const char* print_profile_folder = "/LUTs/print";
 // "." and doubled separators left out; links are not followed, and a path
 // with a ".." component lies in none.
 bool in_profile_folder(std::string_view path);
+
+// Why the catalogue row `what` `id` may not name the profile file `path`:
+// the refusal's text when the path lies outside the profile folders,
+// nothing when it is empty or inside them.
+std::optional<std::string> profile_path_refusal(const char* what, const std::string& id, const std::string& path);
 
 }  // namespace velotone

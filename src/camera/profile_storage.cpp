@@ -29,10 +29,8 @@ template <typename Record>
 Record checked_record(const sql::Bytes& data) {
     Record record = decode_record<Record>(data);
     if constexpr (std::is_same_v<Record, Profile>) {
-        if (!record.local_path.empty() && !in_profile_folder(record.local_path))
-            throw std::runtime_error(
-                string_format("Camera profile %s: its profile file %s lies outside the container's profile folders",
-                              record.id.c_str(), record.local_path.c_str()));
+        if (const auto refusal = profile_path_refusal("Camera profile", record.id, record.local_path))
+            throw std::runtime_error(*refusal);
     }
     return record;
 }

@@ -150,12 +150,9 @@ Expected<Profile> ProfileStorage::look_up(Storage& storage, const Select& select
         const auto rows = select(storage.connection());
         if (rows.empty()) return unexpected_error(Error(602, "Film profile has not been found..."));
         Profile item = decode_item(rows.front().data);
-        if (!item.local_path.empty() && !in_profile_folder(item.local_path)) {
-            const std::string refusal =
-                string_format("Catalogue item %s: its profile file %s lies outside the container's profile folders",
-                              item.id.c_str(), item.local_path.c_str());
-            log(" **** ProfileStorage[%s] Error: %s %s:%i", db_name_.c_str(), refusal.c_str(), source_file, __LINE__);
-            return unexpected_error(Error(400, refusal));
+        if (const auto refusal = profile_path_refusal("Catalogue item", item.id, item.local_path)) {
+            log(" **** ProfileStorage[%s] Error: %s %s:%i", db_name_.c_str(), refusal->c_str(), source_file, __LINE__);
+            return unexpected_error(Error(400, *refusal));
         }
         return item;
     } catch (const std::exception& error) {

@@ -34,16 +34,8 @@ public:
         std::size_t groups = 0;
     };
 
-    using uint2 = std::array<uint32_t, 2>;
-    using uint3 = std::array<uint32_t, 3>;
-    using uint4 = std::array<uint32_t, 4>;
     using int2 = std::array<int32_t, 2>;
-    using int3 = std::array<int32_t, 3>;
-    using int4 = std::array<int32_t, 4>;
-    using uchar2 = std::array<uint8_t, 2>;
     using uchar3 = std::array<uint8_t, 3>;
-    using uchar4 = std::array<uint8_t, 4>;
-    using float2x2 = arma::fmat::fixed<2, 2>;
     using float3x3 = arma::fmat::fixed<3, 3>;
     using float4x4 = arma::fmat::fixed<4, 4>;
 

@@ -78,8 +78,7 @@ Expected<nlohmann::json> read_preferences(const std::string& path, const std::st
         // there but cannot be read (no permission, a read error), or anything
         // but a file in its place (a FIFO, a folder), is refused, so that no
         // write replaces what it holds.
-        struct stat info {};
-        if (stat(path.c_str(), &info) != 0 && errno == ENOENT) return nlohmann::json();
+        if (file_absent(path)) return nlohmann::json();
         return unexpected_error(Error(602, error_message_format("file %s could not be opened or found", path.c_str())));
     }
     if (text->empty()) return nlohmann::json();

@@ -59,6 +59,9 @@ inline bool printing(const State& s) { return s.film_breath.enabled || s.print_o
 // The halation and bloom work while either is on.
 inline bool halation_or_bloom(const State& s) { return s.halation_options.enabled || s.bloom_options.enabled; }
 
+// The colour head runs for the film breath and for its own switch.
+inline bool color_head_runs(const State& s) { return s.film_breath.enabled || s.print_options.color_head.enabled; }
+
 // The grain works while it is on, of either type.
 inline bool grain_on(const State& s) { return s.grain_options.enabled; }
 
@@ -211,11 +214,9 @@ inline constexpr std::tuple base_chain{
         .name = "colour head",
         .present = [](const State& s) { return s.print_options.color_head.present || s.film_breath.present; },
         .feed = takes_state,
-        .enabled = [](const ColorHeadKernel&,
-                      const State& s) { return s.film_breath.enabled || s.print_options.color_head.enabled; },
+        .enabled = [](const ColorHeadKernel&, const State& s) { return color_head_runs(s); },
         .mask = Mask::overscan,
-        .in_working_encoding =
-            [](const State& s) { return s.film_breath.enabled || s.print_options.color_head.enabled; }},
+        .in_working_encoding = color_head_runs},
     StageRow<FilmDamageKernel>{.name = "film damage",
                                .present = [](const State& s) { return s.film_damage.present; },
                                .make = made_with_store<FilmDamageKernel, &ChainResources::patches>,

@@ -10,6 +10,7 @@
 #include <mutex>
 #include <thread>
 
+#include "base/file_io.h"
 #include "sql/error.h"
 #include "sql/schema_sync.h"
 #include "sql/statement.h"
@@ -37,8 +38,6 @@ int trace_statement(unsigned, void*, void* statement, void* text) {
     }
     return 0;
 }
-
-bool file_absent(const std::string& path) { return access(path.c_str(), F_OK) != 0 && errno == ENOENT; }
 
 // SQLite opens the database and its journals with a blocking open(): a FIFO
 // in their place would wait for a writer for ever, and a device or a folder
@@ -91,16 +90,22 @@ std::string read_failure(sqlite3* db, const std::string& path, int code) {
     return sqlite3_errmsg(db);
 }
 
+// A connection waits out another's lock until `deadline` when it has one,
+// else for `busy_ms`.
+void wait_for_locks(sqlite3* db, Deadline* deadline, int busy_ms) {
+    if (deadline)
+        sqlite3_busy_handler(db, wait_until_deadline, deadline);
+    else
+        sqlite3_busy_timeout(db, busy_ms);
+}
+
 // Opens the file read-write without creating it, so that SQLite rolls back
 // the hot journal when it reads the header; the outcome shows in the
 // read-only connection that follows.
-void roll_back_hot_journal(const std::string& path, int (*busy)(void*, int), void* deadline, int busy_ms) {
+void roll_back_hot_journal(const std::string& path, Deadline* deadline, int busy_ms) {
     sqlite3* db = nullptr;
     if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
-        if (busy)
-            sqlite3_busy_handler(db, busy, deadline);
-        else
-            sqlite3_busy_timeout(db, busy_ms);
+        wait_for_locks(db, deadline, busy_ms);
         read_header(db);
     }
     sqlite3_close(db);
@@ -114,8 +119,7 @@ Connection::Connection(const std::string& path, OpenMode mode) {
         int result = read_header(db_);
         if (result != SQLITE_OK && sqlite3_extended_errcode(db_) == SQLITE_READONLY_ROLLBACK) {
             close();
-            roll_back_hot_journal(path, deadline_ ? wait_until_deadline : nullptr, deadline_ ? &*deadline_ : nullptr,
-                                  int(mode.busy_timeout.count()));
+            roll_back_hot_journal(path, deadline_ ? &*deadline_ : nullptr, int(mode.busy_timeout.count()));
             open(path, mode);
             result = read_header(db_);
         }
@@ -139,10 +143,7 @@ void Connection::open(const std::string& path, OpenMode mode) {
         throw error;
     }
     deadline_ = mode.deadline;
-    if (deadline_)
-        sqlite3_busy_handler(db_, wait_until_deadline, &*deadline_);
-    else
-        sqlite3_busy_timeout(db_, int(mode.busy_timeout.count()));
+    wait_for_locks(db_, deadline_ ? &*deadline_ : nullptr, int(mode.busy_timeout.count()));
 }
 
 void Connection::close() noexcept {

@@ -47,10 +47,6 @@ public:
         return bytes(int(slot.index));
     }
     template <typename T>
-    bool has_bytes(cpu::abi::ValueSlot<T> slot) const {
-        return has_bytes(int(slot.index));
-    }
-    template <typename T>
     T value(cpu::abi::ValueSlot<T> slot) const {
         const std::vector<uint8_t>& b = bytes(slot);
         if (b.size() != sizeof(T))
@@ -61,10 +57,6 @@ public:
         return result;
     }
     std::shared_ptr<TextureHolder> texture(cpu::abi::TextureSlot slot) const { return texture(int(slot.index)); }
-    template <typename T>
-    std::shared_ptr<MemoryHolder> buffer(cpu::abi::BufferSlot<T> slot) const {
-        return buffer(int(slot.index));
-    }
 
 private:
     template <typename T>

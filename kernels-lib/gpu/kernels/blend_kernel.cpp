@@ -9,6 +9,7 @@
 #include "support/rows.h"
 #include "support/sampling.h"
 #include "support/scratch.h"
+#include "support/streaming.h"
 #include "support/vector_clones.h"
 
 #if defined(__x86_64__)
@@ -81,8 +82,7 @@ void blend_rows(const Arguments& a, uint32_t begin, uint32_t end) {
     float* out = thread_scratch(2, 4 * std::size_t(width));
 #if defined(__x86_64__)
     // Larger than the last-level cache: write around it.
-    const bool streaming =
-        dst.format == PixelFormat::rgba32float && dst.slice_pitch * dst.depth > streaming_store_bytes;
+    const bool streaming = dst.format == PixelFormat::rgba32float && streams(dst);
 #else
     const bool streaming = false;
 #endif

@@ -123,10 +123,13 @@ bool required_arguments_bound(const Dispatch& d, std::string& error) {
     return true;
 }
 
-std::size_t bound_length(const ComputeCommandEncoder::BufferBinding& binding) {
-    if (binding.bytes) return binding.bytes->size();
-    if (!binding.buffer) return 0;
-    return binding.buffer->length() - std::min(binding.offset, binding.buffer->length());
+// The bytes a buffer binding hands its kernel: the bound bytes, or the
+// buffer from its offset on; nothing when unbound.
+abi::BufferView view_of(const ComputeCommandEncoder::BufferBinding& binding) {
+    if (binding.bytes) return {binding.bytes->data(), binding.bytes->size()};
+    if (!binding.buffer) return {};
+    const std::size_t offset = std::min(binding.offset, binding.buffer->length());
+    return {binding.buffer->bytes() + offset, binding.buffer->length() - offset};
 }
 
 // Every value argument that is bound holds exactly the bytes its kernel
@@ -135,7 +138,7 @@ std::size_t bound_length(const ComputeCommandEncoder::BufferBinding& binding) {
 bool bound_sizes_declared(const Dispatch& d, std::string& error) {
     for (const ArgumentReflection& argument : d.pipeline->arguments()) {
         if (argument.size == 0 || argument.kind != abi::ArgumentKind::buffer || !bound(d, argument)) continue;
-        const std::size_t length = bound_length(d.buffers[argument.index]);
+        const std::size_t length = view_of(d.buffers[argument.index]).length;
         if (length == argument.size) continue;
         error = std::string(d.pipeline->name()) + " reads argument \"" + argument.name + "\" (buffer " +
                 std::to_string(argument.index) + ") as " + std::to_string(argument.size) + " bytes, but " +
@@ -172,13 +175,7 @@ void run_dispatch(const Dispatch& d, std::string& error) {
     for (int i = 0; i < abi::max_bindings; ++i) {
         if (d.textures[i] && (textures >> i & 1u)) arguments.textures[i] = d.textures[i]->view();
         if (!(buffers >> i & 1u)) continue;
-        const auto& binding = d.buffers[i];
-        if (binding.bytes) {
-            arguments.buffers[i] = {binding.bytes->data(), binding.bytes->size()};
-        } else if (binding.buffer) {
-            const std::size_t offset = std::min(binding.offset, binding.buffer->length());
-            arguments.buffers[i] = {binding.buffer->bytes() + offset, binding.buffer->length() - offset};
-        }
+        arguments.buffers[i] = view_of(d.buffers[i]);
     }
     arguments.grid = d.grid;
     std::vector<std::shared_ptr<Storage>> snapshots;

@@ -31,12 +31,16 @@ void probe_rows(const Arguments& a, uint32_t, uint32_t) {
     }
 }
 
+// dst(x, y) = v in every channel.
+void fill_with(const Arguments& a, const TextureView& dst, float v, uint32_t begin, uint32_t end) {
+    for_each_row(a, dst, begin, end, [&](uint32_t y, uint32_t z) {
+        for (uint32_t x = 0; x < columns(a, dst); ++x) write_pixel(dst, x, y, z, {v, v, v, v});
+    });
+}
+
 // dst(x, y) = 0.25 in every channel.
 void fill_rows(const Arguments& a, uint32_t begin, uint32_t end) {
-    const TextureView& dst = texture(a, pk::prefixed_fill::destination);
-    for_each_row(a, dst, begin, end, [&](uint32_t y, uint32_t z) {
-        for (uint32_t x = 0; x < columns(a, dst); ++x) write_pixel(dst, x, y, z, {0.25f, 0.25f, 0.25f, 0.25f});
-    });
+    fill_with(a, texture(a, pk::prefixed_fill::destination), 0.25f, begin, end);
 }
 
 // dst(x, y) = src(x - 1, y), clamped: reads a neighbour, so an in-place run
@@ -67,13 +71,6 @@ void add_to_first_column_rows(const Arguments& a, uint32_t begin, uint32_t end) 
     for_each_row(a, dst, begin, end, [&](uint32_t y, uint32_t z) {
         const float4 value = read_pixel(src, 0, y, z);
         write_pixel(dst, 0, y, z, {value.x + 0.25f, value.y + 0.25f, value.z + 0.25f, value.w + 0.25f});
-    });
-}
-
-// dst(x, y) = v in every channel.
-void fill_with(const Arguments& a, const TextureView& dst, float v, uint32_t begin, uint32_t end) {
-    for_each_row(a, dst, begin, end, [&](uint32_t y, uint32_t z) {
-        for (uint32_t x = 0; x < columns(a, dst); ++x) write_pixel(dst, x, y, z, {v, v, v, v});
     });
 }
 
